@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the bundled content need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config
+  # desktop stack
+  libgtkmm-3.0-dev libglibmm-2.4-dev libpangomm-1.4-dev libcairomm-1.0-dev
+  libgtk-3-dev libfontconfig-dev
+  # core libraries
+  libboost-json1.81-dev libsqlite3-dev libpcre2-dev
+  # Bible modules and the converter's library
+  libsword-dev sword-text-kjv sword-text-web
+  sword-dict-strongs-greek sword-dict-strongs-hebrew
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils imagemagick dbus-x11 openbox
+  librsvg2-common gnome-icon-theme adwaita-icon-theme
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
