@@ -16,7 +16,7 @@ packages=(
   sword-dict-strongs-greek sword-dict-strongs-hebrew
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick dbus-x11 openbox
+  xvfb xauth x11-utils imagemagick dbus-x11 openbox libx11-dev
   librsvg2-common gnome-icon-theme adwaita-icon-theme
 )
 

@@ -1,0 +1,244 @@
+// Helpers for UI tests: main-loop pumping, starting the bundle as a child process, X window queries.
+#include "ui/support/ui_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <glib/gstdio.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+namespace cv::test {
+
+namespace {
+std::string gTempRoot;
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Reads one property of `window` as bytes; empty when absent.
+std::string readProperty(Display* display, Window window, Atom property, Atom type, int* format,
+                         unsigned long* count) {
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string bytes;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType,
+                         &actualFormat, &items, &after, &data) == Success &&
+      data != nullptr && actualType != None) {
+    const std::size_t unit = actualFormat == 32 ? sizeof(long) : static_cast<std::size_t>(actualFormat / 8);
+    bytes.assign(reinterpret_cast<const char*>(data), items * unit);
+    *format = actualFormat;
+    *count = items;
+  }
+  if (data != nullptr) XFree(data);
+  return bytes;
+}
+}  // namespace
+
+bool runUntil(const std::function<bool()>& predicate, int timeoutMs) {
+  const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
+  GMainContext* context = g_main_context_default();
+  while (true) {
+    if (predicate()) return true;
+    if (g_get_monotonic_time() >= deadline) return predicate();
+    // Wake at least every 10 ms so conditions outside the loop (other processes) are seen.
+    guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr);
+    g_main_context_iteration(context, TRUE);
+    GSource* source = g_main_context_find_source_by_id(context, tick);
+    if (source != nullptr) g_source_destroy(source);
+  }
+}
+
+void pumpFor(int ms) {
+  runUntil([] { return false; }, ms);
+}
+
+const std::string& tempRoot() {
+  if (gTempRoot.empty()) gTempRoot = g_get_tmp_dir();
+  return gTempRoot;
+}
+
+void setTempRoot(const std::string& path) { gTempRoot = path; }
+
+std::string makeTempDir(const std::string& stem) {
+  std::string pattern = tempRoot() + "/" + stem + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (g_mkdtemp(buffer.data()) == nullptr) return {};
+  return buffer.data();
+}
+
+bool copyTree(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy(from, to,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::copy_symlinks |
+                            std::filesystem::copy_options::overwrite_existing,
+                        error);
+  return !error;
+}
+
+ChildProcess::~ChildProcess() {
+  terminate();
+  if (_errWatch != 0) g_source_remove(_errWatch);
+  if (_errChannel != nullptr) g_io_channel_unref(_errChannel);
+}
+
+bool ChildProcess::start(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env) {
+  if (_pid != 0 || argv.empty()) return false;
+  std::vector<gchar*> args;
+  for (const auto& a : argv) args.push_back(const_cast<gchar*>(a.c_str()));
+  args.push_back(nullptr);
+  gchar** envp = g_get_environ();
+  for (const auto& [key, value] : env) envp = g_environ_setenv(envp, key.c_str(), value.c_str(), TRUE);
+
+  gint errFd = -1;
+  GError* error = nullptr;
+  const gboolean ok = g_spawn_async_with_pipes(
+      nullptr, args.data(), envp, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &_pid, nullptr,
+      nullptr, &errFd, &error);
+  g_strfreev(envp);
+  if (!ok) {
+    _stderr = error->message;
+    g_error_free(error);
+    _pid = 0;
+    return false;
+  }
+  _watch = g_child_watch_add(_pid, &ChildProcess::onChildExit, this);
+  _errChannel = g_io_channel_unix_new(errFd);
+  g_io_channel_set_close_on_unref(_errChannel, TRUE);
+  g_io_channel_set_encoding(_errChannel, nullptr, nullptr);
+  g_io_channel_set_flags(_errChannel, G_IO_FLAG_NONBLOCK, nullptr);
+  _errWatch = g_io_add_watch(_errChannel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                             &ChildProcess::onStderr, this);
+  return true;
+}
+
+void ChildProcess::onChildExit(GPid pid, gint status, gpointer self) {
+  auto* process = static_cast<ChildProcess*>(self);
+  process->_exited = true;
+  process->_status = status;
+  process->_watch = 0;
+  g_spawn_close_pid(pid);
+}
+
+gboolean ChildProcess::onStderr(GIOChannel* channel, GIOCondition condition, gpointer self) {
+  auto* process = static_cast<ChildProcess*>(self);
+  if (condition & G_IO_IN) {
+    char buffer[4096];
+    gsize read = 0;
+    while (g_io_channel_read_chars(channel, buffer, sizeof buffer, &read, nullptr) ==
+               G_IO_STATUS_NORMAL &&
+           read > 0) {
+      process->_stderr.append(buffer, read);
+    }
+  }
+  if (condition & (G_IO_HUP | G_IO_ERR)) {
+    process->_errWatch = 0;
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+bool ChildProcess::waitForExit(int timeoutMs) {
+  if (_pid == 0) return true;
+  return runUntil([this] { return _exited; }, timeoutMs);
+}
+
+void ChildProcess::terminate() {
+  if (_pid == 0) return;
+  if (!_exited) {
+    kill(_pid, SIGTERM);
+    if (!waitForExit(3000)) {
+      kill(_pid, SIGKILL);
+      waitForExit(3000);
+    }
+  }
+  if (!_exited) {
+    // The watch never fired; reap it here so no zombie is left behind.
+    if (_watch != 0) g_source_remove(_watch);
+    _watch = 0;
+    waitpid(_pid, &_status, 0);
+    _exited = true;
+  }
+}
+
+bool startBundle(ChildProcess& process, const std::vector<std::string>& args,
+                 const std::string& bundleDir, const std::map<std::string, std::string>& env) {
+  const std::string dir = bundleDir.empty() ? std::string(CV_BUNDLE_DIR) : bundleDir;
+  std::vector<std::string> argv{dir + "/corvella"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return process.start(argv, env);
+}
+
+std::vector<XWindowInfo> topLevelWindows() {
+  std::vector<XWindowInfo> result;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return result;
+  auto* previous = XSetErrorHandler(&ignoreXErrors);
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  const Atom netNameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+
+  Window root = DefaultRootWindow(display);
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) == 0) continue;
+      XWindowInfo info;
+      info.id = children[i];
+      info.mapped = attributes.map_state == IsViewable;
+      info.width = attributes.width;
+      info.height = attributes.height;
+      int format = 0;
+      unsigned long items = 0;
+      const std::string pidBytes = readProperty(display, children[i], pidAtom, XA_CARDINAL, &format, &items);
+      if (format == 32 && items >= 1) info.pid = *reinterpret_cast<const long*>(pidBytes.data());
+      format = 0;
+      items = 0;
+      info.title = readProperty(display, children[i], netNameAtom, utf8Atom, &format, &items);
+      if (info.title.empty()) {
+        info.title = readProperty(display, children[i], XA_WM_NAME, AnyPropertyType, &format, &items);
+      }
+      result.push_back(info);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return result;
+}
+
+std::vector<XWindowInfo> windowsOfProcess(long pid) {
+  std::vector<XWindowInfo> result;
+  for (const auto& w : topLevelWindows()) {
+    if (w.pid == pid) result.push_back(w);
+  }
+  return result;
+}
+
+bool waitForWindow(long pid, const std::function<bool(const XWindowInfo&)>& predicate,
+                   int timeoutMs, XWindowInfo* found) {
+  return runUntil(
+      [&] {
+        for (const auto& w : windowsOfProcess(pid)) {
+          if (predicate(w)) {
+            if (found != nullptr) *found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+}
+
+}  // namespace cv::test
