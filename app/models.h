@@ -1,0 +1,10 @@
+// The content model classes, in one include.
+#pragma once
+
+#include "models/belief.h"
+#include "models/bible.h"
+#include "models/hymn.h"
+#include "models/lesson.h"
+#include "models/pelk_book.h"
+#include "models/sabbath_school.h"
+// Devotional and plan models join here: models/devotional.h, models/plan.h.
