@@ -1,0 +1,194 @@
+// File-backed and in-memory asset bundles, and the asset path rule they share.
+#include "platform/asset_bundle.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/json.h"
+
+namespace cv {
+namespace {
+
+// Canonical absolute form of an existing path, or empty.
+std::string canonical(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+std::optional<std::string> readRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+bool validUtf8(const std::string& text) {
+  return g_utf8_validate_len(text.data(), text.size(), nullptr);
+}
+
+std::optional<std::vector<std::string>> parseManifest(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  auto value = json::tryParse(*text);
+  if (!value) return std::nullopt;
+  const json::Array* array = json::asArray(*value);
+  if (array == nullptr) return std::nullopt;
+  std::vector<std::string> paths;
+  paths.reserve(array->size());
+  for (const json::Value& entry : *array) {
+    if (auto s = json::asStr8(entry)) paths.emplace_back(*s);
+  }
+  return paths;
+}
+
+}  // namespace
+
+bool isSafeAssetPath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\\') != std::string_view::npos) return false;
+  if (path.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view segment = path.substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// --- FileAssetBundle ---
+
+FileAssetBundle::FileAssetBundle(std::string rootDir)
+    : _root(std::move(rootDir)), _realRoot(canonical(_root)) {}
+
+std::string FileAssetBundle::besideExecutable() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "data";
+  std::string exe(buf, static_cast<std::size_t>(n));
+  std::size_t slash = exe.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+  if (dir.empty()) dir = "/";
+  return (dir == "/" ? std::string() : dir) + "/data";
+}
+
+std::optional<std::string> FileAssetBundle::loadString(std::string_view path) {
+  if (_realRoot.empty() || !isSafeAssetPath(path)) return std::nullopt;
+  std::string resolved = canonical(_realRoot + "/" + std::string(path));
+  // A symbolic link may point anywhere; only targets inside the root are served.
+  if (resolved.size() <= _realRoot.size() + 1 ||
+      resolved.compare(0, _realRoot.size(), _realRoot) != 0 ||
+      (_realRoot != "/" && resolved[_realRoot.size()] != '/')) {
+    return std::nullopt;
+  }
+  auto text = readRegularFile(resolved);
+  if (!text || !validUtf8(*text)) return std::nullopt;
+  return text;
+}
+
+void FileAssetBundle::evict(std::string_view /*path*/) {}
+
+std::optional<std::vector<std::string>> FileAssetBundle::manifest() {
+  return parseManifest(loadString(kAssetManifestPath));
+}
+
+// --- MemoryAssetBundle ---
+
+MemoryAssetBundle::MemoryAssetBundle(
+    std::initializer_list<std::pair<std::string, std::string>> files) {
+  for (const auto& [path, text] : files) _files.insert_or_assign(path, text);
+}
+
+void MemoryAssetBundle::put(std::string path, std::string text) {
+  std::lock_guard lock(_mutex);
+  _files.insert_or_assign(std::move(path), std::move(text));
+}
+
+void MemoryAssetBundle::remove(std::string_view path) {
+  std::lock_guard lock(_mutex);
+  if (auto it = _files.find(path); it != _files.end()) _files.erase(it);
+}
+
+void MemoryAssetBundle::setManifest(std::optional<std::vector<std::string>> paths) {
+  std::lock_guard lock(_mutex);
+  _manifestFixed = true;
+  _manifest = std::move(paths);
+}
+
+int MemoryAssetBundle::loadCount(std::string_view path) const {
+  std::lock_guard lock(_mutex);
+  auto it = _loads.find(path);
+  return it == _loads.end() ? 0 : it->second;
+}
+
+int MemoryAssetBundle::totalLoads() const {
+  std::lock_guard lock(_mutex);
+  return _totalLoads;
+}
+
+int MemoryAssetBundle::manifestReads() const {
+  std::lock_guard lock(_mutex);
+  return _manifestReads;
+}
+
+std::vector<std::string> MemoryAssetBundle::evicted() const {
+  std::lock_guard lock(_mutex);
+  return _evicted;
+}
+
+std::optional<std::string> MemoryAssetBundle::loadString(std::string_view path) {
+  std::lock_guard lock(_mutex);
+  ++_totalLoads;
+  auto counted = _loads.find(path);
+  if (counted == _loads.end()) counted = _loads.emplace(std::string(path), 0).first;
+  ++counted->second;
+  if (!isSafeAssetPath(path)) return std::nullopt;
+  auto it = _files.find(path);
+  if (it == _files.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryAssetBundle::evict(std::string_view path) {
+  std::lock_guard lock(_mutex);
+  _evicted.emplace_back(path);
+}
+
+std::optional<std::vector<std::string>> MemoryAssetBundle::manifest() {
+  std::lock_guard lock(_mutex);
+  ++_manifestReads;
+  if (_manifestFixed) return _manifest;
+  std::vector<std::string> paths;
+  paths.reserve(_files.size());
+  for (const auto& [path, text] : _files) paths.push_back(path);
+  return paths;  // std::map keeps them sorted
+}
+
+}  // namespace cv

@@ -1,0 +1,92 @@
+// Read access to the packaged asset tree: UTF-8 texts by relative path, and the asset manifest.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cv {
+
+// The packaged assets, addressed by relative paths such as "assets/data/bible_kjv.json".
+// Implementations are safe to call from any thread.
+class AssetBundle {
+ public:
+  virtual ~AssetBundle() = default;
+
+  // The asset's text, or none when it is missing, unreadable, not valid UTF-8, or the path is
+  // refused (see isSafeAssetPath).
+  virtual std::optional<std::string> loadString(std::string_view path) = 0;
+  // Drops any cached copy of the asset. Reading it again still works.
+  virtual void evict(std::string_view path) = 0;
+  // The paths listed in the asset manifest, in manifest order; none when the manifest is
+  // missing or is not a JSON array. Entries that are not strings are skipped.
+  virtual std::optional<std::vector<std::string>> manifest() = 0;
+};
+
+// Where the manifest lives inside the bundle.
+inline constexpr std::string_view kAssetManifestPath = "assets/AssetManifest.json";
+
+// True for a relative path of '/'-separated, non-empty segments, none of them "." or "..",
+// with no backslash and no NUL. Everything else is refused before the file system is touched.
+bool isSafeAssetPath(std::string_view path);
+
+// Reads <root>/<path> from disk. The root is the bundle's data folder (holding assets/).
+// Nothing is cached, so evict does nothing. A path that resolves (through symbolic links)
+// outside the root is refused.
+class FileAssetBundle final : public AssetBundle {
+ public:
+  explicit FileAssetBundle(std::string rootDir);
+
+  // The data folder beside the running executable: "<dir of the executable>/data".
+  static std::string besideExecutable();
+
+  const std::string& root() const { return _root; }
+
+  std::optional<std::string> loadString(std::string_view path) override;
+  void evict(std::string_view path) override;
+  std::optional<std::vector<std::string>> manifest() override;
+
+ private:
+  std::string _root;
+  std::string _realRoot;  // canonical root, empty when the root does not exist
+};
+
+// In-memory bundle for tests: a path -> text map that counts reads and records evictions.
+// The manifest is the sorted list of stored paths unless set explicitly.
+class MemoryAssetBundle final : public AssetBundle {
+ public:
+  MemoryAssetBundle() = default;
+  explicit MemoryAssetBundle(std::initializer_list<std::pair<std::string, std::string>> files);
+
+  void put(std::string path, std::string text);
+  void remove(std::string_view path);
+  // Fixes the manifest; none makes it unreadable.
+  void setManifest(std::optional<std::vector<std::string>> paths);
+
+  // Reads of one path (including failed ones), and of all paths.
+  int loadCount(std::string_view path) const;
+  int totalLoads() const;
+  int manifestReads() const;
+  std::vector<std::string> evicted() const;
+
+  std::optional<std::string> loadString(std::string_view path) override;
+  void evict(std::string_view path) override;
+  std::optional<std::vector<std::string>> manifest() override;
+
+ private:
+  mutable std::mutex _mutex;
+  std::map<std::string, std::string, std::less<>> _files;
+  std::map<std::string, int, std::less<>> _loads;
+  std::vector<std::string> _evicted;
+  bool _manifestFixed = false;
+  std::optional<std::vector<std::string>> _manifest;
+  int _totalLoads = 0;
+  int _manifestReads = 0;
+};
+
+}  // namespace cv
