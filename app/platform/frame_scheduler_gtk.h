@@ -1,0 +1,36 @@
+// The frame scheduler of a real window: the frame clock's after-paint of a widget's toplevel.
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/frame_scheduler.h"
+
+namespace cv {
+
+// Main thread only. The widget must outlive the scheduler. Before the widget is realized,
+// callbacks wait for its first frame.
+class GtkFrameScheduler final : public FrameScheduler {
+ public:
+  explicit GtkFrameScheduler(Gtk::Widget& widget);
+  ~GtkFrameScheduler() override;
+  GtkFrameScheduler(const GtkFrameScheduler&) = delete;
+  GtkFrameScheduler& operator=(const GtkFrameScheduler&) = delete;
+
+  void afterNextFrame(std::function<void()> fn) override;
+
+ private:
+  void attach();
+  void detach();
+  static void onAfterPaint(GdkFrameClock* clock, gpointer self);
+
+  Gtk::Widget& _widget;
+  std::vector<std::function<void()>> _pending;
+  GdkFrameClock* _clock = nullptr;
+  gulong _paintHandler = 0;
+  sigc::connection _realize;
+};
+
+}  // namespace cv

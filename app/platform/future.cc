@@ -1,0 +1,63 @@
+// The main-loop task queue behind postToMain: one FIFO drained by one GLib source.
+#include "platform/future.h"
+
+#include <glib.h>
+
+#include <deque>
+#include <mutex>
+
+namespace cv {
+namespace {
+
+class MainQueue {
+ public:
+  void post(MainTask task) {
+    std::lock_guard lock(_mutex);
+    _tasks.push_back(std::move(task));
+    if (_scheduled) return;
+    _scheduled = true;
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, &MainQueue::dispatch, this, nullptr);
+    g_source_set_static_name(source, "cv.postToMain");
+    g_source_attach(source, g_main_context_default());
+    g_source_unref(source);
+  }
+
+ private:
+  // Runs the tasks queued before this dispatch began; tasks they post wait for the next one,
+  // so a listener that posts work never starves the loop.
+  static gboolean dispatch(gpointer self) {
+    auto* q = static_cast<MainQueue*>(self);
+    std::deque<MainTask> batch;
+    {
+      std::lock_guard lock(q->_mutex);
+      batch.swap(q->_tasks);
+    }
+    while (!batch.empty()) {
+      MainTask task = std::move(batch.front());
+      batch.pop_front();
+      task();
+    }
+    std::lock_guard lock(q->_mutex);
+    if (!q->_tasks.empty()) return G_SOURCE_CONTINUE;
+    q->_scheduled = false;
+    return G_SOURCE_REMOVE;
+  }
+
+  std::mutex _mutex;
+  std::deque<MainTask> _tasks;
+  bool _scheduled = false;
+};
+
+// Never destroyed: workers may still post while the process exits.
+MainQueue& mainQueue() {
+  static auto* queue = new MainQueue();
+  return *queue;
+}
+
+}  // namespace
+
+void postToMain(MainTask task) { mainQueue().post(std::move(task)); }
+
+}  // namespace cv

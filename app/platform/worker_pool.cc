@@ -1,0 +1,50 @@
+// WorkerPool: a mutex-guarded FIFO of tasks served by a fixed set of threads.
+#include "platform/worker_pool.h"
+
+#include <algorithm>
+
+namespace cv {
+
+WorkerPool::WorkerPool(unsigned threads) {
+  threads = std::max(1u, threads);
+  _threads.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) _threads.emplace_back([this] { loop(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  for (auto& t : _threads) t.join();
+}
+
+WorkerPool& WorkerPool::shared() {
+  static auto* pool = new WorkerPool(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+  return *pool;
+}
+
+void WorkerPool::submit(MainTask task) {
+  {
+    std::lock_guard lock(_mutex);
+    _tasks.push_back(std::move(task));
+  }
+  _wake.notify_one();
+}
+
+void WorkerPool::loop() {
+  for (;;) {
+    MainTask task;
+    {
+      std::unique_lock lock(_mutex);
+      _wake.wait(lock, [this] { return _stopping || !_tasks.empty(); });
+      if (_tasks.empty()) return;  // stopping, and nothing left to run
+      task = std::move(_tasks.front());
+      _tasks.pop_front();
+    }
+    task();
+  }
+}
+
+}  // namespace cv

@@ -1,0 +1,153 @@
+// Futures: listeners run later on the main loop, identity, chaining, failure and joining.
+#include "platform/future.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "unit/support/pump_until.h"
+
+namespace cv {
+namespace {
+
+using test::pumpUntil;
+using test::waitFor;
+
+TEST(Future, ListenersNeverRunInlineWhetherAddedBeforeOrAfterCompletion) {
+  for (bool addAfter : {false, true}) {
+    SCOPED_TRACE(addAfter ? "added after completion" : "added before completion");
+    Promise<int> p;
+    Future<int> f = p.future();
+    std::vector<int> seen;
+    auto listen = [&] {
+      f.onComplete([&](const Future<int>& g) { seen.push_back(g.value()); });
+      f.onComplete([&](const Future<int>& g) { seen.push_back(g.value() * 10); });
+    };
+    if (!addAfter) listen();
+    EXPECT_TRUE(p.setValue(7));
+    if (addAfter) listen();
+    EXPECT_TRUE(seen.empty()) << "a listener ran inside the call";
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<int>{7, 70}));
+    EXPECT_FALSE(p.setValue(8)) << "a second completion must be ignored";
+    EXPECT_EQ(f.value(), 7);
+  }
+}
+
+TEST(Future, ReadyFutureStillCallsBackLater) {
+  auto f = Future<std::string>::ready("done");
+  ASSERT_TRUE(f.isReady());
+  ASSERT_NE(f.peek(), nullptr);
+  bool ran = false;
+  f.onComplete([&](const auto&) { ran = true; });
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(pumpUntil([&] { return ran; }));
+}
+
+TEST(Future, HandlesHaveTheIdentityOfTheirLoad) {
+  Promise<int> a;
+  Promise<int> b;
+  Future<int> a1 = a.future();
+  Future<int> a2 = a1;
+  EXPECT_EQ(a1, a2);
+  EXPECT_EQ(a1, a.future());
+  EXPECT_FALSE(a1 == b.future());
+  std::unordered_map<Future<int>, std::string> byLoad;
+  byLoad[a1] = "a";
+  byLoad[b.future()] = "b";
+  EXPECT_EQ(byLoad.at(a2), "a");
+  EXPECT_EQ(byLoad.size(), 2u);
+  // A copy sees the completion made through the promise.
+  a.setValue(3);
+  EXPECT_EQ(a2.value(), 3);
+}
+
+TEST(Future, ThenTransformsFlattensAndPassesErrorsOn) {
+  Promise<int> p;
+  auto doubled = p.future().then([](int v) { return v * 2; });
+  auto chained = doubled.then([](int v) { return Future<std::string>::ready(std::to_string(v)); });
+  bool skippedRan = false;
+  Promise<int> bad;
+  auto skipped = bad.future().then([&](int v) {
+    skippedRan = true;
+    return v;
+  });
+  auto thrown = p.future().then([](int) -> int { throw std::runtime_error("parse failed"); });
+  p.setValue(21);
+  bad.setError(std::make_exception_ptr(std::runtime_error("read failed")));
+  ASSERT_TRUE(waitFor(chained));
+  ASSERT_TRUE(waitFor(skipped));
+  ASSERT_TRUE(waitFor(thrown));
+  EXPECT_EQ(doubled.value(), 42);
+  EXPECT_EQ(chained.value(), "42");
+  EXPECT_FALSE(skippedRan);
+  EXPECT_TRUE(skipped.hasError());
+  EXPECT_THROW(skipped.value(), std::runtime_error);
+  EXPECT_TRUE(thrown.hasError());
+}
+
+TEST(Future, DroppedPromiseFailsTheFuture) {
+  Future<int> f;
+  {
+    Promise<int> p;
+    Promise<int> copy = p;
+    f = p.future();
+  }
+  ASSERT_TRUE(f.isReady());
+  EXPECT_THROW(f.value(), BrokenPromise);
+}
+
+TEST(Future, VoidFuturesCompleteAndChain) {
+  Promise<void> p;
+  int steps = 0;
+  auto next = p.future().then([&] { ++steps; });
+  auto last = next.then([&] {
+    ++steps;
+    return 5;
+  });
+  p.setValue();
+  ASSERT_TRUE(waitFor(last));
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(last.value(), 5);
+  EXPECT_TRUE(Future<void>::ready().hasValue());
+}
+
+TEST(Future, WhenAllKeepsOrderAndFailsOnAnyError) {
+  Promise<int> first;
+  Promise<int> second;
+  auto all = whenAll(std::vector<Future<int>>{first.future(), second.future()});
+  second.setValue(2);
+  EXPECT_FALSE(all.isReady());
+  first.setValue(1);
+  ASSERT_TRUE(waitFor(all));
+  EXPECT_EQ(all.value(), (std::vector<int>{1, 2}));
+
+  Promise<int> ok;
+  Promise<int> broken;
+  auto failing = whenAll(std::vector<Future<int>>{ok.future(), broken.future()});
+  ok.setValue(1);
+  broken.setError(std::make_exception_ptr(std::runtime_error("x")));
+  ASSERT_TRUE(waitFor(failing));
+  EXPECT_TRUE(failing.hasError());
+
+  auto none = whenAll(std::vector<Future<int>>{});
+  ASSERT_TRUE(waitFor(none));
+  EXPECT_TRUE(none.value().empty());
+}
+
+TEST(PostToMain, RunsLaterInOrderAndTasksPostedByTasksWaitForTheNextTurn) {
+  std::vector<int> order;
+  postToMain([&] {
+    order.push_back(1);
+    postToMain([&] { order.push_back(3); });
+  });
+  postToMain([&] { order.push_back(2); });
+  EXPECT_TRUE(order.empty());
+  ASSERT_TRUE(pumpUntil([&] { return order.size() == 3; }));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace cv
