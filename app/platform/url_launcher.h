@@ -1,0 +1,40 @@
+// Hands web, e-mail and local file links to the desktop's default handler.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cv {
+
+class UrlLauncher {
+ public:
+  virtual ~UrlLauncher() = default;
+  // Opens the link with the desktop's handler; false when it is refused or nothing opened it.
+  // Main thread only.
+  virtual bool launch(const std::string& url) = 0;
+};
+
+// True for an absolute http, https, mailto or file URL with no control characters or spaces.
+// Other schemes could start arbitrary registered handlers, so they are never launched.
+bool isLaunchableUrl(std::string_view url);
+
+// The default handler through GIO (no shell is involved).
+class GioUrlLauncher final : public UrlLauncher {
+ public:
+  bool launch(const std::string& url) override;
+};
+
+// Records every link; answers with a settable result (true by default).
+class FakeUrlLauncher final : public UrlLauncher {
+ public:
+  bool launch(const std::string& url) override;
+  const std::vector<std::string>& urls() const { return _urls; }
+  void setResult(bool result) { _result = result; }
+
+ private:
+  std::vector<std::string> _urls;
+  bool _result = true;
+};
+
+}  // namespace cv
