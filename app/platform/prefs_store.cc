@@ -1,0 +1,490 @@
+// PrefsStore: the in-memory copy on the main thread, and the one writer thread that owns the
+// SQLite connection once the store is open.
+#include "platform/prefs_store.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "build_config.h"
+#include "platform/json.h"
+
+namespace cv {
+namespace {
+
+using ValuePtr = std::shared_ptr<const PrefsStore::Value>;
+
+// Stored type names (the "type" column).
+constexpr const char* kString = "string";
+constexpr const char* kInt = "int";
+constexpr const char* kBool = "bool";
+constexpr const char* kDouble = "double";
+constexpr const char* kList = "stringList";
+
+enum class OpKind { Write, Remove, Barrier, Reject };
+
+// What crosses to the writer thread: plain data only.
+struct Op {
+  std::uint64_t seq = 0;
+  OpKind kind = OpKind::Write;
+  std::string key;
+  ValuePtr value;
+};
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::string encodeList(const PrefsStore::StringList& list) {
+  json::Array a;
+  for (const auto& s : list) a.emplace_back(s);
+  return json::encode(a);
+}
+
+std::optional<PrefsStore::StringList> decodeList(std::string_view text) {
+  auto v = json::tryParse(text);
+  if (!v) return std::nullopt;
+  const json::Array* a = json::asArray(*v);
+  if (!a) return std::nullopt;
+  PrefsStore::StringList out;
+  out.reserve(a->size());
+  for (const auto& e : *a) {
+    auto s = json::asStr8(e);
+    if (!s) return std::nullopt;
+    out.emplace_back(*s);
+  }
+  return out;
+}
+
+// Binds the type and value of `v` as parameters 2 and 3. `scratch` keeps encoded text alive.
+void bindValue(sqlite3_stmt* st, const PrefsStore::Value& v, std::string& scratch) {
+  std::visit(
+      [&](const auto& x) {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, std::string>) {
+          sqlite3_bind_text(st, 2, kString, -1, SQLITE_STATIC);
+          sqlite3_bind_text64(st, 3, x.data(), x.size(), SQLITE_STATIC, SQLITE_UTF8);
+        } else if constexpr (std::is_same_v<X, std::int64_t>) {
+          sqlite3_bind_text(st, 2, kInt, -1, SQLITE_STATIC);
+          sqlite3_bind_int64(st, 3, x);
+        } else if constexpr (std::is_same_v<X, bool>) {
+          sqlite3_bind_text(st, 2, kBool, -1, SQLITE_STATIC);
+          sqlite3_bind_int64(st, 3, x ? 1 : 0);
+        } else if constexpr (std::is_same_v<X, double>) {
+          sqlite3_bind_text(st, 2, kDouble, -1, SQLITE_STATIC);
+          sqlite3_bind_double(st, 3, x);
+        } else {
+          scratch = encodeList(x);
+          sqlite3_bind_text(st, 2, kList, -1, SQLITE_STATIC);
+          sqlite3_bind_text64(st, 3, scratch.data(), scratch.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+      },
+      v);
+}
+
+// A row as a typed value; nothing when the stored value does not fit its type.
+std::optional<PrefsStore::Value> readValue(sqlite3_stmt* st) {
+  const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  if (!typeText) return std::nullopt;
+  const std::string type(typeText);
+  const int col = sqlite3_column_type(st, 2);
+  auto text = [&] {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+  };
+  if (type == kString && col == SQLITE_TEXT) return PrefsStore::Value(text());
+  if (type == kInt && col == SQLITE_INTEGER) return PrefsStore::Value(std::int64_t(sqlite3_column_int64(st, 2)));
+  if (type == kBool && col == SQLITE_INTEGER) return PrefsStore::Value(sqlite3_column_int64(st, 2) != 0);
+  if (type == kDouble && (col == SQLITE_FLOAT || col == SQLITE_INTEGER)) {
+    return PrefsStore::Value(sqlite3_column_double(st, 2));
+  }
+  if (type == kList && col == SQLITE_TEXT) {
+    if (auto list = decodeList(text())) return PrefsStore::Value(std::move(*list));
+  }
+  return std::nullopt;
+}
+
+enum class OpenResult { Ok, NotADatabase, Failed };
+
+OpenResult classify(int rc) {
+  const int primary = rc & 0xFF;
+  return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? OpenResult::NotADatabase : OpenResult::Failed;
+}
+
+std::string timestampSuffix() {
+  GDateTime* now = g_date_time_new_now_local();
+  gchar* s = g_date_time_format(now, "%Y%m%d-%H%M%S");
+  std::string out(s ? s : "unknown");
+  g_free(s);
+  g_date_time_unref(now);
+  return out;
+}
+
+}  // namespace
+
+struct PrefsStore::Shared {
+  // --- main thread only ---
+  std::map<std::string, ValuePtr> snapshot;   // what reads see
+  std::map<std::string, ValuePtr> committed;  // what the file holds, as far as reported
+  std::map<std::string, std::uint64_t> latest;  // last operation issued per key
+  struct Pending {
+    std::string key;
+    OpKind kind;
+    ValuePtr value;
+    Promise<bool> promise;
+  };
+  std::map<std::uint64_t, Pending> pending;
+  std::uint64_t nextSeq = 1;
+
+  // --- the queue between the threads ---
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Op> queue;
+  bool stopping = false;
+
+  // --- writer thread only, once started ---
+  sqlite3* db = nullptr;
+  Statement upsert;
+  Statement erase;
+  std::thread writer;
+
+  ~Shared() { sqlite3_close_v2(db); }
+
+  // Main thread: reports operation results in issue order.
+  void complete(const std::vector<std::pair<std::uint64_t, bool>>& results) {
+    for (const auto& [seq, ok] : results) {
+      auto node = pending.extract(seq);
+      if (node.empty()) continue;
+      Pending& p = node.mapped();
+      if (p.kind == OpKind::Write || p.kind == OpKind::Remove) {
+        if (ok) {
+          if (p.kind == OpKind::Write) committed[p.key] = p.value;
+          else committed.erase(p.key);
+        }
+        auto last = latest.find(p.key);
+        if (last != latest.end() && last->second == seq) {
+          latest.erase(last);
+          if (!ok) {
+            // Nothing later is pending for this key: show what the file still holds.
+            auto c = committed.find(p.key);
+            if (c == committed.end()) snapshot.erase(p.key);
+            else snapshot[p.key] = c->second;
+          }
+        }
+      }
+      p.promise.setValue(ok);
+    }
+  }
+
+  // Writer thread.
+  bool applyOne(const Op& op, std::string& scratch) {
+    sqlite3_stmt* st = op.kind == OpKind::Write ? upsert.stmt : erase.stmt;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    sqlite3_bind_text64(st, 1, op.key.data(), op.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (op.kind == OpKind::Write) bindValue(st, *op.value, scratch);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+  }
+
+  bool transaction(const std::vector<const Op*>& ops) {
+    if (!exec(db, "BEGIN IMMEDIATE")) return false;
+    std::string scratch;
+    for (const Op* op : ops) {
+      if (!applyOne(*op, scratch)) {
+        exec(db, "ROLLBACK");
+        return false;
+      }
+    }
+    if (!exec(db, "COMMIT")) {
+      if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+      return false;
+    }
+    return true;
+  }
+
+  std::vector<std::pair<std::uint64_t, bool>> apply(const std::vector<Op>& batch) {
+    std::vector<const Op*> data;
+    for (const Op& op : batch) {
+      if (op.kind == OpKind::Write || op.kind == OpKind::Remove) data.push_back(&op);
+    }
+    // One transaction for the whole batch; when it fails, each operation on its own, so one
+    // that cannot be stored does not take the others down with it.
+    bool together = !data.empty() && transaction(data);
+    std::vector<std::pair<std::uint64_t, bool>> results;
+    results.reserve(batch.size());
+    for (const Op& op : batch) {
+      bool ok = false;
+      switch (op.kind) {
+        case OpKind::Barrier: ok = true; break;
+        case OpKind::Reject: ok = false; break;
+        default: ok = together || (data.size() > 1 && transaction({&op})); break;
+      }
+      results.emplace_back(op.seq, ok);
+    }
+    return results;
+  }
+
+  static void run(std::shared_ptr<Shared> self) {
+    constexpr std::size_t kMaxOps = 512;
+    constexpr std::size_t kMaxBytes = 16u << 20;
+    for (;;) {
+      std::vector<Op> batch;
+      {
+        std::unique_lock lock(self->mutex);
+        self->wake.wait(lock, [&] { return self->stopping || !self->queue.empty(); });
+        if (self->queue.empty()) return;
+        std::size_t bytes = 0;
+        while (!self->queue.empty() && batch.size() < kMaxOps && (batch.empty() || bytes < kMaxBytes)) {
+          Op& op = self->queue.front();
+          if (op.value) {
+            if (const auto* s = std::get_if<std::string>(op.value.get())) bytes += s->size();
+          }
+          batch.push_back(std::move(op));
+          self->queue.pop_front();
+        }
+      }
+      auto results = self->apply(batch);
+      batch.clear();  // the values die here, not on the main thread
+      postToMain([self, results = std::move(results)] { self->complete(results); });
+    }
+  }
+};
+
+namespace {
+
+struct Opened {
+  OpenResult result = OpenResult::Failed;
+  sqlite3* db = nullptr;
+  std::map<std::string, ValuePtr> rows;
+};
+
+// Opens the file, makes sure it holds our table, and reads every row.
+Opened openDatabase(const std::string& path, const PrefsStore::Options& options) {
+  Opened out;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](int code) {
+    out.result = classify(code);
+    sqlite3_close(db);
+    out.db = nullptr;
+    return out;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, options.busyTimeoutMs);
+  // The first statement reads the header: a file that is not a database fails here.
+  if ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  // FULL: a commit is synced to the log before it is reported, so it survives a crash too.
+  if ((rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  {
+    Statement check;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(check.stmt);
+    if (rc != SQLITE_ROW) return fail(rc);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+    if (!verdict || std::string(verdict) != "ok") return fail(SQLITE_CORRUPT);
+  }
+  {
+    Statement exists;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &exists.stmt,
+                       nullptr);
+    rc = sqlite3_step(exists.stmt);
+    if (rc == SQLITE_DONE) {
+      rc = sqlite3_exec(db,
+                        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)"
+                        " WITHOUT ROWID",
+                        nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return fail(rc);
+    } else if (rc != SQLITE_ROW) {
+      return fail(rc);
+    }
+  }
+  {
+    Statement select;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select.stmt, nullptr);
+    // Someone else's table of that name: not a store of ours.
+    if (rc != SQLITE_OK) return fail((rc & 0xFF) == SQLITE_ERROR ? SQLITE_NOTADB : rc);
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0));
+      if (!k) continue;
+      std::string key(k, static_cast<std::size_t>(sqlite3_column_bytes(select.stmt, 0)));
+      if (auto v = readValue(select.stmt)) out.rows[key] = std::make_shared<const PrefsStore::Value>(std::move(*v));
+    }
+    if (rc != SQLITE_DONE) return fail(rc);
+  }
+  if (options.maxPageCount) {
+    const std::string pragma = "PRAGMA max_page_count=" + std::to_string(*options.maxPageCount);
+    exec(db, pragma.c_str());
+  }
+  out.result = OpenResult::Ok;
+  out.db = db;
+  return out;
+}
+
+// Renames the file and its log files out of the way; keeps every byte.
+std::optional<std::string> moveAside(const std::string& path) {
+  std::string target = path + ".unreadable-" + timestampSuffix();
+  for (int n = 2; g_file_test(target.c_str(), G_FILE_TEST_EXISTS); ++n) {
+    target = path + ".unreadable-" + timestampSuffix() + "-" + std::to_string(n);
+  }
+  if (g_rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+  for (const char* side : {"-wal", "-shm"}) {
+    const std::string from = path + side;
+    if (g_file_test(from.c_str(), G_FILE_TEST_EXISTS)) g_rename(from.c_str(), (target + side).c_str());
+  }
+  return target;
+}
+
+}  // namespace
+
+std::string PrefsStore::defaultPath() {
+  gchar* p = g_build_filename(g_get_user_data_dir(), build::kAppId, "prefs.sqlite3", nullptr);
+  std::string out(p);
+  g_free(p);
+  return out;
+}
+
+PrefsStore::PrefsStore() : PrefsStore(defaultPath(), Options()) {}
+
+PrefsStore::PrefsStore(std::string path) : PrefsStore(std::move(path), Options()) {}
+
+PrefsStore::PrefsStore(std::string path, Options options)
+    : _path(std::move(path)), _shared(std::make_shared<Shared>()) {
+  gchar* dir = g_path_get_dirname(_path.c_str());
+  const bool haveDir = g_mkdir_with_parents(dir, 0700) == 0;
+  g_free(dir);
+  if (!haveDir) return;  // Unusable
+
+  Opened opened = openDatabase(_path, options);
+  OpenState state = OpenState::Opened;
+  if (opened.result == OpenResult::NotADatabase) {
+    auto moved = moveAside(_path);
+    if (!moved) return;
+    _movedAside = *moved;
+    opened = openDatabase(_path, options);
+    state = OpenState::Recovered;
+  }
+  if (opened.result != OpenResult::Ok) return;
+
+  Shared& s = *_shared;
+  s.db = opened.db;
+  s.snapshot = opened.rows;
+  s.committed = std::move(opened.rows);
+  if (sqlite3_prepare_v3(s.db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                         SQLITE_PREPARE_PERSISTENT, &s.upsert.stmt, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(s.db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &s.erase.stmt,
+                         nullptr) != SQLITE_OK) {
+    _shared = std::make_shared<Shared>();
+    return;
+  }
+  _openState = state;
+  s.writer = std::thread(&Shared::run, _shared);
+}
+
+PrefsStore::~PrefsStore() {
+  if (!_shared->writer.joinable()) return;
+  {
+    std::lock_guard lock(_shared->mutex);
+    _shared->stopping = true;
+  }
+  _shared->wake.notify_all();
+  _shared->writer.join();
+  // Closing the last connection checkpoints the log into the main file.
+  sqlite3_finalize(std::exchange(_shared->upsert.stmt, nullptr));
+  sqlite3_finalize(std::exchange(_shared->erase.stmt, nullptr));
+  sqlite3_close(std::exchange(_shared->db, nullptr));
+}
+
+namespace {
+
+template <class T>
+std::optional<T> typed(const std::map<std::string, ValuePtr>& m, const std::string& key) {
+  auto it = m.find(key);
+  if (it == m.end()) return std::nullopt;
+  if (const T* v = std::get_if<T>(it->second.get())) return *v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PrefsStore::getString(const std::string& key) const {
+  return typed<std::string>(_shared->snapshot, key);
+}
+std::optional<std::int64_t> PrefsStore::getInt(const std::string& key) const {
+  return typed<std::int64_t>(_shared->snapshot, key);
+}
+std::optional<bool> PrefsStore::getBool(const std::string& key) const { return typed<bool>(_shared->snapshot, key); }
+std::optional<double> PrefsStore::getDouble(const std::string& key) const {
+  return typed<double>(_shared->snapshot, key);
+}
+std::optional<PrefsStore::StringList> PrefsStore::getStringList(const std::string& key) const {
+  return typed<StringList>(_shared->snapshot, key);
+}
+bool PrefsStore::contains(const std::string& key) const { return _shared->snapshot.count(key) > 0; }
+
+std::vector<std::string> PrefsStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(_shared->snapshot.size());
+  for (const auto& [k, v] : _shared->snapshot) out.push_back(k);
+  return out;
+}
+
+Future<bool> PrefsStore::write(const std::string& key, Value value) {
+  if (const double* d = std::get_if<double>(&value); d && std::isnan(*d)) {
+    return issue(key, std::nullopt, true);  // refused, in order with the rest
+  }
+  return issue(key, std::move(value), false);
+}
+
+Future<bool> PrefsStore::remove(const std::string& key) { return issue(key, std::nullopt, false); }
+
+Future<bool> PrefsStore::flush() { return issue(std::string(), std::nullopt, true); }
+
+Future<bool> PrefsStore::issue(const std::string& key, std::optional<Value> value, bool barrier) {
+  Shared& s = *_shared;
+  const std::uint64_t seq = s.nextSeq++;
+  Op op;
+  op.seq = seq;
+  op.key = key;
+  if (barrier) {
+    op.kind = key.empty() ? OpKind::Barrier : OpKind::Reject;
+  } else if (value) {
+    op.kind = OpKind::Write;
+    op.value = std::make_shared<const Value>(std::move(*value));
+    s.snapshot[key] = op.value;
+    s.latest[key] = seq;
+  } else {
+    op.kind = OpKind::Remove;
+    s.snapshot.erase(key);
+    s.latest[key] = seq;
+  }
+  Future<bool> f = s.pending.emplace(seq, Shared::Pending{key, op.kind, op.value, Promise<bool>()})
+                       .first->second.promise.future();
+  if (!s.writer.joinable()) {
+    // No store behind us: fail through the main queue, so completions keep issue order and a
+    // failed write shows the stored (absent) value again.
+    postToMain([shared = _shared, seq] { shared->complete({{seq, false}}); });
+    return f;
+  }
+  {
+    std::lock_guard lock(s.mutex);
+    s.queue.push_back(std::move(op));
+  }
+  s.wake.notify_one();
+  return f;
+}
+
+}  // namespace cv
