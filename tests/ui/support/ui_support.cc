@@ -175,6 +175,39 @@ bool startBundle(ChildProcess& process, const std::vector<std::string>& args,
   return process.start(argv, env);
 }
 
+std::string copyBundle(const std::string& appLibrary, bool withIcon) {
+  namespace fs = std::filesystem;
+  const fs::path from = CV_BUNDLE_DIR;
+  const std::string dir = makeTempDir("bundle");
+  if (dir.empty()) return {};
+  const fs::path to = dir;
+  std::error_code error;
+  fs::create_directories(to / "lib", error);
+  fs::create_directories(to / "data", error);
+  if (error) return {};
+  fs::copy_file(from / "corvella", to / "corvella", error);
+  if (error) return {};
+  for (const auto& entry : fs::directory_iterator(from / "lib", error)) {
+    const fs::path name = entry.path().filename();
+    if (!appLibrary.empty() && name == "libapp_snapshot.so") continue;
+    fs::copy(entry.path(), to / "lib" / name, fs::copy_options::copy_symlinks, error);
+    if (error) return {};
+  }
+  if (!appLibrary.empty()) {
+    fs::copy_file(appLibrary, to / "lib" / "libapp_snapshot.so", error);
+    if (error) return {};
+  }
+  if (withIcon) {
+    fs::copy_file(from / "data" / "app_icon.png", to / "data" / "app_icon.png", error);
+    if (error) return {};
+  }
+  if (fs::exists(from / "data" / "assets")) {
+    fs::create_directory_symlink(from / "data" / "assets", to / "data" / "assets", error);
+    if (error) return {};
+  }
+  return dir;
+}
+
 std::vector<XWindowInfo> topLevelWindows() {
   std::vector<XWindowInfo> result;
   Display* display = XOpenDisplay(nullptr);
@@ -183,6 +216,7 @@ std::vector<XWindowInfo> topLevelWindows() {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
   const Atom netNameAtom = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+  const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
 
   Window root = DefaultRootWindow(display);
   Window rootReturn = 0;
@@ -208,6 +242,9 @@ std::vector<XWindowInfo> topLevelWindows() {
       if (info.title.empty()) {
         info.title = readProperty(display, children[i], XA_WM_NAME, AnyPropertyType, &format, &items);
       }
+      format = 0;
+      items = 0;
+      info.hasIcon = !readProperty(display, children[i], iconAtom, XA_CARDINAL, &format, &items).empty();
       result.push_back(info);
     }
   }

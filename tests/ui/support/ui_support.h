@@ -67,12 +67,19 @@ bool startBundle(ChildProcess& process, const std::vector<std::string>& args = {
                  const std::string& bundleDir = {},
                  const std::map<std::string, std::string>& env = {});
 
+// Makes a private copy of the built bundle below tempRoot() and returns its folder (empty on
+// failure). The program and libraries are copied (the program finds its files from its own
+// path); data/assets links to the original tree. `appLibrary`, when given, replaces
+// lib/libapp_snapshot.so; `withIcon` false leaves data/app_icon.png out.
+std::string copyBundle(const std::string& appLibrary = {}, bool withIcon = true);
+
 // One top-level X window as the X server sees it.
 struct XWindowInfo {
   unsigned long id = 0;
   long pid = -1;         // _NET_WM_PID, -1 when unset
   std::string title;     // _NET_WM_NAME, or WM_NAME when that is unset
   bool mapped = false;   // map state is viewable
+  bool hasIcon = false;  // _NET_WM_ICON is set
   int width = 0;
   int height = 0;
 };
