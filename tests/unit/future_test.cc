@@ -1,5 +1,8 @@
-// Futures: listeners run later on the main loop, identity, chaining, failure and joining.
+// Main-loop scheduling: futures (listeners later, identity, chaining, failure, joining), the
+// task runner, owned timers and the manual after-frame scheduler.
 #include "platform/future.h"
+
+#include <glib.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/frame_scheduler.h"
+#include "platform/timer.h"
 #include "unit/support/pump_until.h"
 
 namespace cv {
@@ -147,6 +152,80 @@ TEST(PostToMain, RunsLaterInOrderAndTasksPostedByTasksWaitForTheNextTurn) {
   EXPECT_TRUE(order.empty());
   ASSERT_TRUE(pumpUntil([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Timer, OnceFiresOnceAfterItsDelay) {
+  using namespace std::chrono_literals;
+  int fired = 0;
+  const auto start = std::chrono::steady_clock::now();
+  Timer t = Timer::once(40ms, [&] { ++fired; });
+  EXPECT_TRUE(t.active());
+  ASSERT_TRUE(pumpUntil([&] { return fired == 1; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+  test::pumpFor(60ms);
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(t.active());
+}
+
+TEST(Timer, DestroyedCancelledOrReplacedTimersNeverFire) {
+  using namespace std::chrono_literals;
+  int fired = 0;
+  { Timer dropped = Timer::once(10ms, [&] { ++fired; }); }
+  Timer cancelled = Timer::once(10ms, [&] { ++fired; });
+  cancelled.cancel();
+  Timer replaced = Timer::once(10ms, [&] { fired += 100; });
+  replaced = Timer::once(10ms, [&] { fired += 1000; });
+  test::pumpFor(60ms);
+  EXPECT_EQ(fired, 1000);
+}
+
+TEST(Timer, RepeatingStopsWhenItSaysSoAndMayDestroyItself) {
+  using namespace std::chrono_literals;
+  int ticks = 0;
+  Timer t = Timer::repeating(5ms, [&] { return ++ticks < 3; });
+  ASSERT_TRUE(pumpUntil([&] { return !t.active(); }));
+  EXPECT_EQ(ticks, 3);
+
+  auto owner = std::make_unique<Timer>();
+  int selfTicks = 0;
+  *owner = Timer::repeating(5ms, [&] {
+    ++selfTicks;
+    owner.reset();  // the owner goes away inside its own callback
+    return true;
+  });
+  test::pumpFor(40ms);
+  EXPECT_EQ(selfTicks, 1);
+}
+
+TEST(Timer, IdleStepsYieldToRedraw) {
+  std::vector<std::string> order;
+  int steps = 0;
+  Timer search = Timer::idle([&] {
+    order.push_back("step");
+    return ++steps < 2;
+  });
+  // A redraw-priority source attached after the search still runs first.
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE + 20, [](gpointer o) -> gboolean {
+    static_cast<std::vector<std::string>*>(o)->push_back("redraw");
+    return G_SOURCE_REMOVE;
+  }, &order, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return steps == 2; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"redraw", "step", "step"}));
+}
+
+TEST(ManualFrameScheduler, CallbacksWaitForAFrameAndOnesAddedDuringItWaitForTheNext) {
+  ManualFrameScheduler frames;
+  std::vector<int> ran;
+  frames.afterNextFrame([&] {
+    ran.push_back(1);
+    frames.afterNextFrame([&] { ran.push_back(2); });
+  });
+  EXPECT_TRUE(ran.empty());
+  frames.frameDrawn();
+  EXPECT_EQ(ran, (std::vector<int>{1}));
+  EXPECT_EQ(frames.pending(), 1u);
+  frames.frameDrawn();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
