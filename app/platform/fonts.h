@@ -27,6 +27,8 @@ struct FontRegistration {
 // family names above reach exactly these files even when the system has fonts of the same
 // name. Pango's default font map is told to reload. Main thread only; call it before building
 // widgets. A second call for the same folder changes nothing and reports what the first did.
+// When GTK rebuilds the font configuration (the desktop reported new font folders), the
+// registration is made again on the new configuration.
 FontRegistration registerAppFonts(const std::string& dataDir);
 
 }  // namespace cv::fonts

@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -86,27 +87,44 @@ std::map<std::string, FontRegistration>& registered() {
   return done;
 }
 
-}  // namespace
+// Whether the current configuration still holds a font added from `fontsDir`.
+bool configHasFolder(const std::string& fontsDir) {
+  FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+  if (set == nullptr) return false;
+  const std::string prefix = fontsDir + "/";
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(file)).starts_with(prefix)) {
+      return true;
+    }
+  }
+  return false;
+}
 
-FontRegistration registerAppFonts(const std::string& dataDir) {
+void refreshPango() {
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  if (map != nullptr && PANGO_IS_FC_FONT_MAP(map)) {
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+  }
+}
+
+// Adds the rules and every font file of one folder to the current configuration.
+FontRegistration addFolder(const std::string& fontsDir) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path dir = fs::weakly_canonical(fs::path(dataDir) / "assets" / "fonts", ec);
-  if (ec) dir = fs::path(dataDir) / "assets" / "fonts";
-
   FontRegistration result;
-  result.fontsDir = dir.string();
-  if (auto it = registered().find(result.fontsDir); it != registered().end()) return it->second;
-
+  result.fontsDir = fontsDir;
+  std::error_code ec;
   std::vector<fs::path> files;
-  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::recursive_directory_iterator it(fontsDir, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (it->is_regular_file(ec) && isFontFile(it->path())) files.push_back(it->path());
   }
-  if (files.empty()) return result;  // nothing to register; try again on a later call
+  if (files.empty()) return result;
   std::sort(files.begin(), files.end());
 
   FcConfig* config = FcConfigGetCurrent();
-  const std::string rules = rulesFor(result.fontsDir);
+  const std::string rules = rulesFor(fontsDir);
   // The rules go in first: scan rules apply to files as they are added.
   result.rulesLoaded = FcConfigParseAndLoadFromMemory(
                            config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue) != 0;
@@ -117,12 +135,42 @@ FontRegistration registerAppFonts(const std::string& dataDir) {
       result.failed.push_back(file.string());
     }
   }
+  refreshPango();
+  return result;
+}
 
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  if (map != nullptr && PANGO_IS_FC_FONT_MAP(map)) {
-    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+// GTK rebuilds the font configuration when the desktop reports changed font folders, which
+// drops every font and rule added at run time; put ours back after it did.
+void onFontconfigTimestamp(GObject*, GParamSpec*, gpointer) {
+  for (auto& [dir, registration] : registered()) {
+    if (!configHasFolder(dir)) registration = addFolder(dir);
   }
-  registered().emplace(result.fontsDir, result);
+}
+
+void watchConfigurationReloads() {
+  static bool watching = false;
+  if (watching) return;
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return;  // no display yet; a later call tries again
+  g_signal_connect(settings, "notify::gtk-fontconfig-timestamp",
+                   G_CALLBACK(onFontconfigTimestamp), nullptr);
+  watching = true;
+}
+
+}  // namespace
+
+FontRegistration registerAppFonts(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::weakly_canonical(fs::path(dataDir) / "assets" / "fonts", ec);
+  if (ec) dir = fs::path(dataDir) / "assets" / "fonts";
+  const std::string fontsDir = dir.string();
+
+  watchConfigurationReloads();
+  if (auto it = registered().find(fontsDir); it != registered().end()) return it->second;
+  FontRegistration result = addFolder(fontsDir);
+  // A folder without fonts is not remembered, so a later call can still register it.
+  if (result.filesAdded > 0) registered().emplace(fontsDir, result);
   return result;
 }
 

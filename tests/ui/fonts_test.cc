@@ -3,6 +3,8 @@
 #include "platform/fonts.h"
 
 #include <gtest/gtest.h>
+#include <fontconfig/fontconfig.h>
+#include <gtk/gtk.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
 
@@ -142,6 +144,23 @@ TEST_F(Fonts, PhosphorWeightsHoldTheShellsGlyphs) {
     }
     g_object_unref(font);
   }
+}
+
+TEST_F(Fonts, ComeBackAfterTheFontConfigurationIsRebuilt) {
+  const auto appFonts = [] {
+    FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    return set == nullptr ? 0 : set->nfont;
+  };
+  ASSERT_EQ(appFonts(), registration.filesAdded);
+  // What GTK does when the desktop reports changed font folders.
+  ASSERT_TRUE(FcInitReinitialize());
+  ASSERT_EQ(appFonts(), 0);
+  g_object_notify(G_OBJECT(gtk_settings_get_default()), "gtk-fontconfig-timestamp");
+  EXPECT_EQ(appFonts(), registration.filesAdded);
+  EXPECT_EQ(resolvedFile(fonts::kPhosphorFill, PANGO_STYLE_NORMAL, PANGO_WEIGHT_NORMAL),
+            "Phosphor-Fill.ttf");
+  EXPECT_EQ(resolvedFile(fonts::kSerif, PANGO_STYLE_ITALIC, PANGO_WEIGHT_NORMAL),
+            "PTSerif-Italic.ttf");
 }
 
 }  // namespace
