@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cv {
@@ -133,6 +134,9 @@ std::string_view planKindName(PlanKind kind);
 // The user's progress in one reading plan. `done` holds 1-based day numbers; `start` is the
 // epoch day the plan started.
 struct PlanProgress {
+  PlanProgress() = default;
+  PlanProgress(std::string planId, int startDay) : id(std::move(planId)), start(startDay) {}
+
   std::string id;
   std::set<int> done;
   int start = 0;
