@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace cv::text {
 
@@ -91,18 +92,34 @@ std::u16string mapCase(std::u16string_view text, F f) {
 }  // namespace
 
 std::u16string toU16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+  // Never more UTF-16 units than UTF-8 bytes: write into a buffer of that size, then shrink.
+  std::u16string out(utf8.size(), u'\0');
+  char16_t* o = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
   std::size_t i = 0;
+  auto put = [&o](char32_t cp) {
+    if (cp < 0x10000) {
+      *o++ = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  };
   while (i < n) {
     unsigned char b = p[i];
     if (b < 0x80) {
-      // Fast path over a run of ASCII.
-      std::size_t j = i;
-      while (j < n && p[j] < 0x80) out.push_back(static_cast<char16_t>(p[j++]));
-      i = j;
+      // Fast path over a run of ASCII, eight bytes at a time.
+      while (i + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k) o[k] = p[i + k];
+        o += 8;
+        i += 8;
+      }
+      while (i < n && p[i] < 0x80) *o++ = p[i++];
       continue;
     }
     int need;
@@ -122,7 +139,7 @@ std::u16string toU16(std::string_view utf8) {
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
-      out.push_back(char16_t(kReplacement));
+      *o++ = char16_t(kReplacement);
       ++i;
       continue;
     }
@@ -138,12 +155,10 @@ std::u16string toU16(std::string_view utf8) {
       }
       cp = (cp << 6) | (p[j] & 0x3F);
     }
-    if (ok)
-      appendU16(out, cp);
-    else
-      out.push_back(char16_t(kReplacement));
+    put(ok ? cp : kReplacement);
     i = j;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -34,6 +34,22 @@ TEST(TextTest, RoundTripsAndUnitCounts) {
   EXPECT_EQ(toU16("\xF0\x9F\x99\x8F"), std::u16string(u"\U0001F64F"));
 }
 
+TEST(TextTest, NonAsciiAtEveryPositionOfALongAsciiRun) {
+  // The ASCII run is converted in blocks; a non-ASCII byte at any position must end a block.
+  const std::string ascii = "For God so loved the world";
+  for (std::size_t pos = 0; pos <= ascii.size(); ++pos) {
+    std::string withAccent = ascii;
+    withAccent.insert(pos, "\xC3\xA9");
+    EXPECT_EQ(toU8(toU16(withAccent)), withAccent) << pos;
+    EXPECT_EQ(toU16(withAccent).size(), ascii.size() + 1) << pos;
+    std::string withBadByte = ascii;
+    withBadByte.insert(pos, "\xFF");
+    std::u16string expected = toU16(ascii);
+    expected.insert(pos, 1, u'\uFFFD');
+    EXPECT_EQ(toU16(withBadByte), expected) << pos;
+  }
+}
+
 TEST(TextTest, MalformedUtf8BecomesReplacement) {
   struct Case {
     std::string utf8;
