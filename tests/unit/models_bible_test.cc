@@ -2,6 +2,7 @@
 // labels, commentary entries and cross-reference values.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
