@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <sys/wait.h>
+
 #include <string>
 
 #include "ui/support/ui_support.h"
@@ -48,6 +50,18 @@ TEST(HostWindow, OpensAt560By900TitledCorvellaWithIcon) {
   EXPECT_EQ(window.height, 900);
   EXPECT_TRUE(window.hasIcon);
   EXPECT_TRUE(app.running());
+}
+
+TEST(HostWindow, ClosingTheWindowEndsTheProcessCleanly) {
+  ChildProcess app;
+  ASSERT_TRUE(cv::test::startBundle(app, {"https://corvella.example/bible/John.3.16"}));
+  XWindowInfo window;
+  ASSERT_TRUE(cv::test::waitForWindow(app.pid(), isMainWindow, kStartTimeoutMs, &window))
+      << app.stderrText();
+  ASSERT_TRUE(cv::test::requestClose(window.id));
+  ASSERT_TRUE(app.waitForExit(kStartTimeoutMs));
+  EXPECT_TRUE(WIFEXITED(app.waitStatus()) && WEXITSTATUS(app.waitStatus()) == 0)
+      << "status " << app.waitStatus() << "\n" << app.stderrText();
 }
 
 TEST(HostWindow, StaysUnmappedUntilTheAppHasPaintedItsFirstFrame) {

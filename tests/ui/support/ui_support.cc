@@ -255,6 +255,22 @@ std::vector<XWindowInfo> topLevelWindows() {
   return result;
 }
 
+bool requestClose(unsigned long windowId) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = windowId;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, windowId, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent != 0;
+}
+
 std::vector<XWindowInfo> windowsOfProcess(long pid) {
   std::vector<XWindowInfo> result;
   for (const auto& w : topLevelWindows()) {

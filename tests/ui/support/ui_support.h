@@ -90,6 +90,9 @@ std::vector<XWindowInfo> topLevelWindows();
 // The top-level windows whose _NET_WM_PID is `pid`.
 std::vector<XWindowInfo> windowsOfProcess(long pid);
 
+// Asks the window to close as a window manager would (WM_DELETE_WINDOW). Returns whether sent.
+bool requestClose(unsigned long windowId);
+
 // Pumps the main loop until the process has a window matching `predicate`; returns it if found.
 bool waitForWindow(long pid, const std::function<bool(const XWindowInfo&)>& predicate,
                    int timeoutMs, XWindowInfo* found = nullptr);
