@@ -25,6 +25,20 @@ class GioUrlLauncher final : public UrlLauncher {
   bool launch(const std::string& url) override;
 };
 
+// Forwards to a launcher service with `bool launch(const std::string&)`, such as the engine's
+// URL-launcher plugin, after the same scheme rule. The service must outlive this object.
+template <class Service>
+class ForwardingUrlLauncher final : public UrlLauncher {
+ public:
+  explicit ForwardingUrlLauncher(Service& service) : _service(service) {}
+  bool launch(const std::string& url) override {
+    return isLaunchableUrl(url) && _service.launch(url);
+  }
+
+ private:
+  Service& _service;
+};
+
 // Records every link; answers with a settable result (true by default).
 class FakeUrlLauncher final : public UrlLauncher {
  public:

@@ -69,6 +69,17 @@ TEST(UrlLauncher, LaunchesOnlyWebMailAndFileLinks) {
   EXPECT_FALSE(launcher.launch("javascript:alert(1)"));
 }
 
+TEST(UrlLauncher, ForwardingPassesOnlyLaunchableLinksAndTheServicesAnswer) {
+  FakeUrlLauncher service;
+  ForwardingUrlLauncher<FakeUrlLauncher> launcher(service);
+  EXPECT_TRUE(launcher.launch("https://example.org/"));
+  EXPECT_FALSE(launcher.launch("x-custom-handler:run"));
+  service.setResult(false);
+  EXPECT_FALSE(launcher.launch("mailto:someone@example.org"));
+  EXPECT_EQ(service.urls(),
+            (std::vector<std::string>{"https://example.org/", "mailto:someone@example.org"}));
+}
+
 TEST(Lifecycle, ResumedFiresOnEachReturnToTheForeground) {
   ManualLifecycle lifecycle;
   int resumed = 0;
