@@ -5,6 +5,8 @@
 
 #include "data/ordered_map.h"
 #include "data/word_selection.h"
+#include "models/hymn.h"
+#include "models/lesson.h"
 #include "models/records.h"
 #include "platform/json.h"
 
@@ -124,5 +126,13 @@ std::string encodeEditMap(const Map& edits) {
     o[boost::json::string_view(key.data(), key.size())] = edit.toJson();
   return json::encode(o);
 }
+
+using HymnEditMap = OrderedMap<std::string, HymnText>;      // hymn edit key -> text
+using LessonEditMap = OrderedMap<std::string, LessonEdit>;  // lesson edit key -> edit
+
+std::string encodeHymnEdits(const HymnEditMap& edits);
+HymnEditMap decodeHymnEdits(StoredText text);
+std::string encodeLessonEdits(const LessonEditMap& edits);
+LessonEditMap decodeLessonEdits(StoredText text);
 
 }  // namespace cv

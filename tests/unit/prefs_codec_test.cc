@@ -254,5 +254,26 @@ TEST(PrefsCodecTest, EditMapsSkipEntriesTheirReaderRejects) {
   EXPECT_TRUE(decodeEditMap<FakeEdit>("abc").empty());
 }
 
+TEST(PrefsCodecTest, HymnAndLessonEdits) {
+  const auto hymns = decodeHymnEdits(
+      R"({"hymnEdit:new:5:en": {"title": "Amazing", "verses": ["one", "two"], "chorus": ""},)"
+      R"( "hymnEdit:new:6:en": {"title": 3}, "hymnEdit:new:7:en": "x"})");
+  ASSERT_EQ(hymns.size(), 1u);
+  const HymnText* h = hymns.get("hymnEdit:new:5:en");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->title(), u"Amazing");
+  EXPECT_EQ(h->verses().size(), 2u);
+  const auto again = decodeHymnEdits(encodeHymnEdits(hymns));
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(json::encode(again.begin()->second.toJson()), json::encode(h->toJson()));
+
+  const auto lessons = decodeLessonEdits(
+      R"({"lessonEdit:1:en": {"title": "Creation", "aim": "know"}, "lessonEdit:2:en": {"aim": []}})");
+  ASSERT_EQ(lessons.size(), 1u);
+  EXPECT_EQ(lessons.begin()->second.title(), u"Creation");
+  EXPECT_EQ(decodeLessonEdits(encodeLessonEdits(lessons)).size(), 1u);
+  EXPECT_TRUE(decodeLessonEdits("[1]").empty());
+}
+
 }  // namespace
 }  // namespace cv
