@@ -14,7 +14,7 @@ GioMemoryPressure::GioMemoryPressure() {
   _monitor = monitor;
   _handler = g_signal_connect_swapped(
       monitor, "low-memory-warning",
-      G_CALLBACK(+[](GioMemoryPressure* self, GMemoryMonitorWarningLevel) {
+      G_CALLBACK(+[](GioMemoryPressure* self, GMemoryMonitorWarningLevel, GMemoryMonitor*) {
         self->emitLowMemory();
       }),
       this);
