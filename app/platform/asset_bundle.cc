@@ -91,13 +91,10 @@ FileAssetBundle::FileAssetBundle(std::string rootDir)
 
 std::string FileAssetBundle::besideExecutable() {
   char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "data";
-  std::string exe(buf, static_cast<std::size_t>(n));
-  std::size_t slash = exe.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-  if (dir.empty()) dir = "/";
-  return (dir == "/" ? std::string() : dir) + "/data";
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "data";  // relative to the working folder, the best guess left
+  const std::string exe(buf, static_cast<std::size_t>(n));
+  return exe.substr(0, exe.rfind('/')) + "/data";  // readlink gives an absolute path
 }
 
 std::optional<std::string> FileAssetBundle::loadString(std::string_view path) {
