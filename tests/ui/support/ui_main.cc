@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/fonts.h"
 #include "ui/support/ui_support.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main::init_gtkmm_internals();
+  // The vendored fonts from the built bundle, so text measures as it does in the app.
+  const cv::fonts::FontRegistration fonts = cv::fonts::registerAppFonts(std::string(CV_BUNDLE_DIR) + "/data");
+  if (!fonts.ok()) g_printerr("note: the vendored fonts in %s were not all registered\n", fonts.fontsDir.c_str());
 
   const int status = RUN_ALL_TESTS();
 
