@@ -259,6 +259,22 @@ TEST_F(PrefsStoreTest, FullStoreFailsTheWriteAndKeepsThePreviousValue) {
   EXPECT_EQ(reopened.getString("folders"), "[]");
 }
 
+TEST_F(PrefsStoreTest, LockedFileFailsTheWriteUntilTheLockIsGone) {
+  PrefsStore::Options impatient;
+  impatient.busyTimeoutMs = 50;
+  PrefsStore store(_path, impatient);
+  ASSERT_TRUE(await(store.write("readingHistory", "before")));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(_path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(await(store.write("readingHistory", "during")));
+  EXPECT_EQ(store.getString("readingHistory"), "before");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(await(store.write("readingHistory", "after")));
+  EXPECT_EQ(sqlText(_path, "SELECT value FROM prefs WHERE key = 'readingHistory'"), "after");
+}
+
 // Opens the store read-only (as another user when we are root, since root may write any file),
 // tries a write and reports through the exit code: 0 when the write failed and the old value
 // was still read before and after.
