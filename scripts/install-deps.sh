@@ -16,6 +16,8 @@ packages=(
   sword-dict-strongs-greek sword-dict-strongs-hebrew
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # libFuzzer build of the stored-data decoders (tests/fuzz, CV_FUZZ=ON)
+  clang-14 libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick dbus-x11 openbox libx11-dev
   librsvg2-common gnome-icon-theme adwaita-icon-theme
 )

@@ -452,13 +452,6 @@ std::vector<PlanProgress> decodePlanProgress(StoredText text) {
   });
 }
 
-// --- local edits ---
-
-std::string encodeHymnEdits(const HymnEditMap& edits) { return encodeEditMap(edits); }
-HymnEditMap decodeHymnEdits(StoredText text) { return decodeEditMap<HymnText>(text); }
-std::string encodeLessonEdits(const LessonEditMap& edits) { return encodeEditMap(edits); }
-LessonEditMap decodeLessonEdits(StoredText text) { return decodeEditMap<LessonEdit>(text); }
-
 // --- word counts ---
 
 int cvCountWords(const std::vector<std::u16string>& texts) {

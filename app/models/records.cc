@@ -374,9 +374,12 @@ json::Array encodeDayRunsRaw(const std::set<int>& days) {
   json::Array out;
   auto it = days.upper_bound(0);
   while (it != days.end()) {
+    // A group longer than one run may hold is written as several runs, so that reading it
+    // back gives every day.
     int first = *it;
     int last = first;
-    for (++it; it != days.end() && *it - last == 1; ++it) last = *it;
+    for (++it; it != days.end() && *it - last == 1 && last - first < kMaxDaysPerRun - 1; ++it)
+      last = *it;
     json::Array run;
     run.emplace_back(first);
     run.emplace_back(last);

@@ -227,6 +227,13 @@ TEST(DayRunsTest, HugeIntegersNeitherOverflowNorCountAsDays) {
             std::set<int>{5});
 }
 
+TEST(DayRunsTest, LongGroupsAreWrittenAsRunsTheReaderTakesWhole) {
+  std::set<int> days;
+  for (int d = 1; d <= 9000; ++d) days.insert(d);
+  EXPECT_EQ(json::encode(encodeDayRunsRaw(days)), "[[1,4001],[4002,8002],[8003,9000]]");
+  EXPECT_EQ(decodeDayRunsRaw(encodeDayRunsRaw(days)), days);
+}
+
 TEST(DayRunsTest, ManyRunsStayBoundedAndFast) {
   std::string text = "[";
   for (int i = 0; i < 20000; ++i) text += "[1,4001],[" + std::to_string(i * 4001 + 1) + ",999999999],";
