@@ -444,6 +444,14 @@ std::vector<PlanProgress> decodePlanProgress(StoredText text) {
       if (out.size() >= kMaxPlans) break;
       const json::Object* o = json::asObject(e);
       if (!o) continue;
+      // An entry with an empty or repeated id is skipped whatever else it holds; telling so
+      // before reading it keeps a long list of repeats from expanding day runs again and again.
+      if (const json::Value* id = present(*o, "id")) {
+        auto s = json::asStr8(*id);
+        if (s && (s->empty() || seen.count(std::string(*s)))) continue;
+      } else {
+        continue;  // an absent id reads as ""
+      }
       auto p = PlanProgress::fromJson(*o);
       if (!p || p->id.empty() || !seen.insert(p->id).second) continue;
       out.push_back(std::move(*p));

@@ -299,7 +299,6 @@ std::optional<PlanProgress> PlanProgress::fromJson(const json::Object& object) {
     if (!s) return std::nullopt;
     p.id = std::string(*s);
   }
-  if (const json::Value* d = present(object, "d")) p.done = decodeDayRunsRaw(*d);
   if (const json::Value* s = present(object, "s")) {
     auto v = intValue(*s);
     if (!v) return std::nullopt;
@@ -322,6 +321,8 @@ std::optional<PlanProgress> PlanProgress::fromJson(const json::Object& object) {
     if (!v) return std::nullopt;
     p.days = *v;
   }
+  // "d" never fails the read; it is read last so a rejected entry costs no day expansion.
+  if (const json::Value* d = present(object, "d")) p.done = decodeDayRunsRaw(*d);
   return p;
 }
 

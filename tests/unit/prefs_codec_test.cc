@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -156,6 +157,21 @@ TEST(PrefsCodecTest, PlansKeepFirstOfEachIdAndCapAt12) {
   const auto read = decodePlanProgress(encodePlanProgress(thirteen));
   ASSERT_EQ(read.size(), kMaxPlans);
   EXPECT_EQ(read.back().id, "p11");
+}
+
+TEST(PrefsCodecTest, RepeatedPlansWithLongDayRunsDecodeQuickly) {
+  // Thousands of entries that are all skipped must not each expand their day runs.
+  std::string runs = "[[1,4001],[4002,8002],[8003,12003],[12004,16004],[16005,20005]]";
+  std::string text = "[";
+  for (int i = 0; i < 3000; ++i) text += R"({"id":"a","d":)" + runs + R"(},{"id":"","d":)" + runs +
+                                         R"(},{"id":"x)" + std::to_string(i) + R"(","s":0.5,"d":)" + runs + "},";
+  text += "1]";
+  const auto start = std::chrono::steady_clock::now();
+  const auto plans = decodePlanProgress(text);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(plans.size(), 1u);
+  EXPECT_EQ(plans[0].done.size(), 20005u);
+  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 TEST(PrefsCodecTest, DamagedOrForeignTextsGiveEmptyCollections) {
