@@ -7,4 +7,5 @@
 #include "models/lesson.h"
 #include "models/pelk_book.h"
 #include "models/sabbath_school.h"
-// Devotional and plan models join here: models/devotional.h, models/plan.h.
+#include "models/devotional.h"
+#include "models/plan.h"

@@ -14,6 +14,8 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (ctest's discovery) needs no display.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
   GError* error = nullptr;
   gchar* root = g_dir_make_tmp("corvella-ui-XXXXXX", &error);
