@@ -1,0 +1,100 @@
+// The cross-reference index: the builder run on a worker and the packed lookups.
+#include "data/crossrefs_tsk.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "data/strongs.h"
+#include "platform/json.h"
+
+namespace cv {
+
+namespace {
+
+bool int32Of(const json::Value& v, std::int32_t& out) {
+  const auto n = json::asInt(v);
+  if (!n || *n < INT32_MIN || *n > INT32_MAX) return false;
+  out = static_cast<std::int32_t>(*n);
+  return true;
+}
+
+}  // namespace
+
+CrossRefsParts buildCrossRefsTskParts(std::string_view text) {
+  CrossRefsParts parts;
+  const auto doc = json::tryParse(text);
+  if (!doc) return parts;
+  const json::Object* top = json::asObject(*doc);
+  if (!top) return parts;
+
+  forEachNumberedVerse(*top, [&](int book, int chapter, int verse, const json::Array& entries) {
+    std::vector<std::int32_t> anchors;
+    std::vector<std::int32_t> refs;
+    for (const json::Value& entry : entries) {
+      const json::Array* e = json::asArray(entry);
+      if (!e || e->size() < 3) continue;
+      std::int32_t start = 0, end = 0;
+      if (!int32Of((*e)[0], start) || !int32Of((*e)[1], end)) continue;
+      const json::Array* targets = json::asArray((*e)[2]);
+      if (!targets || targets->empty()) continue;
+      const std::size_t offset = refs.size();
+      for (const json::Value& t : *targets) {
+        const auto n = json::asInt(t);
+        if (n && *n > 0 && *n <= INT32_MAX) refs.push_back(static_cast<std::int32_t>(*n));
+      }
+      const std::size_t count = refs.size() - offset;
+      if (count == 0) continue;
+      anchors.push_back(start);
+      anchors.push_back(end);
+      anchors.push_back(static_cast<std::int32_t>(offset));
+      anchors.push_back(static_cast<std::int32_t>(count));
+    }
+    if (anchors.empty()) return;
+    const std::int32_t key = strongsVerseKey(book, chapter, verse);
+    parts.anchors.emplace(key, std::move(anchors));
+    parts.refs.emplace(key, std::move(refs));
+  });
+  return parts;
+}
+
+CrossRefsTsk CrossRefsTsk::fromParts(CrossRefsParts parts) {
+  CrossRefsTsk index;
+  index._anchors = std::move(parts.anchors);
+  index._refs = std::move(parts.refs);
+  return index;
+}
+
+const std::shared_ptr<const CrossRefsTsk>& CrossRefsTsk::empty() {
+  static const std::shared_ptr<const CrossRefsTsk> instance = std::make_shared<const CrossRefsTsk>();
+  return instance;
+}
+
+std::vector<TaggedRange> CrossRefsTsk::spansFor(int book, int chapter, int verse) const {
+  std::vector<TaggedRange> out;
+  if (book < 0 || book > kMaxPackedBook) return out;
+  const auto it = _anchors.find(strongsVerseKey(book, chapter, verse));
+  if (it == _anchors.end()) return out;
+  const auto& a = it->second;
+  out.reserve(a.size() / 4);
+  int index = 0;
+  for (std::size_t i = 0; i + 4 <= a.size(); i += 4) out.push_back({a[i], a[i + 1], index++});
+  return out;
+}
+
+std::vector<CrossRef> CrossRefsTsk::refsForVerse(int book, int chapter, int verse) const {
+  std::vector<CrossRef> out;
+  if (book < 0 || book > kMaxPackedBook) return out;
+  const auto it = _refs.find(strongsVerseKey(book, chapter, verse));
+  if (it == _refs.end()) return out;
+  std::vector<std::int32_t> seen;
+  seen.reserve(it->second.size());
+  for (const std::int32_t value : it->second) {
+    if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
+    seen.push_back(value);
+    out.push_back(unpackCrossRef(value));
+  }
+  return out;
+}
+
+}  // namespace cv
