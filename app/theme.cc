@@ -1,0 +1,305 @@
+// The light and dark themes and their GTK CSS.
+#include "theme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace cv {
+namespace {
+
+// Roles the fixed colour table leaves open come from a tonal palette of the seed #1B5F8E
+// (hue of the seed; chroma 16 for secondary, 24 at hue + 60 for tertiary, 4 and 8 for the
+// neutrals, a red error palette), taken at the usual tones of each role. The surface
+// containers between "low" and "highest" are spaced evenly between the two fixed values.
+ColorScheme lightScheme() {
+  const CvTokens& t = CvTokens::light();
+  ColorScheme c;
+  c.brightness = Brightness::light;
+  c.primary = rgb(0x1B5F8E);
+  c.onPrimary = rgb(0xFFFFFF);
+  c.primaryContainer = rgb(0xCFE2F1);
+  c.onPrimaryContainer = rgb(0x0E3A58);
+  c.secondary = t.accent;
+  c.onSecondary = rgb(0xFFFFFF);
+  c.secondaryContainer = rgb(0xCFE5FF);
+  c.onSecondaryContainer = rgb(0x021D31);
+  c.tertiary = rgb(0x735476);
+  c.onTertiary = rgb(0xFFFFFF);
+  c.tertiaryContainer = rgb(0xFCD7FE);
+  c.onTertiaryContainer = rgb(0x2C112F);
+  c.error = rgb(0xB12938);
+  c.onError = rgb(0xFFFFFF);
+  c.errorContainer = rgb(0xFFDAD8);
+  c.onErrorContainer = rgb(0x410004);
+  c.surface = Rgb{239, 246, 252};
+  c.onSurface = rgb(0x17242F);
+  c.surfaceDim = rgb(0xD5DAE1);
+  c.surfaceBright = rgb(0xF6FAFF);
+  c.surfaceContainerLowest = rgb(0xFFFFFF);
+  c.surfaceContainerLow = rgb(0xDEEAF4);
+  c.surfaceContainer = rgb(0xDBE8F3);
+  c.surfaceContainerHigh = rgb(0xD7E5F1);
+  c.surfaceContainerHighest = t.fill;
+  c.onSurfaceVariant = t.muted;
+  c.outline = t.border;
+  c.outlineVariant = t.divider;
+  c.inverseSurface = rgb(0x2D3136);
+  c.onInverseSurface = rgb(0xECF1F8);
+  c.inversePrimary = rgb(0x9ACBFF);
+  c.shadow = rgb(0x000000);
+  c.scrim = rgb(0x000000);
+  c.surfaceTint = c.primary;
+  return c;
+}
+
+ColorScheme darkScheme() {
+  const CvTokens& t = CvTokens::dark();
+  ColorScheme c;
+  c.brightness = Brightness::dark;
+  c.primary = rgb(0x4FA8E8);
+  c.onPrimary = rgb(0x06121D);
+  c.primaryContainer = rgb(0x1D3549);
+  c.onPrimaryContainer = rgb(0xB8DCF6);
+  c.secondary = t.accent;
+  c.onSecondary = rgb(0x06121D);
+  c.secondaryContainer = rgb(0x33495F);
+  c.onSecondaryContainer = rgb(0xCFE5FF);
+  c.tertiary = rgb(0xDFBBE1);
+  c.onTertiary = rgb(0x422645);
+  c.tertiaryContainer = rgb(0x5A3C5D);
+  c.onTertiaryContainer = rgb(0xFCD7FE);
+  c.error = rgb(0xFFB3B0);
+  c.onError = rgb(0x680016);
+  c.errorContainer = rgb(0x920023);
+  c.onErrorContainer = rgb(0xFFDAD8);
+  c.surface = rgb(0x0D1520);
+  c.onSurface = rgb(0xDFE9F2);
+  c.surfaceDim = rgb(0x0D1520);
+  c.surfaceBright = rgb(0x2F3A46);
+  c.surfaceContainerLowest = rgb(0x09101A);
+  c.surfaceContainerLow = rgb(0x16212E);
+  c.surfaceContainer = rgb(0x182431);
+  c.surfaceContainerHigh = rgb(0x1B2836);
+  c.surfaceContainerHighest = t.fill;
+  c.onSurfaceVariant = t.muted;
+  c.outline = t.border;
+  c.outlineVariant = t.divider;
+  c.inverseSurface = rgb(0xDEE3EA);
+  c.onInverseSurface = rgb(0x2D3136);
+  c.inversePrimary = rgb(0x036398);
+  c.shadow = rgb(0x000000);
+  c.scrim = rgb(0x000000);
+  c.surfaceTint = c.primary;
+  return c;
+}
+
+std::string px(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2fpx", std::round(v * 100) / 100);
+  return buf;
+}
+
+std::string alpha(const Rgb& c, double a) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%.2f)", c.r, c.g, c.b, a);
+  return buf;
+}
+
+}  // namespace
+
+CvTextStyle cvKickerStyle(Rgb color) {
+  return CvTextStyle{.size = 9, .weight = 600, .letterSpacing = 1.53, .lineHeight = 1.0, .color = color};
+}
+
+Theme buildTheme(Brightness brightness) {
+  Theme theme;
+  theme.brightness = brightness;
+  theme.colors = brightness == Brightness::dark ? darkScheme() : lightScheme();
+  theme.tokens = CvTokens::forBrightness(brightness);
+  theme.tabIndicator = brightness == Brightness::dark ? rgb(0x1D3549) : rgb(0xCFE2F1);
+  return theme;
+}
+
+const CvTokens& tokensOf(const Theme& theme) {
+  return theme.tokens ? *theme.tokens : CvTokens::forBrightness(theme.brightness);
+}
+
+Rgb cvDimmedAccent(Brightness brightness) {
+  return brightness == Brightness::dark ? rgb(0x245F8C) : rgb(0x86C6F0);
+}
+
+Rgb strongsRuleColor(Brightness brightness) {
+  return brightness == Brightness::dark ? rgb(0x5881B1) : rgb(0x547390);
+}
+
+double composeTextScaler(double systemScale, double userScale) {
+  const double s = (std::isfinite(systemScale) && systemScale > 0) ? systemScale : 1.0;
+  const double u = (std::isfinite(userScale) && userScale > 0) ? userScale : 1.0;
+  return std::clamp(s * u, 0.8, 1.8);
+}
+
+std::string buildThemeCss(const Theme& theme, double textScale) {
+  const double s = (std::isfinite(textScale) && textScale > 0) ? textScale : 1.0;
+  const ColorScheme& c = theme.colors;
+  const CvTokens& t = tokensOf(theme);
+  auto fs = [s](double size) { return px(size * s); };
+  auto h = [](const Rgb& v) { return v.hex(); };
+  std::string css;
+  auto rule = [&css](const std::string& selector, const std::string& body) {
+    css += selector;
+    css += " {\n";
+    css += body;
+    css += "}\n";
+  };
+
+  // Window and page background; the base text.
+  rule("window.cv-window, .cv-root",
+       "  background-color: " + h(c.surface) + ";\n  color: " + h(c.onSurface) +
+           ";\n  font-family: Lato;\n  font-size: " + fs(14) + ";\n");
+  rule(".cv-page", "  background-color: " + h(c.surface) + ";\n  color: " + h(c.onSurface) + ";\n");
+  // Colours glide over 200 ms when the theme changes.
+  rule(".cv-root, .cv-page, .cv-appbar, .cv-card, .cv-tabbar, .cv-sheet, .cv-dialog",
+       "  transition: background-color 200ms ease-in-out, color 200ms ease-in-out, "
+       "border-color 200ms ease-in-out;\n");
+  rule(".cv-root label, .cv-root entry, .cv-root textview, .cv-root button",
+       "  font-family: Lato;\n");
+
+  // Top bar: flat, title at the start.
+  rule(".cv-appbar", "  background-color: " + h(c.surface) + ";\n  color: " + h(c.onSurface) +
+                         ";\n  min-height: 56px;\n  padding: 0 4px;\n");
+  rule(".cv-appbar-title", "  font-size: " + fs(15) + ";\n  font-weight: 500;\n  color: " + h(c.onSurface) +
+                               ";\n  margin: 0 12px;\n");
+  rule(".cv-appbar .cv-icon-button", "  color: " + h(c.onSurface) + ";\n");
+
+  // Cards, dividers, chips.
+  rule(".cv-card", "  background-color: " + h(c.surfaceContainerLow) + ";\n  border: 1px solid " + h(t.border) +
+                       ";\n  border-radius: 10px;\n");
+  rule("separator, .cv-divider",
+       "  background-color: " + h(t.divider) + ";\n  min-width: 1px;\n  min-height: 1px;\n");
+  rule("button.cv-chip, .cv-chip",
+       "  background-color: transparent;\n  background-image: none;\n  box-shadow: none;\n  text-shadow: none;\n"
+       "  border: 1px solid " + h(t.border) + ";\n  border-radius: 8px;\n  padding: 2px 4px;\n  min-height: 0;\n"
+       "  min-width: 0;\n  color: " + h(c.onSurface) + ";\n  font-size: " + fs(11.5) + ";\n");
+  rule(".cv-chip label", "  padding: 4px 8px;\n");
+  rule("button.cv-chip:checked, .cv-chip.cv-selected", "  background-color: " + h(t.fill) + ";\n");
+
+  // Floating tab bar.
+  rule(".cv-tabbar", "  background-color: " + h(c.surfaceContainerLow) + ";\n  border: 1px solid " + h(t.border) +
+                         ";\n  border-radius: 14px;\n");
+  rule("button.cv-tab-item",
+       "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
+       "  text-shadow: none;\n  padding: 8px 0 6px 0;\n  border-radius: 12px;\n  color: " + h(t.muted) + ";\n");
+  rule("button.cv-tab-item:hover", "  background-color: " + alpha(c.onSurface, 0.04) + ";\n");
+  rule(".cv-tab-indicator", "  border-radius: 16px;\n  min-width: 56px;\n  min-height: 28px;\n");
+  rule(".cv-tab-item.cv-selected .cv-tab-indicator", "  background-color: " + h(theme.tabIndicator) + ";\n");
+  rule(".cv-tab-icon", "  color: " + h(t.muted) + ";\n");
+  rule(".cv-tab-item.cv-selected .cv-tab-icon", "  color: " + h(c.primary) + ";\n");
+  rule(".cv-tab-label", "  font-size: " + fs(12) + ";\n  font-weight: 500;\n  color: " + h(t.muted) + ";\n");
+  rule(".cv-tab-item.cv-selected .cv-tab-label", "  color: " + h(c.onSurface) + ";\n");
+
+  // Text fields: filled, borderless.
+  rule("entry, entry.cv-field",
+       "  background-color: " + h(t.fill) + ";\n  background-image: none;\n  color: " + h(c.onSurface) +
+           ";\n  border: none;\n  border-radius: 10px;\n  box-shadow: none;\n  padding: 11px 14px;\n"
+           "  caret-color: " + h(c.primary) + ";\n  font-size: " + fs(14) + ";\n");
+  rule("entry:focus", "  box-shadow: inset 0 -2px " + h(c.primary) + ";\n");
+  rule("entry selection, textview text selection, label selection",
+       "  background-color: " + h(c.primaryContainer) + ";\n  color: " + h(c.onPrimaryContainer) + ";\n");
+  rule("entry image", "  color: " + h(t.muted) + ";\n");
+  rule(".cv-hint", "  color: " + h(t.muted) + ";\n  font-size: " + fs(13) + ";\n");
+
+  // Buttons.
+  rule("button.cv-text-button",
+       "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
+       "  text-shadow: none;\n  color: " + h(t.accent) + ";\n  font-size: " + fs(12.5) +
+           ";\n  font-weight: 500;\n  padding: 6px 12px;\n  border-radius: 20px;\n");
+  rule("button.cv-text-button label", "  font-weight: 500;\n");
+  rule("button.cv-text-button:hover", "  background-color: " + alpha(t.accent, 0.08) + ";\n");
+  rule("button.cv-filled-button",
+       "  background-color: " + h(c.primary) + ";\n  background-image: none;\n  color: " + h(c.onPrimary) +
+           ";\n  border: none;\n  box-shadow: none;\n  text-shadow: none;\n  border-radius: 20px;\n"
+           "  padding: 8px 20px;\n  font-weight: 500;\n");
+  rule("button.cv-filled-button:hover", "  background-color: " + c.primary.lerp(c.onPrimary, 0.08).hex() + ";\n");
+  rule("button.cv-tonal-button",
+       "  background-color: " + h(c.secondaryContainer) + ";\n  background-image: none;\n  color: " +
+           h(c.onSecondaryContainer) + ";\n  border: none;\n  box-shadow: none;\n  text-shadow: none;\n"
+           "  border-radius: 20px;\n  padding: 8px 20px;\n  font-weight: 500;\n");
+  rule("button.cv-icon-button",
+       "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
+       "  text-shadow: none;\n  padding: 8px;\n  min-width: 0;\n  min-height: 0;\n  border-radius: 20px;\n"
+       "  color: " + h(c.onSurface) + ";\n");
+  rule("button.cv-icon-button:hover", "  background-color: " + alpha(c.onSurface, 0.08) + ";\n");
+  rule("button:disabled.cv-text-button, button:disabled.cv-icon-button, button:disabled.cv-filled-button",
+       "  opacity: 0.38;\n");
+
+  // Bottom sheets, dialogs and their scrim.
+  rule(".cv-scrim", "  background-color: " + alpha(c.scrim, 0.32) + ";\n");
+  rule(".cv-sheet", "  background-color: " + h(c.surfaceContainerLow) + ";\n  color: " + h(c.onSurface) +
+                        ";\n  border-radius: 18px 18px 0 0;\n");
+  rule(".cv-sheet-handle", "  background-color: " + alpha(c.onSurfaceVariant, 0.4) +
+                               ";\n  border-radius: 2px;\n  min-width: 32px;\n  min-height: 4px;\n");
+  rule(".cv-dialog", "  background-color: " + h(c.surfaceContainerHigh) + ";\n  color: " + h(c.onSurface) +
+                         ";\n  border-radius: 28px;\n  box-shadow: 0 6px 20px " + alpha(c.shadow, 0.3) + ";\n");
+  rule(".cv-dialog-title", "  font-size: " + fs(22) + ";\n  color: " + h(c.onSurface) + ";\n");
+  rule(".cv-dialog-body", "  font-size: " + fs(14) + ";\n  color: " + h(c.onSurfaceVariant) + ";\n");
+
+  // List rows.
+  rule(".cv-list-row", "  padding: 4px 16px;\n");
+  rule("row.cv-list-row:hover, button.cv-list-row:hover", "  background-color: " + alpha(c.onSurface, 0.05) + ";\n");
+  rule("list, list row", "  background-color: transparent;\n");
+  rule(".cv-row-title", "  font-size: " + fs(15) + ";\n  color: " + h(c.onSurface) + ";\n");
+  rule(".cv-row-subtitle", "  font-size: " + fs(13) + ";\n  color: " + h(t.muted) + ";\n");
+
+  // Short messages.
+  rule(".cv-toast", "  background-color: " + h(c.inverseSurface) + ";\n  color: " + h(c.onInverseSurface) +
+                        ";\n  border-radius: 4px;\n  padding: 4px 8px 4px 16px;\n  min-height: 40px;\n"
+                        "  font-size: " + fs(14) + ";\n  box-shadow: 0 3px 8px " + alpha(c.shadow, 0.25) + ";\n");
+  rule(".cv-toast label", "  color: " + h(c.onInverseSurface) + ";\n");
+  rule(".cv-toast button.cv-toast-action",
+       "  color: " + h(c.inversePrimary) + ";\n  background-color: transparent;\n  background-image: none;\n"
+       "  border: none;\n  box-shadow: none;\n  text-shadow: none;\n  font-weight: 500;\n");
+  rule(".cv-toast button.cv-toast-action label", "  color: " + h(c.inversePrimary) + ";\n");
+
+  // The banner above the tabs.
+  rule(".cv-banner", "  background-color: " + h(c.errorContainer) + ";\n  color: " + h(c.onErrorContainer) +
+                         ";\n  padding: 12px 8px 8px 16px;\n");
+  rule(".cv-banner label", "  color: " + h(c.onErrorContainer) + ";\n");
+  rule(".cv-banner .cv-banner-icon", "  color: " + h(c.error) + ";\n");
+  rule(".cv-banner button.cv-text-button", "  color: " + h(c.onErrorContainer) + ";\n");
+
+  // Text styles.
+  {
+    const CvTextStyle k = cvKickerStyle(t.accent);
+    rule(".cv-kicker", "  font-size: " + fs(k.size) + ";\n  font-weight: " + std::to_string(k.weight) +
+                           ";\n  letter-spacing: " + px(k.letterSpacing * s) + ";\n  color: " + h(k.color) + ";\n");
+  }
+  rule(".cv-muted", "  color: " + h(t.muted) + ";\n");
+  rule(".cv-accent", "  color: " + h(t.accent) + ";\n");
+  rule(".cv-primary", "  color: " + h(c.primary) + ";\n");
+  rule(".cv-error", "  color: " + h(c.error) + ";\n");
+  rule(".cv-title-large", "  font-size: " + fs(22) + ";\n  font-weight: 600;\n");
+  rule(".cv-title-medium", "  font-size: " + fs(16) + ";\n  font-weight: 500;\n");
+  rule(".cv-body-small", "  font-size: " + fs(12) + ";\n");
+
+  // Toolkit widgets the screens use directly.
+  rule("scrollbar", "  background-color: transparent;\n  border: none;\n");
+  rule("scrollbar slider", "  background-color: " + alpha(c.onSurface, 0.35) + ";\n  border: none;\n");
+  rule("tooltip, tooltip.background",
+       "  background-color: " + h(c.inverseSurface) + ";\n  color: " + h(c.onInverseSurface) + ";\n");
+  rule("tooltip label", "  color: " + h(c.onInverseSurface) + ";\n");
+  rule("textview, textview text", "  background-color: transparent;\n  color: " + h(c.onSurface) + ";\n");
+  rule("popover, menu, .cv-menu",
+       "  background-color: " + h(c.surfaceContainer) + ";\n  color: " + h(c.onSurface) + ";\n");
+  rule("spinner", "  color: " + h(c.primary) + ";\n");
+  rule("switch:checked", "  background-color: " + h(c.primary) + ";\n  border-color: " + h(c.primary) + ";\n");
+  rule("check:checked, radio:checked",
+       "  background-color: " + h(c.primary) + ";\n  background-image: none;\n  color: " + h(c.onPrimary) +
+           ";\n  border-color: " + h(c.primary) + ";\n");
+  rule("scale trough highlight, progressbar progress",
+       "  background-color: " + h(c.primary) + ";\n  border-color: " + h(c.primary) + ";\n");
+  return css;
+}
+
+}  // namespace cv

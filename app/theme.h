@@ -1,0 +1,67 @@
+// The app's two themes: colour scheme per brightness, component settings, text styles, the
+// composed text scale, and the GTK CSS text the themes are applied with.
+#pragma once
+
+#include <string>
+
+#include "cv_tokens.h"
+
+namespace cv {
+
+// Colour roles of the scheme.
+struct ColorScheme {
+  Brightness brightness = Brightness::light;
+  Rgb primary, onPrimary, primaryContainer, onPrimaryContainer;
+  Rgb secondary, onSecondary, secondaryContainer, onSecondaryContainer;
+  Rgb tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
+  Rgb error, onError, errorContainer, onErrorContainer;
+  Rgb surface, onSurface, surfaceDim, surfaceBright;
+  Rgb surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh,
+      surfaceContainerHighest;
+  Rgb onSurfaceVariant, outline, outlineVariant;
+  Rgb inverseSurface, onInverseSurface, inversePrimary;
+  Rgb shadow, scrim, surfaceTint;
+};
+
+// A text style in logical pixels; weight on the CSS scale (400 regular, 500 medium, 600 semibold).
+struct CvTextStyle {
+  double size = 14;
+  int weight = 400;
+  double letterSpacing = 0;
+  double lineHeight = 0;  // multiple of the size; 0 is the font's own
+  Rgb color;
+};
+
+// Kicker (small upper label): size 9, weight 600, letter spacing 1.53, line height 1.0.
+CvTextStyle cvKickerStyle(Rgb color);
+
+struct Theme {
+  Brightness brightness = Brightness::light;
+  ColorScheme colors;
+  // The token extension; absent only in themes not made by buildTheme.
+  std::optional<CvTokens> tokens;
+  // The tab bar's selection indicator behind the selected icon.
+  Rgb tabIndicator;
+
+  bool isDark() const { return brightness == Brightness::dark; }
+};
+
+// The complete theme of a brightness, with its CvTokens set installed.
+Theme buildTheme(Brightness brightness);
+
+// The tokens of `theme`, or the constant set of its brightness when it carries none.
+const CvTokens& tokensOf(const Theme& theme);
+// The accent of the opposite brightness, for subdued accent marks.
+Rgb cvDimmedAccent(Brightness brightness);
+// The dotted underline under words that carry a Strong's number.
+Rgb strongsRuleColor(Brightness brightness);
+
+// The combined text scale: clamp(s × u, 0.8, 1.8), where a system or user factor that is not
+// finite or not positive counts as 1.
+double composeTextScaler(double systemScale, double userScale);
+
+// GTK CSS for the whole app in `theme`, with font sizes multiplied by `textScale`.
+// The style classes it defines are listed in theme.cc beside the rules.
+std::string buildThemeCss(const Theme& theme, double textScale = 1.0);
+
+}  // namespace cv
