@@ -10,7 +10,6 @@
 
 namespace cv {
 
-namespace json = cv::json;
 using models_detail::intKey;
 
 namespace {

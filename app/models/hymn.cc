@@ -8,7 +8,6 @@
 
 namespace cv {
 
-namespace json = cv::json;
 using models_detail::optStr;
 using models_detail::optStringList;
 

@@ -5,7 +5,6 @@
 
 namespace cv {
 
-namespace json = cv::json;
 using models_detail::optStr;
 
 std::vector<LessonBlock> lessonBlocksFromJson(const json::Array& array) {

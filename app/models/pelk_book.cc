@@ -6,7 +6,6 @@
 
 namespace cv {
 
-namespace json = cv::json;
 using models_detail::optInt32;
 using models_detail::optStr;
 using models_detail::optStr8;
