@@ -381,7 +381,7 @@ Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
   std::weak_ptr<char> alive = _alive;
   parsed.onComplete([this, alive, out](const Future<std::shared_ptr<StrongsParts>>& f) mutable {
     StrongsPtr index = StrongsIndex::empty();
-    if (f.hasValue() && *f.peek()) {
+    if (f.hasValue() && *f.peek() && !(*f.peek())->codes.empty()) {
       try {
         index = std::make_shared<const StrongsIndex>(StrongsIndex::fromParts(std::move(**f.peek())));
       } catch (const std::exception&) {
@@ -450,7 +450,7 @@ Future<ContentRepository::CrossRefsPtr> ContentRepository::_loadCrossRefs() {
   std::weak_ptr<char> alive = _alive;
   parsed.onComplete([this, alive, out](const Future<std::shared_ptr<CrossRefsParts>>& f) mutable {
     CrossRefsPtr index = CrossRefsTsk::empty();
-    if (f.hasValue() && *f.peek()) {
+    if (f.hasValue() && *f.peek() && !(*f.peek())->anchors.empty()) {
       try {
         index = std::make_shared<const CrossRefsTsk>(CrossRefsTsk::fromParts(std::move(**f.peek())));
       } catch (const std::exception&) {
