@@ -1,0 +1,50 @@
+// A modal dialog in the window: title, body and a row of actions, centred over a scrim.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <any>
+#include <functional>
+#include <string>
+
+#include "widgets/cv_modal.h"
+
+namespace cv {
+
+class CvDialog : public CvModal {
+ public:
+  enum class Style { text, filled, tonal };
+
+  // A dialog whose body is a wrapped text.
+  CvDialog(const std::string& title, const std::string& body);
+  // A dialog whose body is any managed widget (nullptr for none).
+  CvDialog(const std::string& title, Gtk::Widget* body);
+
+  // Adds a button at the end of the action row that closes the dialog with `result`.
+  Gtk::Button& addAction(const std::string& label, std::any result, Style style = Style::text);
+  // Adds a button that runs `onClick` and leaves the dialog open (it may close it).
+  Gtk::Button& addButton(const std::string& label, Style style, std::function<void()> onClick);
+  Gtk::Label& titleLabel() { return _title; }
+  Gtk::Box& actionRow() { return _actions; }
+
+  // Outer insets kept free around the dialog (40 at the sides and 24 above and below by default).
+  void setOuterInsets(int horizontal, int vertical);
+
+ protected:
+  Gdk::Rectangle placement(int width, int height) override;
+
+ private:
+  void build(const std::string& title, Gtk::Widget* body);
+
+  Gtk::Box _panel{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Label _title;
+  Gtk::ScrolledWindow _scroll;
+  Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL};
+  int _insetH = 40;
+  int _insetV = 24;
+};
+
+// Shows `dialog` (managed) on the outermost navigator above `context`.
+Future<std::any> cvShowDialog(Gtk::Widget& context, CvDialog& dialog);
+
+}  // namespace cv

@@ -1,0 +1,68 @@
+// Layout by window width for widgets: the media a widget sees, the context forms of the layout
+// functions, a scope that gives its own size to the widgets below, and CvContentWidth.
+#pragma once
+
+#include <gtkmm.h>
+
+#include "cv_layout_rules.h"
+
+namespace cv {
+
+// What the layout functions read: the width and height the widget's page may use and the
+// composed text scale. Width and height are NaN before the window has a size.
+struct CvMedia {
+  double width = 0;
+  double height = 0;
+  double textScale = 1;
+};
+
+// The nearest enclosing CvMediaScope's size, else the toplevel window's.
+CvMedia cvMediaOf(const Gtk::Widget& context);
+double cvMaxWidth(const Gtk::Widget& context, double maxWidth);
+double cvGutter(const Gtk::Widget& context, double maxWidth = 720);
+CvInsets cvPagePadding(const Gtk::Widget& context, CvInsets insets, double maxWidth = 720);
+// Applies cvPagePadding as the widget's margins now and again whenever the media width changes.
+void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth = 720);
+
+// Gives the widgets below it its own allocated size as their media size (the tab viewport
+// does this, so pages below a banner lay out in the space they really have).
+class CvMediaScope : public Gtk::Bin {
+ public:
+  CvMediaScope();
+  // Emitted after the size changed.
+  sigc::signal<void()>& signal_media_changed() { return _changed; }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  int _w = -1, _h = -1;
+  sigc::signal<void()> _changed;
+};
+
+// Caps its child's width at maxWidth (callers pass 720 or 640), or at cvMaxWidth(context,
+// maxWidth) when responsive, and places it at the top centre. Its height is the child's; a
+// child that expands vertically gets the full height.
+class CvContentWidth : public Gtk::Bin {
+ public:
+  explicit CvContentWidth(double maxWidth = 720, bool responsive = true);
+  void setMaxWidth(double maxWidth);
+  void setResponsive(bool responsive);
+  double maxWidth() const { return _maxWidth; }
+  // The width the child gets in an allocation of `available`.
+  int childWidthFor(int available) const;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  double _maxWidth;
+  bool _responsive;
+};
+
+}  // namespace cv

@@ -1,0 +1,195 @@
+// Navigation stacks with page transitions and modal layers.
+#include "widgets/cv_navigator.h"
+
+#include <algorithm>
+
+namespace cv {
+namespace {
+
+constexpr const char* kNavigatorKey = "cv-navigator";
+
+}  // namespace
+
+CvNavigator::CvNavigator(Gtk::Widget& rootPage) {
+  set_data(kNavigatorKey, this);
+  get_style_context()->add_class("cv-navigator");
+  _stack.set_transition_duration(_transitionMs);
+  _stack.set_hhomogeneous(false);
+  _stack.set_vhomogeneous(false);
+  _stack.set_interpolate_size(false);
+  add(_stack);
+  _stack.add(rootPage);
+  rootPage.show();
+  _pages.push_back(&rootPage);
+  _stack.set_visible_child(rootPage);
+  _stack.show();
+}
+
+CvNavigator::~CvNavigator() {
+  _removeTimer.cancel();
+  // Open routes end as dismissed; their owners learn it on the main loop.
+  for (CvModal* m : _modals) {
+    m->_navigator = nullptr;
+    m->_promise.setValue(std::any{});
+  }
+  _modals.clear();
+}
+
+void CvNavigator::setTransitionDuration(int ms) {
+  _transitionMs = std::max(0, ms);
+  _stack.set_transition_duration(_transitionMs);
+}
+
+void CvNavigator::push(Gtk::Widget& page) {
+  _stack.add(page);
+  page.show();
+  _pages.push_back(&page);
+  _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT : Gtk::STACK_TRANSITION_TYPE_NONE);
+  _stack.set_visible_child(page);
+  _changed.emit();
+}
+
+bool CvNavigator::pop() {
+  if (!_modals.empty()) {
+    closeModal(*_modals.back(), std::any{});
+    return true;
+  }
+  if (_pages.size() <= 1) return false;
+  Gtk::Widget* leaving = _pages.back();
+  _pages.pop_back();
+  _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT : Gtk::STACK_TRANSITION_TYPE_NONE);
+  _stack.set_visible_child(*_pages.back());
+  leaving->set_sensitive(false);
+  _leaving.push_back(leaving);
+  _removeTimer = Timer::once(std::chrono::milliseconds(_transitionMs + 30), [this] { flushRemoved(); });
+  _changed.emit();
+  return true;
+}
+
+void CvNavigator::popToRoot() {
+  bool changed = false;
+  while (!_modals.empty()) {
+    closeModal(*_modals.back(), std::any{});
+    changed = true;
+  }
+  if (_pages.size() > 1) {
+    for (std::size_t i = 1; i < _pages.size(); ++i) {
+      _pages[i]->set_sensitive(false);
+      _leaving.push_back(_pages[i]);
+    }
+    _pages.resize(1);
+    _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT : Gtk::STACK_TRANSITION_TYPE_NONE);
+  _stack.set_visible_child(*_pages.front());
+    _removeTimer = Timer::once(std::chrono::milliseconds(_transitionMs + 30), [this] { flushRemoved(); });
+    changed = true;
+  }
+  if (changed) _changed.emit();
+}
+
+void CvNavigator::flushRemoved() {
+  auto leaving = std::move(_leaving);
+  _leaving.clear();
+  for (Gtk::Widget* w : leaving) _stack.remove(*w);  // managed: destroyed with its last reference
+  auto dead = std::move(_deadLayers);
+  _deadLayers.clear();
+  for (Gtk::Overlay* layer : dead) Gtk::Container::remove(*layer);
+}
+
+int CvNavigator::pageIndexOf(const Gtk::Widget& w) const {
+  const Gtk::Widget* cur = &w;
+  while (cur != nullptr && cur->get_parent() != &_stack) cur = cur->get_parent();
+  if (cur == nullptr) return -1;
+  auto it = std::find(_pages.begin(), _pages.end(), cur);
+  return it == _pages.end() ? -1 : static_cast<int>(it - _pages.begin());
+}
+
+Future<std::any> CvNavigator::present(CvModal& modal) {
+  if (modal._navigator != nullptr) return modal._promise.future();
+  auto* layer = Gtk::make_managed<Gtk::Overlay>();
+  layer->get_style_context()->add_class("cv-modal-layer");
+  auto* scrim = Gtk::make_managed<Gtk::EventBox>();
+  scrim->get_style_context()->add_class("cv-scrim");
+  scrim->set_name("scrim");
+  scrim->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  scrim->signal_button_press_event().connect(
+      [this, &modal](GdkEventButton* event) {
+        if (event->button != 1) return false;
+        if (topModal() == &modal && modal.dismissible()) closeModal(modal, std::any{});
+        return true;
+      },
+      false);
+  layer->add(*scrim);
+  layer->add_overlay(modal);
+  layer->signal_get_child_position().connect(
+      [this, layer, &modal](Gtk::Widget* child, Gdk::Rectangle& rect) {
+        if (child != &modal) return false;
+        return positionPanel(*layer, modal, rect);
+      },
+      false);
+  modal._navigator = this;
+  _modals.push_back(&modal);
+  _layers.push_back(layer);
+  add_overlay(*layer);
+  layer->show_all();
+  modal.child_focus(Gtk::DIR_TAB_FORWARD);
+  _changed.emit();
+  return modal._promise.future();
+}
+
+bool CvNavigator::positionPanel(Gtk::Overlay& layer, CvModal& modal, Gdk::Rectangle& rect) {
+  rect = modal.placement(layer.get_allocated_width(), layer.get_allocated_height());
+  return true;
+}
+
+void CvNavigator::closeModal(CvModal& modal, std::any result) {
+  auto it = std::find(_modals.begin(), _modals.end(), &modal);
+  if (it == _modals.end()) return;
+  const auto index = static_cast<std::size_t>(it - _modals.begin());
+  _modals.erase(it);
+  Gtk::Overlay* layer = _layers[index];
+  // The layer goes at once from sight; it is destroyed later, outside the handler that may
+  // have closed it from inside the modal.
+  layer->hide();
+  _layers.erase(_layers.begin() + static_cast<std::ptrdiff_t>(index));
+  _deadLayers.push_back(layer);
+  modal._navigator = nullptr;
+  modal._promise.setValue(result);
+  modal._closed.emit(result);
+  if (!_removeTimer.active()) {
+    _removeTimer = Timer::once(std::chrono::milliseconds(_transitionMs + 30), [this] { flushRemoved(); });
+  }
+  _changed.emit();
+}
+
+bool CvNavigator::dismissTopModal() {
+  CvModal* top = topModal();
+  if (top == nullptr || !top->dismissible()) return false;
+  closeModal(*top, std::any{});
+  return true;
+}
+
+bool CvNavigator::handleBack() {
+  if (CvModal* top = topModal()) {
+    if (top->dismissible()) closeModal(*top, std::any{});
+    return true;
+  }
+  if (_pages.size() > 1) return pop();
+  return _rootBack ? _rootBack() : false;
+}
+
+CvNavigator* CvNavigator::of(const Gtk::Widget& w) {
+  for (const Gtk::Widget* cur = w.get_parent(); cur != nullptr; cur = cur->get_parent()) {
+    if (void* nav = const_cast<Gtk::Widget*>(cur)->get_data(kNavigatorKey)) return static_cast<CvNavigator*>(nav);
+  }
+  return nullptr;
+}
+
+CvNavigator* CvNavigator::rootOf(const Gtk::Widget& w) {
+  CvNavigator* found = nullptr;
+  for (const Gtk::Widget* cur = &w; cur != nullptr; cur = cur->get_parent()) {
+    if (void* nav = const_cast<Gtk::Widget*>(cur)->get_data(kNavigatorKey)) found = static_cast<CvNavigator*>(nav);
+  }
+  return found;
+}
+
+}  // namespace cv

@@ -1,0 +1,86 @@
+// A stack of routes: pages, and above them bottom sheets and dialogs that return a result.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/future.h"
+#include "platform/timer.h"
+#include "widgets/cv_modal.h"
+
+namespace cv {
+
+// Main thread only. Pages and modals handed in must be managed (Gtk::make_managed); the
+// navigator owns them from then on and destroys each one when it is popped.
+class CvNavigator : public Gtk::Overlay {
+ public:
+  explicit CvNavigator(Gtk::Widget& rootPage);
+  ~CvNavigator() override;
+
+  // Pages.
+  void push(Gtk::Widget& page);
+  // Pops the top route: the top modal when one is open, else the top page. False at the root.
+  bool pop();
+  // Closes every modal and pops every page above the first.
+  void popToRoot();
+  int pageCount() const { return static_cast<int>(_pages.size()); }
+  Gtk::Widget& rootPage() const { return *_pages.front(); }
+  Gtk::Widget& topPage() const { return *_pages.back(); }
+  const std::vector<Gtk::Widget*>& pages() const { return _pages; }
+  // The index of the page that holds `w` (0 for the root), or -1 when no page of this
+  // navigator holds it.
+  int pageIndexOf(const Gtk::Widget& w) const;
+
+  // Modals: shown above the pages, each over its own scrim. The future completes, later on the
+  // main loop, with the value the modal closed with (empty when dismissed).
+  Future<std::any> present(CvModal& modal);
+  // The same, typed: nullopt when dismissed.
+  template <class T>
+  Future<std::optional<T>> presentFor(CvModal& modal) {
+    return present(modal).then([](const std::any& r) { return cvResultAs<T>(r); });
+  }
+  bool hasModal() const { return !_modals.empty(); }
+  CvModal* topModal() const { return _modals.empty() ? nullptr : _modals.back(); }
+  int modalCount() const { return static_cast<int>(_modals.size()); }
+  // Closes the top modal when it is dismissible (Escape, scrim). False when none was closed.
+  bool dismissTopModal();
+
+  // A system back request: the top modal (when dismissible), else the top page. At the root,
+  // asks the root back handler (the shell pops its tab there and decides about quitting).
+  // True when something handled it.
+  bool handleBack();
+  void setRootBackHandler(std::function<bool()> handler) { _rootBack = std::move(handler); }
+
+  // Emitted after any push, pop or modal change.
+  sigc::signal<void()>& signal_changed() { return _changed; }
+
+  // Page transitions (0 turns them off, as tests may do).
+  void setTransitionDuration(int ms);
+
+  // The navigator nearest above `w`, or the outermost one.
+  static CvNavigator* of(const Gtk::Widget& w);
+  static CvNavigator* rootOf(const Gtk::Widget& w);
+
+ private:
+  friend class CvModal;
+  void closeModal(CvModal& modal, std::any result);
+  void flushRemoved();
+  bool positionPanel(Gtk::Overlay& layer, CvModal& modal, Gdk::Rectangle& rect);
+
+  Gtk::Stack _stack;
+  std::vector<Gtk::Widget*> _pages;
+  std::vector<CvModal*> _modals;
+  std::vector<Gtk::Overlay*> _layers;      // one per open modal, in the same order
+  std::vector<Gtk::Overlay*> _deadLayers;  // layers of closed modals, removed later
+  std::vector<Gtk::Widget*> _leaving;  // popped pages kept until the transition ends
+  Timer _removeTimer;
+  int _transitionMs = 200;
+  std::function<bool()> _rootBack;
+  sigc::signal<void()> _changed;
+};
+
+}  // namespace cv

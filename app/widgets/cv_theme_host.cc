@@ -1,0 +1,113 @@
+// Theme application through a screen-wide CSS provider.
+#include "widgets/cv_theme_host.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace cv {
+namespace {
+
+CvThemeHost* gCurrent = nullptr;
+
+// Above the user's and the desktop theme's rules, below anything a widget adds itself.
+constexpr guint kPriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION;
+
+}  // namespace
+
+CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
+    : _screen(std::move(screen)), _provider(Gtk::CssProvider::create()) {
+  _theme = buildTheme(Brightness::light);
+  if (_screen) Gtk::StyleContext::add_provider_for_screen(_screen, _provider, kPriority);
+  if (auto settings = Gtk::Settings::get_default()) {
+    auto changed = [this] { restyle(false); };
+    _settingsWatch.push_back(settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(changed));
+    _settingsWatch.push_back(settings->property_gtk_theme_name().signal_changed().connect(changed));
+    _settingsWatch.push_back(settings->property_gtk_xft_dpi().signal_changed().connect(changed));
+  }
+  gCurrent = this;
+  restyle(true);
+}
+
+CvThemeHost::~CvThemeHost() {
+  for (auto& c : _settingsWatch) c.disconnect();
+  if (_screen) Gtk::StyleContext::remove_provider_for_screen(_screen, _provider);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+CvThemeHost* CvThemeHost::current() { return gCurrent; }
+
+void CvThemeHost::setMode(ThemeMode mode) {
+  if (mode == _mode) return;
+  _mode = mode;
+  restyle(false);
+}
+
+void CvThemeHost::setUserTextScale(double scale) {
+  if (scale == _userScale) return;
+  _userScale = scale;
+  restyle(false);
+}
+
+double CvThemeHost::systemTextScale() const {
+  auto settings = Gtk::Settings::get_default();
+  if (!settings) return 1.0;
+  const int dpi = settings->property_gtk_xft_dpi().get_value();  // 1024 × dots per inch, or -1
+  if (dpi <= 0) return 1.0;
+  return dpi / 1024.0 / 96.0;
+}
+
+double CvThemeHost::textScale() const { return composeTextScaler(systemTextScale(), _userScale); }
+
+bool CvThemeHost::desktopPrefersDark() const {
+  if (_darkOverride) return *_darkOverride;
+  auto settings = Gtk::Settings::get_default();
+  if (!settings) return false;
+  if (settings->property_gtk_application_prefer_dark_theme().get_value()) return true;
+  std::string name = settings->property_gtk_theme_name().get_value();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, "-dark") == 0;
+}
+
+void CvThemeHost::overrideDesktopDark(std::optional<bool> dark) {
+  _darkOverride = dark;
+  restyle(false);
+}
+
+void CvThemeHost::restyle(bool force) {
+  Brightness b = Brightness::light;
+  if (_mode == ThemeMode::dark || (_mode == ThemeMode::system && desktopPrefersDark())) b = Brightness::dark;
+  const double scale = textScale();
+  if (!force && b == _theme.brightness && scale == _appliedScale) return;
+  _theme = buildTheme(b);
+  _appliedScale = scale;
+  _css = buildThemeCss(_theme, scale);
+  try {
+    _provider->load_from_data(_css);
+  } catch (const Glib::Error&) {
+    // The generated CSS is tested to parse; a failure keeps the previous look.
+  }
+  _changed.emit();
+}
+
+const Theme& cvThemeOf(const Gtk::Widget&) {
+  static const Theme kLight = buildTheme(Brightness::light);
+  if (auto* host = CvThemeHost::current()) return host->theme();
+  return kLight;
+}
+
+const CvTokens& cvTokensOf(const Gtk::Widget& context) { return tokensOf(cvThemeOf(context)); }
+
+double cvTextScaleOf(const Gtk::Widget&) {
+  if (auto* host = CvThemeHost::current()) return host->textScale();
+  return 1.0;
+}
+
+Gdk::RGBA cvRgba(const Rgb& color, double alpha) {
+  Gdk::RGBA out;
+  out.set_rgba(color.r / 255.0, color.g / 255.0, color.b / 255.0, alpha);
+  return out;
+}
+
+}  // namespace cv

@@ -1,0 +1,72 @@
+// Applies the app theme to the screen as GTK CSS and restyles when the mode, the text scale or
+// the desktop's dark preference changes.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <optional>
+
+#include "app_state.h"
+#include "theme.h"
+
+namespace cv {
+
+// One per screen, made by the app root. Main thread only.
+class CvThemeHost : public sigc::trackable {
+ public:
+  explicit CvThemeHost(Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default());
+  ~CvThemeHost();
+  CvThemeHost(const CvThemeHost&) = delete;
+  CvThemeHost& operator=(const CvThemeHost&) = delete;
+
+  // The host most recently made that is still alive, or nullptr.
+  static CvThemeHost* current();
+
+  void setMode(ThemeMode mode);
+  ThemeMode mode() const { return _mode; }
+  // The user's text scale; the composed scale combines it with the desktop's.
+  void setUserTextScale(double scale);
+  double userTextScale() const { return _userScale; }
+  // composeTextScaler(desktop scale, user scale): what font sizes and reading widths use.
+  double textScale() const;
+  // The desktop's text scaling (Xft DPI / 96), 1 when unset.
+  double systemTextScale() const;
+
+  // The desktop asks for a dark look: GtkSettings' prefer-dark flag, or a theme name ending
+  // in "-dark". Tests can pin the answer with overrideDesktopDark.
+  bool desktopPrefersDark() const;
+  void overrideDesktopDark(std::optional<bool> dark);
+
+  const Theme& theme() const { return _theme; }
+  Brightness brightness() const { return _theme.brightness; }
+  const CvTokens& tokens() const { return tokensOf(_theme); }
+  // The CSS text now loaded.
+  const std::string& css() const { return _css; }
+  // Emitted after the CSS was reloaded because brightness or text scale changed.
+  sigc::signal<void()>& signal_changed() { return _changed; }
+
+ private:
+  void restyle(bool force);
+
+  Glib::RefPtr<Gdk::Screen> _screen;
+  Glib::RefPtr<Gtk::CssProvider> _provider;
+  ThemeMode _mode = ThemeMode::system;
+  double _userScale = 1.0;
+  std::optional<bool> _darkOverride;
+  Theme _theme;
+  double _appliedScale = 0;
+  std::string _css;
+  sigc::signal<void()> _changed;
+  std::vector<sigc::connection> _settingsWatch;
+};
+
+// The theme in effect for `context` (the current host's, or the light theme without one).
+const Theme& cvThemeOf(const Gtk::Widget& context);
+// CvTokens.of(context): the tokens of the theme in effect.
+const CvTokens& cvTokensOf(const Gtk::Widget& context);
+// The composed text scale in effect (1 without a host).
+double cvTextScaleOf(const Gtk::Widget& context);
+// Colour as a Gdk::RGBA.
+Gdk::RGBA cvRgba(const Rgb& color, double alpha = 1.0);
+
+}  // namespace cv
