@@ -334,34 +334,47 @@ std::u16string formatVerseSet(std::u16string_view bookName, int chapter,
   return out;
 }
 
-const BibleBook* proseBookNamed(std::span<const BibleBook> books, std::u16string_view token) {
-  if (books.empty()) return nullptr;
+namespace detail {
+
+ProseBookFinder::ProseBookFinder(std::span<const BibleBook> books) : _books(books) {
+  if (!books.empty()) _index = indexFor(books);
+}
+
+const BibleBook* ProseBookFinder::operator()(std::u16string_view token) const {
+  if (_books.empty() || !_index) return nullptr;
   const std::u16string_view t = text::trim(token);
   if (t.empty() || t.size() > 32) return nullptr;
   const std::string key = norm(ordinals(text::toLower(t)));
   if (key.size() < 2) return nullptr;
   if (key.size() == 2 && t.back() != u'.') return nullptr;
-  const auto index = indexFor(books);
-  auto it = index->find(key);
-  if (it == index->end() || it->second.empty()) return nullptr;
+  const auto& index = *std::static_pointer_cast<const BookIndex>(_index);
+  auto it = index.find(key);
+  if (it == index.end() || it->second.empty()) return nullptr;
 
-  // The one book the strong aliases name, or else the one the weak ones name.
+  // The one book the strong aliases name, or else the one the weak ones name; 0 when they
+  // name several.
   auto single = [&](bool weak) -> std::optional<int> {
     std::optional<int> found;
     for (const Alias& a : it->second) {
       if (a.weak != weak) continue;
-      if (found && *found != a.book) return -1;
+      if (found && *found != a.book) return 0;
       found = a.book;
     }
     return found;
   };
   std::optional<int> number = single(false);
   if (!number) number = single(true);
-  if (!number || *number < 0) return nullptr;
-  for (const BibleBook& b : books) {
+  if (!number || *number == 0) return nullptr;
+  for (const BibleBook& b : _books) {
     if (b.number() == *number) return &b;
   }
   return nullptr;
+}
+
+}  // namespace detail
+
+const BibleBook* proseBookNamed(std::span<const BibleBook> books, std::u16string_view token) {
+  return detail::ProseBookFinder(books)(token);
 }
 
 }  // namespace cv

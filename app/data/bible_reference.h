@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -73,6 +74,17 @@ class BookListId {
   std::size_t _size = 0;
   std::vector<Entry> _entries;
   bool _set = false;
+};
+
+// proseBookNamed over an index fetched once, for the many tokens of one text.
+class ProseBookFinder {
+ public:
+  explicit ProseBookFinder(std::span<const BibleBook> books);
+  const BibleBook* operator()(std::u16string_view token) const;
+
+ private:
+  std::span<const BibleBook> _books;
+  std::shared_ptr<const void> _index;  // the book index, null for no books
 };
 
 }  // namespace detail

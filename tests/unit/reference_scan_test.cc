@@ -1,0 +1,193 @@
+// References in running prose: what is taken and what is refused, tail lists, the separators
+// prose uses, length limits, the per-text memo, and the time a long paragraph takes.
+#include "data/reference_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/text.h"
+
+namespace cv {
+namespace {
+
+std::vector<BibleBook> loadBooks() {
+  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/content/assets/data/bible_books.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const json::Value list = json::parse(ss.str());
+  std::vector<BibleBook> books;
+  for (const auto& v : list.as_array()) books.push_back(BibleBook::fromJson(v.as_object()));
+  return books;
+}
+
+const std::vector<BibleBook>& books() {
+  static const std::vector<BibleBook> list = loadBooks();
+  return list;
+}
+
+ProseRef ref(int start, int end, int book, int chapter, std::optional<int> verse = std::nullopt,
+             std::optional<int> endVerse = std::nullopt) {
+  return ProseRef{start, end, RefMatch{books()[book - 1], chapter, verse, endVerse, false}};
+}
+
+std::string describe(const std::vector<ProseRef>& refs) {
+  std::string s;
+  for (const auto& r : refs) s += r.toString() + " ";
+  return s;
+}
+
+TEST(ReferenceScanTest, FindsReferencesInProse) {
+  const auto none = std::nullopt;
+  struct Case {
+    std::u16string text;
+    std::vector<ProseRef> want;
+  };
+  const std::vector<Case> cases = {
+      {u"See John 3:16 today", {ref(4, 13, 43, 3, 16)}},
+      {u"Ps. 23:1-4, 6", {ref(0, 13, 19, 23, 1, 6)}},
+      {u"John 3:16; 4:2", {ref(0, 14, 43, 3, 16)}},  // a chapter change drops the end verse
+      {u"Matthew 5:3-12; 6:1 says", {ref(0, 19, 40, 5, 3)}},
+      {u"Psalm 23, 24", {ref(0, 12, 19, 23)}},  // no verse, so no end verse
+      {u"I John 1:9", {ref(0, 10, 62, 1, 9)}},
+      {u"1 John 1:9", {ref(0, 10, 62, 1, 9)}},
+      {u"First John 1:9", {ref(0, 14, 62, 1, 9)}},
+      {u"III John 1:2", {ref(0, 12, 64, 1, 2)}},
+      {u"read 2 Cor. 5:17.", {ref(5, 16, 47, 5, 17)}},
+      {u"Gen 1:1", {ref(0, 7, 1, 1, 1)}},
+      {u"Gen. 1:1", {ref(0, 8, 1, 1, 1)}},
+      {u"(Jn. 3:16)", {ref(1, 9, 43, 3, 16)}},
+      {u"John 3:16 and 18", {ref(0, 16, 43, 3, 16, 18)}},
+      {u"John 3:16, and 18", {ref(0, 17, 43, 3, 16, 18)}},
+      {u"John 3:16\u201318", {ref(0, 12, 43, 3, 16, 18)}},
+      {u"John 3:16 \u2014 18b", {ref(0, 15, 43, 3, 16, 18)}},
+      {u"Jude 5 and 7", {ref(0, 12, 65, 1)}},  // chapter clamped; no verse, no end
+      // Separators prose uses between the parts.
+      {u"John\u00A03:16", {ref(0, 9, 43, 3, 16)}},
+      {u"John\u202F3\u202F:\u202F16", {ref(0, 11, 43, 3, 16)}},
+      {u"1\u00A0John\u20091:9", {ref(0, 10, 62, 1, 9)}},
+      {u"John 3:16\u00A0-\u202F18", {ref(0, 14, 43, 3, 16, 18)}},
+      // Two references; a tail item never runs into the next one.
+      {u"John 3:16, Acts 2:38", {ref(0, 9, 43, 3, 16), ref(11, 20, 44, 2, 38)}},
+      {u"John 3:16, 2 John 1:9", {ref(0, 9, 43, 3, 16), ref(11, 21, 63, 1, 9)}},
+      // Refused.
+      {u"john 3:16", {}},
+      {u"Song of Solomon 2:1", {}},
+      {u"Is 53 and Am 5", {}},
+      {u"Jn 3:16", {}},
+      {u"Samuel 3", {}},
+      {u"John 1234", {}},
+      {u"xJohn 3:16", {}},
+      {u"Hezekiah 3:1", {}},
+      {u"John chapter 3", {}},
+  };
+  (void)none;
+  for (const auto& c : cases) {
+    const ProseRefs got = scanProseRefs(books(), c.text);
+    ASSERT_TRUE(got) << text::u8(c.text);
+    EXPECT_EQ(*got, c.want) << text::u8(c.text) << " -> " << describe(*got);
+  }
+}
+
+TEST(ReferenceScanTest, OffsetsCountUtf16Units) {
+  const std::u16string text = u"\U0001F64F See John 3:16";  // the emoji takes two units
+  const ProseRefs got = scanProseRefs(books(), text);
+  ASSERT_EQ(got->size(), 1u);
+  EXPECT_EQ((*got)[0], ref(7, 16, 43, 3, 16));
+}
+
+TEST(ReferenceScanTest, LengthLimitsAndEmptyBookList) {
+  std::u16string text = u"John 3:16 ";
+  text.resize(8000, u'x');
+  EXPECT_EQ(scanProseRefs(books(), text)->size(), 1u);
+  text.push_back(u'x');
+  EXPECT_TRUE(scanProseRefs(books(), text)->empty());
+  EXPECT_TRUE(scanProseRefs(books(), u"J 1")->empty());
+  EXPECT_TRUE(scanProseRefs({}, u"John 3:16")->empty());
+}
+
+TEST(ReferenceScanTest, ChapterClampedIsNotCompared) {
+  const ProseRef a = ref(0, 6, 65, 1);
+  ProseRef b = a;
+  b.ref.chapterClamped = !a.ref.chapterClamped;
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.hash(), b.hash());
+  EXPECT_NE(a, ref(0, 6, 65, 1, 1));
+  EXPECT_EQ(ref(4, 13, 43, 3, 16, 18).toString(), "ProseRef(4-13, John 3:16-18)");
+}
+
+TEST(ReferenceScanTest, RemembersTheLast64Texts) {
+  const std::u16string text = u"Remembered: Romans 8:28";
+  const ProseRefs first = scanProseRefs(books(), text);
+  EXPECT_EQ(scanProseRefs(books(), text), first);  // the same list object
+
+  auto other = [](int i) { return u"Other text " + text::u16(std::to_string(i)) + u": Jude 1:1"; };
+  for (int i = 0; i < 63; ++i) scanProseRefs(books(), other(i));
+  EXPECT_EQ(scanProseRefs(books(), text), first) << "63 newer texts keep it";
+  for (int i = 100; i < 164; ++i) scanProseRefs(books(), other(i));
+  const ProseRefs again = scanProseRefs(books(), text);
+  EXPECT_NE(again, first) << "64 newer texts push it out";
+  EXPECT_EQ(*again, *first);
+
+  // A different book list object forgets everything, even with the same contents.
+  const std::vector<BibleBook> copy = books();
+  const ProseRefs fromCopy = scanProseRefs(copy, text);
+  EXPECT_NE(fromCopy, again);
+  EXPECT_EQ(*fromCopy, *again);
+  EXPECT_EQ(scanProseRefs(copy, text), fromCopy);
+}
+
+TEST(ReferenceScanTest, LongParagraphsScanWellUnderAFrame) {
+  // Dense lesson prose: a reference with a tail about every 60 units, up to the 8000 limit.
+  auto paragraph = [](int salt) {
+    std::u16string p;
+    const char16_t* refs[] = {u"John 3:16-18, 20", u"Ps. 23:1-4; 6:2", u"1 John 1:9 and 12",
+                              u"Gen. 1:1", u"Samuel 3", u"Is 53"};
+    for (int i = 0; p.size() < 7900; ++i) {
+      p += u"The lesson (" + text::u16(std::to_string(salt * 1000 + i)) + u") reads ";
+      p += refs[i % 6];
+      p += u" with care. ";
+    }
+    return p;
+  };
+  // About 50 KB of distinct paragraphs, each scanned cold.
+  std::vector<std::u16string> paragraphs;
+  std::size_t units = 0;
+  for (int salt = 0; units < 25000; ++salt) {
+    paragraphs.push_back(paragraph(salt));
+    units += paragraphs.back().size();
+  }
+  scanProseRefs(books(), u"Warm up: John 3:16");  // builds the patterns and the index once
+  const auto t0 = std::chrono::steady_clock::now();
+  std::size_t found = 0;
+  for (const auto& p : paragraphs) found += scanProseRefs(books(), p)->size();
+  const auto t1 = std::chrono::steady_clock::now();
+  for (const auto& p : paragraphs) scanProseRefs(books(), p);
+  const std::u16string huge(50000, u'a');
+  const auto t2 = std::chrono::steady_clock::now();
+  scanProseRefs(books(), huge);
+  const auto t3 = std::chrono::steady_clock::now();
+
+  using ms = std::chrono::duration<double, std::milli>;
+  std::cout << "cold scan of " << units * 2 << " bytes in " << paragraphs.size()
+            << " paragraphs: " << ms(t1 - t0).count() << " ms, " << found << " refs; repeated: "
+            << ms(t2 - t1).count() << " ms; one 50000-unit text: " << ms(t3 - t2).count()
+            << " ms\n";
+  EXPECT_GT(found, 400u);
+  EXPECT_LT(ms(t2 - t1).count(), 16.0) << "remembered texts need no matching";
+  EXPECT_LT(ms(t3 - t2).count(), 16.0) << "an over-long text is not searched";
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+  // Timed only where the build is optimised: sanitizers multiply the cost of every allocation.
+  EXPECT_LT(ms(t1 - t0).count() / static_cast<double>(paragraphs.size()), 4.0);
+#endif
+}
+
+}  // namespace
+}  // namespace cv
