@@ -125,6 +125,7 @@ std::optional<WordMark> firstWordMarkIn(std::span<const WordMark> marks, std::st
   const WordMark* answer = nullptr;
   for (UnitRange r : ranges) {
     ordered(r.start, r.end);
+    if (r.start >= r.end) continue;  // an empty range holds no word, as in wordMarkTouches
     for (const WordMark& m : marks) {
       if (m.verse != r.verse || m.version != version || m.end <= r.start || m.start >= r.end)
         continue;

@@ -122,6 +122,10 @@ TEST(FirstWordMarkInTest, LowestUnitThenStartFirstMetWins) {
   EXPECT_EQ(firstWordMarkIn(marks, "kjv", narrow), std::nullopt);
   const std::vector<UnitRange> reversed{{2, 7, 5}};
   EXPECT_EQ(firstWordMarkIn(marks, "kjv", reversed), mark(2, 6, 8, kBlueU));
+  // An empty range inside a mark finds nothing, as wordMarkTouches says of it.
+  const std::vector<UnitRange> empty{{3, 7, 7}};
+  EXPECT_EQ(firstWordMarkIn(marks, "kjv", empty), std::nullopt);
+  EXPECT_FALSE(wordMarkTouches(marks, "kjv", 3, 7, 7));
   EXPECT_EQ(firstWordMarkIn(marks, "web", ranges), mark(1, 0, 5, kYellow, "web"));
 }
 
