@@ -82,7 +82,13 @@ int countWords(std::u16string_view s, Pred isSpace) {
 
 std::optional<json::Value> tryStoredJson(StoredText text) {
   if (!text || text->empty()) return std::nullopt;
-  return json::tryParse(*text);
+  if (auto v = json::tryParse(*text)) return v;
+  // The encoders write strings byte for byte, so one malformed UTF-8 sequence in a single note
+  // or key would make the whole stored text unreadable, and the next write would then replace
+  // every entry. Read such a text with each bad sequence as U+FFFD instead.
+  std::string repaired = text::toU8(text::toU16(*text));
+  if (repaired == *text) return std::nullopt;
+  return json::tryParse(repaired);
 }
 
 // --- highlights ---

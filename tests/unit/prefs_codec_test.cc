@@ -201,6 +201,21 @@ TEST(PrefsCodecTest, DamagedOrForeignTextsGiveEmptyCollections) {
   EXPECT_TRUE(decodeHighlights(fixture("not_json.txt")).empty());
 }
 
+TEST(PrefsCodecTest, AMalformedUtf8ByteCostsOnlyThatByte) {
+  const NoteMap notes{{"bible:1:1", RichNote::plain("good")},
+                      {"bible:1:2", RichNote::plain("bad \xff" " byte")}};
+  EXPECT_EQ(decodeNotes(encodeNotes(notes)),
+            (NoteMap{{"bible:1:1", RichNote::plain("good")},
+                     {"bible:1:2", RichNote::plain("bad \uFFFD byte")}}));
+  HighlightMap h;
+  h["bible:1:1"].insertOrAssign(0, {"re\xc3", HighlightStyle::underline});
+  h["bible:1:2"].insertOrAssign(3, kDefault);
+  const HighlightMap read = decodeHighlights(encodeHighlights(h));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read.at("bible:1:1").at(0), (Highlight{"re\uFFFD", HighlightStyle::underline}));
+  EXPECT_EQ(decodeHistory("[{\"k\": \"bible:1:1\"}, {\"k\": \"x\xed\xa0\x80\"}]").size(), 2u);
+}
+
 TEST(PrefsCodecTest, EncodeThenDecodeIsTheIdentity) {
   HighlightMap h;
   h["bible:1:1"].insertOrAssign(4, {"red", HighlightStyle::underline});
