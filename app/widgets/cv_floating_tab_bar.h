@@ -13,6 +13,8 @@
 namespace cv {
 
 struct CvTabItem {
+  CvTabItem(std::string label_, char32_t glyph_, bool fillWhenSelected_ = true, std::string name_ = {})
+      : label(std::move(label_)), glyph(glyph_), fillWhenSelected(fillWhenSelected_), name(std::move(name_)) {}
   std::string label;
   char32_t glyph = 0;
   // Selected entries draw the glyph in the fill weight; false keeps the regular weight.

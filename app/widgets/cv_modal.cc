@@ -15,7 +15,8 @@ CvModal::CvModal(Kind kind) : _kind(kind) {
 }
 
 CvModal::~CvModal() {
-  // A route destroyed while open (its navigator went away) counts as dismissed.
+  // A route destroyed while open (its navigator is going away) counts as dismissed.
+  if (_navigator != nullptr) _navigator->forgetModal(*this);
   _navigator = nullptr;
   if (!_promise.isDone()) _promise.setValue(std::any{});
 }

@@ -27,12 +27,16 @@ CvNavigator::CvNavigator(Gtk::Widget& rootPage) {
 
 CvNavigator::~CvNavigator() {
   _removeTimer.cancel();
-  // Open routes end as dismissed; their owners learn it on the main loop.
-  for (CvModal* m : _modals) {
-    m->_navigator = nullptr;
-    m->_promise.setValue(std::any{});
-  }
-  _modals.clear();
+  // Children (and so open modals) are gone by now; each ended as dismissed in its destructor.
+  for (CvModal* m : _modals) m->_navigator = nullptr;
+}
+
+void CvNavigator::forgetModal(CvModal& modal) {
+  auto it = std::find(_modals.begin(), _modals.end(), &modal);
+  if (it == _modals.end()) return;
+  const auto index = it - _modals.begin();
+  _modals.erase(it);
+  _layers.erase(_layers.begin() + index);
 }
 
 void CvNavigator::setTransitionDuration(int ms) {

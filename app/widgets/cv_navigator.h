@@ -68,6 +68,7 @@ class CvNavigator : public Gtk::Overlay {
  private:
   friend class CvModal;
   void closeModal(CvModal& modal, std::any result);
+  void forgetModal(CvModal& modal);
   void flushRemoved();
   bool positionPanel(Gtk::Overlay& layer, CvModal& modal, Gdk::Rectangle& rect);
 

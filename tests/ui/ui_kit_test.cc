@@ -1,0 +1,485 @@
+// The shared UI kit on a real X display: navigation, sheets and dialogs with results, back and
+// Escape, toasts, copy-to-share, the theme, and screenshots of a demo window.
+#include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm.h>
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "l10n.h"
+#include "platform/clipboard.h"
+#include "share_gtk.h"
+#include "ui/support/ui_support.h"
+#include "widgets/cv_app_bar.h"
+#include "widgets/cv_back_keys.h"
+#include "widgets/cv_banner.h"
+#include "widgets/cv_bottom_sheet.h"
+#include "widgets/cv_dialog.h"
+#include "widgets/cv_floating_tab_bar.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+
+namespace cv {
+namespace {
+
+using test::pumpFor;
+using test::runUntil;
+
+Gtk::Label& labelPage(const std::string& text) {
+  auto* l = Gtk::make_managed<Gtk::Label>(text);
+  l->set_name(text);
+  return *l;
+}
+
+// A window holding a root navigator under a toast host, with back keys.
+struct Harness {
+  explicit Harness(int w = 560, int h = 900) {
+    theme = std::make_unique<CvThemeHost>();
+    theme->overrideDesktopDark(false);
+    window.get_style_context()->add_class("cv-window");
+    window.set_default_size(w, h);
+    nav = Gtk::make_managed<CvNavigator>(labelPage("root"));
+    nav->setTransitionDuration(0);
+    overlay.add(*nav);
+    toast = Gtk::make_managed<CvToastHost>();
+    overlay.add_overlay(*toast);
+    overlay.get_style_context()->add_class("cv-root");
+    window.add(overlay);
+    window.show_all();
+    keys = std::make_unique<CvBackKeys>(window, *nav);
+    runUntil([this] { return window.get_mapped() && nav->get_allocated_height() > 100; }, 3000);
+  }
+  ~Harness() { keys.reset(); }
+
+  void sendKey(guint keyval, GdkModifierType state = GdkModifierType(0)) {
+    GdkEvent* ev = gdk_event_new(GDK_KEY_PRESS);
+    ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    ev->key.keyval = keyval;
+    ev->key.state = state;
+    ev->key.send_event = TRUE;
+    ev->key.time = GDK_CURRENT_TIME;
+    GdkDisplay* display = gdk_window_get_display(ev->key.window);
+    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  }
+
+  void clickAt(Gtk::Widget& target, guint button = 1) {
+    GdkEvent* ev = gdk_event_new(GDK_BUTTON_PRESS);
+    ev->button.window = GDK_WINDOW(g_object_ref(target.get_window()->gobj()));
+    ev->button.button = button;
+    ev->button.x = 5;
+    ev->button.y = 5;
+    ev->button.send_event = TRUE;
+    ev->button.time = GDK_CURRENT_TIME;
+    GdkDisplay* display = gdk_window_get_display(ev->button.window);
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  }
+
+  std::unique_ptr<CvThemeHost> theme;
+  Gtk::Window window;
+  Gtk::Overlay overlay;
+  CvNavigator* nav = nullptr;
+  CvToastHost* toast = nullptr;
+  std::unique_ptr<CvBackKeys> keys;
+};
+
+template <class T>
+std::optional<T> await(Future<std::optional<T>> f) {
+  runUntil([&] { return f.isReady(); }, 2000);
+  EXPECT_TRUE(f.isReady());
+  return f.isReady() && f.hasValue() ? f.value() : std::nullopt;
+}
+
+TEST(UiKit, NavigatorPushPopAndPopToRoot) {
+  Harness h;
+  int changes = 0;
+  h.nav->signal_changed().connect([&] { ++changes; });
+  EXPECT_FALSE(h.nav->pop());
+  h.nav->push(labelPage("a"));
+  h.nav->push(labelPage("b"));
+  EXPECT_EQ(h.nav->pageCount(), 3);
+  EXPECT_EQ(h.nav->topPage().get_name(), "b");
+  EXPECT_TRUE(h.nav->pop());
+  EXPECT_EQ(h.nav->topPage().get_name(), "a");
+  h.nav->push(labelPage("c"));
+  h.nav->popToRoot();
+  EXPECT_EQ(h.nav->pageCount(), 1);
+  EXPECT_EQ(h.nav->topPage().get_name(), "root");
+  EXPECT_EQ(changes, 5);
+  pumpFor(100);  // popped pages are destroyed after the transition without trouble
+}
+
+TEST(UiKit, AppBarBackArrowShowsAboveTheRootAndPops) {
+  Harness h;
+  auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* bar = Gtk::make_managed<CvAppBar>("Deeper");
+  page->pack_start(*bar, Gtk::PACK_SHRINK);
+  h.nav->push(*page);
+  pumpFor(50);
+  EXPECT_TRUE(bar->backShown());
+  bar->backButton().clicked();
+  EXPECT_EQ(h.nav->pageCount(), 1);
+}
+
+TEST(UiKit, SheetReturnsTheValueItClosesWith) {
+  Harness h;
+  auto* content = Gtk::make_managed<Gtk::Button>("pick");
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(*content);
+  content->signal_clicked().connect([sheet] { sheet->close(std::string("chosen")); });
+  auto result = h.nav->presentFor<std::string>(*sheet);
+  EXPECT_TRUE(h.nav->hasModal());
+  pumpFor(50);
+  content->clicked();
+  EXPECT_FALSE(h.nav->hasModal());
+  EXPECT_EQ(await(result), std::optional<std::string>("chosen"));
+}
+
+TEST(UiKit, SheetHeightIsCappedAtItsFractionOfTheWindow) {
+  Harness h(560, 900);
+  auto* tall = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  tall->set_size_request(-1, 2000);
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(*tall);
+  sheet->setMaxHeightFraction(0.7);
+  h.nav->present(*sheet);
+  runUntil([&] { return sheet->get_allocated_height() > 1; }, 2000);
+  const int navH = h.nav->get_allocated_height();
+  EXPECT_LE(sheet->get_allocated_height(), static_cast<int>(navH * 0.7));
+  EXPECT_GE(sheet->get_allocated_height(), static_cast<int>(navH * 0.7) - 2);
+  // It sits at the bottom.
+  int x = 0, y = 0;
+  sheet->translate_coordinates(*h.nav, 0, 0, x, y);
+  EXPECT_EQ(y + sheet->get_allocated_height(), navH);
+}
+
+TEST(UiKit, EscapeClosesOnlyTheTopModalThenNothing) {
+  Harness h;
+  auto* first = Gtk::make_managed<CvBottomSheet>(labelPage("one"));
+  auto* second = Gtk::make_managed<CvDialog>("Title", "Body");
+  auto r1 = h.nav->presentFor<int>(*first);
+  auto r2 = h.nav->presentFor<int>(*second);
+  pumpFor(50);
+  h.sendKey(GDK_KEY_Escape);
+  EXPECT_EQ(h.nav->modalCount(), 1);
+  EXPECT_EQ(h.nav->topModal(), first);
+  h.sendKey(GDK_KEY_Escape);
+  EXPECT_FALSE(h.nav->hasModal());
+  EXPECT_EQ(await(r2), std::nullopt);
+  EXPECT_EQ(await(r1), std::nullopt);
+  h.nav->push(labelPage("page"));
+  h.sendKey(GDK_KEY_Escape);  // Escape never pops a page
+  EXPECT_EQ(h.nav->pageCount(), 2);
+}
+
+TEST(UiKit, ScrimClickDismissesUnlessTheModalRefuses) {
+  Harness h;
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(labelPage("s"));
+  auto result = h.nav->presentFor<int>(*sheet);
+  pumpFor(50);
+  Gtk::Widget* scrim = nullptr;
+  // The scrim is the main child of the modal's layer.
+  auto* layer = dynamic_cast<Gtk::Overlay*>(sheet->get_parent());
+  ASSERT_NE(layer, nullptr);
+  scrim = layer->get_child();
+  ASSERT_NE(scrim, nullptr);
+  EXPECT_EQ(scrim->get_name(), "scrim");
+
+  sheet->setDismissible(false);
+  h.clickAt(*scrim);
+  h.sendKey(GDK_KEY_Escape);
+  EXPECT_TRUE(h.nav->hasModal());
+  sheet->setDismissible(true);
+  h.clickAt(*scrim);
+  EXPECT_FALSE(h.nav->hasModal());
+  EXPECT_EQ(await(result), std::nullopt);
+}
+
+TEST(UiKit, DialogActionsCloseWithTheirResults) {
+  Harness h;
+  auto* dialog = Gtk::make_managed<CvDialog>(L::get("clearHistory"), L::get("clearHistoryWarn"));
+  dialog->addAction(L::get("cancel"), false);
+  Gtk::Button& ok = dialog->addAction(L::get("clearHistory"), true, CvDialog::Style::filled);
+  auto result = cvShowDialog(*h.nav, *dialog).then([](const std::any& a) { return cvResultAs<bool>(a); });
+  pumpFor(50);
+  ok.clicked();
+  EXPECT_EQ(await(result), std::optional<bool>(true));
+}
+
+TEST(UiKit, BackGoesModalThenPageThenRootHandler) {
+  Harness h;
+  int rootBacks = 0;
+  h.nav->setRootBackHandler([&] {
+    ++rootBacks;
+    return false;
+  });
+  h.nav->push(labelPage("p"));
+  h.nav->present(*Gtk::make_managed<CvBottomSheet>(labelPage("s")));
+  pumpFor(30);
+  h.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_FALSE(h.nav->hasModal());
+  EXPECT_EQ(h.nav->pageCount(), 2);
+  h.clickAt(h.window, 8);  // the mouse's back button
+  EXPECT_EQ(h.nav->pageCount(), 1);
+  EXPECT_EQ(rootBacks, 0);
+  h.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_EQ(rootBacks, 1);
+  h.sendKey(GDK_KEY_Left);  // plain Left is not back
+  EXPECT_EQ(rootBacks, 1);
+}
+
+TEST(UiKit, ToastsReplaceEachOtherAndHideByThemselves) {
+  Harness h;
+  h.toast->show("first");
+  h.toast->show("second", std::chrono::milliseconds(300));
+  EXPECT_TRUE(h.toast->isShowing());
+  EXPECT_EQ(h.toast->text(), "second");
+  EXPECT_EQ(h.toast->shownCount(), 2);
+  // The first one's longer time does not keep the second up.
+  EXPECT_TRUE(runUntil([&] { return !h.toast->isShowing(); }, 1500));
+  EXPECT_TRUE(runUntil([&] { return !h.toast->get_visible(); }, 1000));
+
+  bool pressed = false;
+  h.toast->show(L::get("cannotOpenLink"), CvToastHost::kStandard, CvToastAction{L::get("copy"), [&] { pressed = true; }});
+  h.toast->actionButton().clicked();
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(h.toast->isShowing());
+}
+
+TEST(UiKit, ShareCopiesAndConfirmsOnceForTwoQuickShares) {
+  Harness h;
+  FakeClipboard clipboard;
+  auto* page = &h.nav->topPage();
+  auto a = shareFrom(*page, "John 3:16", clipboard);
+  auto b = shareFrom(*page, "John 3:17", clipboard);
+  runUntil([&] { return a.isReady() && b.isReady(); }, 1000);
+  EXPECT_EQ(clipboard.texts(), (std::vector<std::string>{"John 3:16", "John 3:17"}));
+  EXPECT_TRUE(h.toast->isShowing());
+  EXPECT_EQ(h.toast->text(), "Copied. Paste it into any app or message.");
+
+  // Without a toast host the text is still copied and nothing is shown.
+  Gtk::Window lonely;
+  Gtk::Label label("x");
+  lonely.add(label);
+  auto c = shareFrom(label, "Psalm 23", clipboard);
+  runUntil([&] { return c.isReady(); }, 1000);
+  EXPECT_TRUE(c.hasValue());
+  EXPECT_EQ(clipboard.last(), "Psalm 23");
+}
+
+TEST(UiKit, FloatingTabBarBoxWidthAndSelection) {
+  struct Case {
+    int window, box;
+  } cases[] = {{560, 528}, {720, 688}, {1200, 688}};
+  for (const auto& c : cases) {
+    Harness h(c.window, 400);
+    auto* bar = Gtk::make_managed<CvFloatingTabBar>(std::vector<CvTabItem>{
+        {"Home", 0xE2C2}, {"Bible", 0xE0E4}, {"More", 0xE1FE, false}});
+    h.overlay.add_overlay(*bar);
+    bar->show();
+    runUntil([&] { return bar->box().get_allocated_width() > 1; }, 2000);
+    pumpFor(50);
+    EXPECT_EQ(bar->box().get_allocated_width(), c.box) << c.window;
+    int chosen = -1;
+    bar->signal_activated().connect([&](int i) { chosen = i; });
+    bar->button(2).clicked();
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(bar->selected(), -1);  // choosing does not select by itself
+    bar->setSelected(1);
+    EXPECT_TRUE(bar->button(1).get_style_context()->has_class("cv-selected"));
+  }
+}
+
+TEST(UiKit, ContentWidthCapsAndCentres) {
+  Harness h(1200, 600);
+  auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* fixed = Gtk::make_managed<CvContentWidth>(640, false);
+  auto* inner = Gtk::make_managed<Gtk::Label>("reading column");
+  inner->set_hexpand(true);
+  fixed->add(*inner);
+  auto* wide = Gtk::make_managed<CvContentWidth>(720, true);
+  auto* inner2 = Gtk::make_managed<Gtk::Label>("wide");
+  wide->add(*inner2);
+  page->pack_start(*fixed, Gtk::PACK_SHRINK);
+  page->pack_start(*wide, Gtk::PACK_SHRINK);
+  h.nav->push(*page);
+  page->show_all();
+  runUntil([&] { return inner->get_allocated_width() > 1 && inner2->get_allocated_width() > 1; }, 2000);
+  pumpFor(50);
+  EXPECT_EQ(inner->get_allocated_width(), 640);
+  int x = 0, y = 0;
+  inner->translate_coordinates(*page, 0, 0, x, y);
+  EXPECT_EQ(x, (1200 - 640) / 2);
+  // Responsive 720 on a 1200 window: the window less margins of 48 each side.
+  EXPECT_EQ(inner2->get_allocated_width(), 1200 - 2 * 48);
+  EXPECT_DOUBLE_EQ(cvGutter(*inner2), 48);
+}
+
+TEST(UiKit, ThemeModeChangeRestylesWidgets) {
+  Harness h;
+  auto* label = Gtk::make_managed<Gtk::Label>("muted");
+  label->get_style_context()->add_class("cv-muted");
+  h.nav->push(*label);
+  pumpFor(50);
+  auto colorOf = [&] {
+    return label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
+  };
+  EXPECT_EQ(colorOf(), cvRgba(CvTokens::light().muted));
+  int changes = 0;
+  h.theme->signal_changed().connect([&] { ++changes; });
+  h.theme->setMode(ThemeMode::dark);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(h.theme->brightness(), Brightness::dark);
+  EXPECT_EQ(cvTokensOf(*label), CvTokens::dark());
+  EXPECT_TRUE(runUntil([&] { return colorOf() == cvRgba(CvTokens::dark().muted); }, 2000));
+  // System mode follows the desktop's preference.
+  h.theme->setMode(ThemeMode::system);
+  EXPECT_EQ(h.theme->brightness(), Brightness::light);
+  h.theme->overrideDesktopDark(true);
+  EXPECT_EQ(h.theme->brightness(), Brightness::dark);
+  // The same mode again changes nothing.
+  const int before = changes;
+  h.theme->setMode(ThemeMode::system);
+  EXPECT_EQ(changes, before);
+}
+
+TEST(UiKit, ThemeCssParsesForBothBrightnessesAndScales) {
+  for (Brightness b : {Brightness::light, Brightness::dark}) {
+    for (double scale : {0.8, 1.0, 1.8}) {
+      auto provider = Gtk::CssProvider::create();
+      std::string errors;
+      provider->signal_parsing_error().connect(
+          [&](const Glib::RefPtr<const Gtk::CssSection>& section, const Glib::Error& error) {
+            errors += std::to_string(section->get_start_line() + 1) + ": " + error.what() + "\n";
+          });
+      try {
+        provider->load_from_data(buildThemeCss(buildTheme(b), scale));
+      } catch (const Glib::Error& e) {
+        errors += e.what();
+      }
+      EXPECT_EQ(errors, "") << (b == Brightness::dark ? "dark" : "light") << " @ " << scale;
+    }
+  }
+}
+
+// A demo window of the kit: app bar, a list page with a banner, an open sheet, a toast and the
+// floating tab bar, written as PNG files for a person to look at.
+void writeDemo(int width, int height, Brightness brightness, const std::string& path) {
+  Harness h(width, height);
+  h.theme->setMode(brightness == Brightness::dark ? ThemeMode::dark : ThemeMode::light);
+  auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  page->get_style_context()->add_class("cv-page");
+  auto* bar = Gtk::make_managed<CvAppBar>(L::get("readingPlans"), CvAppBar::Back::shown);
+  bar->addIconAction(0xE8B6, L::get("search"), nullptr);
+  bar->addIconAction(0xE5D4, L::get("more"), nullptr);
+  page->pack_start(*bar, Gtk::PACK_SHRINK);
+  auto* banner = Gtk::make_managed<CvBanner>(0xE4E0, CvIconFont::phosphorRegular, L::get("storageFull"), L::get("dismiss"));
+  page->pack_start(*banner, Gtk::PACK_SHRINK);
+  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  cvBindPagePadding(*column, CvInsets{16, 12, 16, 120});
+  auto* kicker = Gtk::make_managed<Gtk::Label>("MY PLANS");
+  kicker->get_style_context()->add_class("cv-kicker");
+  kicker->set_xalign(0);
+  kicker->set_margin_bottom(8);
+  column->pack_start(*kicker, Gtk::PACK_SHRINK);
+  const char* plans[] = {"planBibleYear", "planNt90", "planGospels40", "planPsalms30", "planProverbs31",
+                         "planJohn21", "planActs28", "planOtYear"};
+  for (const char* key : plans) {
+    auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+    card->get_style_context()->add_class("cv-card");
+    card->set_margin_bottom(10);
+    auto* t = Gtk::make_managed<Gtk::Label>(L::get(key));
+    t->get_style_context()->add_class("cv-row-title");
+    t->set_xalign(0);
+    auto* s = Gtk::make_managed<Gtk::Label>("3 " + L::get("chaptersPerDay") + " · 12 " + L::get("daysLeft"));
+    s->get_style_context()->add_class("cv-row-subtitle");
+    s->set_xalign(0);
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+    row->get_style_context()->add_class("cv-list-row");
+    row->set_margin_top(10);
+    row->set_margin_bottom(10);
+    row->pack_start(*t, Gtk::PACK_SHRINK);
+    row->pack_start(*s, Gtk::PACK_SHRINK);
+    card->pack_start(*row, Gtk::PACK_SHRINK);
+    column->pack_start(*card, Gtk::PACK_SHRINK);
+  }
+  auto* entry = Gtk::make_managed<Gtk::Entry>();
+  entry->set_placeholder_text(L::get("searchBibleHint"));
+  column->pack_start(*entry, Gtk::PACK_SHRINK);
+  scroll->add(*column);
+  page->pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);
+  h.nav->push(*page);
+  page->show_all();
+
+  auto* tabs = Gtk::make_managed<CvFloatingTabBar>(std::vector<CvTabItem>{{L::get("home"), 0xE2C2},
+                                                                         {L::get("bible"), 0xE0E4},
+                                                                         {L::get("hymns"), 0xE33C},
+                                                                         {L::get("lesson"), 0xE472},
+                                                                         {L::get("more"), 0xE1FE, false}});
+  tabs->setSelected(1);
+  h.overlay.add_overlay(*tabs);
+  h.overlay.reorder_overlay(*h.toast, -1);
+  tabs->show();
+
+  auto* sheetBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* sheetTitle = Gtk::make_managed<Gtk::Label>(L::get("chooseVersion"));
+  sheetTitle->get_style_context()->add_class("cv-title-medium");
+  sheetTitle->set_xalign(0);
+  sheetTitle->set_margin_start(16);
+  sheetTitle->set_margin_bottom(8);
+  sheetBox->pack_start(*sheetTitle, Gtk::PACK_SHRINK);
+  for (const char* v : {"King James Version", "World English Bible", "Bhaibheri Dzvene", "IBhayibhili Elingcwele"}) {
+    auto* b = Gtk::make_managed<Gtk::Button>(v);
+    b->get_style_context()->add_class("cv-text-button");
+    b->set_halign(Gtk::ALIGN_START);
+    b->set_margin_start(8);
+    sheetBox->pack_start(*b, Gtk::PACK_SHRINK);
+  }
+  auto* chips = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  chips->set_margin_start(16);
+  chips->set_margin_top(8);
+  chips->set_margin_bottom(24);
+  for (const char* c : {"KJV", "WEB", "SN"}) {
+    auto* chip = Gtk::make_managed<Gtk::ToggleButton>(c);
+    chip->get_style_context()->add_class("cv-chip");
+    chip->set_active(std::string(c) == "KJV");
+    chips->pack_start(*chip, Gtk::PACK_SHRINK);
+  }
+  sheetBox->pack_start(*chips, Gtk::PACK_SHRINK);
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(*sheetBox);
+  h.nav->present(*sheet);
+  h.toast->setBottomInset(90);
+  h.toast->show(L::get("copiedToShare"), std::chrono::seconds(30));
+  pumpFor(600);
+  runUntil([&] { return h.toast->get_allocated_width() > 1; }, 2000);
+  pumpFor(300);
+
+  auto win = h.window.get_window();
+  auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
+  ASSERT_TRUE(pixbuf);
+  pixbuf->save(path, "png");
+}
+
+TEST(UiKit, DemoScreenshots) {
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  g_mkdir_with_parents(dir.c_str(), 0755);
+  for (int w : {560, 1200}) {
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+      const std::string path = dir + "/ui_kit_" + std::to_string(w) + "x900_" +
+                               (b == Brightness::dark ? "dark" : "light") + ".png";
+      writeDemo(w, 900, b, path);
+      EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv
