@@ -63,14 +63,17 @@ void sortByNumber(std::vector<T>& list) {
                    [](const T& a, const T& b) { return a.number() < b.number(); });
 }
 
-Bible::Books parseBibleBooks(const std::string& text) {
+// Runs on a worker: the text's Bible, or the empty Bible when it is no valid Bible object.
+// The immutable Bible is built there, so its book map is never copied.
+std::shared_ptr<const Bible> parseBibleBooks(const std::string& text) {
   try {
     const auto doc = json::tryParse(text);
     const json::Object* o = doc ? json::asObject(*doc) : nullptr;
-    if (!o) return {};
-    return Bible::fromJson(*o).books();
+    if (!o) return Bible::empty();
+    auto bible = std::make_shared<const Bible>(Bible::fromJson(*o));
+    return bible->isEmpty() ? Bible::empty() : bible;
   } catch (const std::exception&) {
-    return {};
+    return Bible::empty();
   }
 }
 
@@ -311,11 +314,7 @@ Future<ContentRepository::BiblePtr> ContentRepository::_loadBible(const std::str
   Future<BiblePtr> parsed;
   auto text = _read(dataPath(file));
   if (text && !text->empty()) {
-    parsed = runOnWorker(_workers, [t = std::move(*text)]() -> BiblePtr {
-      Bible::Books books = parseBibleBooks(t);
-      if (books.empty()) return Bible::empty();
-      return std::make_shared<const Bible>(std::move(books));
-    });
+    parsed = runOnWorker(_workers, [t = std::move(*text)] { return parseBibleBooks(t); });
   } else {
     parsed = Future<BiblePtr>::ready(Bible::empty());
   }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace cv {
@@ -70,7 +72,13 @@ StrongsParts buildStrongsParts(std::string_view text) {
   const json::Object* top = json::asObject(*doc);
   if (!top) return parts;
 
-  std::unordered_map<std::string, std::int32_t> indexOf;
+  // Looked up by string_view, so an entry of a known code builds no string.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+  };
+  std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> indexOf;
+  indexOf.reserve(16384);
   std::vector<std::vector<std::int32_t>> versesOfCode;
   forEachNumberedVerse(*top, [&](int book, int chapter, int verse, const json::Array& entries) {
     const std::int32_t key = strongsVerseKey(book, chapter, verse);
@@ -82,13 +90,15 @@ StrongsParts buildStrongsParts(std::string_view text) {
       if (!int32Of((*e)[0], start) || !int32Of((*e)[1], end)) continue;
       const auto code = json::asStr8((*e)[2]);
       if (!code || code->empty()) continue;
-      auto [it, isNew] = indexOf.try_emplace(std::string(*code),
-                                             static_cast<std::int32_t>(parts.codes.size()));
-      if (isNew) {
+      std::int32_t codeIndex = 0;
+      if (const auto it = indexOf.find(*code); it != indexOf.end()) {
+        codeIndex = it->second;
+      } else {
+        codeIndex = static_cast<std::int32_t>(parts.codes.size());
+        indexOf.emplace(std::string(*code), codeIndex);
         parts.codes.emplace_back(*code);
         versesOfCode.emplace_back();
       }
-      const std::int32_t codeIndex = it->second;
       triples.push_back(start);
       triples.push_back(end);
       triples.push_back(codeIndex);
