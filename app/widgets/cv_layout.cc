@@ -62,9 +62,11 @@ void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth) {
     if (widget.get_margin_bottom() != b) widget.set_margin_bottom(b);
   };
   apply();
-  // The widget's own allocation follows the media width; margins set while allocating take
-  // effect on the next layout pass, which GTK queues for them.
-  widget.signal_size_allocate().connect([apply](Gtk::Allocation&) { apply(); });
+  // Margins changed inside an allocation would not be laid out again in that pass, so the
+  // change is made right after it.
+  widget.signal_size_allocate().connect([&widget, apply](Gtk::Allocation&) {
+    Glib::signal_idle().connect_once(sigc::track_obj(apply, widget), Glib::PRIORITY_HIGH_IDLE);
+  });
 }
 
 CvMediaScope::CvMediaScope() { set_data(kScopeKey, this); }

@@ -416,8 +416,11 @@ void writeDemo(int width, int height, Brightness brightness, const std::string& 
   column->pack_start(*entry, Gtk::PACK_SHRINK);
   scroll->add(*column);
   page->pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);
-  h.nav->push(*page);
-  page->show_all();
+  // Like the shell: the tab bar floats over the page, and sheets cover both.
+  auto* shell = Gtk::make_managed<Gtk::Overlay>();
+  shell->add(*page);
+  h.nav->push(*shell);
+  shell->show_all();
 
   auto* tabs = Gtk::make_managed<CvFloatingTabBar>(std::vector<CvTabItem>{{L::get("home"), 0xE2C2},
                                                                          {L::get("bible"), 0xE0E4},
@@ -425,8 +428,7 @@ void writeDemo(int width, int height, Brightness brightness, const std::string& 
                                                                          {L::get("lesson"), 0xE472},
                                                                          {L::get("more"), 0xE1FE, false}});
   tabs->setSelected(1);
-  h.overlay.add_overlay(*tabs);
-  h.overlay.reorder_overlay(*h.toast, -1);
+  shell->add_overlay(*tabs);
   tabs->show();
 
   auto* sheetBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
