@@ -25,6 +25,14 @@ constexpr CrossRef unpackCrossRef(std::int32_t value) {
   return CrossRef(value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
+// The last verse a target covers: its end verse when greater than its verse, else the verse
+// itself (an end verse of 0 or below the verse names the single verse). Consumers use this
+// rather than reading endVerse() as a bound.
+inline int crossRefLastVerse(const CrossRef& ref) {
+  return ref.endVerse() > ref.verse() ? ref.endVerse() : ref.verse();
+}
+inline bool crossRefIsRange(const CrossRef& ref) { return ref.endVerse() > ref.verse(); }
+
 // The worker's result: two maps of packed 32-bit arrays under the verse key (strongsVerseKey).
 // A verse has entries in both maps or in neither.
 struct CrossRefsParts {

@@ -55,6 +55,21 @@ TEST(CrossRefsTsk, PackedTargets) {
   EXPECT_EQ(unpackCrossRef(packCrossRef(66, 22, 21, 0)), CrossRef(66, 22, 21, 0));
 }
 
+TEST(CrossRefsTsk, EndVerseNotAboveTheVerseIsASingleVerse) {
+  struct Case {
+    CrossRef ref;
+    bool range;
+    int last;
+  };
+  const std::vector<Case> cases = {
+      {{43, 1, 1, 0}, false, 1}, {{43, 1, 5, 5}, false, 5}, {{43, 1, 5, 2}, false, 5}, {{43, 1, 1, 3}, true, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(crossRefIsRange(c.ref), c.range) << c.ref;
+    EXPECT_EQ(crossRefLastVerse(c.ref), c.last) << c.ref;
+  }
+}
+
 TEST(CrossRefsTsk, UnreadableTextGivesEmptyParts) {
   for (const char* text : {"", "{", "[]", "{\"43\": []}", "{\"43\": {\"3\": {\"16\": [[0, 1]]}}}"}) {
     const CrossRefsParts parts = buildCrossRefsTskParts(text);
