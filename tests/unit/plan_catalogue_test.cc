@@ -90,7 +90,8 @@ TEST(BookPlans, DaysFromLength) {
       {5000, 6, 0},         // fewer than 7 chapters: no plan
       {5000, 40, 7},        // at least 7 days
       {900000, 30, 30},     // the chapter count caps the days
-      {181800, 400, 101},   // 100.5 rounds away from zero
+      {180900, 400, 101},   // 100.5 rounds away from zero, not to even
+      {181800, 400, 101},
       {181799, 400, 101},
       {180899, 400, 100},
       {2000000000, 400, 365},
