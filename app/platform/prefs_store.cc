@@ -444,23 +444,23 @@ std::vector<std::string> PrefsStore::keys() const {
 
 Future<bool> PrefsStore::write(const std::string& key, Value value) {
   if (const double* d = std::get_if<double>(&value); d && std::isnan(*d)) {
-    return issue(key, std::nullopt, true);  // refused, in order with the rest
+    return issue(key, std::nullopt, Ordered::refuse);  // refused, in order with the rest
   }
-  return issue(key, std::move(value), false);
+  return issue(key, std::move(value), Ordered::none);
 }
 
-Future<bool> PrefsStore::remove(const std::string& key) { return issue(key, std::nullopt, false); }
+Future<bool> PrefsStore::remove(const std::string& key) { return issue(key, std::nullopt, Ordered::none); }
 
-Future<bool> PrefsStore::flush() { return issue(std::string(), std::nullopt, true); }
+Future<bool> PrefsStore::flush() { return issue(std::string(), std::nullopt, Ordered::flush); }
 
-Future<bool> PrefsStore::issue(const std::string& key, std::optional<Value> value, bool barrier) {
+Future<bool> PrefsStore::issue(const std::string& key, std::optional<Value> value, Ordered ordered) {
   Shared& s = *_shared;
   const std::uint64_t seq = s.nextSeq++;
   Op op;
   op.seq = seq;
   op.key = key;
-  if (barrier) {
-    op.kind = key.empty() ? OpKind::Barrier : OpKind::Reject;
+  if (ordered != Ordered::none) {
+    op.kind = ordered == Ordered::flush ? OpKind::Barrier : OpKind::Reject;
   } else if (value) {
     op.kind = OpKind::Write;
     op.value = std::make_shared<const Value>(std::move(*value));

@@ -78,7 +78,9 @@ class PrefsStore {
   struct Shared;  // state shared with the writer thread
 
  private:
-  Future<bool> issue(const std::string& key, std::optional<Value> value, bool barrier);
+  // barrier: a flush (Barrier) or a refused write (Reject) that completes in issue order.
+  enum class Ordered { none, flush, refuse };
+  Future<bool> issue(const std::string& key, std::optional<Value> value, Ordered ordered);
 
   std::string _path;
   std::string _movedAside;

@@ -252,6 +252,7 @@ TEST_F(PrefsStoreTest, FullStoreFailsTheWriteAndKeepsThePreviousValue) {
     EXPECT_EQ(store.getString("notesRich"), "after") << "a failure must not hide a later successful write";
     EXPECT_FALSE(await(store.write("textScale", std::nan(""))));
     EXPECT_FALSE(store.contains("textScale"));
+    EXPECT_FALSE(await(store.write("", std::nan("")))) << "a refused write is never a flush";
   }
   EXPECT_EQ(sqlText(_path, "PRAGMA integrity_check"), "ok");
   PrefsStore reopened(_path);
