@@ -8,6 +8,7 @@
 
 #include "data/plans.h"
 #include "data/vad_adoru27.h"
+#include "l10n.h"
 #include "platform/asset_bundle.h"
 #include "platform/frame_scheduler.h"
 #include "platform/lifecycle.h"
@@ -54,7 +55,7 @@ AppState::AppState(AppStateServices services)
       _text(std::move(services.text)),
       _repo(std::make_unique<ContentRepository>(services.assets, services.memory, services.workers)),
       _scheduler(services.scheduler) {
-  if (!_text) _text = [](std::string_view key) { return std::string(key); };
+  if (!_text) _text = [](std::string_view key) { return L::get(key); };
   _favHymnals["shona"];
   _favHymnals["new"];
   _favHymnals["old"];

@@ -91,7 +91,7 @@ struct AppStateServices {
   WorkerPool& workers;
   // The reminder scheduler, or none (the desktop entry point gives none).
   LocalNotificationScheduler* scheduler = nullptr;
-  // UI texts for the reminder planner. Empty: every key stands for itself.
+  // UI texts for the reminder planner. Empty: the app's string table.
   TextLookup text;
 };
 
