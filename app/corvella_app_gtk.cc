@@ -1,0 +1,181 @@
+// The application root: state and services, theme, splash, then the root shell.
+#include "corvella_app_gtk.h"
+
+#include <glib.h>
+
+#include <utility>
+
+#include "l10n.h"
+#include "platform/worker_pool.h"
+#include "root_shell_gtk.h"
+#include "widgets/cv_back_keys.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+
+namespace cv {
+namespace {
+
+constexpr const char* kAppKey = "cv-corvella-app";
+
+// The page shown while start-up work runs: an indeterminate spinner centred on the page
+// background, with no text and no controls.
+class SplashScreen : public Gtk::Box {
+ public:
+  SplashScreen() {
+    set_name("splash");
+    get_style_context()->add_class("cv-page");
+    _spinner.set_name("splashSpinner");
+    _spinner.set_size_request(40, 40);
+    _spinner.set_halign(Gtk::ALIGN_CENTER);
+    _spinner.set_valign(Gtk::ALIGN_CENTER);
+    _spinner.set_hexpand(true);
+    _spinner.set_vexpand(true);
+    pack_start(_spinner, Gtk::PACK_EXPAND_WIDGET);
+    _spinner.start();
+  }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    const Rgb& surface = cvThemeOf(*this).colors.surface;
+    const Gdk::RGBA c = cvRgba(surface);
+    cr->set_source_rgb(c.get_red(), c.get_green(), c.get_blue());
+    cr->paint();
+    return Gtk::Box::on_draw(cr);
+  }
+
+ private:
+  Gtk::Spinner _spinner;
+};
+
+std::unique_ptr<UrlLauncher> makeLauncher(engine::UrlLauncher* service) {
+  if (service != nullptr) return std::make_unique<ForwardingUrlLauncher<engine::UrlLauncher>>(*service);
+  return std::make_unique<GioUrlLauncher>();
+}
+
+}  // namespace
+
+CorvellaApp::CorvellaApp(Options options)
+    : _options(std::move(options)),
+      _assets(_options.dataDirectory),
+      _frames(*this),
+      _launcher(makeLauncher(_options.urlLauncher)),
+      _theme(std::make_unique<CvThemeHost>()) {
+  set_name("CorvellaApp");
+  set_data(kAppKey, this);
+  get_style_context()->add_class("cv-root");
+  // The interface is English only.
+  Gtk::Widget::set_default_direction(Gtk::TEXT_DIR_LTR);
+
+  _state = std::make_unique<AppState>(AppStateServices{
+      .openPrefs = _options.openPrefs,
+      .assets = _assets,
+      .clock = _clock,
+      .frames = _frames,
+      .memory = _memory,
+      .lifecycle = _lifecycle,
+      .workers = WorkerPool::shared(),
+      .scheduler = nullptr,  // no reminders are scheduled or delivered on the desktop
+      .text = [](std::string_view key) { return L::get(key); },
+  });
+
+  auto* splash = Gtk::make_managed<SplashScreen>();
+  _splash = splash;
+  add(*splash);
+  _toasts = Gtk::make_managed<CvToastHost>();
+  add_overlay(*_toasts);
+
+  _watch = _state->listen([this] { onStateChanged(); });
+  // Start-up runs on its own; the listener above turns the splash into the shell when it ends.
+  _state->init();
+  applyTheme();  // init has read the stored theme mode and text scale already
+  if (_state->ready()) showShell();
+}
+
+CorvellaApp::~CorvellaApp() {
+  _watch.reset();
+  _backKeys.reset();
+  _activeWatch.disconnect();
+  // Views go before the state and services they use. When GTK destroys this widget its
+  // children are gone already and the C object is detached.
+  if (gobj() != nullptr) {
+    for (Gtk::Widget* child : get_children()) gtk_widget_destroy(child->gobj());
+  }
+  _shell = nullptr;
+  _rootNav = nullptr;
+  _toasts = nullptr;
+  _splash = nullptr;
+  _state.reset();
+  _theme.reset();
+}
+
+CorvellaApp* CorvellaApp::of(const Gtk::Widget& context) {
+  for (const Gtk::Widget* cur = &context; cur != nullptr; cur = cur->get_parent()) {
+    if (void* app = const_cast<Gtk::Widget*>(cur)->get_data(kAppKey)) return static_cast<CorvellaApp*>(app);
+  }
+  return nullptr;
+}
+
+void CorvellaApp::onStateChanged() {
+  applyTheme();
+  if (_state->ready() && _shell == nullptr) showShell();
+}
+
+void CorvellaApp::applyTheme() {
+  _theme->setMode(_state->themeMode());
+  _theme->setUserTextScale(_state->textScale());
+}
+
+void CorvellaApp::showShell() {
+  _shell = Gtk::make_managed<RootShell>(*_state, _options.links);
+  if (_options.quit) _shell->setQuitHandler(_options.quit);
+  _rootNav = Gtk::make_managed<CvNavigator>(*_shell);
+  _rootNav->set_name("rootNavigator");
+  RootShell* shell = _shell;
+  _rootNav->setRootBackHandler([shell] { return shell->handleBack(); });
+  _rootNav->signal_changed().connect(sigc::mem_fun(*this, &CorvellaApp::updateToastInset));
+  _shell->signal_chrome_changed().connect(sigc::mem_fun(*this, &CorvellaApp::updateToastInset));
+
+  if (_splash != nullptr) {
+    Gtk::Widget* splash = _splash;
+    _splash = nullptr;
+    gtk_widget_destroy(splash->gobj());
+  }
+  add(*_rootNav);
+  _rootNav->show_all();
+  updateToastInset();
+  attachWindow();
+}
+
+void CorvellaApp::updateToastInset() {
+  if (_toasts == nullptr) return;
+  const bool shellOnTop = _shell != nullptr && _rootNav != nullptr && _rootNav->pageCount() == 1;
+  _toasts->setBottomInset(shellOnTop ? _shell->tabBarHeight() : 0);
+}
+
+void CorvellaApp::on_hierarchy_changed(Gtk::Widget* previous) {
+  Gtk::Overlay::on_hierarchy_changed(previous);
+  attachWindow();
+}
+
+void CorvellaApp::attachWindow() {
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (window != nullptr && !gtk_widget_is_toplevel(GTK_WIDGET(window->gobj()))) window = nullptr;
+  if (window != _window) {
+    _activeWatch.disconnect();
+    _backKeys.reset();
+    _window = window;
+    if (_window != nullptr) {
+      _window->get_style_context()->add_class("cv-window");
+      // The app is in the foreground while its window is active.
+      _activeWatch = _window->property_is_active().signal_changed().connect(
+          [this] { _lifecycle.setActive(_window->is_active()); });
+      _lifecycle.setActive(_window->is_active());
+    }
+  }
+  if (_window != nullptr && _rootNav != nullptr && !_backKeys) {
+    _backKeys = std::make_unique<CvBackKeys>(*_window, *_rootNav);
+  }
+}
+
+}  // namespace cv

@@ -1,0 +1,93 @@
+// The application root: the one AppState of the process with its platform services, the theme,
+// the splash until start-up ends, then the root shell on the root navigation stack.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app_state.h"
+#include "cv_engine/services.h"
+#include "platform/asset_bundle.h"
+#include "platform/clock.h"
+#include "platform/frame_scheduler_gtk.h"
+#include "platform/lifecycle.h"
+#include "platform/memory_pressure.h"
+#include "platform/prefs_store.h"
+#include "platform/url_launcher.h"
+
+namespace cv {
+
+class CvBackKeys;
+class CvNavigator;
+class CvThemeHost;
+class CvToastHost;
+class RootShell;
+
+// Main thread only. Made once by the app's entry and put into the engine's view.
+class CorvellaApp : public Gtk::Overlay {
+ public:
+  struct Options {
+    // The folder holding assets/ (the bundle's data folder).
+    std::string dataDirectory;
+    // Opens the preference store; empty: the store at its default path.
+    std::function<std::unique_ptr<PrefsStore>()> openPrefs;
+    // The engine's services; any may be null.
+    engine::LinkStream* links = nullptr;
+    engine::UrlLauncher* urlLauncher = nullptr;
+    // How the application is closed when back is pressed at a tab's root; empty: close the
+    // toplevel window.
+    std::function<void()> quit;
+  };
+
+  explicit CorvellaApp(Options options);
+  ~CorvellaApp() override;
+  CorvellaApp(const CorvellaApp&) = delete;
+  CorvellaApp& operator=(const CorvellaApp&) = delete;
+
+  // The app root above `context`: how any view reaches the shared state.
+  static CorvellaApp* of(const Gtk::Widget& context);
+
+  AppState& state() { return *_state; }
+  UrlLauncher& urlLauncher() { return *_launcher; }
+  CvThemeHost& theme() { return *_theme; }
+  CvToastHost& toasts() { return *_toasts; }
+  // Null before start-up has ended.
+  RootShell* shell() const { return _shell; }
+  CvNavigator* rootNavigator() const { return _rootNav; }
+  CvBackKeys* backKeys() const { return _backKeys.get(); }
+  bool showingSplash() const { return _shell == nullptr; }
+
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previous) override;
+
+ private:
+  void onStateChanged();
+  void applyTheme();
+  void showShell();
+  void attachWindow();
+  void updateToastInset();
+
+  Options _options;
+  SystemClock _clock;
+  FileAssetBundle _assets;
+  GtkFrameScheduler _frames;
+  GioMemoryPressure _memory;
+  ManualLifecycle _lifecycle;
+  std::unique_ptr<UrlLauncher> _launcher;
+  std::unique_ptr<CvThemeHost> _theme;
+  std::unique_ptr<AppState> _state;
+  AppState::Subscription _watch;
+
+  Gtk::Widget* _splash = nullptr;
+  RootShell* _shell = nullptr;
+  CvNavigator* _rootNav = nullptr;
+  CvToastHost* _toasts = nullptr;
+  Gtk::Window* _window = nullptr;
+  std::unique_ptr<CvBackKeys> _backKeys;
+  sigc::connection _activeWatch;
+};
+
+}  // namespace cv

@@ -1,0 +1,237 @@
+// The root shell: tabs, tab bar, More sheet, storage banner, back and the link subscription.
+#include "root_shell_gtk.h"
+
+#include <glib.h>
+
+#include <utility>
+#include <vector>
+
+#include "l10n.h"
+#include "screens/placeholder_screen.h"
+#include "widgets/cv_bottom_sheet.h"
+#include "widgets/cv_icon.h"
+
+namespace cv {
+namespace {
+
+// The tab roots and the More destinations. Each line builds one managed page; a finished
+// screen replaces its placeholder on its own line.
+Gtk::Widget& homeScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("home", "HomeScreen"); }
+Gtk::Widget& bibleScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("bible", "BibleScreen"); }
+Gtk::Widget& hymnalsHubScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("hymns", "HymnalsHubScreen"); }
+Gtk::Widget& sabbathSchoolScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("lesson", "SabbathSchoolScreen"); }
+Gtk::Widget& plansScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("readingPlans", "PlansScreen"); }
+Gtk::Widget& lessonsScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("bibleDoctrines", "LessonsScreen"); }
+Gtk::Widget& beliefsScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("fundamentalBeliefs", "BeliefsScreen"); }
+Gtk::Widget& pelkLibraryScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("pelkLibrary", "PelkLibraryScreen"); }
+Gtk::Widget& savedScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("saved", "SavedScreen"); }
+Gtk::Widget& settingsScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("settings", "SettingsScreen"); }
+
+using ScreenFactory = Gtk::Widget& (*)(AppState&);
+
+struct TabDef {
+  const char* labelKey;
+  char32_t glyph;
+  ScreenFactory root;
+};
+
+constexpr TabDef kTabs[RootShell::kTabCount] = {
+    {"home", 0xE2C2, homeScreen},
+    {"bible", 0xE0E4, bibleScreen},
+    {"hymns", 0xE33C, hymnalsHubScreen},
+    {"lesson", 0xE472, sabbathSchoolScreen},
+};
+constexpr char32_t kMoreGlyph = 0xE1FE;
+constexpr char32_t kWarningGlyph = 0xE4E0;
+
+struct MoreEntry {
+  const char* labelKey;
+  char32_t glyph;
+  ScreenFactory open;
+};
+
+constexpr MoreEntry kMoreEntries[] = {
+    {"readingPlans", 0xE712, plansScreen},
+    {"bibleDoctrines", 0xE62C, lessonsScreen},
+    {"fundamentalBeliefs", 0xE6A2, beliefsScreen},
+    {"pelkLibrary", 0xE758, pelkLibraryScreen},
+    {"saved", 0xE0EA, savedScreen},
+    {"settings", 0xE272, settingsScreen},
+};
+
+std::vector<CvTabItem> tabItems() {
+  std::vector<CvTabItem> items;
+  for (const TabDef& t : kTabs) items.emplace_back(L::get(t.labelKey), t.glyph, true, std::string("tab_") + t.labelKey);
+  items.emplace_back(L::get("more"), kMoreGlyph, false, "tab_more");
+  return items;
+}
+
+}  // namespace
+
+RootShell::RootShell(AppState& state, engine::LinkStream* links)
+    : _state(state),
+      _links(links),
+      _banner(kWarningGlyph, CvIconFont::phosphorRegular, L::get("storageFull"), L::get("dismiss")),
+      _bar(tabItems()) {
+  set_name("RootShell");
+
+  _banner.set_name("storageBanner");
+  _banner.signal_action().connect([this] { _state.acknowledgeStorageWarning(); });
+  _banner.set_no_show_all(true);
+
+  _tabs.set_name("tabViewport");
+  _tabs.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
+  _tabs.set_homogeneous(true);
+  for (int i = 0; i < kTabCount; ++i) {
+    auto* nav = Gtk::make_managed<CvNavigator>(kTabs[i].root(_state));
+    nav->set_name(std::string("tabStack_") + kTabs[i].labelKey);
+    _tabs.add(*nav, kTabs[i].labelKey);
+    _navs[static_cast<std::size_t>(i)] = nav;
+  }
+  _viewport.add(_tabs);
+  _viewport.set_vexpand(true);
+
+  _body.pack_start(_banner, Gtk::PACK_SHRINK);
+  _body.pack_start(_viewport, Gtk::PACK_EXPAND_WIDGET);
+  add(_body);
+
+  // The bar floats over the bottom of the tabs, so pages scroll under it.
+  _bar.setSelected(_tab);
+  _bar.signal_activated().connect(sigc::mem_fun(*this, &RootShell::chooseEntry));
+  _bar.set_no_show_all(true);
+  add_overlay(_bar);
+  set_overlay_pass_through(_bar, true);
+
+  show_all();
+  _bar.show();
+  _tabs.set_visible_child(*_navs[0]);
+  _updateChrome();
+  _warningWatch = _state.select<bool>([](const AppState& s) { return s.storageWarning(); },
+                                      [this](const bool&) { _updateChrome(); });
+
+  if (_links != nullptr && g_getenv(kTestRunMarker) == nullptr) {
+    _linkSubscription = _links->subscribe([this](const std::string& link) { _openLink(link); });
+  }
+}
+
+RootShell::~RootShell() {
+  if (_links != nullptr && _linkSubscription != 0) _links->unsubscribe(_linkSubscription);
+  _linkSubscription = 0;
+}
+
+void RootShell::selectTab(int index) {
+  if (index < 0 || index >= kTabCount || index == _tab) return;
+  _tab = index;
+  _tabs.set_visible_child(*_navs[static_cast<std::size_t>(index)]);
+  _bar.setSelected(index);
+}
+
+void RootShell::chooseEntry(int index) {
+  if (index == kMore) {
+    openMore();
+  } else if (index == _tab) {
+    currentNavigator().popToRoot();
+  } else {
+    selectTab(index);
+  }
+}
+
+CvBottomSheet* RootShell::openMore() {
+  // The stack that holds the shell: its pages cover the whole shell, tab bar included.
+  CvNavigator* root = CvNavigator::of(*this);
+  if (root == nullptr) return nullptr;
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  column->set_name("moreSheet");
+  column->set_margin_top(4);
+  column->set_margin_bottom(16);
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(*column, true);
+  sheet->setMaxHeightFraction(1.0);
+  for (const MoreEntry& entry : kMoreEntries) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_name(std::string("more_") + entry.labelKey);
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->get_style_context()->add_class("cv-list-row");
+    button->get_style_context()->add_class("cv-more-entry");
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
+    row->set_margin_start(12);
+    row->set_margin_end(12);
+    row->set_margin_top(6);
+    row->set_margin_bottom(6);
+    auto* icon = Gtk::make_managed<CvIcon>(entry.glyph, CvIconFont::phosphorRegular, 24);
+    icon->get_style_context()->add_class("cv-primary");
+    auto* label = Gtk::make_managed<Gtk::Label>(L::get(entry.labelKey));
+    label->get_style_context()->add_class("cv-row-title");
+    label->set_xalign(0);
+    label->set_hexpand(true);
+    row->pack_start(*icon, Gtk::PACK_SHRINK);
+    row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    button->add(*row);
+    const ScreenFactory open = entry.open;
+    AppState* state = &_state;
+    button->signal_clicked().connect([sheet, root, open, state] {
+      if (!sheet->isOpen()) return;
+      sheet->close();
+      root->push(open(*state));
+    });
+    column->pack_start(*button, Gtk::PACK_SHRINK);
+  }
+  column->show_all();
+  root->present(*sheet);
+  return sheet;
+}
+
+bool RootShell::_popCurrentTab() {
+  CvNavigator* nav = _navs[static_cast<std::size_t>(_tab)];
+  return nav != nullptr && nav->pop();
+}
+
+bool RootShell::handleBack() {
+  if (!_popCurrentTab()) _requestQuit();
+  return true;
+}
+
+void RootShell::_requestQuit() {
+  if (_quit) {
+    _quit();
+    return;
+  }
+  // Closing the window ends the application as the window manager's close would, with the
+  // widgets and the state torn down in order (pending store writes finish first).
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel()); window != nullptr && gtk_widget_is_toplevel(GTK_WIDGET(window->gobj()))) {
+    window->close();
+  } else if (GApplication* app = g_application_get_default()) {
+    g_application_quit(app);
+  }
+}
+
+void RootShell::setKeyboardInset(int inset) {
+  if (inset == _keyboardInset) return;
+  _keyboardInset = inset;
+  _updateChrome();
+}
+
+void RootShell::setSystemBottomInset(int inset) {
+  _bar.setSystemBottomInset(inset);
+  _chromeChanged.emit();
+}
+
+int RootShell::tabBarHeight() const {
+  if (!_bar.get_visible()) return 0;
+  int minimum = 0, natural = 0;
+  _bar.get_preferred_height(minimum, natural);
+  return natural;
+}
+
+void RootShell::_updateChrome() {
+  const bool keyboard = _keyboardUp();
+  _banner.set_visible(_state.storageWarning() && !keyboard);
+  _bar.set_visible(!keyboard);
+  _chromeChanged.emit();
+}
+
+void RootShell::_openLink(const std::string& link) {
+  if (!get_mapped() && !get_visible()) return;
+  if (_linkOpener) _linkOpener(link);
+}
+
+}  // namespace cv

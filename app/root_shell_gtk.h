@@ -1,0 +1,97 @@
+// The root shell: four tabs with their own navigation stacks, the floating tab bar with the
+// More sheet, the storage-full banner, system back, and the incoming-link subscription.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app_state.h"
+#include "cv_engine/services.h"
+#include "widgets/cv_banner.h"
+#include "widgets/cv_floating_tab_bar.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_navigator.h"
+
+namespace cv {
+
+class CvBottomSheet;
+
+// Main thread only. Created once when start-up ends; lives until the app ends. The AppState
+// and the link stream must outlive it.
+class RootShell : public Gtk::Overlay {
+ public:
+  static constexpr int kTabCount = 4;
+  static constexpr int kHome = 0, kBible = 1, kHymns = 2, kLesson = 3, kMore = 4;
+  // When this variable is present in the environment (any value), incoming links are not
+  // subscribed to: a test run must not receive the links of the desktop.
+  static constexpr const char* kTestRunMarker = "CORVELLA_TEST_RUN";
+
+  // `links` may be null (no incoming links).
+  RootShell(AppState& state, engine::LinkStream* links);
+  ~RootShell() override;
+
+  int currentTab() const { return _tab; }
+  // Makes `index` (0..3) the current tab; its stack keeps the page it showed last.
+  void selectTab(int index);
+  CvNavigator& tabNavigator(int index) const { return *_navs.at(static_cast<std::size_t>(index)); }
+  CvNavigator& currentNavigator() const { return tabNavigator(_tab); }
+
+  // A tab bar entry was chosen: More opens the sheet, the current tab pops to its root,
+  // another tab becomes current.
+  void chooseEntry(int index);
+  // Opens the More sheet on the navigator that holds the shell. Returns the sheet (owned by
+  // that navigator), or nullptr when the shell is in no navigator.
+  CvBottomSheet* openMore();
+
+  // A system back request that no route above the shell took: pops the current tab, and at
+  // its root asks the platform to close the application. Always handled.
+  bool handleBack();
+  // How the application is closed; by default the toplevel window is closed.
+  void setQuitHandler(std::function<void()> quit) { _quit = std::move(quit); }
+
+  // Space an on-screen keyboard covers at the bottom (the desktop reports none). While it is
+  // above 0 the tab bar and the storage banner are hidden.
+  void setKeyboardInset(int inset);
+  // Space the system's bars cover at the bottom of the window.
+  void setSystemBottomInset(int inset);
+
+  // Receives every incoming link while the shell lives.
+  void setLinkOpener(std::function<void(const std::string&)> opener) { _linkOpener = std::move(opener); }
+  bool linkSubscribed() const { return _linkSubscription != 0; }
+
+  CvFloatingTabBar& tabBar() { return _bar; }
+  CvBanner& storageBanner() { return _banner; }
+  bool bannerShown() const { return _banner.get_visible(); }
+  // Height the tab bar takes at the bottom of the shell, insets included (0 when hidden).
+  int tabBarHeight() const;
+  sigc::signal<void()>& signal_chrome_changed() { return _chromeChanged; }
+
+ private:
+  bool _popCurrentTab();
+  bool _keyboardUp() const { return _keyboardInset > 0; }
+  void _openLink(const std::string& link);
+  void _updateChrome();
+  void _requestQuit();
+
+  AppState& _state;
+  engine::LinkStream* _links;
+  int _tab = kHome;
+  std::array<CvNavigator*, kTabCount> _navs{};
+  unsigned _linkSubscription = 0;
+  std::function<void(const std::string&)> _linkOpener;
+  std::function<void()> _quit;
+  int _keyboardInset = 0;
+
+  Gtk::Box _body{Gtk::ORIENTATION_VERTICAL};
+  CvBanner _banner;
+  CvMediaScope _viewport;
+  Gtk::Stack _tabs;
+  CvFloatingTabBar _bar;
+  AppState::Subscription _warningWatch;
+  sigc::signal<void()> _chromeChanged;
+};
+
+}  // namespace cv

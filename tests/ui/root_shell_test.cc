@@ -1,0 +1,349 @@
+// The root shell on a real X display: tab stacks, re-selecting a tab, back and quitting, the
+// More sheet above the tab bar, the storage-full banner and the incoming-link subscription.
+#include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvella_app_gtk.h"
+#include "l10n.h"
+#include "root_shell_gtk.h"
+#include "screens/placeholder_screen.h"
+#include "ui/support/ui_support.h"
+#include "widgets/cv_back_keys.h"
+#include "widgets/cv_bottom_sheet.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+
+namespace cv {
+namespace {
+
+using test::pumpFor;
+using test::runUntil;
+
+Gtk::Widget* findByName(Gtk::Widget& w, const std::string& name) {
+  if (w.get_name() == name) return &w;
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (Gtk::Widget* child : c->get_children()) {
+      if (Gtk::Widget* found = findByName(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+void collect(Gtk::Widget& w, std::vector<T*>& out) {
+  if (auto* t = dynamic_cast<T*>(&w)) out.push_back(t);
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (Gtk::Widget* child : c->get_children()) collect(*child, out);
+  }
+}
+
+// Links handed out by the test; counts subscriptions.
+class FakeLinks final : public engine::LinkStream {
+ public:
+  unsigned subscribe(LinkHandler onLink) override {
+    ++subscribed;
+    handler = std::move(onLink);
+    return 7;
+  }
+  void unsubscribe(unsigned id) override {
+    if (id == 7) ++unsubscribed;
+    handler = nullptr;
+  }
+  int subscribed = 0;
+  int unsubscribed = 0;
+  LinkHandler handler;
+};
+
+// The app root in a window on the fixture content, with a fresh store, run until the shell shows.
+struct Shell {
+  explicit Shell(std::function<void(CorvellaApp::Options&)> tweak = {}, bool quitHook = true) {
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
+    const std::string path = test::makeTempDir("shell") + "/prefs.sqlite3";
+    o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
+    if (quitHook) o.quit = [this] { ++quits; };
+    if (tweak) tweak(o);
+    window.set_default_size(560, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+    runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }, 5000);
+    EXPECT_NE(app->shell(), nullptr);
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+    pumpFor(50);
+  }
+
+  RootShell& shell() { return *app->shell(); }
+  CvNavigator& root() { return *app->rootNavigator(); }
+  void choose(int entry) { shell().tabBar().button(entry).clicked(); }
+  Gtk::Widget& page(const std::string& name) {
+    auto* l = Gtk::make_managed<Gtk::Label>(name);
+    l->set_name(name);
+    return *l;
+  }
+
+  void sendAltLeft() {
+    GdkEvent* ev = gdk_event_new(GDK_KEY_PRESS);
+    ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    ev->key.keyval = GDK_KEY_Left;
+    ev->key.state = GDK_MOD1_MASK;
+    ev->key.send_event = TRUE;
+    ev->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  }
+  void sendMouseBack() {
+    GdkEvent* ev = gdk_event_new(GDK_BUTTON_PRESS);
+    ev->button.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    ev->button.button = 8;
+    ev->button.send_event = TRUE;
+    ev->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  }
+
+  int quits = 0;
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+};
+
+TEST(RootShell, TabsKeepTheirStacksAndReselectingPopsToRoot) {
+  Shell s;
+  ASSERT_NE(s.app->shell(), nullptr);
+  EXPECT_EQ(s.shell().currentTab(), RootShell::kHome);
+  const char* roots[] = {"HomeScreen", "BibleScreen", "HymnalsHubScreen", "SabbathSchoolScreen"};
+  for (int i = 0; i < RootShell::kTabCount; ++i) {
+    EXPECT_EQ(s.shell().tabNavigator(i).rootPage().get_name(), roots[i]);
+  }
+  s.shell().tabNavigator(RootShell::kHome).push(s.page("home-deep"));
+  s.choose(RootShell::kBible);
+  EXPECT_EQ(s.shell().currentTab(), RootShell::kBible);
+  EXPECT_EQ(s.shell().tabBar().selected(), RootShell::kBible);
+  s.shell().currentNavigator().push(s.page("bible-1"));
+  s.shell().currentNavigator().push(s.page("bible-2"));
+
+  s.choose(RootShell::kHome);  // the other tab shows its last page again
+  EXPECT_EQ(s.shell().currentNavigator().topPage().get_name(), "home-deep");
+  s.choose(RootShell::kHome);  // the current tab again: back to its root
+  EXPECT_EQ(s.shell().currentNavigator().pageCount(), 1);
+  EXPECT_EQ(s.shell().tabNavigator(RootShell::kBible).pageCount(), 3);  // the other stack is untouched
+  s.choose(RootShell::kBible);
+  EXPECT_EQ(s.shell().currentNavigator().topPage().get_name(), "bible-2");
+  pumpFor(50);
+  EXPECT_TRUE(s.shell().currentNavigator().topPage().get_mapped());
+  EXPECT_FALSE(s.shell().tabNavigator(RootShell::kHome).get_mapped());
+}
+
+TEST(RootShell, BackPopsTheCurrentTabAndQuitsAtItsRoot) {
+  Shell s;
+  ASSERT_NE(s.app->shell(), nullptr);
+  s.shell().tabNavigator(RootShell::kHome).push(s.page("home-deep"));
+  s.choose(RootShell::kBible);
+  s.shell().currentNavigator().push(s.page("bible-1"));
+  s.shell().currentNavigator().push(s.page("bible-2"));
+  s.sendAltLeft();
+  EXPECT_EQ(s.shell().currentNavigator().pageCount(), 2);
+  s.sendMouseBack();
+  EXPECT_EQ(s.shell().currentNavigator().pageCount(), 1);
+  EXPECT_EQ(s.shell().tabNavigator(RootShell::kHome).pageCount(), 2);  // only the current tab pops
+  EXPECT_EQ(s.quits, 0);
+  s.sendAltLeft();  // at the root: the app is asked to close
+  EXPECT_EQ(s.quits, 1);
+  EXPECT_EQ(s.shell().currentTab(), RootShell::kBible);
+}
+
+TEST(RootShell, BackAtARootClosesTheWindowByDefault) {
+  Shell s({}, /*quitHook=*/false);
+  ASSERT_NE(s.app->shell(), nullptr);
+  int closes = 0;
+  s.window.signal_delete_event().connect([&](GdkEventAny*) {
+    ++closes;
+    return true;  // keep the window for the test
+  });
+  s.shell().currentNavigator().push(s.page("deep"));
+  ASSERT_NE(s.app->backKeys(), nullptr);
+  EXPECT_TRUE(s.app->backKeys()->back());
+  pumpFor(30);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(s.app->backKeys()->back());
+  runUntil([&] { return closes > 0; }, 1000);
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(RootShell, MoreSheetOpensEachScreenAboveTheTabBar) {
+  Shell s;
+  ASSERT_NE(s.app->shell(), nullptr);
+  struct Case {
+    const char* entry;
+    const char* screen;
+    const char* title;
+    char32_t glyph;
+  } cases[] = {
+      {"more_readingPlans", "PlansScreen", "Reading Plans", 0xE712},
+      {"more_bibleDoctrines", "LessonsScreen", "Bible Doctrines", 0xE62C},
+      {"more_fundamentalBeliefs", "BeliefsScreen", "28 Fundamental Beliefs", 0xE6A2},
+      {"more_pelkLibrary", "PelkLibraryScreen", "Pelk Library", 0xE758},
+      {"more_saved", "SavedScreen", "Saved", 0xE0EA},
+      {"more_settings", "SettingsScreen", "Settings", 0xE272},
+  };
+  s.choose(RootShell::kHymns);
+  for (const Case& c : cases) {
+    s.choose(RootShell::kMore);
+    ASSERT_TRUE(s.root().hasModal()) << c.entry;
+    EXPECT_EQ(s.shell().currentTab(), RootShell::kHymns);  // More is never a tab
+    EXPECT_EQ(s.shell().tabBar().selected(), RootShell::kHymns);
+    auto* sheet = dynamic_cast<CvBottomSheet*>(s.root().topModal());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_DOUBLE_EQ(sheet->maxHeightFraction(), 1.0);
+    std::vector<Gtk::Button*> buttons;
+    collect(sheet->content(), buttons);
+    ASSERT_EQ(buttons.size(), 6u);
+    auto* button = dynamic_cast<Gtk::Button*>(findByName(sheet->content(), c.entry));
+    ASSERT_NE(button, nullptr) << c.entry;
+    std::vector<CvIcon*> icons;
+    collect(*button, icons);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0]->glyph(), c.glyph);
+    EXPECT_EQ(icons[0]->font(), CvIconFont::phosphorRegular);
+    button->clicked();
+    EXPECT_FALSE(s.root().hasModal());
+    ASSERT_EQ(s.root().pageCount(), 2);
+    EXPECT_EQ(s.root().topPage().get_name(), c.screen);
+    auto* screen = dynamic_cast<PlaceholderScreen*>(&s.root().topPage());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->appBar().title(), c.title);
+    pumpFor(60);
+    EXPECT_TRUE(screen->get_mapped());
+    EXPECT_FALSE(s.shell().tabBar().get_mapped()) << "the screen covers the tab bar";
+    EXPECT_TRUE(screen->appBar().backShown());
+    s.sendAltLeft();  // the root stack pops the screen before the shell sees back
+    EXPECT_EQ(s.root().pageCount(), 1);
+    EXPECT_EQ(s.quits, 0);
+    EXPECT_EQ(s.shell().currentTab(), RootShell::kHymns);
+    pumpFor(60);
+    EXPECT_TRUE(s.shell().tabBar().get_mapped());
+  }
+  // Dismissing the sheet opens nothing.
+  s.choose(RootShell::kMore);
+  s.sendAltLeft();
+  EXPECT_FALSE(s.root().hasModal());
+  EXPECT_EQ(s.root().pageCount(), 1);
+  EXPECT_EQ(s.quits, 0);
+}
+
+TEST(RootShell, TabBarEntriesAndWeights) {
+  Shell s;
+  ASSERT_NE(s.app->shell(), nullptr);
+  struct Case {
+    const char* label;
+    char32_t glyph;
+  } cases[] = {{"Home", 0xE2C2}, {"Bible", 0xE0E4}, {"Hymns", 0xE33C}, {"Lesson", 0xE472}, {"More", 0xE1FE}};
+  CvFloatingTabBar& bar = s.shell().tabBar();
+  ASSERT_EQ(bar.itemCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    std::vector<Gtk::Label*> labels;
+    collect(bar.button(i), labels);
+    std::vector<CvIcon*> icons;
+    collect(bar.button(i), icons);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0]->glyph(), cases[i].glyph);
+    bool hasLabel = false;
+    for (Gtk::Label* l : labels) hasLabel |= l != icons[0] && l->get_text() == cases[i].label;
+    EXPECT_TRUE(hasLabel) << cases[i].label;
+    // Only the selected tab draws its glyph filled; More never is.
+    EXPECT_EQ(icons[0]->font(), i == 0 ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular) << i;
+  }
+  s.choose(RootShell::kMore);
+  std::vector<CvIcon*> moreIcons;
+  collect(bar.button(RootShell::kMore), moreIcons);
+  EXPECT_EQ(moreIcons[0]->font(), CvIconFont::phosphorRegular);
+}
+
+TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
+  // A store inside a "folder" that is a plain file cannot be opened: every write fails.
+  const std::string dir = test::makeTempDir("unusable");
+  const std::string blocker = dir + "/file";
+  ASSERT_TRUE(g_file_set_contents(blocker.c_str(), "x", 1, nullptr));
+  Shell s([&](CorvellaApp::Options& o) {
+    o.openPrefs = [blocker] { return std::make_unique<PrefsStore>(blocker + "/prefs.sqlite3"); };
+  });
+  ASSERT_NE(s.app->shell(), nullptr);
+  AppState& state = s.app->state();
+  auto waitFor = [&](bool shown) {
+    return runUntil([&] {
+      s.window.queue_draw();  // the warning notifies after a drawn frame
+      return s.shell().bannerShown() == shown;
+    }, 3000);
+  };
+  // Whatever start-up wrote, the banner follows the warning.
+  state.acknowledgeStorageWarning();
+  EXPECT_TRUE(waitFor(false));
+
+  state.toggleBookmark("hymn:new:1");
+  EXPECT_TRUE(waitFor(true));
+  EXPECT_TRUE(state.storageWarning());
+  EXPECT_EQ(s.shell().storageBanner().message(), L::get("storageFull"));
+  EXPECT_EQ(s.shell().storageBanner().actionButton().get_label(), L::get("dismiss"));
+  pumpFor(50);
+  EXPECT_TRUE(s.shell().storageBanner().get_mapped());
+
+  // An on-screen keyboard hides the banner and the tab bar.
+  s.shell().setKeyboardInset(300);
+  EXPECT_FALSE(s.shell().bannerShown());
+  EXPECT_FALSE(s.shell().tabBar().get_visible());
+  s.shell().setKeyboardInset(0);
+  EXPECT_TRUE(s.shell().bannerShown());
+  EXPECT_TRUE(s.shell().tabBar().get_visible());
+
+  s.shell().storageBanner().actionButton().clicked();
+  EXPECT_FALSE(state.storageWarning());
+  EXPECT_FALSE(s.shell().bannerShown());
+
+  // A later failure brings it back.
+  state.toggleFavBelief(3);
+  EXPECT_TRUE(waitFor(true));
+}
+
+TEST(RootShell, IncomingLinksAreSubscribedUnlessATestRunIsMarked) {
+  for (bool marked : {true, false}) {
+    FakeLinks links;
+    std::vector<std::string> opened;
+    if (marked) {
+      g_setenv(RootShell::kTestRunMarker, "", TRUE);  // only its presence counts
+    } else {
+      g_unsetenv(RootShell::kTestRunMarker);
+    }
+    {
+      Shell s([&](CorvellaApp::Options& o) { o.links = &links; });
+      ASSERT_NE(s.app->shell(), nullptr);
+      s.shell().setLinkOpener([&](const std::string& link) { opened.push_back(link); });
+      EXPECT_EQ(s.shell().linkSubscribed(), !marked);
+      EXPECT_EQ(links.subscribed, marked ? 0 : 1);
+      if (!marked) {
+        ASSERT_TRUE(links.handler);
+        links.handler("https://corvella.example/bible/John.3.16");
+        EXPECT_EQ(opened, (std::vector<std::string>{"https://corvella.example/bible/John.3.16"}));
+      }
+    }
+    // The shell cancels its subscription when it goes.
+    EXPECT_EQ(links.unsubscribed, marked ? 0 : 1);
+  }
+  g_unsetenv(RootShell::kTestRunMarker);
+}
+
+}  // namespace
+}  // namespace cv
+
