@@ -1,0 +1,218 @@
+// The app root on a real X display: the splash until start-up ends, then the shell; the stored
+// theme mode from the first frame, live theme and text-scale changes, the state scope, and the
+// window's one toast host. Writes screenshots of the shell for a person to look at.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <gtkmm.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvella_app_gtk.h"
+#include "l10n.h"
+#include "platform/clipboard.h"
+#include "root_shell_gtk.h"
+#include "screens/placeholder_screen.h"
+#include "share_gtk.h"
+#include "theme.h"
+#include "ui/support/ui_support.h"
+#include "widgets/cv_bottom_sheet.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+
+namespace cv {
+namespace {
+
+using test::pumpFor;
+using test::runUntil;
+
+template <class T>
+void collect(Gtk::Widget& w, std::vector<T*>& out) {
+  if (auto* t = dynamic_cast<T*>(&w)) out.push_back(t);
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (Gtk::Widget* child : c->get_children()) collect(*child, out);
+  }
+}
+
+Gtk::Widget* findByName(Gtk::Widget& w, const std::string& name) {
+  if (w.get_name() == name) return &w;
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (Gtk::Widget* child : c->get_children()) {
+      if (Gtk::Widget* found = findByName(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The app root in a window on the fixture content and the store at `prefsPath`.
+struct Root {
+  explicit Root(const std::string& prefsPath, int width = 560, int height = 900, bool wait = true) {
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
+    o.openPrefs = [prefsPath] { return std::make_unique<PrefsStore>(prefsPath); };
+    o.quit = [] {};
+    window.set_default_size(width, height);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+    if (wait) waitForShell();
+  }
+  void waitForShell() {
+    runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }, 5000);
+    ASSERT_NE(app->shell(), nullptr);
+    pumpFor(80);
+  }
+
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+};
+
+std::string freshPrefs() { return test::makeTempDir("root") + "/prefs.sqlite3"; }
+
+TEST(AppRoot, SplashUntilReadyThenTheShell) {
+  Root r(freshPrefs(), 560, 900, /*wait=*/false);
+  // Start-up is still running: only the spinner shows.
+  ASSERT_TRUE(r.app->showingSplash());
+  EXPECT_FALSE(r.app->state().ready());
+  Gtk::Widget* splash = findByName(*r.app, "splash");
+  ASSERT_NE(splash, nullptr);
+  std::vector<Gtk::Spinner*> spinners;
+  collect(*splash, spinners);
+  std::vector<Gtk::Label*> labels;
+  collect(*splash, labels);
+  std::vector<Gtk::Button*> buttons;
+  collect(*splash, buttons);
+  EXPECT_EQ(spinners.size(), 1u);
+  EXPECT_TRUE(labels.empty());
+  EXPECT_TRUE(buttons.empty());
+  EXPECT_EQ(findByName(*r.app, "tabBar"), nullptr);
+  EXPECT_EQ(findByName(*r.app, "storageBanner"), nullptr);
+
+  r.waitForShell();
+  EXPECT_TRUE(r.app->state().ready());
+  EXPECT_EQ(findByName(*r.app, "splash"), nullptr);
+  EXPECT_NE(findByName(*r.app, "RootShell"), nullptr);
+  EXPECT_TRUE(r.app->shell()->tabBar().get_mapped());
+  EXPECT_EQ(r.app->rootNavigator()->rootPage().get_name(), "RootShell");
+  // Every view below the root reaches the one state, sheets included.
+  CvNavigator& home = r.app->shell()->tabNavigator(RootShell::kHome);
+  EXPECT_EQ(CorvellaApp::of(home.rootPage()), r.app);
+  CvBottomSheet* more = r.app->shell()->openMore();
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(CorvellaApp::of(more->content()), r.app);
+}
+
+TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
+  const std::string prefs = freshPrefs();
+  {
+    Root r(prefs);
+    auto& screen = dynamic_cast<PlaceholderScreen&>(r.app->shell()->tabNavigator(RootShell::kHome).rootPage());
+    Gtk::Label& title = screen.appBar().titleLabel();
+    auto colour = [&] { return title.get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL); };
+    const Gdk::RGBA light = cvRgba(buildTheme(Brightness::light).colors.onSurface);
+    const Gdk::RGBA dark = cvRgba(buildTheme(Brightness::dark).colors.onSurface);
+    EXPECT_EQ(r.app->theme().brightness(), Brightness::light);
+    EXPECT_EQ(colour(), light);
+
+    r.app->state().setThemeMode(ThemeMode::dark);
+    EXPECT_EQ(r.app->theme().brightness(), Brightness::dark);
+    // Colours glide over 200 ms, then stand at the dark values.
+    EXPECT_TRUE(runUntil([&] { return colour() == dark; }, 2000));
+    EXPECT_TRUE(r.window.get_style_context()->has_class("cv-window"));
+
+    // System mode follows the desktop.
+    r.app->state().setThemeMode(ThemeMode::system);
+    EXPECT_EQ(r.app->theme().brightness(), Brightness::light);
+    r.app->theme().overrideDesktopDark(true);
+    EXPECT_EQ(r.app->theme().brightness(), Brightness::dark);
+    r.app->state().setThemeMode(ThemeMode::dark);
+    ASSERT_TRUE(r.app->state().prefs() != nullptr);
+    auto flushed = const_cast<PrefsStore*>(r.app->state().prefs())->flush();
+    runUntil([&] { return flushed.isReady(); }, 2000);
+  }
+  // The stored mode is in force while the splash shows.
+  Root again(prefs, 560, 900, /*wait=*/false);
+  EXPECT_TRUE(again.app->showingSplash());
+  EXPECT_EQ(again.app->theme().mode(), ThemeMode::dark);
+  EXPECT_EQ(again.app->theme().brightness(), Brightness::dark);
+  again.waitForShell();
+}
+
+TEST(AppRoot, UserTextScaleComposesWithTheDesktopsAndReachesEveryText) {
+  Root r(freshPrefs());
+  auto& screen = dynamic_cast<PlaceholderScreen&>(r.app->shell()->tabNavigator(RootShell::kBible).rootPage());
+  Gtk::Label& title = screen.appBar().titleLabel();
+  Gtk::Widget& tabLabel = r.app->shell()->tabBar().button(0);
+  auto sizeOf = [](Gtk::Widget& w) {
+    return w.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL).get_size() / double(PANGO_SCALE);
+  };
+  const double system = r.app->theme().systemTextScale();
+  const double before = sizeOf(title);
+  const double tabBefore = sizeOf(tabLabel);
+  ASSERT_GT(before, 0);
+  struct Case {
+    double user;
+  } cases[] = {{1.6}, {0.5}, {1.0}};
+  for (const Case& c : cases) {
+    r.app->state().setTextScale(c.user);
+    const double expected = composeTextScaler(system, c.user) / composeTextScaler(system, 1.0);
+    EXPECT_DOUBLE_EQ(r.app->theme().textScale(), composeTextScaler(system, c.user));
+    EXPECT_TRUE(runUntil([&] { return std::abs(sizeOf(title) - before * expected) < 0.3; }, 1000))
+        << c.user << ": " << sizeOf(title) << " vs " << before * expected;
+    EXPECT_NEAR(sizeOf(tabLabel), tabBefore * expected, 0.3) << c.user;
+  }
+}
+
+TEST(AppRoot, TwoQuickSharesShowOneToast) {
+  Root r(freshPrefs());
+  FakeClipboard clipboard;
+  Gtk::Widget& page = r.app->shell()->currentNavigator().rootPage();
+  auto a = shareFrom(page, "John 3:16", clipboard);
+  auto b = shareFrom(page, "John 3:17", clipboard);
+  runUntil([&] { return a.isReady() && b.isReady(); }, 1000);
+  EXPECT_EQ(clipboard.texts(), (std::vector<std::string>{"John 3:16", "John 3:17"}));
+  std::vector<CvToastHost*> hosts;
+  collect(r.window, hosts);
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_EQ(hosts[0], &r.app->toasts());
+  EXPECT_TRUE(hosts[0]->isShowing());
+  EXPECT_EQ(hosts[0]->text(), L::get("copiedToShare"));
+  // The message stands above the floating tab bar.
+  EXPECT_GE(hosts[0]->get_margin_bottom(), r.app->shell()->tabBarHeight());
+}
+
+// The shell at both window widths in both brightnesses, written as PNG files.
+TEST(AppRoot, ShellScreenshots) {
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  g_mkdir_with_parents(dir.c_str(), 0755);
+  for (int w : {560, 1200}) {
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+      Root r(freshPrefs(), w, 900);
+      r.app->state().setThemeMode(mode);
+      r.app->shell()->tabNavigator(RootShell::kHome).setTransitionDuration(0);
+      pumpFor(400);
+      auto win = r.window.get_window();
+      ASSERT_EQ(win->get_width(), w);
+      auto shot = [&](const std::string& what) {
+        auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
+        ASSERT_TRUE(pixbuf);
+        const std::string path = dir + "/shell_" + what + "_" + std::to_string(w) + "x900_" +
+                                 std::string(themeModeName(mode)) + ".png";
+        pixbuf->save(path, "png");
+        EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) << path;
+      };
+      shot("home");
+      r.app->shell()->openMore();
+      pumpFor(500);
+      shot("more");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv
