@@ -87,12 +87,11 @@ std::vector<CrossRef> CrossRefsTsk::refsForVerse(int book, int chapter, int vers
   if (book < 0 || book > kMaxPackedBook) return out;
   const auto it = _refs.find(strongsVerseKey(book, chapter, verse));
   if (it == _refs.end()) return out;
-  std::vector<std::int32_t> seen;
-  seen.reserve(it->second.size());
-  for (const std::int32_t value : it->second) {
-    if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
-    seen.push_back(value);
-    out.push_back(unpackCrossRef(value));
+  // A value met earlier in the verse's own array is skipped; nothing but the result is allocated.
+  const auto& values = it->second;
+  for (auto v = values.begin(); v != values.end(); ++v) {
+    if (std::find(values.begin(), v, *v) != v) continue;
+    out.push_back(unpackCrossRef(*v));
   }
   return out;
 }
