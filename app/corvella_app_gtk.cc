@@ -135,6 +135,10 @@ void CorvellaApp::showShell() {
   _rootNav->setRootBackHandler([shell] { return shell->handleBack(); });
   _rootNav->signal_changed().connect(sigc::mem_fun(*this, &CorvellaApp::updateToastInset));
   _shell->signal_chrome_changed().connect(sigc::mem_fun(*this, &CorvellaApp::updateToastInset));
+  // A new text scale changes the bar's height once the restyled bar has been measured.
+  _theme->signal_changed().connect([this] {
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &CorvellaApp::updateToastInset), Glib::PRIORITY_LOW);
+  });
 
   if (_splash != nullptr) {
     Gtk::Widget* splash = _splash;

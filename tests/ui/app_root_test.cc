@@ -182,8 +182,19 @@ TEST(AppRoot, TwoQuickSharesShowOneToast) {
   EXPECT_EQ(hosts[0], &r.app->toasts());
   EXPECT_TRUE(hosts[0]->isShowing());
   EXPECT_EQ(hosts[0]->text(), L::get("copiedToShare"));
-  // The message stands above the floating tab bar.
-  EXPECT_GE(hosts[0]->get_margin_bottom(), r.app->shell()->tabBarHeight());
+  // The message stands above the floating tab bar, also when larger text makes the bar taller.
+  Gtk::Widget& box = r.app->shell()->tabBar().box();
+  auto clearOfBar = [&] {
+    int tx = 0, ty = 0, bx = 0, by = 0;
+    hosts[0]->translate_coordinates(r.window, 0, 0, tx, ty);
+    box.translate_coordinates(r.window, 0, 0, bx, by);
+    return hosts[0]->get_allocated_height() > 1 && ty + hosts[0]->get_allocated_height() <= by;
+  };
+  EXPECT_TRUE(runUntil(clearOfBar, 2000));
+  const int before = box.get_allocated_height();
+  r.app->state().setTextScale(1.8);
+  EXPECT_TRUE(runUntil([&] { return box.get_allocated_height() > before + 4; }, 2000));
+  EXPECT_TRUE(runUntil(clearOfBar, 2000));
 }
 
 // The shell at both window widths in both brightnesses, written as PNG files.
