@@ -84,6 +84,7 @@ TEST(BibleReferenceTest, ParsesTypedReferences) {
       {u"1 Jn 3:16-18", {{62, 3, 16, 18}}},
       {u"Jn 3 vs 16", {{43, 3, 16}}},
       {u"Jn 3v16", {{43, 3, 16}}},
+      {u"Jn 3 VS 16", {}},  // "vs" and "v" count only in lower case
       {u"John 3.16", {{43, 3, 16}}},
       {u"John 3:16\u201318", {{43, 3, 16, 18}}},
       {u"John 3:16a", {{43, 3, 16}}},

@@ -74,6 +74,9 @@ TEST(ReferenceScanTest, FindsReferencesInProse) {
       {u"John\u202F3\u202F:\u202F16", {ref(0, 11, 43, 3, 16)}},
       {u"1\u00A0John\u20091:9", {ref(0, 10, 62, 1, 9)}},
       {u"John 3:16\u00A0-\u202F18", {ref(0, 14, 43, 3, 16, 18)}},
+      // Only those four: a tab or a line break is no separator.
+      {u"John\t3:16", {}},
+      {u"John 3:16\n-18", {ref(0, 9, 43, 3, 16)}},
       // Two references; a tail item never runs into the next one.
       {u"John 3:16, Acts 2:38", {ref(0, 9, 43, 3, 16), ref(11, 20, 44, 2, 38)}},
       {u"John 3:16, 2 John 1:9", {ref(0, 9, 43, 3, 16), ref(11, 21, 63, 1, 9)}},
