@@ -392,6 +392,40 @@ TEST_F(AppStateMutators, FailedWritesRaiseOneWarningUntilAcknowledged) {
   EXPECT_TRUE(s.storageWarning()) << "a later failure raises it again";
 }
 
+TEST_F(AppStateMutators, FailingStoreWarnsOnlyForUserDataWrites) {
+  struct Case {
+    const char* name;
+    std::function<void(AppState&)> act;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"removeSearch of the last entry removes the key", [](AppState& s) { s.pushSearch("grace"); s.removeSearch("GRACE"); }, true},
+      {"removeSearch with entries left writes the list",
+       [](AppState& s) { s.pushSearch("grace"); s.pushSearch("love"); s.removeSearch("love"); }, false},
+      {"clearSearchHistory", [](AppState& s) { s.clearSearchHistory(); }, true},
+      {"clearReadingHistory", [](AppState& s) { s.clearReadingHistory(); }, true},
+      {"recordProgress", [](AppState& s) { s.recordProgress("bible:1:1", 0.4); }, true},
+      {"startPlan", [](AppState& s) { s.startPlan(planNamed("c1")); }, true},
+      {"the last devotion bookmark removed",
+       [](AppState& s) { s.toggleBookmark("devotion:OHC:3:10"); s.toggleBookmark("devotion:OHC:3:10"); }, true},
+      {"clearLessonEdit", [](AppState& s) { s.clearLessonEdit(2, "en"); }, true},
+      {"counters", [](AppState& s) { s.nextCustomPlanId(); }, false},
+      {"split version removed", [](AppState& s) { s.setBibleSplitLang(std::nullopt); }, false},
+      {"reminder settings", [](AppState& s) { s.setDevotionReminderTime(200); s.dismissReminderPrompt(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    { std::ofstream(_dir + "/blocker") << "x"; }
+    _openPrefs = [this] { return std::make_unique<PrefsStore>(_dir + "/blocker/prefs.sqlite3"); };
+    AppState& s = start();
+    c.act(s);
+    pumpFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(s.storageWarning(), c.warns);
+  }
+}
+
 TEST_F(AppStateMutators, ListsKeepTheirCapsAndOrders) {
   AppState& s = start();
   for (int i = 1; i <= 31; ++i) s.recordRead(hymnKey("new", i));

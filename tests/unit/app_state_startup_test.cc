@@ -266,6 +266,38 @@ TEST_F(AppStateStartup, ShonaHymnalsFoldIntoOneWithCollidingHighlightsNotesAndEd
   EXPECT_EQ(again.richNote("hymn:cis_shona:7")->plainText(), "A\n\nB");
 }
 
+TEST_F(AppStateStartup, HymnalFoldWhoseMergedListFailsKeepsTheOldKeysAndFoldsAgain) {
+  // A favourite list too large for the space left: its merged copy cannot be written.
+  List many;
+  for (int n = 1; n <= 20000; ++n) many.push_back(std::to_string(n));
+  seed({{"favHymnal_shona", Value(many)},
+        {"highlights", Value(std::string(R"({"hymn:shona:5":{"2":"green"}})"))},
+        {"notesRich", Value(std::string(R"({"hymn:shona:7":{"spans":[{"t":"A"}]},"hymn:cis:7":{"spans":[{"t":"B"}]}})"))}});
+  const auto pages = static_cast<std::int64_t>(fs::file_size(_path) / 4096) + 4;
+  _openPrefs = [this, pages] {
+    PrefsStore::Options capped;
+    capped.maxPageCount = pages;
+    return std::make_unique<PrefsStore>(_path, capped);
+  };
+  AppState& s = start();
+  EXPECT_EQ(s.favHymnals().at("cis_shona").size(), many.size());
+  {
+    auto store = reopen();
+    EXPECT_EQ(store->getStringList("favHymnal_shona"), many) << "the old favourites stay until their copy is stored";
+    EXPECT_FALSE(store->contains("favHymnal_cis_shona"));
+    EXPECT_FALSE(store->contains("hymnalConsolidated"));
+  }
+  _openPrefs = nullptr;
+  AppState& again = start();
+  EXPECT_EQ(again.favHymnals().at("cis_shona").size(), many.size());
+  EXPECT_EQ(again.richNote("hymn:cis_shona:7")->plainText(), "A\n\nB") << "joined once, whatever was stored before";
+  EXPECT_EQ(again.highlightAt("hymn:cis_shona:5", 2)->color, "green");
+  auto store = reopen();
+  EXPECT_FALSE(store->contains("favHymnal_shona"));
+  EXPECT_EQ(store->getStringList("favHymnal_cis_shona")->size(), many.size());
+  EXPECT_EQ(store->getBool("hymnalConsolidated"), true);
+}
+
 TEST_F(AppStateStartup, FoldRepairFollowsItsTwoMarkers) {
   struct Case {
     const char* name;
