@@ -91,6 +91,9 @@ RootShell::RootShell(AppState& state, engine::LinkStream* links)
   _viewport.add(_tabs);
   _viewport.set_vexpand(true);
 
+  // The window's minimum height is measured at its minimum width; without a floor on the
+  // width the banner's wrapped text would count as one word a line and stretch the window.
+  _body.set_size_request(kMinWidth, -1);
   _body.pack_start(_banner, Gtk::PACK_SHRINK);
   _body.pack_start(_viewport, Gtk::PACK_EXPAND_WIDGET);
   add(_body);

@@ -24,6 +24,8 @@ class CvBottomSheet;
 class RootShell : public Gtk::Overlay {
  public:
   static constexpr int kTabCount = 4;
+  // The narrowest the shell lays out, in logical pixels.
+  static constexpr int kMinWidth = 320;
   static constexpr int kHome = 0, kBible = 1, kHymns = 2, kLesson = 3, kMore = 4;
   // When this variable is present in the environment (any value), incoming links are not
   // subscribed to: a test run must not receive the links of the desktop.

@@ -297,8 +297,21 @@ TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
   EXPECT_TRUE(state.storageWarning());
   EXPECT_EQ(s.shell().storageBanner().message(), L::get("storageFull"));
   EXPECT_EQ(s.shell().storageBanner().actionButton().get_label(), L::get("dismiss"));
-  pumpFor(50);
+  pumpFor(300);
   EXPECT_TRUE(s.shell().storageBanner().get_mapped());
+  // The banner takes room from the tabs; the window keeps its size and the bar stays in it.
+  EXPECT_EQ(s.window.get_window()->get_height(), 900);
+  int bx = 0, by = 0;
+  s.shell().tabBar().box().translate_coordinates(s.window, 0, 0, bx, by);
+  EXPECT_LE(by + s.shell().tabBar().box().get_allocated_height(), 900);
+  {  // for a person to look at
+    const std::string shots = std::string(CV_BINARY_DIR) + "/screenshots";
+    g_mkdir_with_parents(shots.c_str(), 0755);
+    auto win = s.window.get_window();
+    if (auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height())) {
+      pixbuf->save(shots + "/shell_storage_banner_560x900_light.png", "png");
+    }
+  }
 
   // An on-screen keyboard hides the banner and the tab bar.
   s.shell().setKeyboardInset(300);
