@@ -8,6 +8,7 @@
 #include <pcre2.h>
 
 #include <map>
+#include <mutex>
 
 namespace cv {
 
@@ -166,36 +167,46 @@ std::u16string translate(std::u16string_view p, unsigned flags) {
   return out;
 }
 
-// Per-thread match context with a JIT stack larger than the default.
-struct ThreadMatchContext {
+// Per-thread match state: a context with a JIT stack larger than the default, and match data
+// kept between calls (grown to the largest group count seen on this thread).
+struct ThreadMatchState {
   pcre2_match_context* context = nullptr;
   pcre2_jit_stack* stack = nullptr;
-  ThreadMatchContext() {
+  pcre2_match_data* data = nullptr;
+  uint32_t pairs = 0;  // ovector capacity of `data`
+  ThreadMatchState() {
     context = pcre2_match_context_create(nullptr);
     stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
     if (context && stack) pcre2_jit_stack_assign(context, nullptr, stack);
   }
-  ~ThreadMatchContext() {
+  ~ThreadMatchState() {
+    dropData();
     if (stack) pcre2_jit_stack_free(stack);
     if (context) pcre2_match_context_free(context);
   }
-  ThreadMatchContext(const ThreadMatchContext&) = delete;
-  ThreadMatchContext& operator=(const ThreadMatchContext&) = delete;
+  ThreadMatchState(const ThreadMatchState&) = delete;
+  ThreadMatchState& operator=(const ThreadMatchState&) = delete;
+
+  // Match data with room for `needed` offset pairs; nullptr when out of memory.
+  pcre2_match_data* dataFor(uint32_t needed) {
+    if (data && pairs >= needed) return data;
+    dropData();
+    data = pcre2_match_data_create(needed, nullptr);
+    if (data) pairs = needed;
+    return data;
+  }
+  // Also frees the interpreter's frame memory that the match data keeps for reuse.
+  void dropData() {
+    if (data) pcre2_match_data_free(data);
+    data = nullptr;
+    pairs = 0;
+  }
 };
 
-pcre2_match_context* threadContext() {
-  thread_local ThreadMatchContext ctx;
-  return ctx.context;
+ThreadMatchState& threadState() {
+  thread_local ThreadMatchState state;
+  return state;
 }
-
-struct MatchData {
-  pcre2_match_data* data;
-  explicit MatchData(const pcre2_code* code)
-      : data(pcre2_match_data_create_from_pattern(code, nullptr)) {}
-  ~MatchData() { pcre2_match_data_free(data); }
-  MatchData(const MatchData&) = delete;
-  MatchData& operator=(const MatchData&) = delete;
-};
 
 std::size_t nextIndex(std::u16string_view text, std::size_t i) {
   if (i + 1 < text.size() && text::isHighSurrogate(text[i]) && text::isLowSurrogate(text[i + 1]))
@@ -210,7 +221,44 @@ struct RegexImpl {
   unsigned flags = 0;
   int groups = 0;
   std::map<std::string, int, std::less<>> names;
+  // Sticky matching runs on a copy compiled anchored: the JIT serves no match-time
+  // PCRE2_ANCHORED, and the interpreter re-validates the whole subject on every call. The copy
+  // is built on first use from the translated pattern; it stays null if it fails to compile,
+  // and the main code is then matched with PCRE2_ANCHORED.
+  std::u16string translated;
+  uint32_t options = 0;
+  mutable std::once_flag anchoredOnce;
+  mutable pcre2_code* anchored = nullptr;
+
+  const pcre2_code* anchoredCode() const {
+    std::call_once(anchoredOnce, [this] {
+      anchored = compilePattern(translated, options | PCRE2_ANCHORED, nullptr, nullptr);
+      if (anchored) pcre2_jit_compile(anchored, PCRE2_JIT_COMPLETE);
+    });
+    return anchored;
+  }
+
+  static pcre2_code* compilePattern(const std::u16string& pattern, uint32_t options, int* error,
+                                    PCRE2_SIZE* errorOffset) {
+    pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
+    if (!cctx) return nullptr;
+    pcre2_set_compile_extra_options(cctx, PCRE2_EXTRA_ALT_BSUX);
+    int e = 0;
+    PCRE2_SIZE at = 0;
+    static const PCRE2_UCHAR kEmpty[1] = {0};
+    pcre2_code* code =
+        pcre2_compile(pattern.empty() ? kEmpty : reinterpret_cast<PCRE2_SPTR>(pattern.data()),
+                      pattern.size(), options, error ? error : &e, errorOffset ? errorOffset : &at,
+                      cctx);
+    pcre2_compile_context_free(cctx);
+    return code;
+  }
+
+  RegexImpl() = default;
+  RegexImpl(const RegexImpl&) = delete;
+  RegexImpl& operator=(const RegexImpl&) = delete;
   ~RegexImpl() {
+    if (anchored) pcre2_code_free(anchored);
     if (code) pcre2_code_free(code);
   }
 };
@@ -233,14 +281,9 @@ Regex::Regex(std::u16string_view pattern, unsigned flags) {
   if (flags & kDotAll) options |= PCRE2_DOTALL;
   if (flags & kUnicode) options |= PCRE2_UCP;
 
-  pcre2_compile_context* cctx = pcre2_compile_context_create(nullptr);
-  pcre2_set_compile_extra_options(cctx, PCRE2_EXTRA_ALT_BSUX);
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
-  static const PCRE2_UCHAR kEmpty[1] = {0};
-  impl->code = pcre2_compile(translated.empty() ? kEmpty : reinterpret_cast<PCRE2_SPTR>(translated.data()),
-                             translated.size(), options, &error, &errorOffset, cctx);
-  pcre2_compile_context_free(cctx);
+  impl->code = RegexImpl::compilePattern(translated, options, &error, &errorOffset);
   if (!impl->code) {
     PCRE2_UCHAR message[256];
     int len = pcre2_get_error_message(error, message, 256);
@@ -262,6 +305,8 @@ Regex::Regex(std::u16string_view pattern, unsigned flags) {
     std::u16string_view name(reinterpret_cast<const char16_t*>(entry + 1));
     impl->names.emplace(text::toU8(name), static_cast<int>(entry[0]));
   }
+  impl->translated = std::move(translated);
+  impl->options = options;
   impl_ = std::move(impl);
 }
 
@@ -275,16 +320,28 @@ std::optional<Regex::Match> Regex::run(std::u16string_view text, std::size_t fro
   }
   static const char16_t kEmpty[1] = {0};
   const char16_t* data = text.empty() ? kEmpty : text.data();
-  MatchData md(impl_->code);
-  if (!md.data) return std::nullopt;
-  int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(data), text.size(), from,
-                       anchored ? PCRE2_ANCHORED : 0, md.data, threadContext());
-  // No match, and also a match that hits the backtracking limits, reads as no match.
+  const pcre2_code* code = impl_->code;
+  uint32_t options = 0;
+  if (anchored) {
+    if (const pcre2_code* sticky = impl_->anchoredCode()) {
+      code = sticky;
+    } else {
+      options = PCRE2_ANCHORED;
+    }
+  }
+  ThreadMatchState& state = threadState();
+  pcre2_match_data* md = state.dataFor(static_cast<uint32_t>(impl_->groups) + 1);
+  if (!md) return std::nullopt;
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(data), text.size(), from, options, md,
+                       state.context);
+  // No match, and also a match that hits the backtracking limits, reads as no match. A match
+  // that failed on a limit may have grown the kept frame memory: let it go.
+  if (rc < PCRE2_ERROR_NOMATCH) state.dropData();
   if (rc <= 0) return std::nullopt;
   Match m;
   m.subject_ = text;
   m.impl_ = impl_;
-  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.data);
+  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
   m.offsets_.resize(std::size_t(impl_->groups + 1) * 2, -1);
   for (int g = 0; g < rc && g <= impl_->groups; ++g) {
     if (ov[2 * g] == PCRE2_UNSET) continue;

@@ -223,6 +223,90 @@ TEST(RegexTest, SharedAcrossThreads) {
   for (auto n : counts) EXPECT_EQ(n, 4000u);
 }
 
+// Sticky matching deep inside a long text, with pairs and lone surrogates about: at every
+// position matchAt gives exactly the match that a search from there finds starting there (none
+// inside a pair), groups included, also with several threads starting on one Regex at once.
+TEST(RegexTest, MatchAtOnALongTextAgreesWithFindAtEveryPosition) {
+  std::u16string text;
+  for (int i = 0; text.size() < 8000; ++i) {
+    text += u"🙏 John 3:16 and 4\nrom 5:1 Éph 2\u2028";
+    if (i % 7 == 3) text += u'\xD800';  // lone high surrogate
+    if (i % 11 == 5) text += u'\xDC00';  // lone low surrogate
+  }
+  const std::vector<Regex> patterns = {
+      Regex(u"(?<=\\s)(\\d{1,3})(?::(\\d{1,3}))?"),
+      Regex(u"\\s*(\\d{1,3})(?:\\s*:\\s*(\\d{1,3}))?"),
+      Regex(u"(?<![A-Za-z])([A-Z][a-z]+)\\b(?= )"),
+      Regex(u"(?<=🙏 )\\w+"),
+      Regex(u"éph|john", Regex::kIgnoreCase),
+      Regex(u"^rom \\d+", Regex::kMultiline),
+      Regex(u"."),
+      Regex(u"$"),
+      Regex(u""),
+  };
+  auto sweep = [&](const Regex& re) {
+    std::vector<std::vector<int>> got;
+    for (std::size_t p = 0; p <= text.size(); ++p) {
+      auto m = re.matchAt(text, p);
+      got.push_back(m ? std::vector<int>{m->start(), m->end(), m->start(1), m->end(1),
+                                         m->start(2), m->end(2)}
+                      : std::vector<int>{});
+    }
+    return got;
+  };
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    SCOPED_TRACE("pattern " + std::to_string(k));
+    const Regex& re = patterns[k];
+    std::size_t hits = 0;
+    const auto got = sweep(re);
+    for (std::size_t p = 0; p <= text.size(); ++p) {
+      const bool insidePair = p > 0 && p < text.size() && text::isHighSurrogate(text[p - 1]) &&
+                              text::isLowSurrogate(text[p]);
+      auto f = re.find(text, p);
+      std::vector<int> expected;
+      if (f && !insidePair && f->start() == static_cast<int>(p))
+        expected = {f->start(), f->end(), f->start(1), f->end(1), f->start(2), f->end(2)};
+      ASSERT_EQ(got[p], expected) << "at " << p;
+      hits += !expected.empty();
+    }
+    EXPECT_GT(hits, 0u);
+  }
+
+  // Deep in the text: the lookbehind sees what comes before the position.
+  const std::size_t deep = text.rfind(u"John 3:16");
+  ASSERT_GT(deep, 7000u);
+  auto ref = patterns[0].matchAt(text, deep + 5);
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(ref->str(1), u"3");
+  EXPECT_EQ(ref->str(2), u"16");
+  EXPECT_FALSE(patterns[0].matchAt(text, deep + 7));  // after ':' not white space
+  auto john = patterns[3].matchAt(text, deep);
+  ASSERT_TRUE(john);
+  EXPECT_EQ(john->str(), u"John");
+  auto pair = patterns[6].matchAt(text, deep - 3);
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(pair->str(), u"🙏");
+  EXPECT_FALSE(patterns[6].matchAt(text, deep - 2));  // inside that pair
+
+  // A failed sticky match never goes on past a lone surrogate to a later match.
+  std::u16string broken = u"\n";
+  broken += u'\xD800';
+  broken += u"🙏x";
+  for (const char16_t* p : {u".", u"\\d|🙏", u"[^\\n]"})
+    EXPECT_FALSE(Regex(p).matchAt(broken, 0)) << text::u8(p);
+  EXPECT_EQ(Regex(u".").matchAt(broken, 2).value().end(), 4);
+
+  // Several threads making the first sticky match on one Regex at once.
+  const Regex fresh(u"(?<=\\s)(\\d{1,3})(?::(\\d{1,3}))?");
+  const auto expected = sweep(patterns[0]);
+  std::vector<std::thread> threads;
+  std::vector<int> same(4);
+  for (std::size_t t = 0; t < same.size(); ++t)
+    threads.emplace_back([&, t] { same[t] = sweep(fresh) == expected; });
+  for (auto& th : threads) th.join();
+  for (std::size_t t = 0; t < same.size(); ++t) EXPECT_TRUE(same[t]) << "thread " << t;
+}
+
 TEST(RegexTest, EscapeMakesALiteral) {
   const std::u16string literal = u"1 Cor. (3:16) [a-b] $5 ^x | y+ {2} \\ é";
   const Regex re(Regex::escape(literal));
