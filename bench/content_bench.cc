@@ -1,5 +1,6 @@
-// Parse time of the large Bible assets (KJV text, Strong's index, lexicon) and the peak memory
-// of a process that loads all three. Run on the converted content of a CV_BUILD_CONTENT build.
+// Parse time of the large Bible assets (KJV text, Strong's index, lexicon) with the app's own
+// readers, and the peak memory of a process that loads all three. Run on the converted content
+// of a CV_BUILD_CONTENT build.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "data/strongs.h"
+#include "data/strongs_lexicon.h"
 #include "models/bible.h"
 #include "platform/json.h"
 
@@ -39,52 +40,14 @@ cv::Bible loadBible(const std::string& text) {
   return cv::Bible::fromJson(cv::json::parse(text).as_object());
 }
 
-// The Strong's index in packed form: codes in first-met order, per verse key the
-// (start, end, code index) triples.
-struct StrongsParts {
-  std::vector<std::string> codes;
-  std::map<std::int32_t, std::vector<std::int32_t>> byVerse;
-};
-
-StrongsParts loadStrongs(const std::string& text) {
-  StrongsParts parts;
-  std::unordered_map<std::string, std::int32_t> index;
-  const cv::json::Value doc = cv::json::parse(text);
-  for (const auto& [b, book] : doc.as_object())
-    for (const auto& [c, chapter] : book.as_object())
-      for (const auto& [v, verse] : chapter.as_object()) {
-        const auto key = static_cast<std::int32_t>((*cv::json::parseIntKey(b) << 16) |
-                                                   ((*cv::json::parseIntKey(c) & 0xFF) << 8) |
-                                                   (*cv::json::parseIntKey(v) & 0xFF));
-        auto& triples = parts.byVerse[key];
-        for (const auto& entry : verse.as_array()) {
-          const auto& a = entry.as_array();
-          const std::string code(*cv::json::asStr8(a[2]));
-          auto [it, added] = index.emplace(code, static_cast<std::int32_t>(parts.codes.size()));
-          if (added) parts.codes.push_back(code);
-          triples.push_back(static_cast<std::int32_t>(*cv::json::asInt(a[0])));
-          triples.push_back(static_cast<std::int32_t>(*cv::json::asInt(a[1])));
-          triples.push_back(it->second);
-        }
-      }
-  return parts;
+// As the repository loads it: the packed parts on a worker, the index from them on the main
+// thread.
+cv::StrongsIndex loadStrongs(const std::string& text) {
+  return cv::StrongsIndex::fromParts(cv::buildStrongsParts(text));
 }
 
-struct LexiconEntry {
-  std::u16string w, t, p, s, d, k;
-};
-
-std::unordered_map<std::string, LexiconEntry> loadLexicon(const std::string& text) {
-  std::unordered_map<std::string, LexiconEntry> entries;
-  const cv::json::Value doc = cv::json::parse(text);
-  for (const auto& [key, value] : doc.as_object()) {
-    const auto* o = cv::json::asObject(value);
-    if (!o) continue;
-    auto field = [&](const char* name) { return cv::json::getString(*o, name).value_or(u""); };
-    entries.emplace(std::string(key), LexiconEntry{field("w"), field("t"), field("p"),
-                                                   field("s"), field("d"), field("k")});
-  }
-  return entries;
+std::shared_ptr<const cv::StrongsLexicon> loadLexicon(const std::string& text) {
+  return cv::parseStrongsLexicon(text);
 }
 
 void BM_BibleKjv(benchmark::State& state) {
@@ -102,6 +65,20 @@ void BM_StrongsIndex(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_StrongsIndex)->Unit(benchmark::kMillisecond);
+
+// The main thread's share of the Strong's load: the index built from parts read beforehand.
+void BM_StrongsIndexFromParts(benchmark::State& state) {
+  const std::string text = readAsset("strongs_kjv.json");
+  if (text.empty()) return state.SkipWithError("strongs_kjv.json not found");
+  const cv::StrongsParts parts = cv::buildStrongsParts(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    cv::StrongsParts copy = parts;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(cv::StrongsIndex::fromParts(std::move(copy)));
+  }
+}
+BENCHMARK(BM_StrongsIndexFromParts)->Unit(benchmark::kMillisecond);
 
 void BM_StrongsLexicon(benchmark::State& state) {
   const std::string text = readAsset("strongs_lexicon.json");
@@ -121,7 +98,7 @@ long vmHwmKiB() {
 
 void loadAll() {
   const cv::Bible bible = loadBible(readAsset("bible_kjv.json"));
-  const StrongsParts strongs = loadStrongs(readAsset("strongs_kjv.json"));
+  const cv::StrongsIndex strongs = loadStrongs(readAsset("strongs_kjv.json"));
   const auto lexicon = loadLexicon(readAsset("strongs_lexicon.json"));
   benchmark::DoNotOptimize(&bible);
   benchmark::DoNotOptimize(&strongs);

@@ -1,7 +1,10 @@
 // Checks the Bible assets the converter writes from the SWORD modules: counts, known verses,
-// overlay and Strong's offsets, the book list, the lexicon, the daily verses, stable output.
+// overlay and Strong's offsets, the book list, the lexicon, the daily verses, stable output;
+// the Strong's files as the app's readers see them, and the whole bundle through the repository.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +18,16 @@
 
 #include <unistd.h>
 
+#include "data/repository.h"
+#include "data/strongs.h"
+#include "data/strongs_lexicon.h"
 #include "models/bible.h"
+#include "platform/asset_bundle.h"
 #include "platform/json.h"
+#include "platform/memory_pressure.h"
 #include "platform/text.h"
+#include "platform/worker_pool.h"
+#include "unit/support/pump_until.h"
 
 namespace cv {
 namespace {
@@ -66,6 +76,18 @@ CV_JSON(lexicon, "strongs_lexicon.json")
 CV_JSON(books, "bible_books.json")
 CV_JSON(daily, "daily_verses.json")
 #undef CV_JSON
+
+// The Strong's files through the app's readers.
+const StrongsIndex& strongsIndex() {
+  static const StrongsIndex index =
+      StrongsIndex::fromParts(buildStrongsParts(readFile(kDataDir / "strongs_kjv.json")));
+  return index;
+}
+const StrongsLexicon& strongsLexicon() {
+  static const std::shared_ptr<const StrongsLexicon> lex =
+      parseStrongsLexicon(readFile(kDataDir / "strongs_lexicon.json"));
+  return *lex;
+}
 
 class ContentFiles : public ::testing::Test {
  protected:
@@ -219,27 +241,48 @@ TEST_F(ContentFiles, EveryOffsetLiesInItsVerseOnAWordBoundary) {
   check("redletter_web", web(), redWeb());
   check("italics_kjv", kjv(), italics());
 
-  const std::regex code("[HG][1-9][0-9]*");
-  std::size_t words = 0;
-  for (const auto& [bookKey, bookValue] : strongs().as_object())
-    for (const auto& [chapterKey, chapterValue] : bookValue.as_object())
-      for (const auto& [verseKey, verseValue] : chapterValue.as_object()) {
-        const int book = std::stoi(std::string(bookKey)), chapter = std::stoi(std::string(chapterKey)),
-                  verse = std::stoi(std::string(verseKey));
-        const std::u16string& t = kjv().chapter(book, chapter).at(verse - 1);
-        for (const auto& entry : verseValue.as_array()) {
-          ++words;
+  // The file holds [start, end, code] triples only.
+  std::size_t stored = 0;
+  for (const auto& [b, book] : strongs().as_object())
+    for (const auto& [c, chapter] : book.as_object())
+      for (const auto& [v, verse] : chapter.as_object())
+        for (const auto& entry : verse.as_array()) {
+          ++stored;
           const auto& a = entry.as_array();
-          ASSERT_EQ(a.size(), 3u);
-          const int s = static_cast<int>(a[0].as_int64()), e = static_cast<int>(a[1].as_int64());
-          ASSERT_TRUE(0 <= s && s < e && e <= static_cast<int>(t.size()))
+          ASSERT_TRUE(a.size() == 3u && a[0].is_int64() && a[1].is_int64() && a[2].is_string())
+              << b << " " << c << ":" << v;
+        }
+  EXPECT_EQ(stored, 348884u);
+
+  // Read as the app reads it, every tagged word lies in a KJV verse (none is lost or sits in a
+  // verse the KJV lacks: the total matches the file's), and each code's verse list is exactly
+  // the verses whose words carry it.
+  const StrongsIndex& index = strongsIndex();
+  const std::regex code("[HG][1-9][0-9]*");
+  std::vector<std::vector<StrongsVerse>> versesOfCode(index.codeCount());
+  std::size_t words = 0;
+  for (const auto& [book, chs] : kjv().books())
+    for (const auto& [chapter, verses] : chs)
+      for (int verse = 1; verse <= static_cast<int>(verses.size()); ++verse) {
+        const std::u16string& t = verses[verse - 1];
+        for (const TaggedRange& r : index.spansFor(book, chapter, verse)) {
+          ++words;
+          ASSERT_TRUE(0 <= r.start && r.start < r.end && r.end <= static_cast<int>(t.size()))
               << book << " " << chapter << ":" << verse;
-          EXPECT_TRUE(onBoundary(t, s) && onBoundary(t, e));
-          EXPECT_FALSE(text::isWhiteSpace(t[s]) || text::isWhiteSpace(t[e - 1]));
-          EXPECT_TRUE(std::regex_match(std::string(a[2].as_string()), code)) << a[2];
+          EXPECT_TRUE(onBoundary(t, r.start) && onBoundary(t, r.end));
+          EXPECT_FALSE(text::isWhiteSpace(t[r.start]) || text::isWhiteSpace(t[r.end - 1]));
+          ASSERT_TRUE(0 <= r.id && r.id < index.codeCount()) << r.id;
+          EXPECT_TRUE(std::regex_match(index.codeAt(r.id), code)) << index.codeAt(r.id);
+          auto& list = versesOfCode[r.id];
+          if (list.empty() || !(list.back() == StrongsVerse{book, chapter, verse}))
+            list.push_back({book, chapter, verse});
         }
       }
   EXPECT_EQ(words, 348884u);
+  for (int id = 0; id < index.codeCount(); ++id) {
+    ASSERT_EQ(index.versesFor(id), versesOfCode[id]) << index.codeAt(id);
+    EXPECT_EQ(index.occurrences(id), static_cast<int>(versesOfCode[id].size()));
+  }
 }
 
 TEST_F(ContentFiles, StrongsCodesSitOnTheirWords) {
@@ -257,18 +300,21 @@ TEST_F(ContentFiles, StrongsCodesSitOnTheirWords) {
   };
   for (const Case& k : cases) {
     const std::u16string& t = kjv().chapter(k.book, k.chapter)[k.verse - 1];
-    const auto& entries = strongs().at(std::to_string(k.book))
-                              .at(std::to_string(k.chapter))
-                              .at(std::to_string(k.verse))
-                              .as_array();
     bool found = false;
-    for (const auto& entry : entries) {
-      const auto& a = entry.as_array();
-      if (slice(t, static_cast<int>(a[0].as_int64()), static_cast<int>(a[1].as_int64())) == k.word)
-        found = found || a[2].as_string() == k.code;
-    }
+    for (const TaggedRange& r : strongsIndex().spansFor(k.book, k.chapter, k.verse))
+      if (slice(t, r.start, r.end) == k.word) found = found || strongsIndex().codeAt(r.id) == k.code;
     EXPECT_TRUE(found) << k.word << " " << k.code;
   }
+  // G25 (to love) in John 3:16 and in only a part of the Bible.
+  const auto& codes = strongsIndex().codes();
+  const auto g25 = std::find(codes.begin(), codes.end(), "G25");
+  ASSERT_NE(g25, codes.end());
+  const auto verses = strongsIndex().versesFor(static_cast<int>(g25 - codes.begin()));
+  EXPECT_NE(std::find(verses.begin(), verses.end(), StrongsVerse{43, 3, 16}), verses.end());
+  EXPECT_TRUE(std::all_of(verses.begin(), verses.end(), [](const StrongsVerse& v) { return v.book >= 40; }))
+      << "a Greek code in the Old Testament";
+  EXPECT_GT(verses.size(), 100u);
+  EXPECT_TRUE(strongsIndex().spansFor(43, 3, 99).empty());
 }
 
 TEST_F(ContentFiles, BookListMatchesTheText) {
@@ -320,6 +366,30 @@ TEST_F(ContentFiles, LexiconCoversEveryTaggedCode) {
   EXPECT_EQ(elohim.at("d").as_string(), "Plural of H433;");
   EXPECT_EQ(elohim.at("k").as_string(),
             "angels, X exceeding, God (gods) (-dess, -ly), X (very) great, judges, X mighty");
+
+  // The same through the app's reader: every entry kept, every tagged code found.
+  const StrongsLexicon& reader = strongsLexicon();
+  EXPECT_EQ(reader.entries().size(), lex.size());
+  std::set<std::string> unknown;
+  for (const std::string& c : strongsIndex().codes())
+    if (!reader[c]) unknown.insert(c);
+  EXPECT_TRUE(unknown.empty()) << unknown.size() << " codes the reader does not find, e.g. "
+                               << *unknown.begin();
+  const StrongsEntry* love = reader["G25"];
+  ASSERT_NE(love, nullptr);
+  EXPECT_EQ(u8(love->w()), "ἀγαπάω");
+  EXPECT_EQ(u8(love->t()), "agapáō");
+  EXPECT_EQ(u8(love->p()), "ag-ap-ah'-o");
+  EXPECT_EQ(u8(love->s()), "to love (in a social or moral sense)");
+  EXPECT_EQ(love->d(), u16(std::string(agapao.at("d").as_string())));
+  EXPECT_EQ(u8(love->k()), "(be-)love(-ed)");
+  const StrongsEntry* god = reader["H430"];
+  ASSERT_NE(god, nullptr);
+  EXPECT_EQ(u8(god->d()), "Plural of H433;");
+  EXPECT_EQ(u8(god->k()),
+            "angels, X exceeding, God (gods) (-dess, -ly), X (very) great, judges, X mighty");
+  EXPECT_EQ(reader["H7225"], reader["h 7225"]);
+  EXPECT_EQ(reader["G99999"], nullptr);
 }
 
 TEST_F(ContentFiles, DailyVersesQuoteTheKjv) {
@@ -345,6 +415,56 @@ TEST_F(ContentFiles, DailyVersesQuoteTheKjv) {
     EXPECT_EQ(d.text(), expected) << r;
   }
   EXPECT_EQ(u8(DailyVerse::fromJson(list[0].as_object()).reference()), "Genesis 1:1");
+}
+
+// The bundle the build lays out, read by the repository as the app reads it at start-up.
+TEST_F(ContentFiles, BundleLoadsThroughTheRepository) {
+  const fs::path root = fs::path(CV_BUNDLE_DIR) / "data";
+  if (!fs::exists(root / "assets/data/bible_kjv.json"))
+    GTEST_SKIP() << "no content in the bundle (the asset copy has not run)";
+  for (const char* preferred : {"kjv", "en"}) {
+    SCOPED_TRACE(preferred);
+    FileAssetBundle bundle(root.string());
+    FakeMemoryPressure memory;
+    WorkerPool pool(2);
+    ContentRepository repo(bundle, memory, pool);
+    const Future<void> loaded = repo.load(preferred, "");
+    ASSERT_TRUE(test::waitFor(loaded, std::chrono::seconds(60)));
+    ASSERT_TRUE(loaded.hasValue());
+
+    std::vector<std::string> keys;
+    for (const BibleVersion& v : repo.versions()) keys.push_back(v.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"kjv", "web"}));
+    EXPECT_EQ(repo.primaryKey(), "kjv");
+    ASSERT_TRUE(repo.bibleEn() && !repo.bibleEn()->isEmpty());
+    EXPECT_EQ(repo.bibleEn()->chapter(43, 3).at(15), kjv().chapter(43, 3)[15]);
+    EXPECT_EQ(repo.bibleBooks().size(), 66u);
+    EXPECT_EQ(repo.dailyVerses().size(), 366u);
+    EXPECT_FALSE(repo.redLetterFor("kjv").isEmpty());
+    EXPECT_FALSE(repo.redLetterFor("web").isEmpty());
+    EXPECT_FALSE(repo.italicsFor("kjv").isEmpty());
+
+    const auto webLoad = repo.ensureBible("web");
+    ASSERT_TRUE(test::waitFor(webLoad, std::chrono::seconds(60)));
+    ASSERT_TRUE(webLoad.hasValue());
+    EXPECT_EQ((*webLoad.peek())->chapter(1, 1).at(0), web().chapter(1, 1)[0]);
+
+    const auto index = repo.strongs();
+    const auto lexicon = repo.strongsLexicon();
+    ASSERT_TRUE(test::waitFor(index, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::waitFor(lexicon, std::chrono::seconds(60)));
+    ASSERT_TRUE(index.hasValue() && lexicon.hasValue());
+    const StrongsIndex& s = **index.peek();
+    EXPECT_EQ(s.codeCount(), strongsIndex().codeCount());
+    const std::u16string& john316 = kjv().chapter(43, 3)[15];
+    bool loved = false;
+    for (const TaggedRange& r : s.spansFor(43, 3, 16))
+      loved = loved || (slice(john316, r.start, r.end) == "loved" && s.codeAt(r.id) == "G25");
+    EXPECT_TRUE(loved);
+    const StrongsEntry* love = (**lexicon.peek())["G25"];
+    ASSERT_NE(love, nullptr);
+    EXPECT_EQ(u8(love->w()), "ἀγαπάω");
+  }
 }
 
 // The build compares nothing itself, so make sure a second conversion gives the same bytes.
