@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/study/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 const CrossRefsTsk& fixtureIndex() {
   static const CrossRefsTsk index =
-      CrossRefsTsk::fromParts(buildCrossRefsTskParts(readFixture("crossrefs_tsk.json")));
+      CrossRefsTsk::fromParts(buildCrossRefsTskParts(test::readFixture("study/crossrefs_tsk.json")));
   return index;
 }
 

@@ -1,12 +1,12 @@
 // Devotional readers, the date index, the reading chosen for a date and devotion item keys.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "data/devotionals.h"
 #include "models/devotional.h"
 #include "platform/text.h"
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
@@ -14,11 +14,7 @@ namespace {
 using text::u16;
 
 Devotional readFixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/plans/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const json::Value v = json::parse(ss.str());
-  return Devotional::fromJson(v.as_object());
+  return Devotional::fromJson(test::jsonFixture("plans/" + name).as_object());
 }
 
 Devotional fromText(std::string_view text) { return Devotional::fromJson(json::parse(text).as_object()); }

@@ -2,24 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 #include "models/belief.h"
 #include "models/lesson.h"
 #include "platform/json.h"
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
 json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
 
-json::Value fixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/content/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str());
-}
+json::Value fixture(const std::string& name) { return test::jsonFixture("content/" + name); }
 
 template <typename T>
 std::vector<T> readAll(const json::Value& list, int* rejected) {

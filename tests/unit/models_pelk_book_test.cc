@@ -2,23 +2,17 @@
 // reading minutes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "models/pelk_book.h"
 #include "platform/json.h"
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
 json::Object obj(std::string_view text) { return json::parse(text).as_object(); }
 
-json::Value fixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/content/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str());
-}
+json::Value fixture(const std::string& name) { return test::jsonFixture("content/" + name); }
 
 TEST(PelkWordsTest, CountsRunsBetweenSpaceTabLineFeedAndReturn) {
   const std::pair<std::u16string, std::int64_t> cases[] = {

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/asset_bundle.h"
 #include "platform/memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
+#include "unit/support/fixtures.h"
 #include "unit/support/pump_until.h"
 
 namespace cv {
@@ -19,10 +18,7 @@ namespace {
 using BookPtr = std::shared_ptr<const PelkBook>;
 
 std::string readContent(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/content/assets/data/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return test::readFixture("content/assets/data/" + name);
 }
 
 std::string bookJson(const std::string& code) {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
+
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
@@ -17,10 +17,7 @@ namespace {
 std::vector<std::string> seeds() {
   std::vector<std::string> out;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(CV_FIXTURES_DIR) + "/stored")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out.push_back(ss.str());
+    out.push_back(test::readFile(entry.path()));
   }
   std::sort(out.begin(), out.end());  // directory order is not stable
   return out;

@@ -6,19 +6,13 @@
 
 #include <chrono>
 #include <climits>
-#include <fstream>
-#include <sstream>
+
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/stored/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string fixture(const std::string& name) { return test::readFixture("stored/" + name); }
 
 const Highlight kDefault = Highlight::defaultHighlight();
 

@@ -18,10 +18,10 @@
 #include <limits>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "build_config.h"
+#include "unit/support/fixtures.h"
 #include "unit/support/pump_until.h"
 
 extern char** environ;
@@ -111,13 +111,6 @@ std::string sqlText(const std::string& path, const char* sql) {
   }
   sqlite3_close(db);
   return out;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // Reads a key back through the getter of the value's own type.
@@ -384,7 +377,7 @@ TEST_F(PrefsStoreTest, GarbageFileIsMovedAsideAndAFreshStoreStarts) {
     PrefsStore store(_path);
     ASSERT_EQ(store.openState(), PrefsStore::OpenState::Recovered);
     ASSERT_FALSE(store.movedAsidePath().empty());
-    EXPECT_EQ(readFile(store.movedAsidePath()), garbage) << "the unreadable bytes must be kept";
+    EXPECT_EQ(test::readFile(store.movedAsidePath()), garbage) << "the unreadable bytes must be kept";
     EXPECT_TRUE(store.keys().empty());
     EXPECT_TRUE(await(store.write("themeMode", "dark")));
   }

@@ -5,33 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/json.h"
 #include "platform/text.h"
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
-std::vector<BibleBook> loadBooks() {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/content/assets/data/bible_books.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const json::Value list = json::parse(ss.str());
-  std::vector<BibleBook> books;
-  for (const auto& v : list.as_array()) books.push_back(BibleBook::fromJson(v.as_object()));
-  return books;
-}
-
-const std::vector<BibleBook>& books() {
-  static const std::vector<BibleBook> list = loadBooks();
-  return list;
-}
+const std::vector<BibleBook>& books() { return test::fixtureBooks(); }
 
 ProseRef ref(int start, int end, int book, int chapter, std::optional<int> verse = std::nullopt,
              std::optional<int> endVerse = std::nullopt) {

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/asset_bundle.h"
 #include "platform/memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
+#include "unit/support/fixtures.h"
 #include "unit/support/pump_until.h"
 
 namespace cv {
@@ -20,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using BiblePtr = ContentRepository::BiblePtr;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 const fs::path kFixtures = CV_FIXTURES_DIR;
 
@@ -36,7 +28,7 @@ void putFixtureContent(MemoryAssetBundle& bundle) {
                              kFixtures / "study"}) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (entry.path().extension() != ".json") continue;
-      bundle.put("assets/data/" + entry.path().filename().string(), readFile(entry.path()));
+      bundle.put("assets/data/" + entry.path().filename().string(), test::readFile(entry.path()));
     }
   }
 }
@@ -45,7 +37,7 @@ std::string data(const std::string& file) { return "assets/data/" + file; }
 
 // Copies of the WEB text under the four versions the fixtures lack.
 void addOtherVersions(MemoryAssetBundle& bundle) {
-  const std::string web = readFile(kFixtures / "content/assets/data/bible_web.json");
+  const std::string web = test::readFile(kFixtures / "content/assets/data/bible_web.json");
   for (const char* file : {"bible_asv.json", "bible_bsb.json", "bible_sn.json", "bible_nd.json"}) {
     bundle.put(data(file), web);
   }
@@ -443,7 +435,7 @@ TEST_F(RepositoryTest, StartUpFinishesOverAnyMissingOrBrokenFile) {
     for (const Damage damage : {Damage::Deleted, Damage::NotJson, Damage::WrongType, Damage::Empty}) {
       SCOPED_TRACE(file + " / " + std::to_string(static_cast<int>(damage)));
       fresh();
-      const std::string original = readFile(kFixtures / "content/assets/data" / file);
+      const std::string original = test::readFile(kFixtures / "content/assets/data" / file);
       switch (damage) {
         case Damage::Deleted: bundle().remove(data(file)); break;
         case Damage::NotJson: bundle().put(data(file), "{\"1\": [tru"); break;
@@ -464,14 +456,14 @@ TEST_F(RepositoryTest, StartUpFinishesOverFilesThatFailTheirReaders) {
   for (const auto& entry : fs::directory_iterator(broken)) {
     SCOPED_TRACE(entry.path().filename().string());
     fresh();
-    bundle().put(data(entry.path().filename().string()), readFile(entry.path()));
+    bundle().put(data(entry.path().filename().string()), test::readFile(entry.path()));
     ContentRepository& r = start("kjv", "md");
     EXPECT_FALSE(r.bible(r.primaryKey())->isEmpty());
   }
   // All broken at once: the broken KJV gives way to... the broken WEB, so nothing is offered.
   fresh();
   for (const auto& entry : fs::directory_iterator(broken)) {
-    bundle().put(data(entry.path().filename().string()), readFile(entry.path()));
+    bundle().put(data(entry.path().filename().string()), test::readFile(entry.path()));
   }
   ContentRepository& r = start("kjv", "md");
   EXPECT_TRUE(r.versions().empty());

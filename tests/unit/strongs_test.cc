@@ -3,28 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "data/strongs_lexicon.h"
 #include "platform/text.h"
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
 using text::u16;
 
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/study/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class StrongsIndexTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    index = new StrongsIndex(StrongsIndex::fromParts(buildStrongsParts(readFixture("strongs_kjv.json"))));
+    index = new StrongsIndex(
+        StrongsIndex::fromParts(buildStrongsParts(test::readFixture("study/strongs_kjv.json"))));
   }
   static void TearDownTestSuite() { delete index; }
   static int codeIndex(const std::string& code) {
@@ -126,7 +119,7 @@ TEST(StrongsLexicon, NormalizeCode) {
 }
 
 TEST(StrongsLexicon, ParsesFixture) {
-  const auto lexicon = parseStrongsLexicon(readFixture("strongs_lexicon.json"));
+  const auto lexicon = parseStrongsLexicon(test::readFixture("study/strongs_lexicon.json"));
   // g 25 and G0025 both normalise to G0025: the later entry wins.
   ASSERT_NE((*lexicon)["G25"], nullptr);
   EXPECT_EQ((*lexicon)["g 25"]->s(), u16("to love"));

@@ -3,26 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/asset_bundle.h"
 #include "platform/memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
+#include "unit/support/fixtures.h"
 #include "unit/support/pump_until.h"
 
 namespace cv {
 namespace {
 
 using text::u16;
-
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/study/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::vector<std::string> titles(const std::vector<PelkComment>& comments) {
   std::vector<std::string> out;
@@ -33,8 +25,8 @@ std::vector<std::string> titles(const std::vector<PelkComment>& comments) {
 class StudyParseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bundle.put(std::string(kCommentaryAsset), readFixture("pelk_commentary.json"));
-    bundle.put(std::string(kCommentarySourcesAsset), readFixture("pelk_commentary_sources.json"));
+    bundle.put(std::string(kCommentaryAsset), test::readFixture("study/pelk_commentary.json"));
+    bundle.put(std::string(kCommentarySourcesAsset), test::readFixture("study/pelk_commentary_sources.json"));
     ASSERT_TRUE(test::waitFor(study.ensureLoaded()));
     ASSERT_TRUE(study.loaded());
   }
@@ -111,7 +103,7 @@ TEST_F(StudyParseTest, ReadsEvictTheirAssetsAndMemoryPressureEmptiesTheStore) {
 TEST(StudyData, EvictDuringLoadDiscardsItsResult) {
   WorkerPool pool(1);
   MemoryAssetBundle bundle;
-  bundle.put(std::string(kCommentaryAsset), readFixture("pelk_commentary.json"));
+  bundle.put(std::string(kCommentaryAsset), test::readFixture("study/pelk_commentary.json"));
   FakeMemoryPressure memory;
   StudyData study(bundle, memory, pool);
   EXPECT_EQ(study.commentaryCount(1, 2), 0);  // before loading: empty, no load

@@ -4,24 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/json.h"
+#include "unit/support/fixtures.h"
 
 namespace cv {
 namespace {
 
 Bible fixtureBible(const std::string& name) {
-  std::ifstream in(std::string(CV_FIXTURES_DIR) + "/content/assets/data/" + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const json::Value value = json::parse(ss.str());
-  return Bible::fromJson(value.as_object());
+  return Bible::fromJson(test::jsonFixture("content/assets/data/" + name).as_object());
 }
 
 // Genesis 1 (5 verses), Psalm 23 (6), John 3 (17), Jude 1 (2).
