@@ -10,32 +10,15 @@
 
 namespace cv {
 
-namespace {
-
-bool int32Of(const json::Value& v, std::int32_t& out) {
-  const auto n = json::asInt(v);
-  if (!n || *n < INT32_MIN || *n > INT32_MAX) return false;
-  out = static_cast<std::int32_t>(*n);
-  return true;
-}
-
-}  // namespace
-
 CrossRefsParts buildCrossRefsTskParts(std::string_view text) {
   CrossRefsParts parts;
-  const auto doc = json::tryParse(text);
-  if (!doc) return parts;
-  const json::Object* top = json::asObject(*doc);
-  if (!top) return parts;
-
-  forEachNumberedVerse(*top, [&](int book, int chapter, int verse, const json::Array& entries) {
+  forEachNumberedVerse(text, [&](int book, int chapter, int verse, const json::Array& entries) {
     std::vector<std::int32_t> anchors;
     std::vector<std::int32_t> refs;
     for (const json::Value& entry : entries) {
-      const json::Array* e = json::asArray(entry);
-      if (!e || e->size() < 3) continue;
       std::int32_t start = 0, end = 0;
-      if (!int32Of((*e)[0], start) || !int32Of((*e)[1], end)) continue;
+      const json::Array* e = spanEntry(entry, start, end);
+      if (!e) continue;
       const json::Array* targets = json::asArray((*e)[2]);
       if (!targets || targets->empty()) continue;
       const std::size_t offset = refs.size();

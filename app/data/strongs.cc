@@ -11,9 +11,8 @@ namespace cv {
 
 namespace {
 
-// The integer keys of an object, ascending, each once, with values under their plain text.
-std::vector<std::pair<int, const json::Object*>> numberedChildren(const json::Object& o, int lo,
-                                                                  int hi) {
+// The keys of an object that parse as integers in lo..hi, ascending, each number once.
+std::vector<int> numberedKeys(const json::Object& o, int lo, int hi) {
   std::vector<int> numbers;
   numbers.reserve(o.size());
   for (const auto& kv : o) {
@@ -22,6 +21,13 @@ std::vector<std::pair<int, const json::Object*>> numberedChildren(const json::Ob
   }
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+// The integer keys of an object, ascending, each once, with values under their plain text.
+std::vector<std::pair<int, const json::Object*>> numberedChildren(const json::Object& o, int lo,
+                                                                  int hi) {
+  const std::vector<int> numbers = numberedKeys(o, lo, hi);
   std::vector<std::pair<int, const json::Object*>> out;
   out.reserve(numbers.size());
   for (const int n : numbers) {
@@ -47,15 +53,7 @@ void forEachNumberedVerse(
     const std::function<void(int book, int chapter, int verse, const json::Array& entries)>& fn) {
   for (const auto& [book, bookObj] : numberedChildren(top, 0, kMaxPackedBook)) {
     for (const auto& [chapter, chapterObj] : numberedChildren(*bookObj, INT_MIN, INT_MAX)) {
-      std::vector<int> numbers;
-      numbers.reserve(chapterObj->size());
-      for (const auto& kv : *chapterObj) {
-        const auto n = json::parseIntKey(std::string_view(kv.key().data(), kv.key().size()));
-        if (n && *n >= INT_MIN && *n <= INT_MAX) numbers.push_back(static_cast<int>(*n));
-      }
-      std::sort(numbers.begin(), numbers.end());
-      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-      for (const int verse : numbers) {
+      for (const int verse : numberedKeys(*chapterObj, INT_MIN, INT_MAX)) {
         const auto it = chapterObj->find(std::to_string(verse));
         if (it == chapterObj->end()) continue;
         const json::Array* entries = json::asArray(it->value());
@@ -65,13 +63,23 @@ void forEachNumberedVerse(
   }
 }
 
+void forEachNumberedVerse(
+    std::string_view text,
+    const std::function<void(int book, int chapter, int verse, const json::Array& entries)>& fn) {
+  const auto doc = json::tryParse(text);
+  if (!doc) return;
+  if (const json::Object* top = json::asObject(*doc)) forEachNumberedVerse(*top, fn);
+}
+
+const json::Array* spanEntry(const json::Value& entry, std::int32_t& start, std::int32_t& end) {
+  const json::Array* e = json::asArray(entry);
+  if (!e || e->size() < 3) return nullptr;
+  if (!int32Of((*e)[0], start) || !int32Of((*e)[1], end)) return nullptr;
+  return e;
+}
+
 StrongsParts buildStrongsParts(std::string_view text) {
   StrongsParts parts;
-  const auto doc = json::tryParse(text);
-  if (!doc) return parts;
-  const json::Object* top = json::asObject(*doc);
-  if (!top) return parts;
-
   // Looked up by string_view, so an entry of a known code builds no string.
   struct Hash {
     using is_transparent = void;
@@ -80,14 +88,13 @@ StrongsParts buildStrongsParts(std::string_view text) {
   std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> indexOf;
   indexOf.reserve(16384);
   std::vector<std::vector<std::int32_t>> versesOfCode;
-  forEachNumberedVerse(*top, [&](int book, int chapter, int verse, const json::Array& entries) {
+  forEachNumberedVerse(text, [&](int book, int chapter, int verse, const json::Array& entries) {
     const std::int32_t key = strongsVerseKey(book, chapter, verse);
     std::vector<std::int32_t> triples;
     for (const json::Value& entry : entries) {
-      const json::Array* e = json::asArray(entry);
-      if (!e || e->size() < 3) continue;
       std::int32_t start = 0, end = 0;
-      if (!int32Of((*e)[0], start) || !int32Of((*e)[1], end)) continue;
+      const json::Array* e = spanEntry(entry, start, end);
+      if (!e) continue;
       const auto code = json::asStr8((*e)[2]);
       if (!code || code->empty()) continue;
       std::int32_t codeIndex = 0;

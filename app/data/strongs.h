@@ -32,6 +32,14 @@ inline constexpr int kMaxPackedBook = 0x7FFF;
 void forEachNumberedVerse(
     const json::Object& top,
     const std::function<void(int book, int chapter, int verse, const json::Array& entries)>& fn);
+// The same walk over the JSON text of a study file; a text that is no JSON object walks nothing.
+void forEachNumberedVerse(
+    std::string_view text,
+    const std::function<void(int book, int chapter, int verse, const json::Array& entries)>& fn);
+
+// One stored verse entry [start, end, value, ...]: the entry's array when it has at least three
+// items and the first two are integers that fit in 32 bits (then put in start and end); else null.
+const json::Array* spanEntry(const json::Value& entry, std::int32_t& start, std::int32_t& end);
 
 // One verse named by a verse key.
 struct StrongsVerse {
