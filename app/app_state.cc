@@ -466,6 +466,13 @@ void AppState::setBibleSplitLang(const std::optional<std::string>& key) {
   if (second) ensureBibleLoaded(*second);
 }
 
+template <class T>
+void AppState::_setSetting(T& field, const std::string& key, const T& value) {
+  field = value;
+  _write(key, value, false);
+  _notify();
+}
+
 void AppState::setBibleSplit(bool on) {
   _bibleSplit = on && _bibleSplitLang.has_value();
   _write("bibleSplit", _bibleSplit, false);
@@ -478,29 +485,13 @@ void AppState::setSearchVersions(std::vector<std::string> keys) {
   _notify();
 }
 
-void AppState::setContentLang(const std::string& lang) {
-  _contentLang = lang;
-  _write("contentLang", lang, false);
-  _notify();
-}
+void AppState::setContentLang(const std::string& lang) { _setSetting(_contentLang, "contentLang", lang); }
 
-void AppState::setHymnLang(const std::string& lang) {
-  _hymnLang = lang;
-  _write("hymnLang", lang, false);
-  _notify();
-}
+void AppState::setHymnLang(const std::string& lang) { _setSetting(_hymnLang, "hymnLang", lang); }
 
-void AppState::setCisHymnLang(const std::string& lang) {
-  _cisHymnLang = lang;
-  _write("cisHymnLang", lang, false);
-  _notify();
-}
+void AppState::setCisHymnLang(const std::string& lang) { _setSetting(_cisHymnLang, "cisHymnLang", lang); }
 
-void AppState::setTypeface(const std::string& typeface) {
-  _typeface = typeface;
-  _write("typeface", typeface, false);
-  _notify();
-}
+void AppState::setTypeface(const std::string& typeface) { _setSetting(_typeface, "typeface", typeface); }
 
 void AppState::setThemeMode(ThemeMode mode) {
   _themeMode = mode;
@@ -514,17 +505,9 @@ void AppState::setTextScale(double scale) {
   _notify();
 }
 
-void AppState::setRedLetter(bool on) {
-  _redLetter = on;
-  _write("redLetter", on, false);
-  _notify();
-}
+void AppState::setRedLetter(bool on) { _setSetting(_redLetter, "redLetter", on); }
 
-void AppState::setStrongsMarking(bool on) {
-  _strongsEnabled = on;
-  _write("strongsEnabled", on, false);
-  _notify();
-}
+void AppState::setStrongsMarking(bool on) { _setSetting(_strongsEnabled, "strongsEnabled", on); }
 
 Future<void> AppState::setDevotional(const std::string& code) {
   Promise<void> done;

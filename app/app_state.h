@@ -355,6 +355,9 @@ class AppState {
   Future<bool> _writeList(const std::string& key, std::vector<std::string> list, bool userData = true);
   Future<bool> _remove(const std::string& key, bool userData = true);
   void _noteWriteFailure();
+  // Sets a plain setting's field, stores it under `key` (no storage warning) and notifies.
+  template <class T>
+  void _setSetting(T& field, const std::string& key, const T& value);
 
   Future<bool> _persistHighlights();
   Future<bool> _persistWordHighlights();
