@@ -7,15 +7,12 @@
 #include <charconv>
 #include <cstdint>
 
+#include "markup_tag.h"
+
 namespace cv::tools {
 namespace {
 
-struct Tag {
-  std::string_view name;
-  bool closing = false;
-  bool selfClosing = false;
-  std::string_view attrs;
-
+struct Tag : MarkupTag {
   bool has(std::string_view key, std::string_view value) const {
     const std::string needle = std::string(key) + "=\"" + std::string(value) + "\"";
     return attrs.find(needle) != std::string_view::npos;
@@ -30,22 +27,7 @@ struct Tag {
   }
 };
 
-Tag parseTag(std::string_view inner) {
-  Tag t;
-  if (!inner.empty() && inner.front() == '/') {
-    t.closing = true;
-    inner.remove_prefix(1);
-  }
-  if (!inner.empty() && inner.back() == '/') {
-    t.selfClosing = true;
-    inner.remove_suffix(1);
-  }
-  std::size_t n = 0;
-  while (n < inner.size() && inner[n] != ' ' && inner[n] != '\t' && inner[n] != '\n') ++n;
-  t.name = inner.substr(0, n);
-  t.attrs = inner.substr(n);
-  return t;
-}
+Tag parseTag(std::string_view inner) { return Tag{parseMarkupTag(inner)}; }
 
 std::string decodeEntities(std::string_view raw) {
   std::string out;

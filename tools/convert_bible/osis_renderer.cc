@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "markup_tag.h"
 #include "platform/text.h"
 
 namespace cv::tools {
@@ -20,12 +21,7 @@ struct Open {
   std::vector<std::string> codes;
 };
 
-struct Tag {
-  std::string_view name;
-  bool closing = false;
-  bool selfClosing = false;
-  std::string_view attrs;
-
+struct Tag : MarkupTag {
   std::optional<std::string_view> attr(std::string_view key) const {
     std::size_t i = 0;
     while (i < attrs.size()) {
@@ -51,22 +47,7 @@ struct Tag {
   }
 };
 
-Tag parseTag(std::string_view inner) {
-  Tag t;
-  if (!inner.empty() && inner.front() == '/') {
-    t.closing = true;
-    inner.remove_prefix(1);
-  }
-  if (!inner.empty() && inner.back() == '/') {
-    t.selfClosing = true;
-    inner.remove_suffix(1);
-  }
-  std::size_t n = 0;
-  while (n < inner.size() && inner[n] != ' ' && inner[n] != '\t' && inner[n] != '\n') ++n;
-  t.name = inner.substr(0, n);
-  t.attrs = inner.substr(n);
-  return t;
-}
+Tag parseTag(std::string_view inner) { return Tag{parseMarkupTag(inner)}; }
 
 bool isSkipped(std::string_view name) {
   return name == "note" || name == "title" || name == "speaker" || name == "head";
