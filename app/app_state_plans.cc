@@ -2,12 +2,28 @@
 #include "app_state.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/devotionals.h"
 #include "data/plans.h"
 #include "data/vad_adoru27.h"
 
 namespace cv {
+
+namespace {
+
+// The future a reminder-scheduler call returns; nothing when the call throws (the caller then
+// stops there).
+template <class F>
+auto tryCall(F&& call) -> std::optional<decltype(call())> {
+  try {
+    return call();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 // ---- plans --------------------------------------------------------------------------------
 
@@ -161,33 +177,23 @@ void AppState::_scheduleReminders() {
 
 void AppState::_startReminders() {
   if (!_scheduler || _disposed) return;
-  Future<void> started;
-  try {
-    started = _scheduler->init([this, alive = std::weak_ptr<bool>(_alive)](const std::string& payload) {
+  const auto started = tryCall([this] {
+    return _scheduler->init([this, alive = std::weak_ptr<bool>(_alive)](const std::string& payload) {
       auto a = alive.lock();
       if (a && *a) _openFromReminder(payload);
     });
-  } catch (...) {
-    return;
-  }
-  _after(started, [this](const Future<void>& init) {
+  });
+  if (!started) return;
+  _after(*started, [this](const Future<void>& init) {
     if (init.hasError()) return;
-    Future<bool> granted;
-    try {
-      granted = _scheduler->permissionGranted();
-    } catch (...) {
-      return;
-    }
-    _after(granted, [this](const Future<bool>& permission) {
+    const auto granted = tryCall([this] { return _scheduler->permissionGranted(); });
+    if (!granted) return;
+    _after(*granted, [this](const Future<bool>& permission) {
       if (permission.hasError()) return;
       _reminderPermission = permission.value();
-      Future<std::optional<std::string>> launch;
-      try {
-        launch = _scheduler->launchPayload();
-      } catch (...) {
-        return;
-      }
-      _after(launch, [this](const Future<std::optional<std::string>>& payload) {
+      const auto launch = tryCall([this] { return _scheduler->launchPayload(); });
+      if (!launch) return;
+      _after(*launch, [this](const Future<std::optional<std::string>>& payload) {
         if (payload.hasError()) return;
         if (payload.value()) _pendingReminder = payload.value();
         _notify();
@@ -205,13 +211,9 @@ void AppState::_openFromReminder(const std::string& payload) {
 
 void AppState::_refreshReminderPermission() {
   if (!_scheduler || !_ready || _disposed) return;
-  Future<bool> granted;
-  try {
-    granted = _scheduler->permissionGranted();
-  } catch (...) {
-    return;
-  }
-  _after(granted, [this](const Future<bool>& permission) {
+  const auto granted = tryCall([this] { return _scheduler->permissionGranted(); });
+  if (!granted) return;
+  _after(*granted, [this](const Future<bool>& permission) {
     if (permission.hasError() || permission.value() == _reminderPermission) return;
     _reminderPermission = permission.value();
     _notify();
