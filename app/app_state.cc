@@ -181,11 +181,11 @@ std::vector<int> AppState::_decodeIds(const std::optional<std::vector<std::strin
   return out;
 }
 
-Future<bool> AppState::_write(const std::string& key, PrefsStore::Value value, bool userData) {
+Future<bool> AppState::_storeOp(const std::function<Future<bool>(PrefsStore&)>& op, bool userData) {
   Future<bool> result;
   try {
     if (!_prefs) throw std::runtime_error("store not open");
-    result = _prefs->write(key, std::move(value));
+    result = op(*_prefs);
   } catch (...) {
     result = Future<bool>::ready(false);
   }
@@ -195,6 +195,10 @@ Future<bool> AppState::_write(const std::string& key, PrefsStore::Value value, b
     });
   }
   return result;
+}
+
+Future<bool> AppState::_write(const std::string& key, PrefsStore::Value value, bool userData) {
+  return _storeOp([&](PrefsStore& store) { return store.write(key, std::move(value)); }, userData);
 }
 
 Future<bool> AppState::_writeList(const std::string& key, std::vector<std::string> list, bool userData) {
@@ -202,19 +206,7 @@ Future<bool> AppState::_writeList(const std::string& key, std::vector<std::strin
 }
 
 Future<bool> AppState::_remove(const std::string& key, bool userData) {
-  Future<bool> result;
-  try {
-    if (!_prefs) throw std::runtime_error("store not open");
-    result = _prefs->remove(key);
-  } catch (...) {
-    result = Future<bool>::ready(false);
-  }
-  if (userData) {
-    _after(result, [this](const Future<bool>& done) {
-      if (!succeeded(done)) _noteWriteFailure();
-    });
-  }
-  return result;
+  return _storeOp([&](PrefsStore& store) { return store.remove(key); }, userData);
 }
 
 void AppState::_noteWriteFailure() {

@@ -351,6 +351,9 @@ class AppState {
 
   // Each starts a store operation and returns at once. With `userData`, a failure raises the
   // storage warning.
+  // Runs one store operation; a failure (or no store) completes false, and raises the storage
+  // warning when the key holds user data.
+  Future<bool> _storeOp(const std::function<Future<bool>(PrefsStore&)>& op, bool userData);
   Future<bool> _write(const std::string& key, PrefsStore::Value value, bool userData = true);
   Future<bool> _writeList(const std::string& key, std::vector<std::string> list, bool userData = true);
   Future<bool> _remove(const std::string& key, bool userData = true);
