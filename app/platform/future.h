@@ -45,7 +45,13 @@ class MainTask {
 
 // Queues `task` to run on the default GLib main context, later, in the order posted.
 // Callable from any thread; the task itself runs (and is destroyed) on the main thread.
+// A task that throws is logged (g_debug) and the tasks after it still run.
 void postToMain(MainTask task);
+
+// Runs `fn` for a main-loop dispatcher (task queue, timer, frame hook): what it throws is
+// logged with g_debug, naming `what`, and swallowed, so it never unwinds through GLib or stops
+// the callbacks after it. False when `fn` threw.
+bool callLogged(const char* what, const std::function<void()>& fn) noexcept;
 
 // The error a future completes with when every promise of it was dropped unfulfilled.
 class BrokenPromise : public std::logic_error {
