@@ -401,7 +401,7 @@ void AppState::_validateVersionPrefs() {
     _write("bibleLang", _bibleLang, false);
   }
   if (_searchVersions) {
-    std::erase_if(*_searchVersions, [this](const std::string& k) { return _repo->versionFor(k) == nullptr; });
+    std::erase_if(*_searchVersions, [this](const std::string& k) { return !_repo->versionFor(k); });
     if (_searchVersions->empty()) _searchVersions.reset();
   }
   if (_bibleSplitLang && (!_repo->versionFor(*_bibleSplitLang) || *_bibleSplitLang == _bibleLang)) {
@@ -434,7 +434,7 @@ void AppState::setBibleLang(const std::string& key) {
     _write("bibleSplitLang", _bibleLang, false);
   }
   _bibleLang = key;
-  const BibleVersion* version = _repo->versionFor(key);
+  const auto version = _repo->versionFor(key);
   _repo->setPrimaryKey(version ? version->key() : key);
   _repo->setSplitKey(_bibleSplitLang);
   _write("bibleLang", _bibleLang, false);
