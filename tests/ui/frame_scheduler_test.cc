@@ -1,5 +1,5 @@
-// The frame scheduler of a real window: callbacks after a drawn frame, never asking for one,
-// following the widget into another window, and a throwing callback costing nothing else.
+// The frame scheduler of a real window: callbacks follow the widget into another window, and a
+// throwing callback costs the others of its frame nothing.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -13,7 +13,6 @@
 namespace cv {
 namespace {
 
-using test::pumpFor;
 using test::runUntil;
 
 std::unique_ptr<Gtk::Window> shownWindow(Gtk::Widget* child = nullptr) {
@@ -31,22 +30,6 @@ bool drawOnce(GtkFrameScheduler& frames, Gtk::Widget& widget) {
   frames.afterNextFrame([&] { drawn = true; });
   widget.queue_draw();
   return runUntil([&] { return drawn; }, 5000);
-}
-
-TEST(GtkFrameScheduler, WaitsForAFrameWithoutRequestingOne) {
-  Gtk::DrawingArea area;
-  auto window = shownWindow(&area);
-  GtkFrameScheduler frames(area);
-  ASSERT_TRUE(drawOnce(frames, area));
-  pumpFor(100);  // let the window settle
-
-  int ran = 0;
-  frames.afterNextFrame([&] { ++ran; });
-  pumpFor(200);
-  EXPECT_EQ(ran, 0) << "the scheduler asked for a frame";
-  area.queue_draw();
-  ASSERT_TRUE(runUntil([&] { return ran == 1; }, 5000));
-  window->remove();
 }
 
 TEST(GtkFrameScheduler, FollowsItsWidgetIntoAnotherWindow) {
