@@ -176,8 +176,7 @@ std::optional<std::vector<TextRange>> bibleSearchSpans(std::u16string_view text,
 }
 
 const BibleSearchFrame& BibleSearchFrame::empty() {
-  static const BibleSearchFrame frame{std::make_shared<const std::vector<BibleHit>>(), 1.0, false,
-                                      true};
+  static const BibleSearchFrame frame{{}, 1.0, false, true, nullptr};
   return frame;
 }
 
@@ -407,7 +406,11 @@ void scanBibles(const BibleSearchVersions& versions,
   const PreparedTerms<char> narrowTerms(terms);
   const PreparedTerms<char16_t> wideTerms(terms);
 
-  std::vector<BibleHit> hits;
+  // Never reallocated (the total stops at kMaxHits), so the hits a frame has published stay
+  // in place, unchanged, while the scan appends behind them.
+  auto store = std::make_shared<std::vector<BibleHit>>();
+  store->reserve(kMaxHits);
+  std::vector<BibleHit>& hits = *store;
   std::vector<std::size_t> position;  // version position of each hit, for the in-book order
   bool truncated = false;
   long chaptersDone = 0;
@@ -487,11 +490,11 @@ void scanBibles(const BibleSearchVersions& versions,
     }
     chaptersDone += std::max(book.chapters(), 0);
     const bool last = bi + 1 == books->size();
-    BibleSearchFrame frame{std::make_shared<const std::vector<BibleHit>>(hits),
+    BibleSearchFrame frame{std::span<const BibleHit>(hits.data(), hits.size()),
                            totalChapters == 0 ? 1.0
                                               : static_cast<double>(chaptersDone) /
                                                     static_cast<double>(totalChapters),
-                           truncated || stop, stop || last};
+                           truncated || stop, stop || last, store};
     if (!emit(std::move(frame)) || stop) return;
   }
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,12 +80,15 @@ struct BibleHit {
   std::string version;                         // the key the Bible was given under
 };
 
-// One report of a running search. `hits` holds every hit found so far (never null).
+// One report of a running search. `hits` views every hit found so far, in their final order:
+// a later frame of the same search repeats them unchanged and appends. The view is valid while
+// this frame or a copy of it lives (copies are cheap and share the hits).
 struct BibleSearchFrame {
-  std::shared_ptr<const std::vector<BibleHit>> hits;
+  std::span<const BibleHit> hits;
   double progress = 0;
   bool truncated = false;
   bool done = false;
+  std::shared_ptr<const void> storage;  // owns what `hits` views
 
   // No hits, progress 1, not truncated, done.
   static const BibleSearchFrame& empty();

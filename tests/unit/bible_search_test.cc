@@ -309,7 +309,7 @@ std::string describe(const BibleHit& h) {
 
 std::vector<std::string> describe(const BibleSearchFrame& f) {
   std::vector<std::string> out;
-  for (const BibleHit& h : *f.hits) out.push_back(describe(h));
+  for (const BibleHit& h : f.hits) out.push_back(describe(h));
   return out;
 }
 
@@ -357,7 +357,7 @@ TEST(SearchBibles, EmptyFrameCases) {
     const Received run = runSearch(c.versions, c.books, c.query, c.scope);
     ASSERT_EQ(run.frames.size(), 1u) << c.name;
     const BibleSearchFrame& f = run.frames[0];
-    EXPECT_TRUE(f.hits->empty()) << c.name;
+    EXPECT_TRUE(f.hits.empty()) << c.name;
     EXPECT_EQ(f.progress, 1.0) << c.name;
     EXPECT_FALSE(f.truncated) << c.name;
     EXPECT_TRUE(f.done) << c.name;
@@ -369,11 +369,11 @@ TEST(SearchBibles, OneVersionCapsABookAtTwelveAndStaysTruncated) {
   ASSERT_EQ(run.frames.size(), 66u);  // one per book
   // Genesis: the first 12 matches in order; chapter 2 is never reached.
   const auto& gen = run.frames[0];
-  ASSERT_EQ(gen.hits->size(), 12u);
-  EXPECT_EQ(describe((*gen.hits)[0]), "1 1:1 kjv [13-18 ]");
-  EXPECT_EQ(describe((*gen.hits)[3]), "1 1:5 kjv [13-18 ]");
-  EXPECT_EQ(describe((*gen.hits)[11]), "1 1:14 kjv [13-18 ]");
-  EXPECT_EQ(*(*gen.hits)[11].text, u"Let there be Light 14");
+  ASSERT_EQ(gen.hits.size(), 12u);
+  EXPECT_EQ(describe((gen.hits)[0]), "1 1:1 kjv [13-18 ]");
+  EXPECT_EQ(describe((gen.hits)[3]), "1 1:5 kjv [13-18 ]");
+  EXPECT_EQ(describe((gen.hits)[11]), "1 1:14 kjv [13-18 ]");
+  EXPECT_EQ(*(gen.hits)[11].text, u"Let there be Light 14");
   EXPECT_TRUE(gen.truncated);
   EXPECT_FALSE(gen.done);
   EXPECT_DOUBLE_EQ(gen.progress, 50.0 / 1189.0);
@@ -382,17 +382,17 @@ TEST(SearchBibles, OneVersionCapsABookAtTwelveAndStaysTruncated) {
     const auto& f = run.frames[i];
     EXPECT_TRUE(f.truncated);
     EXPECT_EQ(f.done, i + 1 == run.frames.size());
-    ASSERT_GE(f.hits->size(), run.frames[i - 1].hits->size());
-    for (std::size_t k = 0; k < run.frames[i - 1].hits->size(); ++k) {
-      EXPECT_EQ(describe((*f.hits)[k]), describe((*run.frames[i - 1].hits)[k]));
+    ASSERT_GE(f.hits.size(), run.frames[i - 1].hits.size());
+    for (std::size_t k = 0; k < run.frames[i - 1].hits.size(); ++k) {
+      EXPECT_EQ(describe((f.hits)[k]), describe((run.frames[i - 1].hits)[k]));
     }
   }
   const auto& last = run.frames.back();
   EXPECT_EQ(last.progress, 1.0);
-  ASSERT_EQ(last.hits->size(), 15u);
-  EXPECT_EQ(describe((*last.hits)[12]), "43 1:1 kjv [4-9 ]");
-  EXPECT_EQ(describe((*last.hits)[13]), "43 1:3 kjv [5-10 ]");
-  EXPECT_EQ(describe((*last.hits)[14]), "43 1:4 kjv [0-5 ]");
+  ASSERT_EQ(last.hits.size(), 15u);
+  EXPECT_EQ(describe((last.hits)[12]), "43 1:1 kjv [4-9 ]");
+  EXPECT_EQ(describe((last.hits)[13]), "43 1:3 kjv [5-10 ]");
+  EXPECT_EQ(describe((last.hits)[14]), "43 1:4 kjv [0-5 ]");
 }
 
 TEST(SearchBibles, BelowTheCapIsNotTruncated) {
@@ -410,7 +410,7 @@ TEST(SearchBibles, TwoVersionsInterleaveByChapterVerseAndVersion) {
   const Received run = runSearch({{"web", web}, {"kjv", kjvLike()}, {"none", Bible::empty()}}, books(),
                             u"light", "all");
   // Three versions: 4 per book and version.
-  const auto& gen = *run.frames[0].hits;
+  const auto& gen = run.frames[0].hits;
   ASSERT_EQ(gen.size(), 6u);
   EXPECT_EQ(describe(run.frames[0]),
             (std::vector<std::string>{"1 1:1 web [0-5 ]", "1 1:1 kjv [13-18 ]", "1 1:2 web [0-5 ]",
@@ -424,12 +424,12 @@ TEST(SearchBibles, TwoVersionsInterleaveByChapterVerseAndVersion) {
                                             "43 1:3 web [0-5 ]", "43 1:3 kjv [5-10 ]",
                                             "43 1:4 web [2-7 ]", "43 1:4 kjv [0-5 ]"}));
   // The hit keeps its Bible: the text is the stored verse.
-  EXPECT_EQ(*(*run.frames.back().hits)[10].text, u"a light");
+  EXPECT_EQ(*(run.frames.back().hits)[10].text, u"a light");
 }
 
 TEST(SearchBibles, TwoVersionsCapSixEach) {
   const Received run = runSearch({{"kjv", kjvLike()}, {"web", kjvLike()}}, books(), u"light", "O");
-  const auto& gen = *run.frames[0].hits;
+  const auto& gen = run.frames[0].hits;
   ASSERT_EQ(gen.size(), 12u);
   EXPECT_EQ(describe(gen[0]), "1 1:1 kjv [13-18 ]");
   EXPECT_EQ(describe(gen[1]), "1 1:1 web [13-18 ]");
@@ -448,21 +448,21 @@ TEST(SearchBibles, StopsAtEightHundredHits) {
   const Received run = runSearch(versions, books(), u"X");
   ASSERT_EQ(run.frames.size(), 54u);
   const auto& last = run.frames.back();
-  EXPECT_EQ(last.hits->size(), 800u);
+  EXPECT_EQ(last.hits.size(), 800u);
   EXPECT_TRUE(last.done);
   EXPECT_TRUE(last.truncated);
   EXPECT_LT(last.progress, 1.0);
-  EXPECT_EQ(describe((*last.hits)[794]), "53 1:3 e [0-1 ]");
-  EXPECT_EQ(describe((*last.hits)[795]), "54 1:1 a [0-1 ]");
-  EXPECT_EQ(describe((*last.hits)[798]), "54 1:2 b [0-1 ]");
-  EXPECT_EQ(describe(last.hits->back()), "54 1:3 a [0-1 ]");
+  EXPECT_EQ(describe((last.hits)[794]), "53 1:3 e [0-1 ]");
+  EXPECT_EQ(describe((last.hits)[795]), "54 1:1 a [0-1 ]");
+  EXPECT_EQ(describe((last.hits)[798]), "54 1:2 b [0-1 ]");
+  EXPECT_EQ(describe(last.hits.back()), "54 1:3 a [0-1 ]");
 }
 
 TEST(SearchBibles, EmptyVersesAndEmptyBiblesNeverHit) {
   const auto blank = bibleOf({{1, {{1, {u"", u""}}}}});
   const Received run = runSearch({{"kjv", Bible::empty()}, {"x", blank}}, books(), u"a");
   ASSERT_EQ(run.frames.size(), 66u);
-  EXPECT_TRUE(run.frames.back().hits->empty());
+  EXPECT_TRUE(run.frames.back().hits.empty());
   EXPECT_FALSE(run.frames.back().truncated);
 }
 
