@@ -212,9 +212,7 @@ FoldedBible FoldedBible::build(const Bible& bible) {
   std::uint32_t pos = 0;
   for (const auto& [book, chapters] : bible.books()) {
     for (const auto& [chapter, list] : chapters) {
-      const std::uint32_t key =
-          (static_cast<std::uint32_t>(book) << 16) | (static_cast<std::uint32_t>(chapter) & 0xFFFF);
-      out._chapters[key] = {static_cast<std::uint32_t>(out._starts.size()),
+      out._chapters[{book, chapter}] = {static_cast<std::uint32_t>(out._starts.size()),
                             static_cast<std::uint32_t>(list.size())};
       for (const std::u16string& v : list) {
         out._starts.push_back(pos);
@@ -241,13 +239,11 @@ FoldedBible FoldedBible::build(const Bible& bible) {
 std::size_t FoldedBible::bytes() const {
   return _narrow.capacity() + _wide.capacity() * sizeof(char16_t) +
          _starts.capacity() * sizeof(std::uint32_t) +
-         _chapters.size() * (sizeof(std::uint32_t) * 3 + 4 * sizeof(void*));
+         _chapters.size() * (sizeof(int) * 2 + sizeof(std::uint32_t) * 2 + 4 * sizeof(void*));
 }
 
 std::pair<std::uint32_t, std::uint32_t> FoldedBible::chapter(int book, int chapter) const {
-  if (book < 0 || chapter < 0 || chapter > 0xFFFF) return {0, 0};
-  auto it = _chapters.find((static_cast<std::uint32_t>(book) << 16) |
-                           static_cast<std::uint32_t>(chapter));
+  auto it = _chapters.find({book, chapter});
   return it == _chapters.end() ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : it->second;
 }
 

@@ -121,7 +121,7 @@ class FoldedBible {
   std::string _narrow;      // used when every unit fits one byte
   std::u16string _wide;     // used otherwise
   std::vector<std::uint32_t> _starts;
-  std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> _chapters;  // book<<16|chapter
+  std::map<std::pair<int, int>, std::pair<std::uint32_t, std::uint32_t>> _chapters;  // (book, chapter)
 };
 
 // The folded copies of the Bibles in memory, one per Bible, each built once on a worker.

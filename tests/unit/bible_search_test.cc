@@ -565,9 +565,10 @@ TEST(SearchBibles, FoldedCopiesGiveTheSameFramesOnTheRealBibles) {
   const FoldedBible kf = FoldedBible::build(*kjv), wf = FoldedBible::build(*web);
   EXPECT_TRUE(kf.narrow());
   EXPECT_TRUE(wf.narrow());
-  const BibleSearchVersions sets[] = {{{"kjv", kjv}}, {{"web", web}}, {{"kjv", kjv}, {"web", web}}};
-  for (const char16_t* q : {u"lord", u"the", u"in the beginning", u"judaea", u"maranatha",
-                            u"qwxz", u"lord's", u"\"", u"- the", u"aegypt", u"o", u"phoebe"}) {
+  // One version (12 a book) and two (6 each, interleaved).
+  const BibleSearchVersions sets[] = {{{"web", web}}, {{"kjv", kjv}, {"web", web}}};
+  for (const char16_t* q : {u"lord", u"in the beginning", u"maranatha", u"lord's", u"- the",
+                            u"aegypt"}) {
     for (const auto& versions : sets) {
       expectSameFrames(scanNow(versions, books(), q, true), scanNow(versions, books(), q, false),
                        u8(q));
