@@ -60,8 +60,13 @@ ReferenceSuggestionsView referenceSuggestionsView(const std::vector<RefMatch>& m
   view.headerKey = matches.size() == 1 ? "goToReference" : "refAmbiguous";
   for (const RefMatch& m : matches) {
     const ResolvedRef r = resolveRef(verseCount, m);
-    std::u16string label = bookName(m.book, language) + u" " + text::toU16(std::to_string(m.chapter));
-    if (r.verse) label += u":" + text::toU16(std::to_string(*r.verse));
+    std::u16string label = bookName(m.book, language);
+    label += u' ';
+    label += text::toU16(std::to_string(m.chapter));
+    if (r.verse) {
+      label += u':';
+      label += text::toU16(std::to_string(*r.verse));
+    }
     view.rows.push_back({m, std::move(label), r.clamped});
   }
   return view;
