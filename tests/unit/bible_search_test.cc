@@ -163,7 +163,8 @@ TEST(Terms, SplitFoldAndLigatureVariants) {
       {u"\u00A0 \t\n\u3000\u2028\uFEFF", {}},
       {u"Love  one", {{u"love"}, {u"one"}}},
       {u"  Love\tone\n", {{u"love"}, {u"one"}}},
-      {u"a\u00A0b\u2003c\u3000d\u205Fe", {{u"a"}, {u"b"}, {u"c"}, {u"d"}, {u"e"}}},
+      {u"a\u00A0b\u2003c\u3000d\u205Fe\u1680f\u202Fg\u000Bh",
+       {{u"a"}, {u"b"}, {u"c"}, {u"d"}, {u"e"}, {u"f"}, {u"g"}, {u"h"}}},
       {u"Phoebe", {{u"phoebe", u"phœbe"}}},
       {u"AEgypt", {{u"aegypt", u"ægypt"}}},
       {u"ÆGYPT", {{u"ægypt"}}},  // typed with the ligature: that form only
