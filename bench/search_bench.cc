@@ -54,8 +54,10 @@ const Content& content() {
     const std::string kjv = readAsset("bible_kjv.json"), web = readAsset("bible_web.json"),
                       books = readAsset("bible_books.json");
     if (kjv.empty() || web.empty() || books.empty()) return out;
-    out.kjv = std::make_shared<const cv::Bible>(cv::Bible::fromJson(cv::json::parse(kjv).as_object()));
-    out.web = std::make_shared<const cv::Bible>(cv::Bible::fromJson(cv::json::parse(web).as_object()));
+    out.kjv =
+        std::make_shared<const cv::Bible>(cv::Bible::fromJson(cv::json::parse(kjv).as_object()));
+    out.web =
+        std::make_shared<const cv::Bible>(cv::Bible::fromJson(cv::json::parse(web).as_object()));
     const cv::json::Value list = cv::json::parse(books);
     for (const auto& v : list.as_array()) {
       out.books.push_back(cv::BibleBook::fromJson(v.as_object()));
@@ -85,8 +87,8 @@ void BM_FoldedCopyBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FoldedCopyBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-const char16_t* const kQueries[] = {u"lord", u"the", u"in the beginning", u"judaea",
-                                    u"maranatha", u"qwxzv"};
+const char16_t* const kQueries[] = {u"lord",   u"the",       u"in the beginning",
+                                    u"judaea", u"maranatha", u"qwxzv"};
 
 // Args: query index, versions (0 KJV, 1 KJV+WEB), folded copies (0/1), until (0 first page,
 // 1 last frame). Measures from the call to the frame's arrival on the main loop.
@@ -186,9 +188,12 @@ void BM_ScanOnly(benchmark::State& state) {
     });
   }
   state.counters["hits"] = static_cast<double>(hits);
-  state.SetLabel(cv::text::u8(query) + (both ? " kjv+web" : " kjv") + (folded ? " folded" : " plain"));
+  state.SetLabel(cv::text::u8(query) + (both ? " kjv+web" : " kjv") +
+                 (folded ? " folded" : " plain"));
 }
-BENCHMARK(BM_ScanOnly)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanOnly)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Every matching verse of the KJV, with no cap: per unit (the matching rule as written) and
 // over the folded copy.

@@ -149,8 +149,8 @@ BibleSearchTerms bibleSearchTerms(std::u16string_view query) {
 std::optional<std::vector<TextRange>> bibleSearchSpans(std::u16string_view text,
                                                        const BibleSearchTerms& terms) {
   for (const BibleSearchTerm& term : terms) {
-    const bool found = std::any_of(term.begin(), term.end(),
-                                   [&](const std::u16string& f) { return foldedContains(text, f); });
+    const bool found = std::any_of(
+        term.begin(), term.end(), [&](const std::u16string& f) { return foldedContains(text, f); });
     if (!found) return std::nullopt;
   }
   std::vector<TextRange> ranges;
@@ -202,7 +202,8 @@ FoldedBible FoldedBible::build(const Bible& bible) {
       }
     }
   }
-  if (units > std::numeric_limits<std::uint32_t>::max()) return out;  // no copy: scanned unit by unit
+  if (units > std::numeric_limits<std::uint32_t>::max())
+    return out;  // no copy: scanned unit by unit
   out._starts.reserve(verses + 1);
   if (narrow) {
     out._narrow.resize(units);
@@ -213,7 +214,7 @@ FoldedBible FoldedBible::build(const Bible& bible) {
   for (const auto& [book, chapters] : bible.books()) {
     for (const auto& [chapter, list] : chapters) {
       out._chapters[{book, chapter}] = {static_cast<std::uint32_t>(out._starts.size()),
-                            static_cast<std::uint32_t>(list.size())};
+                                        static_cast<std::uint32_t>(list.size())};
       for (const std::u16string& v : list) {
         out._starts.push_back(pos);
         for (char16_t c : v) {
@@ -266,7 +267,8 @@ void BibleFoldCache::prune() {
   std::erase_if(_entries, [](const auto& kv) { return kv.second.bible.expired(); });
 }
 
-Future<BibleFoldCache::FoldedPtr> BibleFoldCache::ensure(const std::shared_ptr<const Bible>& bible) {
+Future<BibleFoldCache::FoldedPtr> BibleFoldCache::ensure(
+    const std::shared_ptr<const Bible>& bible) {
   prune();
   if (!bible) return Future<FoldedPtr>::ready(std::make_shared<const FoldedBible>());
   auto it = _entries.find(bible.get());
@@ -350,8 +352,8 @@ inline std::size_t findIn(std::u16string_view text, std::size_t from, std::size_
 // holds every term, until it returns false.
 template <class CharT, class OnVerse>
 void scanFoldedChapter(std::basic_string_view<CharT> text, const std::vector<std::uint32_t>& starts,
-                       std::uint32_t first, std::uint32_t count, const PreparedTerms<CharT>& prepared,
-                       OnVerse&& onVerse) {
+                       std::uint32_t first, std::uint32_t count,
+                       const PreparedTerms<CharT>& prepared, OnVerse&& onVerse) {
   if (count == 0 || !prepared.matchable) return;
   const auto& driver = prepared.terms[prepared.driver];
   const std::size_t regionEnd = starts[first + count];
@@ -440,8 +442,8 @@ void scanBibles(const BibleSearchVersions& versions,
           }
           return true;
         };
-        auto [first, inCopy] = copy ? copy->chapter(book.number(), c)
-                                    : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+        auto [first, inCopy] =
+            copy ? copy->chapter(book.number(), c) : std::pair<std::uint32_t, std::uint32_t>{0, 0};
         if (copy && inCopy == verses.size()) {
           auto onVerse = [&](std::uint32_t i) {
             auto spans = bibleSearchSpans(verses[i], terms);
@@ -482,15 +484,16 @@ void scanBibles(const BibleSearchVersions& versions,
         sortedPos.push_back(position[k]);
       }
       std::move(sorted.begin(), sorted.end(), hits.begin() + static_cast<std::ptrdiff_t>(begin));
-      std::copy(sortedPos.begin(), sortedPos.end(), position.begin() + static_cast<std::ptrdiff_t>(begin));
+      std::copy(sortedPos.begin(), sortedPos.end(),
+                position.begin() + static_cast<std::ptrdiff_t>(begin));
     }
     chaptersDone += std::max(book.chapters(), 0);
     const bool last = bi + 1 == books->size();
-    BibleSearchFrame frame{std::span<const BibleHit>(hits.data(), hits.size()),
-                           totalChapters == 0 ? 1.0
-                                              : static_cast<double>(chaptersDone) /
-                                                    static_cast<double>(totalChapters),
-                           truncated || stop, stop || last, store};
+    BibleSearchFrame frame{
+        std::span<const BibleHit>(hits.data(), hits.size()),
+        totalChapters == 0 ? 1.0
+                           : static_cast<double>(chaptersDone) / static_cast<double>(totalChapters),
+        truncated || stop, stop || last, store};
     if (!emit(std::move(frame)) || stop) return;
   }
 }
@@ -542,7 +545,8 @@ void deliverEnd(const std::shared_ptr<BibleSearchSubscription::State>& s) {
 BibleSearchSubscription::BibleSearchSubscription(BibleSearchSubscription&& other) noexcept
     : _state(std::move(other._state)) {}
 
-BibleSearchSubscription& BibleSearchSubscription::operator=(BibleSearchSubscription&& other) noexcept {
+BibleSearchSubscription& BibleSearchSubscription::operator=(
+    BibleSearchSubscription&& other) noexcept {
   if (this != &other) {
     cancel();
     _state = std::move(other._state);

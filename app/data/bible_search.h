@@ -118,10 +118,11 @@ class FoldedBible {
   std::u16string_view wideText() const { return _wide; }
 
  private:
-  std::string _narrow;      // used when every unit fits one byte
-  std::u16string _wide;     // used otherwise
+  std::string _narrow;   // used when every unit fits one byte
+  std::u16string _wide;  // used otherwise
   std::vector<std::uint32_t> _starts;
-  std::map<std::pair<int, int>, std::pair<std::uint32_t, std::uint32_t>> _chapters;  // (book, chapter)
+  std::map<std::pair<int, int>, std::pair<std::uint32_t, std::uint32_t>>
+      _chapters;  // (book, chapter)
 };
 
 // The folded copies of the Bibles in memory, one per Bible, each built once on a worker.
@@ -161,8 +162,8 @@ class BibleFoldCache {
 // How a search runs: the pool it scans on, and folded copies to scan where built (a version
 // without a built copy is scanned unit by unit; both give the same frames).
 struct BibleSearchOptions {
-  WorkerPool* pool = nullptr;        // null: the shared pool
-  BibleFoldCache* folds = nullptr;   // null: no folded copies
+  WorkerPool* pool = nullptr;       // null: the shared pool
+  BibleFoldCache* folds = nullptr;  // null: no folded copies
 };
 
 // A running search. Destroying it or calling cancel() stops it: from then on no frame and no

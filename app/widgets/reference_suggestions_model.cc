@@ -53,7 +53,8 @@ ReferenceSuggestionsView referenceSuggestionsView(const std::vector<RefMatch>& m
   ReferenceSuggestionsView view;
   if (text::trim(query).empty()) return view;
   if (matches.empty()) {
-    if (showNotFound && looksLikeReference(query)) view.kind = ReferenceSuggestionsView::Kind::notFound;
+    if (showNotFound && looksLikeReference(query))
+      view.kind = ReferenceSuggestionsView::Kind::notFound;
     return view;
   }
   view.kind = ReferenceSuggestionsView::Kind::card;

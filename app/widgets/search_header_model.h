@@ -37,7 +37,7 @@ struct RecentSearchesView {
     std::string tooltip;  // of the close button
   };
   bool visible = false;
-  std::string header;     // in capitals
+  std::string header;  // in capitals
   std::string clearLabel;
   std::vector<Row> rows;
 };

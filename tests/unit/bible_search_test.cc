@@ -36,36 +36,31 @@ struct FoldCase {
 TEST(Fold, Table) {
   const FoldCase cases[] = {
       {u'A', u'Z', 0xFFFF},  // + 0x20, checked below
-      {0x00, 0x40, 0}, {0x5B, 0x7F, 0},
-      {0xA0, 0xA0, u' '}, {0xA1, 0xBF, 0},
-      {0xC0, 0xC5, u'a'}, {0xE0, 0xE5, u'a'}, {0xC6, 0xC6, 0xE6}, {0xE6, 0xE6, 0},
-      {0xC7, 0xC7, u'c'}, {0xE7, 0xE7, u'c'},
-      {0xC8, 0xCB, u'e'}, {0xE8, 0xEB, u'e'}, {0xCC, 0xCF, u'i'}, {0xEC, 0xEF, u'i'},
-      {0xD0, 0xD0, u'd'}, {0xF0, 0xF0, u'd'}, {0xD1, 0xD1, u'n'}, {0xF1, 0xF1, u'n'},
-      {0xD2, 0xD6, u'o'}, {0xD8, 0xD8, u'o'}, {0xF2, 0xF6, u'o'}, {0xF8, 0xF8, u'o'},
-      {0xD7, 0xD7, 0}, {0xF7, 0xF7, 0}, {0xDF, 0xDF, 0},
-      {0xD9, 0xDC, u'u'}, {0xF9, 0xFC, u'u'},
-      {0xDD, 0xDD, u'y'}, {0xFD, 0xFD, u'y'}, {0xFF, 0xFF, u'y'},
-      {0xDE, 0xDE, 0xFE}, {0xFE, 0xFE, 0},
-      {0x100, 0x105, u'a'}, {0x106, 0x10D, u'c'}, {0x10E, 0x111, u'd'}, {0x112, 0x11B, u'e'},
-      {0x11C, 0x123, u'g'}, {0x124, 0x127, u'h'}, {0x128, 0x131, u'i'},
-      {0x132, 0x132, 0x133}, {0x133, 0x133, 0}, {0x134, 0x135, u'j'}, {0x136, 0x138, u'k'},
-      {0x139, 0x142, u'l'}, {0x143, 0x14B, u'n'}, {0x14C, 0x151, u'o'},
-      {0x152, 0x152, 0x153}, {0x153, 0x153, 0},
-      {0x154, 0x159, u'r'}, {0x15A, 0x161, u's'}, {0x162, 0x167, u't'}, {0x168, 0x173, u'u'},
-      {0x174, 0x175, u'w'}, {0x176, 0x178, u'y'}, {0x179, 0x17E, u'z'}, {0x17F, 0x17F, u's'},
-      {0x180, 0x180, 0}, {0x181, 0x181, u'b'}, {0x253, 0x253, u'b'},
-      {0x186, 0x186, u'o'}, {0x254, 0x254, u'o'},
-      {0x189, 0x18A, u'd'}, {0x256, 0x257, u'd'}, {0x190, 0x190, u'e'}, {0x25B, 0x25B, u'e'},
-      {0x193, 0x193, u'g'}, {0x263, 0x263, u'g'}, {0x197, 0x197, u'i'}, {0x268, 0x268, u'i'},
-      {0x19D, 0x19D, u'n'}, {0x272, 0x272, u'n'}, {0x1B1, 0x1B1, u'u'}, {0x28A, 0x28A, u'u'},
-      {0x2BC, 0x2BC, u'\''}, {0x2BB, 0x2BB, 0}, {0x2BD, 0x2FF, 0},
+      {0x00, 0x40, 0},        {0x5B, 0x7F, 0},       {0xA0, 0xA0, u' '},      {0xA1, 0xBF, 0},
+      {0xC0, 0xC5, u'a'},     {0xE0, 0xE5, u'a'},    {0xC6, 0xC6, 0xE6},      {0xE6, 0xE6, 0},
+      {0xC7, 0xC7, u'c'},     {0xE7, 0xE7, u'c'},    {0xC8, 0xCB, u'e'},      {0xE8, 0xEB, u'e'},
+      {0xCC, 0xCF, u'i'},     {0xEC, 0xEF, u'i'},    {0xD0, 0xD0, u'd'},      {0xF0, 0xF0, u'd'},
+      {0xD1, 0xD1, u'n'},     {0xF1, 0xF1, u'n'},    {0xD2, 0xD6, u'o'},      {0xD8, 0xD8, u'o'},
+      {0xF2, 0xF6, u'o'},     {0xF8, 0xF8, u'o'},    {0xD7, 0xD7, 0},         {0xF7, 0xF7, 0},
+      {0xDF, 0xDF, 0},        {0xD9, 0xDC, u'u'},    {0xF9, 0xFC, u'u'},      {0xDD, 0xDD, u'y'},
+      {0xFD, 0xFD, u'y'},     {0xFF, 0xFF, u'y'},    {0xDE, 0xDE, 0xFE},      {0xFE, 0xFE, 0},
+      {0x100, 0x105, u'a'},   {0x106, 0x10D, u'c'},  {0x10E, 0x111, u'd'},    {0x112, 0x11B, u'e'},
+      {0x11C, 0x123, u'g'},   {0x124, 0x127, u'h'},  {0x128, 0x131, u'i'},    {0x132, 0x132, 0x133},
+      {0x133, 0x133, 0},      {0x134, 0x135, u'j'},  {0x136, 0x138, u'k'},    {0x139, 0x142, u'l'},
+      {0x143, 0x14B, u'n'},   {0x14C, 0x151, u'o'},  {0x152, 0x152, 0x153},   {0x153, 0x153, 0},
+      {0x154, 0x159, u'r'},   {0x15A, 0x161, u's'},  {0x162, 0x167, u't'},    {0x168, 0x173, u'u'},
+      {0x174, 0x175, u'w'},   {0x176, 0x178, u'y'},  {0x179, 0x17E, u'z'},    {0x17F, 0x17F, u's'},
+      {0x180, 0x180, 0},      {0x181, 0x181, u'b'},  {0x253, 0x253, u'b'},    {0x186, 0x186, u'o'},
+      {0x254, 0x254, u'o'},   {0x189, 0x18A, u'd'},  {0x256, 0x257, u'd'},    {0x190, 0x190, u'e'},
+      {0x25B, 0x25B, u'e'},   {0x193, 0x193, u'g'},  {0x263, 0x263, u'g'},    {0x197, 0x197, u'i'},
+      {0x268, 0x268, u'i'},   {0x19D, 0x19D, u'n'},  {0x272, 0x272, u'n'},    {0x1B1, 0x1B1, u'u'},
+      {0x28A, 0x28A, u'u'},   {0x2BC, 0x2BC, u'\''}, {0x2BB, 0x2BB, 0},       {0x2BD, 0x2FF, 0},
       {0x300, 0x36F, 0},  // combining marks stay as they are
       {0x3A3, 0x3A3, 0},  // Greek is not folded
-      {0x3FF, 0x3FF, 0}, {0x430, 0x45F, 0}, {0x460, 0x460, 0},
-      {0x200F, 0x200F, 0}, {0x2010, 0x2014, u'-'}, {0x2015, 0x2017, 0},
-      {0x2018, 0x2019, u'\''}, {0x201A, 0x201B, 0}, {0x201C, 0x201D, u'"'}, {0x201E, 0x201F, 0},
-      {0xD800, 0xDFFF, 0}, {0xFB00, 0xFB06, 0}, {0xFFFF, 0xFFFF, 0},
+      {0x3FF, 0x3FF, 0},      {0x430, 0x45F, 0},     {0x460, 0x460, 0},       {0x200F, 0x200F, 0},
+      {0x2010, 0x2014, u'-'}, {0x2015, 0x2017, 0},   {0x2018, 0x2019, u'\''}, {0x201A, 0x201B, 0},
+      {0x201C, 0x201D, u'"'}, {0x201E, 0x201F, 0},   {0xD800, 0xDFFF, 0},     {0xFB00, 0xFB06, 0},
+      {0xFFFF, 0xFFFF, 0},
   };
   for (const FoldCase& c : cases) {
     for (unsigned u = c.from; u <= c.to; ++u) {
@@ -96,8 +91,7 @@ TEST(Fold, QueryKeepsLengthAndNonBmpText) {
       {u"Straße \u2015 \u201Ejа\u201D", u"straße \u2015 \u201Ejа\""},
       {u"\U0001F600 Ça\U0001D400", u"\U0001F600 ca\U0001D400"},  // surrogate pairs as they were
       {u"caf\u0065\u0301 CAFÉ", u"caf\u0065\u0301 cafe"},        // a combining mark is its own unit
-      {u"\u00A0Lord\u2019s \u201Cword\u201D \u2014 ĲSSEL Œuvre",
-       u" lord's \"word\" - ĳssel œuvre"},
+      {u"\u00A0Lord\u2019s \u201Cword\u201D \u2014 ĲSSEL Œuvre", u" lord's \"word\" - ĳssel œuvre"},
       {u"", u""},
   };
   for (const Case& c : cases) {
@@ -217,7 +211,8 @@ std::shared_ptr<const Bible> bibleOf(Bible::Books books) {
 }
 
 TEST(FoldedCopy, LayoutAndWidth) {
-  const auto ascii = bibleOf({{1, {{1, {u"In The", u"", u"X"}}, {3, {u"Ÿ"}}}}, {43, {{3, {u"Jn"}}}}});
+  const auto ascii =
+      bibleOf({{1, {{1, {u"In The", u"", u"X"}}, {3, {u"Ÿ"}}}}, {43, {{3, {u"Jn"}}}}});
   const FoldedBible a = FoldedBible::build(*ascii);
   EXPECT_TRUE(a.narrow());
   EXPECT_EQ(a.narrowText(), std::string_view("in the\n\nx\ny\njn\n"));
@@ -270,7 +265,7 @@ struct Received {
 };
 
 Received runSearch(BibleSearchVersions versions, std::vector<BibleBook> books, std::u16string query,
-              std::string scope = "all", BibleFoldCache* folds = nullptr) {
+                   std::string scope = "all", BibleFoldCache* folds = nullptr) {
   auto run = std::make_shared<Received>();
   BibleSearchOptions options;
   options.folds = folds;
@@ -284,8 +279,8 @@ Received runSearch(BibleSearchVersions versions, std::vector<BibleBook> books, s
 
 // The same scan, synchronous, frame by frame.
 std::vector<BibleSearchFrame> scanNow(const BibleSearchVersions& versions,
-                                      const std::vector<BibleBook>& books, std::u16string_view query,
-                                      bool folded) {
+                                      const std::vector<BibleBook>& books,
+                                      std::u16string_view query, bool folded) {
   std::vector<std::shared_ptr<const FoldedBible>> copies;
   if (folded) {
     for (const auto& [key, bible] : versions) {
@@ -304,7 +299,8 @@ std::vector<BibleSearchFrame> scanNow(const BibleSearchVersions& versions,
 std::string describe(const BibleHit& h) {
   std::string s = std::to_string(h.book->number()) + " " + std::to_string(h.chapter) + ":" +
                   std::to_string(h.verse) + " " + h.version + " [";
-  for (const TextRange& r : h.spans) s += std::to_string(r.start) + "-" + std::to_string(r.end) + " ";
+  for (const TextRange& r : h.spans)
+    s += std::to_string(r.start) + "-" + std::to_string(r.end) + " ";
   return s + "]";
 }
 
@@ -314,8 +310,8 @@ std::vector<std::string> describe(const BibleSearchFrame& f) {
   return out;
 }
 
-void expectSameFrames(const std::vector<BibleSearchFrame>& a, const std::vector<BibleSearchFrame>& b,
-                      const std::string& what) {
+void expectSameFrames(const std::vector<BibleSearchFrame>& a,
+                      const std::vector<BibleSearchFrame>& b, const std::string& what) {
   ASSERT_EQ(a.size(), b.size()) << what;
   for (std::size_t i = 0; i < a.size(); ++i) {
     ASSERT_EQ(describe(a[i]), describe(b[i])) << what << " frame " << i;
@@ -332,7 +328,8 @@ std::vector<BibleBook> books() { return test::fixtureBooks(); }
 std::shared_ptr<const Bible> kjvLike() {
   Bible::Chapter gen1;
   for (int i = 1; i <= 15; ++i) {
-    gen1.push_back(i == 4 || i == 9 ? u"And God saw" : u"Let there be Light " + u16(std::to_string(i)));
+    gen1.push_back(i == 4 || i == 9 ? u"And God saw"
+                                    : u"Let there be Light " + u16(std::to_string(i)));
   }
   return bibleOf({{1, {{1, gen1}, {2, {u"", u"light again"}}}},
                   {43, {{1, {u"the light shineth", u"darkness", u"true Light", u"LIGHT"}}}},
@@ -406,17 +403,17 @@ TEST(SearchBibles, BelowTheCapIsNotTruncated) {
 }
 
 TEST(SearchBibles, TwoVersionsInterleaveByChapterVerseAndVersion) {
-  const auto web = bibleOf({{43, {{1, {u"LIGHT", u"", u"light", u"a light"}}}},
-                            {1, {{1, {u"light", u"light"}}}}});
-  const Received run = runSearch({{"web", web}, {"kjv", kjvLike()}, {"none", Bible::empty()}}, books(),
-                            u"light", "all");
+  const auto web = bibleOf(
+      {{43, {{1, {u"LIGHT", u"", u"light", u"a light"}}}}, {1, {{1, {u"light", u"light"}}}}});
+  const Received run = runSearch({{"web", web}, {"kjv", kjvLike()}, {"none", Bible::empty()}},
+                                 books(), u"light", "all");
   // Three versions: 4 per book and version.
   const auto& gen = run.frames[0].hits;
   ASSERT_EQ(gen.size(), 6u);
-  EXPECT_EQ(describe(run.frames[0]),
-            (std::vector<std::string>{"1 1:1 web [0-5 ]", "1 1:1 kjv [13-18 ]", "1 1:2 web [0-5 ]",
-                                      "1 1:2 kjv [13-18 ]", "1 1:3 kjv [13-18 ]",
-                                      "1 1:5 kjv [13-18 ]"}));
+  EXPECT_EQ(
+      describe(run.frames[0]),
+      (std::vector<std::string>{"1 1:1 web [0-5 ]", "1 1:1 kjv [13-18 ]", "1 1:2 web [0-5 ]",
+                                "1 1:2 kjv [13-18 ]", "1 1:3 kjv [13-18 ]", "1 1:5 kjv [13-18 ]"}));
   EXPECT_TRUE(run.frames[0].truncated);
   const std::vector<std::string> all = describe(run.frames.back());
   ASSERT_EQ(all.size(), 12u);
@@ -474,8 +471,9 @@ TEST(SearchBibles, NothingIsDeliveredAfterCancel) {
   auto ended = std::make_shared<bool>(false);
   BibleSearchOptions options;
   options.pool = &pool;
-  auto sub = searchBibles({{"kjv", kjvLike()}}, books(), u"light", "all", options)
-                 .listen([frames](const BibleSearchFrame&) { ++*frames; }, [ended] { *ended = true; });
+  auto sub =
+      searchBibles({{"kjv", kjvLike()}}, books(), u"light", "all", options)
+          .listen([frames](const BibleSearchFrame&) { ++*frames; }, [ended] { *ended = true; });
   EXPECT_TRUE(sub.active());
   // The pool's one thread runs tasks in order: once this one has run, the scan has posted all.
   std::atomic<bool> scanned{false};
@@ -524,7 +522,8 @@ TEST(SearchBibles, AStreamIsListenedToOnce) {
   auto frames = std::make_shared<int>(0);
   auto ends = std::make_shared<int>(0);
   auto a = stream.listen([frames](const BibleSearchFrame&) { ++*frames; }, [ends] { ++*ends; });
-  auto b = stream.listen([frames](const BibleSearchFrame&) { *frames += 1000; }, [ends] { ++*ends; });
+  auto b =
+      stream.listen([frames](const BibleSearchFrame&) { *frames += 1000; }, [ends] { ++*ends; });
   ASSERT_TRUE(test::pumpUntil([&] { return *ends == 2; }));
   EXPECT_EQ(*frames, 66);
 }
@@ -568,8 +567,8 @@ TEST(SearchBibles, FoldedCopiesGiveTheSameFramesOnTheRealBibles) {
   EXPECT_TRUE(wf.narrow());
   // One version (12 a book) and two (6 each, interleaved).
   const BibleSearchVersions sets[] = {{{"web", web}}, {{"kjv", kjv}, {"web", web}}};
-  for (const char16_t* q : {u"lord", u"in the beginning", u"maranatha", u"lord's", u"- the",
-                            u"aegypt"}) {
+  for (const char16_t* q :
+       {u"lord", u"in the beginning", u"maranatha", u"lord's", u"- the", u"aegypt"}) {
     for (const auto& versions : sets) {
       expectSameFrames(scanNow(versions, books(), q, true), scanNow(versions, books(), q, false),
                        u8(q));

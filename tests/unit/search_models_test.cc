@@ -25,20 +25,20 @@ TEST(SearchHeader, CompactAndTightThresholds) {
     std::optional<double> scale;
     bool compact, tight;
   } cases[] = {
-      {100, 0, 0, 1, false, false},       // keyboard down: never, however small
+      {100, 0, 0, 1, false, false},  // keyboard down: never, however small
       {10, 0, 0, 4, false, false},
-      {476, 300, 0, 1, false, false},     // 176 above the keyboard
+      {476, 300, 0, 1, false, false},  // 176 above the keyboard
       {475.5, 300, 0, 1, true, false},
-      {344, 300, 0, 1, true, false},      // 44
+      {344, 300, 0, 1, true, false},  // 44
       {343, 300, 0, 1, true, true},
-      {588, 300, 0, 2, false, false},     // scale 2: 288
+      {588, 300, 0, 2, false, false},  // scale 2: 288
       {587, 300, 0, 2, true, false},
-      {812, 300, 0, 5, false, false},     // scale 5 counts as 4: 512
+      {812, 300, 0, 5, false, false},  // scale 5 counts as 4: 512
       {811, 300, 0, 5, true, false},
-      {476, 300, 0, 0.5, false, false},   // below 1 counts as 1
+      {476, 300, 0, 0.5, false, false},  // below 1 counts as 1
       {476, 300, 0, std::nullopt, false, false},
       {475, 300, 0, kNaN, true, false},
-      {500, 300, 24, 1, false, false},    // the top inset adds: 200
+      {500, 300, 24, 1, false, false},  // the top inset adds: 200
       {499, 300, 24, 1, true, false},
       {367, 300, 24, 1, true, true},
   };
@@ -147,10 +147,12 @@ TEST(ReferenceSuggestions, CardRowsAndNotFoundLine) {
   }
   // A blank text shows nothing even when given candidates.
   const auto given = parseBibleReference(books, u"John 3");
-  EXPECT_EQ(referenceSuggestionsView(given, u" \u00A0", true, BookNameLanguage::english, count).kind,
-            Kind::nothing);
+  EXPECT_EQ(
+      referenceSuggestionsView(given, u" \u00A0", true, BookNameLanguage::english, count).kind,
+      Kind::nothing);
   // Rows keep the candidate they open.
-  const auto v = referenceSuggestionsView(given, u"John 3", false, BookNameLanguage::english, count);
+  const auto v =
+      referenceSuggestionsView(given, u"John 3", false, BookNameLanguage::english, count);
   ASSERT_EQ(v.rows.size(), 1u);
   EXPECT_EQ(v.rows[0].match, given[0]);
 }
@@ -162,9 +164,9 @@ TEST(ReferenceSuggestions, NameLanguageByPrimaryVersion) {
   EXPECT_EQ(bookNameLanguage("web", available), BookNameLanguage::english);
   EXPECT_EQ(bookNameLanguage("sn", std::vector<std::string>{"kjv"}), BookNameLanguage::english);
   const BibleBook& john = test::fixtureBooks()[42];
-  const auto v = referenceSuggestionsView(parseBibleReference(test::fixtureBooks(), u"John 3:16"),
-                                          u"John 3:16", false, BookNameLanguage::shona,
-                                          countInMemory);
+  const auto v =
+      referenceSuggestionsView(parseBibleReference(test::fixtureBooks(), u"John 3:16"),
+                               u"John 3:16", false, BookNameLanguage::shona, countInMemory);
   ASSERT_EQ(v.rows.size(), 1u);
   EXPECT_EQ(v.rows[0].label, john.nameSn() + u" 3:16");
   EXPECT_NE(john.nameSn(), john.nameEn());
