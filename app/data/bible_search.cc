@@ -234,6 +234,7 @@ FoldedBible FoldedBible::build(const Bible& bible) {
     }
   }
   out._starts.push_back(pos);
+  for (char c : out._narrow) ++out._byteCounts[static_cast<unsigned char>(c)];
   return out;
 }
 
@@ -300,32 +301,52 @@ namespace {
 constexpr std::size_t kMaxHits = 800;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// The terms in the unit type of a folded copy. A form with a unit the copy cannot hold cannot
-// occur in it, and is left out; a term left with no form matches no verse of the copy.
+// One form of a term in the unit type of a folded copy. In a one-byte copy, `rare` is the
+// position of the form's rarest byte in that copy when it is rare enough to look for it alone.
+template <class CharT>
+struct Form {
+  std::basic_string<CharT> text;
+  std::size_t rare = kNone;
+};
+
+// The terms in the unit type of one folded copy. A form with a unit the copy cannot hold
+// cannot occur in it and is left out; a term left with no form matches no verse of the copy.
 template <class CharT>
 struct PreparedTerms {
-  std::vector<std::vector<std::basic_string<CharT>>> terms;
+  std::vector<std::vector<Form<CharT>>> terms;
   bool matchable = true;
   std::size_t driver = 0;  // the term whose occurrences propose candidate verses
 
-  explicit PreparedTerms(const BibleSearchTerms& source) {
-    std::size_t best = 0;
+  PreparedTerms(const BibleSearchTerms& source, const FoldedBible& copy) {
+    double best = -1;
     for (const BibleSearchTerm& term : source) {
-      std::vector<std::basic_string<CharT>> forms;
-      std::size_t shortest = kNone;
+      std::vector<Form<CharT>> forms;
+      double cost = 0;  // roughly how often the term's forms may start a candidate
       for (const std::u16string& f : term) {
         if constexpr (sizeof(CharT) == 1) {
           if (std::any_of(f.begin(), f.end(), [](char16_t c) { return c >= 0x100; })) continue;
         }
-        std::basic_string<CharT> g(f.size(), CharT{});
-        for (std::size_t i = 0; i < f.size(); ++i) g[i] = static_cast<CharT>(f[i]);
-        shortest = std::min(shortest, g.size());
-        forms.push_back(std::move(g));
+        Form<CharT> form;
+        form.text.resize(f.size());
+        for (std::size_t i = 0; i < f.size(); ++i) form.text[i] = static_cast<CharT>(f[i]);
+        if constexpr (sizeof(CharT) == 1) {
+          const auto& counts = copy.byteCounts();
+          std::size_t rarest = 0;
+          for (std::size_t i = 1; i < f.size(); ++i) {
+            if (counts[f[i]] < counts[f[rarest]]) rarest = i;
+          }
+          const double share =
+              static_cast<double>(counts[f[rarest]]) / static_cast<double>(copy.units() + 1);
+          if (share < 1.0 / 64) form.rare = rarest;
+          cost += share;
+        } else {
+          cost += 1.0 / static_cast<double>(f.size());  // longer words are likely rarer
+        }
+        forms.push_back(std::move(form));
       }
       if (forms.empty()) matchable = false;
-      // The longest shortest form is likely the rarest word.
-      if (!forms.empty() && shortest > best) {
-        best = shortest;
+      if (!forms.empty() && (best < 0 || cost < best)) {
+        best = cost;
         driver = terms.size();
       }
       terms.push_back(std::move(forms));
@@ -333,16 +354,33 @@ struct PreparedTerms {
   }
 };
 
-// The first occurrence of `needle` in text[from, to), or kNone.
+// The first occurrence of `form` in text[from, to), or kNone.
 inline std::size_t findIn(std::string_view text, std::size_t from, std::size_t to,
-                          const std::string& needle) {
-  if (to < from || to - from < needle.size()) return kNone;
-  const void* p = ::memmem(text.data() + from, to - from, needle.data(), needle.size());
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : kNone;
+                          const Form<char>& form) {
+  const std::string& needle = form.text;
+  const std::size_t n = needle.size();
+  if (to < from || to - from < n) return kNone;
+  const char* base = text.data();
+  if (form.rare == kNone) {
+    const void* p = ::memmem(base + from, to - from, needle.data(), n);
+    return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : kNone;
+  }
+  // Look for the rare byte alone, then compare the whole form around it.
+  const std::size_t k = form.rare;
+  const char* p = base + from + k;
+  const char* end = base + to - (n - 1 - k);
+  while (p < end) {
+    p = static_cast<const char*>(std::memchr(p, needle[k], static_cast<std::size_t>(end - p)));
+    if (!p) return kNone;
+    if (std::memcmp(p - k, needle.data(), n) == 0) return static_cast<std::size_t>(p - k - base);
+    ++p;
+  }
+  return kNone;
 }
 
 inline std::size_t findIn(std::u16string_view text, std::size_t from, std::size_t to,
-                          const std::u16string& needle) {
+                          const Form<char16_t>& form) {
+  const std::u16string& needle = form.text;
   if (to < from || to - from < needle.size()) return kNone;
   const std::size_t at = text.substr(0, to).find(needle, from);
   return at == std::u16string_view::npos ? kNone : at;
@@ -401,8 +439,17 @@ void scanBibles(const BibleSearchVersions& versions,
   long totalChapters = 0;
   for (const BibleBook& b : *books) totalChapters += std::max(b.chapters(), 0);
 
-  const PreparedTerms<char> narrowTerms(terms);
-  const PreparedTerms<char16_t> wideTerms(terms);
+  // The terms prepared for each version's folded copy.
+  std::vector<std::optional<PreparedTerms<char>>> narrowTerms(n);
+  std::vector<std::optional<PreparedTerms<char16_t>>> wideTerms(n);
+  for (std::size_t e = 0; e < n && e < folded.size(); ++e) {
+    if (!folded[e]) continue;
+    if (folded[e]->narrow()) {
+      narrowTerms[e].emplace(terms, *folded[e]);
+    } else {
+      wideTerms[e].emplace(terms, *folded[e]);
+    }
+  }
 
   // Never reallocated (the total stops at kMaxHits), so the hits a frame has published stay
   // in place, unchanged, while the scan appends behind them.
@@ -450,11 +497,11 @@ void scanBibles(const BibleSearchVersions& versions,
             return !spans || take(i, std::move(*spans));
           };
           if (copy->narrow()) {
-            scanFoldedChapter<char>(copy->narrowText(), copy->starts(), first, inCopy, narrowTerms,
-                                    onVerse);
+            scanFoldedChapter<char>(copy->narrowText(), copy->starts(), first, inCopy,
+                                    *narrowTerms[e], onVerse);
           } else {
-            scanFoldedChapter<char16_t>(copy->wideText(), copy->starts(), first, inCopy, wideTerms,
-                                        onVerse);
+            scanFoldedChapter<char16_t>(copy->wideText(), copy->starts(), first, inCopy,
+                                        *wideTerms[e], onVerse);
           }
         } else {
           for (std::size_t i = 0; i < verses.size(); ++i) {

@@ -115,12 +115,15 @@ class FoldedBible {
   // Start offsets of every verse, plus one past the last verse's line feed.
   const std::vector<std::uint32_t>& starts() const { return _starts; }
   std::string_view narrowText() const { return _narrow; }
+  // How often each byte occurs in a one-byte copy (all zero in a two-byte one).
+  const std::array<std::uint32_t, 256>& byteCounts() const { return _byteCounts; }
   std::u16string_view wideText() const { return _wide; }
 
  private:
   std::string _narrow;   // used when every unit fits one byte
   std::u16string _wide;  // used otherwise
   std::vector<std::uint32_t> _starts;
+  std::array<std::uint32_t, 256> _byteCounts{};
   std::map<std::pair<int, int>, std::pair<std::uint32_t, std::uint32_t>>
       _chapters;  // (book, chapter)
 };
