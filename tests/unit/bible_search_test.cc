@@ -532,10 +532,17 @@ TEST(SearchBibles, FoldedCopiesGiveTheSameFrames) {
   const auto web = bibleOf({{43, {{1, {u"LIGHT", u"", u"Ægypt and light", u"a light"}}}},
                             {1, {{1, {u"light", u"light the aegypt"}}}}});
   const auto cyr = bibleOf({{1, {{1, {u"Свет light", u"СВЕТ"}}}}});
-  const BibleSearchVersions sets[] = {
-      {{"kjv", kjvLike()}}, {{"web", web}, {"kjv", kjvLike()}}, {{"cyr", cyr}, {"web", web}}};
-  for (const char16_t* q : {u"light", u"LIGHT the", u"aegypt", u"свет", u"Ægypt", u"e", u"zz",
-                            u"t l", u"light light"}) {
+  // A byte rare enough to be looked for alone, at both ends of verses and chapters.
+  const std::u16string as(200, u'a');
+  const auto edges = bibleOf({{1, {{1, {u"Q" + as, as + u"q"}}, {2, {as + u"qa" + as}}}},
+                              {2, {{1, {u"aq", u"q" + as + u"q"}}}}});
+  const BibleSearchVersions sets[] = {{{"kjv", kjvLike()}},
+                                      {{"web", web}, {"kjv", kjvLike()}},
+                                      {{"cyr", cyr}, {"web", web}},
+                                      {{"edges", edges}}};
+  for (const char16_t* q :
+       {u"light", u"LIGHT the", u"aegypt", u"свет", u"Ægypt", u"e", u"zz", u"t l", u"light light",
+        u"qa", u"aq", u"aaq", u"qaa", u"aqa", u"q", u"qa aq", u"aq qa"}) {
     for (const auto& versions : sets) {
       expectSameFrames(scanNow(versions, books(), q, true), scanNow(versions, books(), q, false),
                        u8(q));
