@@ -13,7 +13,8 @@ namespace cv {
 inline constexpr int kIdleBelowRedraw = 200;
 
 // Main thread only. Move-only; destroying, reassigning or cancel() stops the source, and its
-// callback is never called after that. A callback may destroy its own Timer.
+// callback is never called after that. A callback may destroy its own Timer. A callback that
+// throws is logged (g_debug) and its source stops, as if it had returned false.
 class Timer {
  public:
   Timer() = default;
