@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/asset_bundle.h"
+#include "platform/json.h"
 #include "platform/memory_pressure.h"
 
 namespace cv {

@@ -1,6 +1,7 @@
 // Stored user-data records: stored forms, tolerant readers and diagnostic text.
 #include "models/records.h"
 
+#include "platform/json.h"
 #include "platform/text.h"
 
 #include <algorithm>

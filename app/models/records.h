@@ -2,7 +2,7 @@
 // plan progress) with their JSON forms, value equality and compact diagnostic text.
 #pragma once
 
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 #include <cstddef>
 #include <optional>
