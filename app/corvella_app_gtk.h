@@ -79,7 +79,7 @@ class CorvellaApp : public Gtk::Overlay {
   FileAssetBundle _assets;
   GtkFrameScheduler _frames;
   GioMemoryPressure _memory;
-  ManualLifecycle _lifecycle;
+  WindowLifecycle _lifecycle;
   std::unique_ptr<UrlLauncher> _launcher;
   std::unique_ptr<CvThemeHost> _theme;
   std::unique_ptr<AppState> _state;

@@ -20,6 +20,7 @@
 #include "platform/json.h"
 #include "platform/memory_pressure.h"
 #include "platform/worker_pool.h"
+#include "support/fake_memory_pressure.h"
 
 namespace {
 

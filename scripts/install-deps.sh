@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   # desktop stack
   libgtkmm-3.0-dev libglibmm-2.4-dev libpangomm-1.4-dev libcairomm-1.0-dev
   libgtk-3-dev libfontconfig-dev

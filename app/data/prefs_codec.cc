@@ -1,6 +1,8 @@
 // The stored-data codec: encoders and lenient, capped decoders of the user's collections.
 #include "data/prefs_codec.h"
 
+#include "data/prefs_codec_json.h"
+
 #include "platform/text.h"
 
 #include <glib.h>

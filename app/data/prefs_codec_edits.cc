@@ -1,6 +1,8 @@
 // The codec of the hymn and lesson edit maps (kept apart: it needs the content models).
 #include "data/prefs_codec.h"
 
+#include "data/prefs_codec_json.h"
+
 namespace cv {
 
 std::string encodeHymnEdits(const HymnEditMap& edits) { return encodeEditMap(edits); }

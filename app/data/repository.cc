@@ -8,6 +8,7 @@
 #include <glib.h>
 
 #include "platform/asset_bundle.h"
+#include "platform/json.h"
 #include "platform/memory_pressure.h"
 
 namespace cv {

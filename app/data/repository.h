@@ -22,7 +22,7 @@
 #include "models.h"
 #include "models/devotional.h"
 #include "platform/future.h"
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 #include "platform/shared_load.h"
 #include "platform/worker_pool.h"
 

@@ -1,5 +1,6 @@
 // The Strong's index: the builder run on a worker and the packed lookups.
 #include "data/strongs.h"
+#include "platform/json.h"
 
 #include <algorithm>
 #include <climits>

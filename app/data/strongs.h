@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/verse_spans.h"
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

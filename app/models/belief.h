@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

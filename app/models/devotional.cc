@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/json.h"
 #include "platform/text.h"
 
 namespace cv {

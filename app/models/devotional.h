@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

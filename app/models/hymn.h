@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

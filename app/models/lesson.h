@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

@@ -2,6 +2,8 @@
 // plan progress) with their JSON forms, value equality and compact diagnostic text.
 #pragma once
 
+#include "platform/json_fwd.h"
+
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -11,20 +13,7 @@
 #include <utility>
 #include <vector>
 
-// Boost.JSON's value types, declared only: platform/json.h gives the access.
-namespace boost::json {
-class value;
-class object;
-class array;
-}  // namespace boost::json
-
 namespace cv {
-
-namespace json {
-using Value = boost::json::value;
-using Object = boost::json::object;
-using Array = boost::json::array;
-}  // namespace json
 
 enum class HighlightStyle { fill, underline, strike };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "models/lesson.h"
-#include "platform/json.h"
+#include "platform/json_fwd.h"
 
 namespace cv {
 

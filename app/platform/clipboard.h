@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace cv {
 
@@ -11,18 +10,6 @@ class Clipboard {
   virtual ~Clipboard() = default;
   // Puts UTF-8 text on the clipboard, replacing what was there. Main thread only.
   virtual void setText(const std::string& text) = 0;
-};
-
-// Records every text instead of touching the system clipboard.
-class FakeClipboard final : public Clipboard {
- public:
-  void setText(const std::string& text) override;
-  const std::vector<std::string>& texts() const { return _texts; }
-  // The last text set, or empty.
-  std::string last() const;
-
- private:
-  std::vector<std::string> _texts;
 };
 
 }  // namespace cv

@@ -291,7 +291,7 @@ void Future<T>::onComplete(const sigc::trackable& owner, std::function<void(cons
 template <class T>
 template <class F>
 auto Future<T>::then(F fn) const {
-  using R = std::conditional_t<std::is_void_v<T>, std::invoke_result<F>,
+  using R = typename std::conditional_t<std::is_void_v<T>, std::invoke_result<F>,
                                std::invoke_result<F, const detail::Stored<T>&>>::type;
   using U = std::conditional_t<detail::IsFuture<R>::value, typename detail::IsFuture<R>::Inner, R>;
   Promise<U> out;

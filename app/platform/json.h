@@ -4,6 +4,8 @@
 
 #include <boost/json.hpp>
 
+#include "platform/json_fwd.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,10 +13,6 @@
 #include <string_view>
 
 namespace cv::json {
-
-using Value = boost::json::value;
-using Object = boost::json::object;
-using Array = boost::json::array;
 
 // Raised by parse() on malformed text and by the strict reads below.
 class JsonError : public std::runtime_error {

@@ -5,7 +5,7 @@ namespace cv {
 
 Lifecycle::~Lifecycle() = default;
 
-void ManualLifecycle::setActive(bool active) {
+void WindowLifecycle::setActive(bool active) {
   if (active == _active) return;
   _active = active;
   if (active) emitResumed();

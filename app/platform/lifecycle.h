@@ -19,14 +19,12 @@ class Lifecycle {
   sigc::signal<void()> _resumed;
 };
 
-// A source driven by its owner: the window glue reports whether the app's window is active,
-// and a test can also resume directly.
-class ManualLifecycle final : public Lifecycle {
+// Driven by the window glue, which reports whether the app's window is active.
+class WindowLifecycle final : public Lifecycle {
  public:
   // The app starts in the foreground; resumed fires on each inactive -> active change.
   void setActive(bool active);
   bool active() const { return _active; }
-  void resume() { emitResumed(); }
 
  private:
   bool _active = true;

@@ -33,10 +33,4 @@ class GioMemoryPressure final : public MemoryPressure {
   unsigned long _handler = 0;
 };
 
-// Fired by tests.
-class FakeMemoryPressure final : public MemoryPressure {
- public:
-  void fire() { emitLowMemory(); }
-};
-
 }  // namespace cv

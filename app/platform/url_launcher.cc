@@ -29,9 +29,4 @@ bool GioUrlLauncher::launch(const std::string& url) {
   return ok != FALSE;
 }
 
-bool FakeUrlLauncher::launch(const std::string& url) {
-  _urls.push_back(url);
-  return _result;
-}
-
 }  // namespace cv

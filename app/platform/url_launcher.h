@@ -39,16 +39,4 @@ class ForwardingUrlLauncher final : public UrlLauncher {
   Service& _service;
 };
 
-// Records every link; answers with a settable result (true by default).
-class FakeUrlLauncher final : public UrlLauncher {
- public:
-  bool launch(const std::string& url) override;
-  const std::vector<std::string>& urls() const { return _urls; }
-  void setResult(bool result) { _result = result; }
-
- private:
-  std::vector<std::string> _urls;
-  bool _result = true;
-};
-
 }  // namespace cv

@@ -18,11 +18,12 @@
 #include "screens/placeholder_screen.h"
 #include "share_gtk.h"
 #include "theme.h"
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
+#include "support/fake_clipboard.h"
 
 namespace cv {
 namespace {
@@ -63,9 +64,10 @@ struct Root {
     if (wait) waitForShell();
   }
   void waitForShell() {
-    runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }, 5000);
+    EXPECT_TRUE(runUntil([this] {
+      return app->shell() != nullptr && window.get_mapped() && app->shell()->tabBar().get_mapped();
+    }));
     ASSERT_NE(app->shell(), nullptr);
-    pumpFor(80);
   }
 
   Gtk::Window window;
@@ -130,7 +132,7 @@ TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
     r.app->state().setThemeMode(ThemeMode::dark);
     EXPECT_EQ(r.app->theme().brightness(), Brightness::dark);
     // Colours glide over 200 ms, then stand at the dark values.
-    EXPECT_TRUE(runUntil([&] { return colour() == dark; }, 2000));
+    EXPECT_TRUE(runUntil([&] { return colour() == dark; }));
     EXPECT_TRUE(r.window.get_style_context()->has_class("cv-window"));
 
     // System mode follows the desktop.
@@ -141,7 +143,7 @@ TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
     r.app->state().setThemeMode(ThemeMode::dark);
     ASSERT_TRUE(r.app->state().prefs() != nullptr);
     auto flushed = const_cast<PrefsStore*>(r.app->state().prefs())->flush();
-    runUntil([&] { return flushed.isReady(); }, 2000);
+    runUntil([&] { return flushed.isReady(); });
   }
   // The stored mode is in force while the splash shows.
   Root again(prefs, 560, 900, /*wait=*/false);
@@ -170,7 +172,7 @@ TEST(AppRoot, UserTextScaleComposesWithTheDesktopsAndReachesEveryText) {
     r.app->state().setTextScale(c.user);
     const double expected = composeTextScaler(system, c.user) / composeTextScaler(system, 1.0);
     EXPECT_DOUBLE_EQ(r.app->theme().textScale(), composeTextScaler(system, c.user));
-    EXPECT_TRUE(runUntil([&] { return std::abs(sizeOf(title) - before * expected) < 0.3; }, 1000))
+    EXPECT_TRUE(runUntil([&] { return std::abs(sizeOf(title) - before * expected) < 0.3; }))
         << c.user << ": " << sizeOf(title) << " vs " << before * expected;
     EXPECT_NEAR(sizeOf(tabLabel), tabBefore * expected, 0.3) << c.user;
   }
@@ -182,7 +184,7 @@ TEST(AppRoot, TwoQuickSharesShowOneToast) {
   Gtk::Widget& page = r.app->shell()->currentNavigator().rootPage();
   auto a = shareFrom(page, "John 3:16", clipboard);
   auto b = shareFrom(page, "John 3:17", clipboard);
-  runUntil([&] { return a.isReady() && b.isReady(); }, 1000);
+  runUntil([&] { return a.isReady() && b.isReady(); });
   EXPECT_EQ(clipboard.texts(), (std::vector<std::string>{"John 3:16", "John 3:17"}));
   std::vector<CvToastHost*> hosts;
   collect(r.window, hosts);
@@ -198,11 +200,11 @@ TEST(AppRoot, TwoQuickSharesShowOneToast) {
     box.translate_coordinates(r.window, 0, 0, bx, by);
     return hosts[0]->get_allocated_height() > 1 && ty + hosts[0]->get_allocated_height() <= by;
   };
-  EXPECT_TRUE(runUntil(clearOfBar, 2000));
+  EXPECT_TRUE(runUntil(clearOfBar));
   const int before = box.get_allocated_height();
   r.app->state().setTextScale(1.8);
-  EXPECT_TRUE(runUntil([&] { return box.get_allocated_height() > before + 4; }, 2000));
-  EXPECT_TRUE(runUntil(clearOfBar, 2000));
+  EXPECT_TRUE(runUntil([&] { return box.get_allocated_height() > before + 4; }));
+  EXPECT_TRUE(runUntil(clearOfBar));
 }
 
 // The shell at both window widths in both brightnesses, written as PNG files.
@@ -214,9 +216,9 @@ TEST(AppRoot, ShellScreenshots) {
       Root r(freshPrefs(), w, 900);
       r.app->state().setThemeMode(mode);
       r.app->shell()->tabNavigator(RootShell::kHome).setTransitionDuration(0);
-      pumpFor(400);
       auto win = r.window.get_window();
-      ASSERT_EQ(win->get_width(), w);
+      ASSERT_TRUE(runUntil([&] { return win->get_width() == w; })) << win->get_width();
+      pumpFor(400);  // the colours glide to the mode's; the picture is only for a person
       auto shot = [&](const std::string& what) {
         auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
         ASSERT_TRUE(pixbuf);
@@ -226,8 +228,10 @@ TEST(AppRoot, ShellScreenshots) {
         EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) << path;
       };
       shot("home");
-      r.app->shell()->openMore();
-      pumpFor(500);
+      CvBottomSheet* more = r.app->shell()->openMore();
+      ASSERT_NE(more, nullptr);
+      runUntil([&] { return more->get_mapped(); });
+      pumpFor(500);  // the sheet slides in; the picture is only for a person
       shot("more");
     }
   }

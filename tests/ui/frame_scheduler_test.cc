@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/frame_scheduler_gtk.h"
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 
 namespace cv {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 
 namespace {
 

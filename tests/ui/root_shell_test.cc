@@ -15,7 +15,7 @@
 #include "l10n.h"
 #include "root_shell_gtk.h"
 #include "screens/placeholder_screen.h"
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
@@ -77,11 +77,12 @@ struct Shell {
     app->theme().overrideDesktopDark(false);
     window.add(*app);
     window.show_all();
-    runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }, 5000);
-    EXPECT_NE(app->shell(), nullptr);
+    EXPECT_TRUE(runUntil([this] {
+      return app->shell() != nullptr && window.get_mapped() && app->shell()->tabBar().get_mapped();
+    }));
+    if (app->shell() == nullptr) return;
     for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
     app->rootNavigator()->setTransitionDuration(0);
-    pumpFor(50);
   }
 
   RootShell& shell() { return *app->shell(); }
@@ -142,9 +143,10 @@ TEST(RootShell, TabsKeepTheirStacksAndReselectingPopsToRoot) {
   EXPECT_EQ(s.shell().tabNavigator(RootShell::kBible).pageCount(), 3);  // the other stack is untouched
   s.choose(RootShell::kBible);
   EXPECT_EQ(s.shell().currentNavigator().topPage().get_name(), "bible-2");
-  pumpFor(50);
-  EXPECT_TRUE(s.shell().currentNavigator().topPage().get_mapped());
-  EXPECT_FALSE(s.shell().tabNavigator(RootShell::kHome).get_mapped());
+  EXPECT_TRUE(runUntil([&] {
+    return s.shell().currentNavigator().topPage().get_mapped() &&
+           !s.shell().tabNavigator(RootShell::kHome).get_mapped();
+  }));
 }
 
 TEST(RootShell, BackPopsTheCurrentTabAndQuitsAtItsRoot) {
@@ -179,7 +181,7 @@ TEST(RootShell, BackAtARootClosesTheWindowByDefault) {
   pumpFor(30);
   EXPECT_EQ(closes, 0);
   EXPECT_TRUE(s.app->backKeys()->back());
-  runUntil([&] { return closes > 0; }, 1000);
+  runUntil([&] { return closes > 0; });
   EXPECT_EQ(closes, 1);
 }
 
@@ -225,16 +227,14 @@ TEST(RootShell, MoreSheetOpensEachScreenAboveTheTabBar) {
     auto* screen = dynamic_cast<PlaceholderScreen*>(&s.root().topPage());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->appBar().title(), c.title);
-    pumpFor(60);
-    EXPECT_TRUE(screen->get_mapped());
-    EXPECT_FALSE(s.shell().tabBar().get_mapped()) << "the screen covers the tab bar";
+    EXPECT_TRUE(runUntil([&] { return screen->get_mapped() && !s.shell().tabBar().get_mapped(); }))
+        << "the screen covers the tab bar";
     EXPECT_TRUE(screen->appBar().backShown());
     s.sendAltLeft();  // the root stack pops the screen before the shell sees back
     EXPECT_EQ(s.root().pageCount(), 1);
     EXPECT_EQ(s.quits, 0);
     EXPECT_EQ(s.shell().currentTab(), RootShell::kHymns);
-    pumpFor(60);
-    EXPECT_TRUE(s.shell().tabBar().get_mapped());
+    EXPECT_TRUE(runUntil([&] { return s.shell().tabBar().get_mapped(); }));
   }
   // Dismissing the sheet opens nothing.
   s.choose(RootShell::kMore);
@@ -286,7 +286,7 @@ TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
     return runUntil([&] {
       s.window.queue_draw();  // the warning notifies after a drawn frame
       return s.shell().bannerShown() == shown;
-    }, 3000);
+    });
   };
   // Whatever start-up wrote, the banner follows the warning.
   state.acknowledgeStorageWarning();
@@ -297,13 +297,17 @@ TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
   EXPECT_TRUE(state.storageWarning());
   EXPECT_EQ(s.shell().storageBanner().message(), L::get("storageFull"));
   EXPECT_EQ(s.shell().storageBanner().actionButton().get_label(), L::get("dismiss"));
-  pumpFor(300);
-  EXPECT_TRUE(s.shell().storageBanner().get_mapped());
   // The banner takes room from the tabs; the window keeps its size and the bar stays in it.
+  auto barBottom = [&] {
+    int bx = 0, by = 0;
+    s.shell().tabBar().box().translate_coordinates(s.window, 0, 0, bx, by);
+    return by + s.shell().tabBar().box().get_allocated_height();
+  };
+  EXPECT_TRUE(runUntil([&] {
+    return s.shell().storageBanner().get_mapped() && s.shell().storageBanner().get_allocated_height() > 1 &&
+           barBottom() <= 900;
+  })) << barBottom();
   EXPECT_EQ(s.window.get_window()->get_height(), 900);
-  int bx = 0, by = 0;
-  s.shell().tabBar().box().translate_coordinates(s.window, 0, 0, bx, by);
-  EXPECT_LE(by + s.shell().tabBar().box().get_allocated_height(), 900);
   {  // for a person to look at
     const std::string shots = std::string(CV_BINARY_DIR) + "/screenshots";
     g_mkdir_with_parents(shots.c_str(), 0755);

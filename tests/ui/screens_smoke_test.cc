@@ -10,7 +10,7 @@
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
 #include "screens/screen_registry.h"
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 
@@ -31,7 +31,7 @@ TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
   app->theme().overrideDesktopDark(false);
   window.add(*app);
   window.show_all();
-  ASSERT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 10000));
+  ASSERT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
 
   RootShell& shell = *app->shell();
   for (int tab : {RootShell::kHome, RootShell::kLesson}) {
@@ -49,10 +49,10 @@ TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
       EXPECT_EQ(nav.pageCount(), 2);
       EXPECT_EQ(&nav.topPage(), page);
       EXPECT_EQ(page->get_name(), name);
-      EXPECT_TRUE(runUntil([&] { return page->get_mapped() && page->get_allocated_width() > 1; }, 5000));
+      EXPECT_TRUE(runUntil([&] { return page->get_mapped() && page->get_allocated_width() > 1; }));
       EXPECT_EQ(CvThemeHost::of(*page), &app->theme());
       EXPECT_TRUE(nav.pop());
-      EXPECT_TRUE(runUntil([&] { return nav.pageCount() == 1 && nav.topPage().get_mapped(); }, 5000));
+      EXPECT_TRUE(runUntil([&] { return nav.pageCount() == 1 && nav.topPage().get_mapped(); }));
     }
     EXPECT_EQ(names.size(), screenRegistry().size());
   }

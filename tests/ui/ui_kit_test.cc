@@ -12,7 +12,7 @@
 #include "l10n.h"
 #include "platform/clipboard.h"
 #include "share_gtk.h"
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_banner.h"
@@ -23,6 +23,7 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
+#include "support/fake_clipboard.h"
 
 namespace cv {
 namespace {
@@ -53,7 +54,7 @@ struct Harness {
     window.add(overlay);
     window.show_all();
     keys = std::make_unique<CvBackKeys>(window, *nav);
-    runUntil([this] { return window.get_mapped() && nav->get_allocated_height() > 100; }, 3000);
+    EXPECT_TRUE(runUntil([this] { return window.get_mapped() && nav->get_allocated_height() > 100; }));
   }
   ~Harness() { keys.reset(); }
 
@@ -94,7 +95,7 @@ struct Harness {
 
 template <class T>
 std::optional<T> await(Future<std::optional<T>> f) {
-  runUntil([&] { return f.isReady(); }, 2000);
+  runUntil([&] { return f.isReady(); });
   EXPECT_TRUE(f.isReady());
   return f.isReady() && f.hasValue() ? f.value() : std::nullopt;
 }
@@ -124,8 +125,7 @@ TEST(UiKit, AppBarBackArrowShowsAboveTheRootAndPops) {
   auto* bar = Gtk::make_managed<CvAppBar>("Deeper");
   page->pack_start(*bar, Gtk::PACK_SHRINK);
   h.nav->push(*page);
-  pumpFor(50);
-  EXPECT_TRUE(bar->backShown());
+  EXPECT_TRUE(runUntil([&] { return bar->backShown(); }));
   bar->backButton().clicked();
   EXPECT_EQ(h.nav->pageCount(), 1);
 }
@@ -137,7 +137,7 @@ TEST(UiKit, SheetReturnsTheValueItClosesWith) {
   content->signal_clicked().connect([sheet] { sheet->close(std::string("chosen")); });
   auto result = h.nav->presentFor<std::string>(*sheet);
   EXPECT_TRUE(h.nav->hasModal());
-  pumpFor(50);
+  EXPECT_TRUE(runUntil([&] { return content->get_mapped(); }));
   content->clicked();
   EXPECT_FALSE(h.nav->hasModal());
   EXPECT_EQ(await(result), std::optional<std::string>("chosen"));
@@ -150,7 +150,7 @@ TEST(UiKit, SheetHeightIsCappedAtItsFractionOfTheWindow) {
   auto* sheet = Gtk::make_managed<CvBottomSheet>(*tall);
   sheet->setMaxHeightFraction(0.7);
   h.nav->present(*sheet);
-  runUntil([&] { return sheet->get_allocated_height() > 1; }, 2000);
+  runUntil([&] { return sheet->get_allocated_height() > 1; });
   const int navH = h.nav->get_allocated_height();
   EXPECT_LE(sheet->get_allocated_height(), static_cast<int>(navH * 0.7));
   EXPECT_GE(sheet->get_allocated_height(), static_cast<int>(navH * 0.7) - 2);
@@ -166,7 +166,7 @@ TEST(UiKit, EscapeClosesOnlyTheTopModalThenNothing) {
   auto* second = Gtk::make_managed<CvDialog>("Title", "Body");
   auto r1 = h.nav->presentFor<int>(*first);
   auto r2 = h.nav->presentFor<int>(*second);
-  pumpFor(50);
+  EXPECT_TRUE(runUntil([&] { return second->get_mapped(); }));
   h.sendKey(GDK_KEY_Escape);
   EXPECT_EQ(h.nav->modalCount(), 1);
   EXPECT_EQ(h.nav->topModal(), first);
@@ -183,7 +183,6 @@ TEST(UiKit, ScrimClickDismissesUnlessTheModalRefuses) {
   Harness h;
   auto* sheet = Gtk::make_managed<CvBottomSheet>(labelPage("s"));
   auto result = h.nav->presentFor<int>(*sheet);
-  pumpFor(50);
   Gtk::Widget* scrim = nullptr;
   // The scrim is the main child of the modal's layer.
   auto* layer = dynamic_cast<Gtk::Overlay*>(sheet->get_parent());
@@ -191,6 +190,8 @@ TEST(UiKit, ScrimClickDismissesUnlessTheModalRefuses) {
   scrim = layer->get_child();
   ASSERT_NE(scrim, nullptr);
   EXPECT_EQ(scrim->get_name(), "scrim");
+  // A click reaches the scrim once it is laid out over the window.
+  EXPECT_TRUE(runUntil([&] { return scrim->get_mapped() && scrim->get_allocated_height() > 100; }));
 
   sheet->setDismissible(false);
   h.clickAt(*scrim);
@@ -208,7 +209,7 @@ TEST(UiKit, DialogActionsCloseWithTheirResults) {
   dialog->addAction(L::get("cancel"), false);
   Gtk::Button& ok = dialog->addAction(L::get("clearHistory"), true, CvDialog::Style::filled);
   auto result = cvShowDialog(*h.nav, *dialog).then([](const std::any& a) { return cvResultAs<bool>(a); });
-  pumpFor(50);
+  EXPECT_TRUE(runUntil([&] { return ok.get_mapped(); }));
   ok.clicked();
   EXPECT_EQ(await(result), std::optional<bool>(true));
 }
@@ -221,8 +222,9 @@ TEST(UiKit, BackGoesModalThenPageThenRootHandler) {
     return false;
   });
   h.nav->push(labelPage("p"));
-  h.nav->present(*Gtk::make_managed<CvBottomSheet>(labelPage("s")));
-  pumpFor(30);
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(labelPage("s"));
+  h.nav->present(*sheet);
+  EXPECT_TRUE(runUntil([&] { return sheet->get_mapped(); }));
   h.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
   EXPECT_FALSE(h.nav->hasModal());
   EXPECT_EQ(h.nav->pageCount(), 2);
@@ -237,14 +239,14 @@ TEST(UiKit, BackGoesModalThenPageThenRootHandler) {
 
 TEST(UiKit, ToastsReplaceEachOtherAndHideByThemselves) {
   Harness h;
-  h.toast->show("first");
+  h.toast->show("first", std::chrono::hours(1));
   h.toast->show("second", std::chrono::milliseconds(300));
   EXPECT_TRUE(h.toast->isShowing());
   EXPECT_EQ(h.toast->text(), "second");
   EXPECT_EQ(h.toast->shownCount(), 2);
-  // The first one's longer time does not keep the second up.
-  EXPECT_TRUE(runUntil([&] { return !h.toast->isShowing(); }, 1500));
-  EXPECT_TRUE(runUntil([&] { return !h.toast->get_visible(); }, 1000));
+  // The first one's far longer time does not keep the second up.
+  EXPECT_TRUE(runUntil([&] { return !h.toast->isShowing(); }));
+  EXPECT_TRUE(runUntil([&] { return !h.toast->get_visible(); }));
 
   bool pressed = false;
   h.toast->show(L::get("cannotOpenLink"), CvToastHost::kStandard, CvToastAction{L::get("copy"), [&] { pressed = true; }});
@@ -259,7 +261,7 @@ TEST(UiKit, ShareCopiesAndConfirmsOnceForTwoQuickShares) {
   auto* page = &h.nav->topPage();
   auto a = shareFrom(*page, "John 3:16", clipboard);
   auto b = shareFrom(*page, "John 3:17", clipboard);
-  runUntil([&] { return a.isReady() && b.isReady(); }, 1000);
+  runUntil([&] { return a.isReady() && b.isReady(); });
   EXPECT_EQ(clipboard.texts(), (std::vector<std::string>{"John 3:16", "John 3:17"}));
   EXPECT_TRUE(h.toast->isShowing());
   EXPECT_EQ(h.toast->text(), "Copied. Paste it into any app or message.");
@@ -269,7 +271,7 @@ TEST(UiKit, ShareCopiesAndConfirmsOnceForTwoQuickShares) {
   Gtk::Label label("x");
   lonely.add(label);
   auto c = shareFrom(label, "Psalm 23", clipboard);
-  runUntil([&] { return c.isReady(); }, 1000);
+  runUntil([&] { return c.isReady(); });
   EXPECT_TRUE(c.hasValue());
   EXPECT_EQ(clipboard.last(), "Psalm 23");
 }
@@ -284,9 +286,8 @@ TEST(UiKit, FloatingTabBarBoxWidthAndSelection) {
         {"Home", 0xE2C2}, {"Bible", 0xE0E4}, {"More", 0xE1FE, false}});
     h.overlay.add_overlay(*bar);
     bar->show();
-    runUntil([&] { return bar->box().get_allocated_width() > 1; }, 2000);
-    pumpFor(50);
-    EXPECT_EQ(bar->box().get_allocated_width(), c.box) << c.window;
+    EXPECT_TRUE(runUntil([&] { return bar->box().get_allocated_width() == c.box; }))
+        << c.window << ": " << bar->box().get_allocated_width();
     int chosen = -1;
     bar->signal_activated().connect([&](int i) { chosen = i; });
     bar->button(2).clicked();
@@ -311,9 +312,9 @@ TEST(UiKit, ContentWidthCapsAndCentres) {
   page->pack_start(*wide, Gtk::PACK_SHRINK);
   h.nav->push(*page);
   page->show_all();
-  runUntil([&] { return inner->get_allocated_width() > 1 && inner2->get_allocated_width() > 1; }, 2000);
-  pumpFor(50);
-  EXPECT_EQ(inner->get_allocated_width(), 640);
+  EXPECT_TRUE(runUntil([&] {
+    return inner->get_allocated_width() == 640 && inner2->get_allocated_width() == 1200 - 2 * 48;
+  })) << inner->get_allocated_width() << " " << inner2->get_allocated_width();
   int x = 0, y = 0;
   inner->translate_coordinates(*page, 0, 0, x, y);
   EXPECT_EQ(x, (1200 - 640) / 2);
@@ -327,7 +328,7 @@ TEST(UiKit, ThemeModeChangeRestylesWidgets) {
   auto* label = Gtk::make_managed<Gtk::Label>("muted");
   label->get_style_context()->add_class("cv-muted");
   h.nav->push(*label);
-  pumpFor(50);
+  EXPECT_TRUE(runUntil([&] { return label->get_mapped(); }));
   auto colorOf = [&] {
     return label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
   };
@@ -341,7 +342,7 @@ TEST(UiKit, ThemeModeChangeRestylesWidgets) {
   // A widget outside the host's tree is not styled by it.
   Gtk::Label loose("loose");
   EXPECT_EQ(cvTokensOf(loose), CvTokens::light());
-  EXPECT_TRUE(runUntil([&] { return colorOf() == cvRgba(CvTokens::dark().muted); }, 2000));
+  EXPECT_TRUE(runUntil([&] { return colorOf() == cvRgba(CvTokens::dark().muted); }));
   // System mode follows the desktop's preference.
   h.theme->setMode(ThemeMode::system);
   EXPECT_EQ(h.theme->brightness(), Brightness::light);
@@ -464,9 +465,8 @@ void writeDemo(int width, int height, Brightness brightness, const std::string& 
   h.nav->present(*sheet);
   h.toast->setBottomInset(90);
   h.toast->show(L::get("copiedToShare"), std::chrono::seconds(30));
-  pumpFor(600);
-  runUntil([&] { return h.toast->get_allocated_width() > 1; }, 2000);
-  pumpFor(300);
+  runUntil([&] { return sheet->get_mapped() && h.toast->get_allocated_width() > 1; });
+  pumpFor(600);  // the sheet slides in and the colours settle; the picture is only for a person
 
   auto win = h.window.get_window();
   auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());

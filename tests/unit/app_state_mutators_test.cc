@@ -6,7 +6,8 @@
 #include "data/item_keys.h"
 #include "data/plans.h"
 #include "data/vad_adoru27.h"
-#include "fixtures/app_state/harness.h"
+#include "platform/json.h"
+#include "support/app_state_harness.h"
 
 namespace cv::test {
 namespace {
@@ -421,8 +422,12 @@ TEST_F(AppStateMutators, FailingStoreWarnsOnlyForUserDataWrites) {
     _openPrefs = [this] { return std::make_unique<PrefsStore>(_dir + "/blocker/prefs.sqlite3"); };
     AppState& s = start();
     c.act(s);
-    pumpFor(std::chrono::milliseconds(30));
-    EXPECT_EQ(s.storageWarning(), c.warns);
+    if (c.warns) {
+      EXPECT_TRUE(pumpUntil([&] { return s.storageWarning(); }));
+    } else {
+      settle();
+      EXPECT_FALSE(s.storageWarning());
+    }
   }
 }
 

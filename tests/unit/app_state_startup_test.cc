@@ -2,7 +2,7 @@
 // unusable stores, version corrections, and every one-time migration with its edge cases.
 #include <fstream>
 
-#include "fixtures/app_state/harness.h"
+#include "support/app_state_harness.h"
 
 namespace cv::test {
 namespace {

@@ -3,7 +3,7 @@
 // selective listening and disposal.
 #include "data/devotionals.h"
 #include "data/vad_adoru27.h"
-#include "fixtures/app_state/harness.h"
+#include "support/app_state_harness.h"
 
 namespace cv::test {
 namespace {
@@ -46,10 +46,10 @@ TEST_F(AppStateWatch, RescheduleRequestsWithinTheDebounceGiveOneReplace) {
   ASSERT_TRUE(pumpUntil([&] { return _fake.replaced.size() == 1; }));
   s.setDevotionReminderTime(300);
   s.setProgrammeReminderTime(310);
+  const auto lastAsked = std::chrono::steady_clock::now();
   s.setDevotionReminderTime(320);
-  pumpFor(200ms);
-  EXPECT_EQ(_fake.replaced.size(), 1u);
   ASSERT_TRUE(pumpUntil([&] { return _fake.replaced.size() == 2; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - lastAsked, 400ms) << "not before the debounce";
   pumpFor(500ms);
   EXPECT_EQ(_fake.replaced.size(), 2u);
   ASSERT_FALSE(_fake.replaced[1].empty());
@@ -108,8 +108,7 @@ TEST_F(AppStateWatch, AcceptingThePromptTurnsBothRemindersOn) {
   useScheduler();
   seed({{"reminderDevotion", PrefsStore::Value(false)}, {"reminderProgramme", PrefsStore::Value(false)}});
   AppState& s = start();
-  pumpFor(20ms);
-  EXPECT_TRUE(s.showReminderPrompt());
+  EXPECT_TRUE(pumpUntil([&] { return s.showReminderPrompt(); }));
   auto accepted = s.acceptReminderPrompt();
   ASSERT_TRUE(waitFor(accepted));
   EXPECT_TRUE(accepted.value());

@@ -1,5 +1,6 @@
 // Asset bundles: the path rule, reads from a fixture tree, the manifest, and the test double.
 #include "platform/asset_bundle.h"
+#include "support/memory_asset_bundle.h"
 
 #include <gtest/gtest.h>
 #include <glib.h>

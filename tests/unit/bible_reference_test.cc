@@ -10,7 +10,7 @@
 
 #include "platform/json.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

@@ -14,10 +14,11 @@
 #include "models/bible.h"
 #include "platform/json.h"
 #include "platform/memory_pressure.h"
+#include "support/fake_memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
-#include "unit/support/fixtures.h"
-#include "unit/support/pump_until.h"
+#include "support/fixtures.h"
+#include "support/pump_until.h"
 
 namespace cv {
 namespace {

@@ -1,5 +1,6 @@
 // Civil dates and local time: calendar arithmetic, and wall time across daylight-saving changes.
 #include "platform/clock.h"
+#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,8 @@
 #include "platform/memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
-#include "unit/support/pump_until.h"
+#include "support/pump_until.h"
+#include "support/fake_memory_pressure.h"
 
 namespace cv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

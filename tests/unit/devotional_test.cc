@@ -5,8 +5,9 @@
 
 #include "data/devotionals.h"
 #include "models/devotional.h"
+#include "platform/json.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

@@ -12,7 +12,8 @@
 
 #include "platform/frame_scheduler.h"
 #include "platform/timer.h"
-#include "unit/support/pump_until.h"
+#include "support/pump_until.h"
+#include "support/manual_frame_scheduler.h"
 
 namespace cv {
 namespace {
@@ -175,6 +176,7 @@ TEST(Timer, DestroyedCancelledOrReplacedTimersNeverFire) {
   cancelled.cancel();
   Timer replaced = Timer::once(10ms, [&] { fired += 100; });
   replaced = Timer::once(10ms, [&] { fired += 1000; });
+  ASSERT_TRUE(pumpUntil([&] { return fired != 0; }));
   test::pumpFor(60ms);
   EXPECT_EQ(fired, 1000);
 }
@@ -193,6 +195,7 @@ TEST(Timer, RepeatingStopsWhenItSaysSoAndMayDestroyItself) {
     owner.reset();  // the owner goes away inside its own callback
     return true;
   });
+  ASSERT_TRUE(pumpUntil([&] { return selfTicks != 0; }));
   test::pumpFor(40ms);
   EXPECT_EQ(selfTicks, 1);
 }

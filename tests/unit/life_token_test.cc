@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/frame_scheduler.h"
-#include "unit/support/pump_until.h"
+#include "support/manual_frame_scheduler.h"
+#include "support/pump_until.h"
 
 namespace cv {
 namespace {

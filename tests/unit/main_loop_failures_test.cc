@@ -8,7 +8,7 @@
 #include "platform/future.h"
 #include "platform/timer.h"
 #include "platform/worker_pool.h"
-#include "unit/support/pump_until.h"
+#include "support/pump_until.h"
 
 namespace cv {
 namespace {

@@ -8,7 +8,7 @@
 #include "models/bible.h"
 #include "platform/json.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

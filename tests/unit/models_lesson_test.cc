@@ -6,7 +6,7 @@
 #include "models/belief.h"
 #include "models/lesson.h"
 #include "platform/json.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

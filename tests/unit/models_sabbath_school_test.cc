@@ -5,7 +5,7 @@
 
 #include "models/sabbath_school.h"
 #include "platform/json.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

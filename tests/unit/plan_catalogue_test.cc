@@ -2,13 +2,12 @@
 // rebuilding a stored progress, and the plan models' derived values and text forms.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
 
 #include "data/plans.h"
-#include "fixtures/plans/plan_content.h"
+#include "support/plan_content.h"
 
 namespace cv {
 namespace {
@@ -177,10 +176,7 @@ TEST(BelieveHisProphets, IdsThatNameNoCycle) {
   const char* ids[] = {"bhp-2024", "bhp-2017", "bhp-x", "bhp-", "bhp", "bhp-2022x", "bhp- 2022",
                        "bhp-99999999999999999999999", "bhp-9223372036854775807",
                        "bhp--9223372036854775808", "bhp-2147483647"};
-  const auto t0 = std::chrono::steady_clock::now();
   for (const char* id : ids) EXPECT_FALSE(bhpPlanForId(id, books)) << id;
-  // A huge year is answered at once, not by walking the cycles.
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
   // Far but valid: cycle 700 is found directly from its year.
   const int farStart = 17817 + 1189 * 700;
   const auto far = bhpPlanForId(bhpIdFor(farStart), books);

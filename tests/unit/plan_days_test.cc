@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/plans.h"
-#include "fixtures/plans/plan_content.h"
+#include "support/plan_content.h"
 
 namespace cv {
 namespace {

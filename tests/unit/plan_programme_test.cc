@@ -5,7 +5,7 @@
 #include "data/plans.h"
 #include "data/reminders.h"
 #include "data/vad_adoru27.h"
-#include "fixtures/plans/plan_content.h"
+#include "support/plan_content.h"
 
 namespace cv {
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/memory_pressure.h"
 #include "platform/url_launcher.h"
 #include "platform/user_dirs.h"
+#include "support/fake_memory_pressure.h"
+#include "support/fake_url_launcher.h"
 
 namespace cv {
 namespace {
@@ -81,7 +83,7 @@ TEST(UrlLauncher, ForwardingPassesOnlyLaunchableLinksAndTheServicesAnswer) {
 }
 
 TEST(Lifecycle, ResumedFiresOnEachReturnToTheForeground) {
-  ManualLifecycle lifecycle;
+  WindowLifecycle lifecycle;
   int resumed = 0;
   sigc::connection c = lifecycle.signalResumed().connect([&] { ++resumed; });
   struct Step {
@@ -96,7 +98,8 @@ TEST(Lifecycle, ResumedFiresOnEachReturnToTheForeground) {
     EXPECT_EQ(resumed, s.resumedAfter);
   }
   c.disconnect();
-  lifecycle.resume();
+  lifecycle.setActive(false);
+  lifecycle.setActive(true);
   EXPECT_EQ(resumed, 2);
 }
 

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <random>
 
-#include "unit/support/fixtures.h"
+#include "platform/json.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

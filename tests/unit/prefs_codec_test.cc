@@ -1,13 +1,13 @@
 // The stored-data codec: older shapes, skipped entries, caps, and encode-then-decode.
 #include "data/prefs_codec.h"
+#include "data/prefs_codec_json.h"
 #include "platform/json.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {
@@ -153,19 +153,16 @@ TEST(PrefsCodecTest, PlansKeepFirstOfEachIdAndCapAt12) {
   EXPECT_EQ(read.back().id, "p11");
 }
 
-TEST(PrefsCodecTest, RepeatedPlansWithLongDayRunsDecodeQuickly) {
-  // Thousands of entries that are all skipped must not each expand their day runs.
+TEST(PrefsCodecTest, SkippedEntriesWithLongDayRunsLeaveTheOneUsablePlan) {
+  // Thousands of entries that are all skipped; what they cost is measured in bench/.
   std::string runs = "[[1,4001],[4002,8002],[8003,12003],[12004,16004],[16005,20005]]";
   std::string text = "[";
   for (int i = 0; i < 3000; ++i) text += R"({"id":"a","d":)" + runs + R"(},{"id":"","d":)" + runs +
                                          R"(},{"id":"x)" + std::to_string(i) + R"(","s":0.5,"d":)" + runs + "},";
   text += "1]";
-  const auto start = std::chrono::steady_clock::now();
   const auto plans = decodePlanProgress(text);
-  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(plans.size(), 1u);
   EXPECT_EQ(plans[0].done.size(), 20005u);
-  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 TEST(PrefsCodecTest, DamagedOrForeignTextsGiveEmptyCollections) {

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "build_config.h"
-#include "unit/support/fixtures.h"
-#include "unit/support/pump_until.h"
+#include "support/fixtures.h"
+#include "support/pump_until.h"
 
 extern char** environ;
 

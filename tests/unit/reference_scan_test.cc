@@ -1,18 +1,16 @@
 // References in running prose: what is taken and what is refused, tail lists, the separators
-// prose uses, length limits, the per-text memo, and the time a long paragraph takes.
+// prose uses, length limits and the per-text memo (the scan's speed is measured in bench/).
 #include "data/reference_scan.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/json.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {
@@ -133,49 +131,36 @@ TEST(ReferenceScanTest, RemembersTheLast64Texts) {
   EXPECT_EQ(scanProseRefs(copy, text), fromCopy);
 }
 
-TEST(ReferenceScanTest, LongParagraphsScanWellUnderAFrame) {
+TEST(ReferenceScanTest, RepeatedLayoutsOfAParagraphReuseItsList) {
   // Dense lesson prose: a reference with a tail about every 60 units, up to the 8000 limit.
-  auto paragraph = [](int salt) {
+  // Laying out a page again asks for every paragraph again; each gives back the very list
+  // it gave the first time, so no matching is repeated.
+  const char16_t* refs[] = {u"John 3:16-18, 20", u"Ps. 23:1-4; 6:2", u"1 John 1:9 and 12"};
+  std::vector<std::u16string> paragraphs;
+  for (int salt = 0; salt < 4; ++salt) {
     std::u16string p;
-    const char16_t* refs[] = {u"John 3:16-18, 20", u"Ps. 23:1-4; 6:2", u"1 John 1:9 and 12",
-                              u"Gen. 1:1", u"Samuel 3", u"Is 53"};
     for (int i = 0; p.size() < 7900; ++i) {
       p += u"The lesson (" + text::u16(std::to_string(salt * 1000 + i)) + u") reads ";
-      p += refs[i % 6];
+      p += refs[i % 3];
       p += u" with care. ";
     }
-    return p;
-  };
-  // About 50 KB of distinct paragraphs, each scanned cold.
-  std::vector<std::u16string> paragraphs;
-  std::size_t units = 0;
-  for (int salt = 0; units < 25000; ++salt) {
-    paragraphs.push_back(paragraph(salt));
-    units += paragraphs.back().size();
+    paragraphs.push_back(std::move(p));
   }
-  scanProseRefs(books(), u"Warm up: John 3:16");  // builds the patterns and the index once
-  const auto t0 = std::chrono::steady_clock::now();
-  std::size_t found = 0;
-  for (const auto& p : paragraphs) found += scanProseRefs(books(), p)->size();
-  const auto t1 = std::chrono::steady_clock::now();
-  for (const auto& p : paragraphs) scanProseRefs(books(), p);
-  const std::u16string huge(50000, u'a');
-  const auto t2 = std::chrono::steady_clock::now();
-  scanProseRefs(books(), huge);
-  const auto t3 = std::chrono::steady_clock::now();
+  std::vector<ProseRefs> first;
+  for (const auto& p : paragraphs) first.push_back(scanProseRefs(books(), p));
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    EXPECT_GT(first[i]->size(), 100u);
+    EXPECT_EQ(scanProseRefs(books(), paragraphs[i]), first[i]) << "paragraph " << i;
+  }
+}
 
-  using ms = std::chrono::duration<double, std::milli>;
-  std::cout << "cold scan of " << units * 2 << " bytes in " << paragraphs.size()
-            << " paragraphs: " << ms(t1 - t0).count() << " ms, " << found << " refs; repeated: "
-            << ms(t2 - t1).count() << " ms; one 50000-unit text: " << ms(t3 - t2).count()
-            << " ms\n";
-  EXPECT_GT(found, 400u);
-  EXPECT_LT(ms(t2 - t1).count(), 16.0) << "remembered texts need no matching";
-  EXPECT_LT(ms(t3 - t2).count(), 16.0) << "an over-long text is not searched";
-#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-  // Timed only where the build is optimised: sanitizers multiply the cost of every allocation.
-  EXPECT_LT(ms(t1 - t0).count() / static_cast<double>(paragraphs.size()), 4.0);
-#endif
+TEST(ReferenceScanTest, AnOverLongTextIsNotSearchedAtAll) {
+  // References all the way through, but longer than the limit: nothing is looked for, so
+  // nothing is found (not merely the part past the limit).
+  std::u16string text;
+  while (text.size() <= 50000) text += u"See John 3:16. ";
+  EXPECT_TRUE(scanProseRefs(books(), text)->empty());
+  EXPECT_EQ(scanProseRefs(books(), text.substr(0, 7995))->size(), 533u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "data/bible_reference.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 #include "widgets/reference_suggestions_model.h"
 #include "widgets/search_header_model.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "unit/support/pump_until.h"
+#include "support/pump_until.h"
 
 namespace cv {
 namespace {

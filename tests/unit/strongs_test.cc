@@ -6,7 +6,7 @@
 
 #include "data/strongs_lexicon.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

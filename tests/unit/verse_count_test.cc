@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/json.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

@@ -12,7 +12,7 @@
 #include "build_config.h"
 #include "platform/json.h"
 #include "platform/text.h"
-#include "unit/support/fixtures.h"
+#include "support/fixtures.h"
 
 namespace cv {
 namespace {

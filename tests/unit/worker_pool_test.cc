@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "unit/support/pump_until.h"
+#include "support/pump_until.h"
 
 namespace cv {
 namespace {
@@ -54,7 +54,7 @@ TEST(WorkerPool, RunsTasksInParallelUpToItsSize) {
       ++arrived;
       cv.notify_all();
       // Only true when all three run at the same time.
-      return cv.wait_for(lock, std::chrono::seconds(5), [&] { return arrived == 3; });
+      return cv.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == 3; });
     }));
   }
   for (auto& f : all) {

@@ -1,5 +1,6 @@
 // File and fixture readers shared by the unit tests.
-#include "unit/support/fixtures.h"
+#include "platform/json.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 

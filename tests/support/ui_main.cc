@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/fonts.h"
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

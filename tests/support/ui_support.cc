@@ -1,5 +1,5 @@
 // Helpers for UI tests: main-loop pumping, starting the bundle as a child process, X window queries.
-#include "ui/support/ui_support.h"
+#include "support/ui_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -54,6 +54,8 @@ bool runUntil(const std::function<bool()>& predicate, int timeoutMs) {
 
 void pumpFor(int ms) {
   runUntil([] { return false; }, ms);
+  // A descheduled test may reach the deadline before the loop ran: drain what is due.
+  for (int i = 0; i < 10000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
 
 const std::string& tempRoot() {

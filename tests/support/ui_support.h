@@ -10,11 +10,16 @@
 
 namespace cv::test {
 
+// How long a UI test waits for a condition before it fails: long enough for a loaded machine.
+// It only catches a hang; a test never waits for a fixed time and then asserts.
+inline constexpr int kWaitMs = 30000;
+
 // Runs the default GLib main context until `predicate` holds or `timeoutMs` passes.
 // Returns whether the predicate held. The predicate is checked before each iteration.
-bool runUntil(const std::function<bool()>& predicate, int timeoutMs);
+bool runUntil(const std::function<bool()>& predicate, int timeoutMs = kWaitMs);
 
-// Runs the default main context for about `ms` milliseconds.
+// Runs the default main context for about `ms` milliseconds, and at least until nothing is
+// pending. Only for showing that something does NOT happen.
 void pumpFor(int ms);
 
 // The fresh per-run folder the test main made (XDG_DATA_HOME and XDG_CONFIG_HOME live below it).

@@ -1,0 +1,24 @@
+// A clock for tests: stands still until set or advanced.
+#pragma once
+
+#include <chrono>
+
+#include "platform/clock.h"
+
+namespace cv {
+
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(UtcMicros start = 0) : _now(start) {}
+  UtcMicros nowUtc() const override { return _now; }
+  void set(UtcMicros utc) { _now = utc; }
+  void setLocal(CivilDate date, int hour = 0, int minute = 0, int second = 0) {
+    _now = utcOfLocal(date, hour, minute, second);
+  }
+  void advance(std::chrono::microseconds by) { _now += by.count(); }
+
+ private:
+  UtcMicros _now;
+};
+
+}  // namespace cv

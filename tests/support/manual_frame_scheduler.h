@@ -1,0 +1,27 @@
+// A frame scheduler for tests: frames happen when the test says so.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "platform/frame_scheduler.h"
+
+namespace cv {
+
+class ManualFrameScheduler final : public FrameScheduler {
+ public:
+  void afterNextFrame(std::function<void()> fn) override { _pending.push_back(std::move(fn)); }
+  // A frame was drawn: runs the callbacks queued before this call, in order.
+  void frameDrawn() {
+    auto batch = std::move(_pending);
+    _pending.clear();
+    for (auto& fn : batch) fn();
+  }
+  std::size_t pending() const { return _pending.size(); }
+
+ private:
+  std::vector<std::function<void()>> _pending;
+};
+
+}  // namespace cv
