@@ -299,5 +299,197 @@ TEST_F(VerseTileWindow, AChapterTallerThanAnXWindowStillDraws) {
   EXPECT_GT(dark, 500);
 }
 
+// ---- screenshots ----
+
+std::string bundleAsset(const std::string& name) {
+  std::ifstream in(std::string(CV_BUNDLE_DIR) + "/data/assets/data/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<TextRange> rangesOf(const std::vector<RedLetter::Range>& in) {
+  std::vector<TextRange> out;
+  for (const auto& [s, e] : in) out.push_back({s, e});
+  return out;
+}
+
+// The real content the screenshots show: KJV with its overlays and Strong's index, and WEB.
+struct RealContent {
+  std::optional<Bible> kjv, web;
+  RedLetter kjvRed, webRed, italics;
+  std::optional<StrongsIndex> strongs;
+  bool ok() const { return kjv && web && strongs; }
+  static const RealContent& get() {
+    static const RealContent c = [] {
+      RealContent r;
+      const std::string kjv = bundleAsset("bible_kjv.json");
+      const std::string web = bundleAsset("bible_web.json");
+      const std::string strongs = bundleAsset("strongs_kjv.json");
+      if (kjv.empty() || web.empty() || strongs.empty()) return r;
+      r.kjv = Bible::fromJson(json::parse(kjv).as_object());
+      r.web = Bible::fromJson(json::parse(web).as_object());
+      r.kjvRed = RedLetter::fromJson(json::parse(bundleAsset("redletter_kjv.json")).as_object());
+      r.webRed = RedLetter::fromJson(json::parse(bundleAsset("redletter_web.json")).as_object());
+      r.italics = RedLetter::fromJson(json::parse(bundleAsset("italics_kjv.json")).as_object());
+      r.strongs = StrongsIndex::fromParts(buildStrongsParts(strongs));
+      return r;
+    }();
+    return c;
+  }
+};
+
+struct Shot {
+  std::string name;
+  std::vector<VerseTileInputs> tiles;
+};
+
+Shot realChapter(const std::string& name, int book, int chapter, bool split, bool narrow) {
+  const RealContent& c = RealContent::get();
+  Shot shot{name, {}};
+  const auto& verses = c.kjv->chapter(book, chapter);
+  const auto& second = c.web->chapter(book, chapter);
+  for (std::size_t i = 0; i < verses.size(); ++i) {
+    const int v = static_cast<int>(i) + 1;
+    VerseTileInputs t;
+    t.index = static_cast<int>(i);
+    t.verse = v;
+    t.text = verses[i];
+    t.redRanges = rangesOf(c.kjvRed.verse(book, chapter, v));
+    t.italicRanges = rangesOf(c.italics.verse(book, chapter, v));
+    t.strongsSpans = std::make_shared<const StrongsSpans>(c.strongs->spansFor(book, chapter, v));
+    t.onStrongsTap = [](const std::vector<int>&) {};
+    t.fontFamily = "PTSerif";
+    t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
+    if (split) {
+      t.secondText = i < second.size() ? second[i] : std::u16string();
+      t.secondRedRanges = rangesOf(c.webRed.verse(book, chapter, v));
+      t.secondLabel = "WEB";
+      t.stacked = narrow;
+    }
+    shot.tiles.push_back(std::move(t));
+  }
+  return shot;
+}
+
+// A hand-made chapter with every highlight style, word marks, a selection, icons, emoji and
+// an omitted verse.
+Shot fixtureChapter(bool split, bool narrow) {
+  Shot shot{split ? "fixture_split" : "fixture", {}};
+  auto tile = [&](const std::string& text) -> VerseTileInputs& {
+    VerseTileInputs t;
+    t.index = static_cast<int>(shot.tiles.size());
+    t.verse = t.index + 1;
+    t.text = u16(text);
+    t.strongsSpans = std::make_shared<const StrongsSpans>();
+    t.fontFamily = "PTSerif";
+    t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
+    if (split) {
+      t.secondText = u16("The second version of verse " + std::to_string(t.verse) + ".");
+      t.secondLabel = "WEB";
+      t.stacked = narrow;
+    }
+    shot.tiles.push_back(std::move(t));
+    return shot.tiles.back();
+  };
+  tile("A yellow fill highlight over the whole verse.").highlight = Highlight{"yellow", HighlightStyle::fill};
+  tile("A blue underline highlight under the whole verse.").highlight =
+      Highlight{"blue", HighlightStyle::underline};
+  {
+    VerseTileInputs& t = tile("A red strike highlight, with Strong\u2019s words tagged in it.");
+    t.highlight = Highlight{"red", HighlightStyle::strike};
+    t.strongsSpans = std::make_shared<const StrongsSpans>(StrongsSpans{{2, 5, 1}, {33, 38, 2}});
+    t.onStrongsTap = [](const std::vector<int>&) {};
+  }
+  {
+    VerseTileInputs& t = tile("Word marks: green fill, orange underline, red strike, and a selection "
+                              "over part of the fill mark; tagged words dotted.");
+    t.wordMarks = {{12, 22, Highlight{"green", HighlightStyle::fill}},
+                   {24, 40, Highlight{"orange", HighlightStyle::underline}},
+                   {42, 52, Highlight{"red", HighlightStyle::strike}}};
+    t.wordRange = TextRange{17, 30};
+    const int dotted = static_cast<int>(t.text.find(u"dotted"));
+    t.strongsSpans =
+        std::make_shared<const StrongsSpans>(StrongsSpans{{31, 40, 3}, {dotted, dotted + 6, 4}});
+    t.onStrongsTap = [](const std::vector<int>&) {};
+  }
+  tile("Selected, first of a run of three.").runPos = RunPos::start;
+  {
+    VerseTileInputs& t = tile("Selected, middle of the run, with a default fill highlight.");
+    t.runPos = RunPos::middle;
+    t.highlight = Highlight{"default", HighlightStyle::fill};
+  }
+  tile("Selected, last of the run.").runPos = RunPos::end;
+  {
+    VerseTileInputs& t = tile("Bookmarked and commented: \u201Ccurly quotes\u201D, "
+                              "na\u00EFve cafe\u0301 and \U0001F64F emoji.");
+    t.bookmarked = true;
+    t.hasComment = true;
+    t.redRanges = {{27, 41}};
+  }
+  {
+    VerseTileInputs& t = tile("");
+    t.bookmarked = true;
+    t.hasComment = true;
+  }
+  tile("The verse the reader flashes after a jump.").flashing = true;
+  return shot;
+}
+
+void writeShot(const Shot& shot, int width, Brightness brightness, double scale) {
+  const Theme theme = buildTheme(brightness);
+  Gtk::Window window;
+  window.set_default_size(width, 900);
+  Gtk::Box page(Gtk::ORIENTATION_VERTICAL);
+  page.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>& cr) {
+        const Rgb bg = theme.colors.surface;
+        cr->set_source_rgb(bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
+        cr->paint();
+        return false;
+      },
+      false);
+  CvLazyList list;
+  list.set_margin_start(16);
+  list.set_margin_end(16);
+  list.setInsets(8, 24);
+  list.setBuilder([&](int i) -> std::unique_ptr<Gtk::Widget> {
+    return std::make_unique<VerseTile>(shot.tiles[static_cast<std::size_t>(i)], theme, scale);
+  });
+  list.setRowCount(static_cast<int>(shot.tiles.size()));
+  page.pack_start(list, Gtk::PACK_EXPAND_WIDGET);
+  window.add(page);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(0) && list.get_allocated_width() > 100; }, 5000));
+  pumpFor(300);
+  auto pixbuf = Gdk::Pixbuf::create(window.get_window(), 0, 0, width, 900);
+  ASSERT_TRUE(pixbuf);
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  g_mkdir_with_parents(dir.c_str(), 0755);
+  std::ostringstream path;
+  path << dir << "/verse_tiles_" << shot.name << "_" << width << "_"
+       << (brightness == Brightness::dark ? "dark" : "light")
+       << (scale != 1.0 ? "_" + std::to_string(static_cast<int>(scale * 100)) : "") << ".png";
+  pixbuf->save(path.str(), "png");
+  EXPECT_TRUE(g_file_test(path.str().c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST(VerseTileScreenshots, RealAndFixtureChapters) {
+  const bool real = RealContent::get().ok();
+  if (!real) GTEST_SKIP() << "the converted KJV and WEB are not in the bundle";
+  for (int width : {560, 1200}) {
+    const bool narrow = width < 600;
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+      writeShot(realChapter("john3", 43, 3, false, narrow), width, b, 1.0);
+      writeShot(realChapter("psalm119", 19, 119, false, narrow), width, b, 1.0);
+      writeShot(fixtureChapter(false, narrow), width, b, 1.0);
+      writeShot(realChapter("john3_split", 43, 3, true, narrow), width, b, 1.0);
+    }
+    writeShot(fixtureChapter(true, narrow), width, Brightness::light, 1.0);
+    writeShot(realChapter("john3", 43, 3, false, narrow), width, Brightness::light, 1.8);
+    writeShot(fixtureChapter(false, narrow), width, Brightness::dark, 1.8);
+  }
+}
+
 }  // namespace
 }  // namespace cv
