@@ -115,6 +115,42 @@ void BM_Psalm119(benchmark::State& state) {
 }
 BENCHMARK(BM_Psalm119)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
 
+// What the lazy list does on opening the chapter: compose and lay out only the verses that
+// meet the 900 px viewport (plus half a page below), and paint them.
+void BM_Psalm119Viewport(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  const Chapter& c = psalm119();
+  if (!c.ok || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const double width = static_cast<double>(state.range(0)) - 2 * 16 - 2 * 8;
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  auto context = cv::headlessPangoContext();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
+  auto cr = Cairo::Context::create(surface);
+  int built = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cv::RichLayout>> layouts;
+    double y = 0;
+    built = 0;
+    for (const cv::VerseTileInputs& t : c.tiles) {
+      if (y > 900 * 1.5) break;
+      cv::VerseTags tags;
+      tags.retag(t);
+      auto layout = std::make_unique<cv::RichLayout>(context);
+      layout->setText(cv::verseParagraph(t, tags, theme));
+      layout->setWidth(width);
+      const double h = layout->height() + 16;
+      if (y < 900) layout->paint(cr, 24, y + 8);
+      y += h;
+      ++built;
+      layouts.push_back(std::move(layout));
+    }
+    benchmark::DoNotOptimize(y);
+  }
+  state.counters["verses"] = built;
+}
+BENCHMARK(BM_Psalm119Viewport)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+
 // The composing step alone (runs for all 176 verses, no Pango).
 void BM_Psalm119Compose(benchmark::State& state) {
   const Chapter& c = psalm119();

@@ -25,8 +25,84 @@ void insert(PangoAttrList* list, PangoAttribute* attr, int startByte, int endByt
   pango_attr_list_insert(list, attr);
 }
 
+// One attribute kind over consecutive runs: grows while the runs agree, goes into the list
+// when they stop agreeing. A null attribute stands for "not set".
+class AttrRun {
+ public:
+  explicit AttrRun(PangoAttrList* list) : _list(list) {}
+  ~AttrRun() {
+    if (_attr) pango_attribute_destroy(_attr);
+  }
+  AttrRun(const AttrRun&) = delete;
+  AttrRun& operator=(const AttrRun&) = delete;
+
+  template <typename Make>
+  void extend(bool same, int startByte, int endByte, Make make) {
+    if (same && _open && _end == startByte) {
+      _end = endByte;
+      return;
+    }
+    flush();
+    _attr = make();
+    _open = true;
+    _start = startByte;
+    _end = endByte;
+  }
+  void flush() {
+    if (_attr) insert(_list, _attr, _start, _end);
+    _attr = nullptr;
+    _open = false;
+  }
+
+ private:
+  PangoAttrList* _list;
+  PangoAttribute* _attr = nullptr;
+  bool _open = false;
+  int _start = 0;
+  int _end = 0;
+};
+
 void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgba& c) {
   cr->set_source_rgba(c.rgb.r / 255.0, c.rgb.g / 255.0, c.rgb.b / 255.0, c.alpha);
+}
+
+// The glyphs Pango picks for the ten digits in `desc`, with or without the "sups" feature.
+std::vector<PangoGlyph> digitGlyphs(const Glib::RefPtr<Pango::Context>& context,
+                                    const Pango::FontDescription& desc, bool sups) {
+  Glib::RefPtr<Pango::Layout> probe = Pango::Layout::create(context);
+  probe->set_text("0123456789");
+  probe->set_font_description(desc);
+  if (sups) {
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_font_features_new("sups"));
+    pango_layout_set_attributes(probe->gobj(), list);
+    pango_attr_list_unref(list);
+  }
+  std::vector<PangoGlyph> glyphs;
+  PangoLayoutIter* iter = pango_layout_get_iter(probe->gobj());
+  do {
+    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) glyphs.push_back(run->glyphs->glyphs[i].glyph);
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return glyphs;
+}
+
+// Whether the font's "sups" feature has a superscript form for every digit. Fonts that cover
+// only some (PT Serif has just 1, 2 and 3) would mix raised and plain digits in one number.
+// Main thread only.
+bool supsCoversDigits(const Glib::RefPtr<Pango::Context>& context,
+                      const Pango::FontDescription& desc) {
+  static std::map<std::string, bool> cache;
+  const std::string key = desc.to_string();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const std::vector<PangoGlyph> plain = digitGlyphs(context, desc, false);
+  const std::vector<PangoGlyph> raised = digitGlyphs(context, desc, true);
+  bool covers = plain.size() == 10 && raised.size() == 10;
+  for (std::size_t i = 0; covers && i < 10; ++i) covers = plain[i] != raised[i];
+  cache.emplace(key, covers);
+  return covers;
 }
 
 }  // namespace
@@ -69,6 +145,9 @@ void RichLayout::setText(RichText text, double textScale) {
   PangoAttrList* list = pango_attr_list_new();
   _runBytes.assign(1, 0);
   _icons.clear();
+  AttrRun font(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
+  const RichStyle* prev = nullptr;
+  Pango::FontDescription desc;
   int offset = 0;
   for (std::size_t r = 0; r < _text.runs.size(); ++r) {
     const RichRun& run = _text.runs[r];
@@ -79,20 +158,34 @@ void RichLayout::setText(RichText text, double textScale) {
     offset = end;
     if (b0 == b1) continue;
     const RichStyle& s = run.style;
-    const Pango::FontDescription desc = fontFor(s);
-    insert(list, pango_attr_font_desc_new(desc.gobj()), b0, b1);
-    insert(list, pango_attr_foreground_new(channel(s.color.rgb.r), channel(s.color.rgb.g),
-                                           channel(s.color.rgb.b)),
-           b0, b1);
-    insert(list, pango_attr_foreground_alpha_new(static_cast<guint16>(
-                     std::clamp(s.color.alpha, 0.0, 1.0) * 65535.0)),
-           b0, b1);
-    if (s.letterSpacing != 0) {
-      insert(list, pango_attr_letter_spacing_new(static_cast<int>(s.letterSpacing * _scale * kPango)),
-             b0, b1);
-    }
-    if (s.superscript) insert(list, pango_attr_font_features_new("sups"), b0, b1);
-    if (s.lineHeight > 0) insert(list, pango_attr_line_height_new(s.lineHeight), b0, b1);
+    // Neighbouring runs that share a property share one attribute, so Pango itemizes and
+    // shapes a verse in a few items instead of one per run.
+    const bool sameFont = prev && prev->families == s.families && prev->size == s.size &&
+                          prev->weight == s.weight && prev->italic == s.italic;
+    if (!sameFont) desc = fontFor(s);
+    font.extend(sameFont, b0, b1, [&] { return pango_attr_font_desc_new(desc.gobj()); });
+    colour.extend(prev && prev->color.rgb == s.color.rgb, b0, b1, [&] {
+      return pango_attr_foreground_new(channel(s.color.rgb.r), channel(s.color.rgb.g),
+                                       channel(s.color.rgb.b));
+    });
+    alpha.extend(prev && prev->color.alpha == s.color.alpha, b0, b1, [&] {
+      return pango_attr_foreground_alpha_new(
+          static_cast<guint16>(std::clamp(s.color.alpha, 0.0, 1.0) * 65535.0));
+    });
+    spacing.extend(prev && prev->letterSpacing == s.letterSpacing, b0, b1, [&]() -> PangoAttribute* {
+      if (s.letterSpacing == 0) return nullptr;
+      return pango_attr_letter_spacing_new(static_cast<int>(s.letterSpacing * _scale * kPango));
+    });
+    raise.extend(prev && prev->superscript == s.superscript && sameFont, b0, b1,
+                 [&]() -> PangoAttribute* {
+                   if (!s.superscript) return nullptr;
+                   if (supsCoversDigits(_context, desc)) return pango_attr_font_features_new("sups");
+                   return pango_attr_baseline_shift_new(PANGO_BASELINE_SHIFT_SUPERSCRIPT);
+                 });
+    height.extend(prev && prev->lineHeight == s.lineHeight, b0, b1, [&]() -> PangoAttribute* {
+      return s.lineHeight > 0 ? pango_attr_line_height_new(s.lineHeight) : nullptr;
+    });
+    prev = &s;
     if (s.icon) {
       // Each icon character keeps its place in the text but is drawn by paint(); Pango only
       // reserves its advance plus the spacing that follows it.
@@ -113,6 +206,7 @@ void RichLayout::setText(RichText text, double textScale) {
       }
     }
   }
+  for (AttrRun* a : {&font, &colour, &alpha, &spacing, &raise, &height}) a->flush();
   pango_layout_set_attributes(_layout->gobj(), list);
   pango_attr_list_unref(list);
   _linesValid = false;

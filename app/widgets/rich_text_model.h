@@ -49,7 +49,9 @@ struct RichStyle {
   Rgba color;
   std::optional<Rgba> background;
   double letterSpacing = 0;  // logical pixels between characters
-  bool superscript = false;  // the OpenType "sups" feature
+  // The OpenType "sups" feature; where the font lacks a superscript form for some digit, the
+  // run is raised to the font's superscript position instead, so no number mixes the two.
+  bool superscript = false;
   double lineHeight = 0;     // a multiple of the size; 0 is the font's own
   std::optional<DecorationLine> underline;
   std::optional<DecorationLine> lineThrough;

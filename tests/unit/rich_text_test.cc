@@ -215,5 +215,16 @@ TEST_F(RichTextLayout, TextScaleAndTapRuns) {
   EXPECT_EQ(small.runAt(centreOf(small, 1).first, centreOf(small, 1).second), 0);
 }
 
+TEST_F(RichTextLayout, SuperscriptNumbersRaiseEveryDigitAlike) {
+  // PT Serif's "sups" covers only 1, 2 and 3: "10" must not come out as a raised 1 and a
+  // plain 0.
+  RichStyle sup = style(12);
+  sup.superscript = true;
+  RichLayout l = layoutOf({run("10", sup), run("10", style(12))});
+  EXPECT_DOUBLE_EQ(l.charBox(0).y, l.charBox(1).y);
+  EXPECT_LT(l.charBox(0).y, l.charBox(2).y);
+  EXPECT_DOUBLE_EQ(l.charBox(2).y, l.charBox(3).y);
+}
+
 }  // namespace
 }  // namespace cv
