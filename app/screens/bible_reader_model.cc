@@ -1,0 +1,305 @@
+// The reader's item builder, verse boxes and the layering of a verse's styled runs.
+#include "screens/bible_reader_model.h"
+
+#include <algorithm>
+
+#include "app_state.h"
+#include "data/item_keys.h"
+#include "l10n.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
+#include "widgets/highlight_palette_model.h"
+#include "widgets/reading_fonts_model.h"
+
+namespace cv {
+namespace {
+
+const std::shared_ptr<const StrongsSpans>& noSpans() {
+  static const auto empty = std::make_shared<const StrongsSpans>();
+  return empty;
+}
+
+std::vector<TextRange> rangesOf(const RangesByVerse& map, int verse) {
+  auto it = map.find(verse);
+  return it == map.end() ? std::vector<TextRange>{} : it->second;
+}
+
+DecorationLine markLine(const Highlight& h) {
+  return DecorationLine{highlightSwatch(h.color), 2.5, LineStyle::solid};
+}
+
+// The one decoration line a decorated style uses (both lines share it when combined).
+DecorationLine lineOf(const RichStyle& s) { return s.underline ? *s.underline : *s.lineThrough; }
+
+}  // namespace
+
+std::string toString(RunPos pos) {
+  switch (pos) {
+    case RunPos::none: return "_RunPos.none";
+    case RunPos::single: return "_RunPos.single";
+    case RunPos::start: return "_RunPos.start";
+    case RunPos::middle: return "_RunPos.middle";
+    case RunPos::end: return "_RunPos.end";
+  }
+  return "_RunPos.none";
+}
+
+RunPos runPosOf(const std::set<int>& selected, int verse) {
+  if (!selected.contains(verse)) return RunPos::none;
+  const bool before = selected.contains(verse - 1);
+  const bool after = selected.contains(verse + 1);
+  if (before && after) return RunPos::middle;
+  if (before) return RunPos::end;
+  if (after) return RunPos::start;
+  return RunPos::single;
+}
+
+int readerItemCount(const ReaderState& state) {
+  return std::max(state.verseCount(), state.secondCount()) + 1;
+}
+
+bool readerItemIsNoteCard(const ReaderState& state, int index) {
+  return index == readerItemCount(state) - 1;
+}
+
+VerseTileInputs verseTileInputs(const ReaderState& state, const AppState& app, int index) {
+  VerseTileInputs t;
+  t.index = index;
+  t.verse = index + 1;
+  const int v = t.verse;
+  const bool inPrimary = index >= 0 && index < state.verseCount();
+  t.itemKey = bibleKey(state.book, state.chapter);
+  if (inPrimary) t.text = (*state.verses)[static_cast<std::size_t>(index)];
+  if (state.secondVerses) {
+    t.secondText = index < state.secondCount()
+                       ? (*state.secondVerses)[static_cast<std::size_t>(index)]
+                       : std::u16string();
+    t.secondLabel = state.secondLabel;
+  }
+  if (const Highlight* h = app.highlightAt(t.itemKey, index)) t.highlight = *h;
+  t.bookmarked = app.isVerseBookmarked(t.itemKey, index);
+  t.hasComment = app.repo().studyData().commentedVerses(state.book, state.chapter).contains(v);
+  t.redRanges = rangesOf(state.red, v);
+  t.secondRedRanges = rangesOf(state.secondRed, v);
+  t.italicRanges = rangesOf(state.italics, v);
+  t.secondItalicRanges = rangesOf(state.secondItalics, v);
+  t.strongsSpans = noSpans();
+  if (state.strongsMarking) {
+    if (auto it = state.strongsSpans.find(v); it != state.strongsSpans.end() && it->second) {
+      t.strongsSpans = it->second;
+    }
+    if (inPrimary && state.actions.openStrongs) {
+      t.onStrongsTap = [open = state.actions.openStrongs, v](const std::vector<int>& codes) {
+        open(v, codes.empty() ? -1 : codes.front());
+      };
+    }
+  }
+  t.flashing = state.flash == v;
+  t.runPos = runPosOf(state.selected, v);
+  if (state.wordSelection && inPrimary) {
+    t.wordRange = state.wordSelection->rangeIn(v, static_cast<int>(t.text.size()));
+  }
+  t.handleLink = state.wordSelection && (state.wordSelection->firstVerse() == v ||
+                                         state.wordSelection->lastVerse() == v);
+  if (inPrimary) {
+    const std::vector<WordMark>& marks = app.wordMarksIn(t.itemKey);
+    if (!marks.empty()) {
+      t.wordMarks = wordMarksFor(marks, v, static_cast<int>(t.text.size()), state.versionKey);
+    }
+  }
+  t.fontFamily = readingFontFamily(app.typeface());
+  t.fontFallback = readingFontFallback(app.typeface());
+  t.stacked = state.narrow;
+  const ReaderActions& a = state.actions;
+  t.onTap = [toggle = a.toggleVerse, v] {
+    if (toggle) toggle(v);
+  };
+  t.onLongPressStart = [start = a.longPressStart, v](ReaderPoint p) {
+    if (start) start(v, p);
+  };
+  t.onDragUpdate = a.dragUpdate;
+  t.onDragEnd = a.dragEnd;
+  return t;
+}
+
+VerseBox verseBox(const VerseTileInputs& tile, const Theme& theme) {
+  VerseBox box;
+  const RunPos pos = tile.runPos;
+  if (tile.flashing) {
+    box.fill = readerFlashTint(theme);
+  } else if (auto fill = highlightFill(theme, tile.highlight ? &*tile.highlight : nullptr)) {
+    box.fill = fill;
+  } else if (pos != RunPos::none) {
+    box.fill = readerSelectedVerseTint(theme);
+  }
+  box.radiusTop = pos == RunPos::middle || pos == RunPos::end ? 0 : 6;
+  box.radiusBottom = pos == RunPos::start || pos == RunPos::middle ? 0 : 6;
+  box.outlineSides = pos != RunPos::none;
+  box.outlineTop = pos == RunPos::single || pos == RunPos::start;
+  box.outlineBottom = pos == RunPos::single || pos == RunPos::end;
+  box.outlineColor = Rgba{theme.colors.primary, 1.0};
+  return box;
+}
+
+bool VerseTags::needsRetag(const VerseTileInputs& next) const {
+  if (!_tagged) return true;
+  return !(next.strongsSpans == _spans && next.text == _text &&
+           static_cast<bool>(next.onStrongsTap) == _hadTap);
+}
+
+void VerseTags::retag(const VerseTileInputs& tile) {
+  release();
+  _tagged = true;
+  _spans = tile.strongsSpans;
+  _text = tile.text;
+  _hadTap = static_cast<bool>(tile.onStrongsTap);
+  _current = std::make_shared<std::function<void(const std::vector<int>&)>>(tile.onStrongsTap);
+  if (!tile.onStrongsTap || !tile.strongsSpans || tile.strongsSpans->empty() || tile.text.empty()) {
+    return;
+  }
+  _segments = segment(tile.text, *tile.strongsSpans);
+  for (std::size_t k = 0; k < _segments.size(); ++k) {
+    if (_segments[k].ids.empty()) continue;
+    std::weak_ptr<std::function<void(const std::vector<int>&)>> current = _current;
+    _handlers.emplace(static_cast<int>(k),
+                      std::make_shared<const std::function<void()>>(
+                          [current, ids = _segments[k].ids] {
+                            if (auto fn = current.lock(); fn && *fn) (*fn)(ids);
+                          }));
+  }
+}
+
+void VerseTags::update(const VerseTileInputs& tile) {
+  if (_current) *_current = tile.onStrongsTap;
+}
+
+void VerseTags::release() {
+  _handlers.clear();
+  _segments.clear();
+  _current.reset();
+}
+
+TapHandler VerseTags::handlerFor(int segmentIndex) const {
+  auto it = _handlers.find(segmentIndex);
+  return it == _handlers.end() ? nullptr : it->second;
+}
+
+RichStyle verseBaseStyle(const VerseTileInputs& tile, const Theme& theme) {
+  RichStyle s;
+  if (tile.fontFamily) {
+    s.families = {*tile.fontFamily};
+    s.families.insert(s.families.end(), tile.fontFallback.begin(), tile.fontFallback.end());
+  }
+  s.size = 17;
+  s.lineHeight = 1.5;
+  s.color = Rgba{theme.colors.onSurface, 1.0};
+  return s;
+}
+
+RichStyle verseBodyStyle(const VerseTileInputs& tile, const Theme& theme) {
+  RichStyle s = verseBaseStyle(tile, theme);
+  if (tile.highlight) {
+    if (tile.highlight->style == HighlightStyle::underline) s.underline = markLine(*tile.highlight);
+    if (tile.highlight->style == HighlightStyle::strike) s.lineThrough = markLine(*tile.highlight);
+  }
+  return s;
+}
+
+std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& tags,
+                                const Theme& theme) {
+  const RichStyle body = verseBodyStyle(tile, theme);
+  RichStyle red = body;
+  red.color = wordsOfChristColor(theme);
+  std::vector<RichRun> runs;
+  const std::u16string& text = tile.text;
+
+  if (tags.segments().empty() && !tile.wordRange && tile.wordMarks.empty()) {
+    for (const EmphasisRun& e : emphasise(text, tile.redRanges, tile.italicRanges)) {
+      RichStyle s = e.emphasised ? red : body;
+      s.italic = s.italic || e.italic;
+      runs.push_back(RichRun{e.text, std::move(s), nullptr, RichCursor::inherit});
+    }
+    return runs;
+  }
+
+  const int n = static_cast<int>(text.size());
+  const std::vector<TextRange> italics = mergeSpans(tile.italicRanges, n);
+  const Rgba tint = readerSelectedWordsTint(theme);
+  const bool verseDecorated = body.decorated();
+  const Rgba rule = Rgba{strongsRuleColor(theme.brightness), 1.0};
+
+  for (const VersePiece& piece : composeVerse(text, tile.redRanges, tags.segments())) {
+    const RichStyle& pieceStyle = piece.red ? red : body;
+    const TapHandler tap = piece.seg >= 0 ? tags.handlerFor(piece.seg) : nullptr;
+    for (const MarkStretch& ms : splitByMarks(piece.start, piece.end, tile.wordMarks)) {
+      RichStyle style = pieceStyle;
+      bool decorated = verseDecorated;
+      if (ms.mark >= 0) {
+        const Highlight& h = tile.wordMarks[static_cast<std::size_t>(ms.mark)].highlight;
+        if (h.style == HighlightStyle::fill) {
+          style.background = namedHighlightColor(theme, h.color);
+        } else {
+          const DecorationLine line = markLine(h);
+          const bool under = h.style == HighlightStyle::underline || style.underline.has_value();
+          const bool through = h.style == HighlightStyle::strike || style.lineThrough.has_value();
+          style.underline = under ? std::optional(line) : std::nullopt;
+          style.lineThrough = through ? std::optional(line) : std::nullopt;
+          decorated = true;
+        }
+      }
+      if (piece.seg >= 0) {
+        style.underline = decorated ? lineOf(style) : DecorationLine{rule, 1.5, LineStyle::dotted};
+      }
+      for (const SelectionStretch& sel : splitBySelection(ms.start, ms.end, tile.wordRange)) {
+        RichStyle selStyle = style;
+        if (sel.selected) selStyle.background = tint;
+        for (const ItalicStretch& it : splitByItalics(sel.start, sel.end, italics)) {
+          RichStyle out = selStyle;
+          if (it.italic) out.italic = true;
+          runs.push_back(RichRun{text.substr(static_cast<std::size_t>(it.start),
+                                             static_cast<std::size_t>(it.end - it.start)),
+                                 std::move(out), tap,
+                                 tap ? RichCursor::hand : RichCursor::inherit});
+        }
+      }
+    }
+  }
+  return runs;
+}
+
+RichText verseParagraph(const VerseTileInputs& tile, const VerseTags& tags, const Theme& theme) {
+  RichText p;
+  const RichStyle base = verseBaseStyle(tile, theme);
+  auto icon = [&](char16_t glyph, double size, Rgba color) {
+    RichStyle s;
+    s.families = {fonts::kMaterialIcons};
+    s.size = size;
+    s.color = color;
+    s.icon = true;
+    s.spacingAfter = 3;
+    p.runs.push_back(RichRun{std::u16string(1, glyph), std::move(s), nullptr, RichCursor::inherit});
+  };
+  const Rgba primary{theme.colors.primary, 1.0};
+  if (tile.bookmarked) icon(kIconBookmark, 14, primary);
+  RichStyle number = base;
+  number.size = 12;
+  number.weight = 700;
+  number.color = primary;
+  number.superscript = true;
+  p.runs.push_back(RichRun{text::toU16(std::to_string(tile.verse) + " "), std::move(number),
+                           nullptr, RichCursor::inherit});
+  if (tile.hasComment) icon(kIconMenuBook, 11, Rgba{theme.colors.secondary, 1.0});
+  if (!tile.text.empty()) {
+    for (RichRun& run : verseSpans(tile, tags, theme)) p.runs.push_back(std::move(run));
+  } else {
+    RichStyle omitted = base;
+    omitted.size = 14;
+    omitted.italic = true;
+    omitted.color = Rgba{tokensOf(theme).muted, 1.0};
+    p.runs.push_back(RichRun{text::toU16(L::get("verseOmitted")), std::move(omitted), nullptr,
+                             RichCursor::inherit});
+  }
+  return p;
+}
+
+}  // namespace cv

@@ -1,0 +1,459 @@
+// Rich runs to Pango attributes, cached line geometry, hit-testing and hand-painted
+// backgrounds, icons and decorations.
+#include "text/rich_layout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/text.h"
+#include "widgets/reading_fonts_model.h"
+
+namespace cv {
+namespace {
+
+constexpr double kPango = PANGO_SCALE;
+
+guint16 channel(std::uint8_t c) { return static_cast<guint16>(c * 257); }
+
+void insert(PangoAttrList* list, PangoAttribute* attr, int startByte, int endByte) {
+  attr->start_index = static_cast<guint>(startByte);
+  attr->end_index = static_cast<guint>(endByte);
+  pango_attr_list_insert(list, attr);
+}
+
+// One attribute kind over consecutive runs: grows while the runs agree, goes into the list
+// when they stop agreeing. A null attribute stands for "not set".
+class AttrRun {
+ public:
+  explicit AttrRun(PangoAttrList* list) : _list(list) {}
+  ~AttrRun() {
+    if (_attr) pango_attribute_destroy(_attr);
+  }
+  AttrRun(const AttrRun&) = delete;
+  AttrRun& operator=(const AttrRun&) = delete;
+
+  template <typename Make>
+  void extend(bool same, int startByte, int endByte, Make make) {
+    if (same && _open && _end == startByte) {
+      _end = endByte;
+      return;
+    }
+    flush();
+    _attr = make();
+    _open = true;
+    _start = startByte;
+    _end = endByte;
+  }
+  void flush() {
+    if (_attr) insert(_list, _attr, _start, _end);
+    _attr = nullptr;
+    _open = false;
+  }
+
+ private:
+  PangoAttrList* _list;
+  PangoAttribute* _attr = nullptr;
+  bool _open = false;
+  int _start = 0;
+  int _end = 0;
+};
+
+void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgba& c) {
+  cr->set_source_rgba(c.rgb.r / 255.0, c.rgb.g / 255.0, c.rgb.b / 255.0, c.alpha);
+}
+
+// The glyphs Pango picks for the ten digits in `desc`, with or without the "sups" feature.
+std::vector<PangoGlyph> digitGlyphs(const Glib::RefPtr<Pango::Context>& context,
+                                    const Pango::FontDescription& desc, bool sups) {
+  Glib::RefPtr<Pango::Layout> probe = Pango::Layout::create(context);
+  probe->set_text("0123456789");
+  probe->set_font_description(desc);
+  if (sups) {
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_font_features_new("sups"));
+    pango_layout_set_attributes(probe->gobj(), list);
+    pango_attr_list_unref(list);
+  }
+  std::vector<PangoGlyph> glyphs;
+  PangoLayoutIter* iter = pango_layout_get_iter(probe->gobj());
+  do {
+    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) glyphs.push_back(run->glyphs->glyphs[i].glyph);
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return glyphs;
+}
+
+// Whether the font's "sups" feature has a superscript form for every digit. Fonts that cover
+// only some (PT Serif has just 1, 2 and 3) would mix raised and plain digits in one number.
+// Main thread only.
+bool supsCoversDigits(const Glib::RefPtr<Pango::Context>& context,
+                      const Pango::FontDescription& desc) {
+  static std::map<std::string, bool> cache;
+  const std::string key = desc.to_string();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const std::vector<PangoGlyph> plain = digitGlyphs(context, desc, false);
+  const std::vector<PangoGlyph> raised = digitGlyphs(context, desc, true);
+  bool covers = plain.size() == 10 && raised.size() == 10;
+  for (std::size_t i = 0; covers && i < 10; ++i) covers = plain[i] != raised[i];
+  cache.emplace(key, covers);
+  return covers;
+}
+
+}  // namespace
+
+RichLayout::RichLayout(Glib::RefPtr<Pango::Context> context)
+    : _context(std::move(context)), _layout(Pango::Layout::create(_context)) {
+  _layout->set_wrap(Pango::WRAP_WORD_CHAR);
+  _bytes = {0};
+  _charStarts = {0};
+  _runBytes = {0};
+}
+
+Pango::FontDescription RichLayout::fontFor(const RichStyle& style) const {
+  Pango::FontDescription desc;
+  const std::string families = joinFamilies(style.families);
+  if (!families.empty()) desc.set_family(families);
+  desc.set_absolute_size(std::max(1.0, style.size * _scale) * kPango);
+  desc.set_weight(static_cast<Pango::Weight>(std::clamp(style.weight, 100, 1000)));
+  desc.set_style(style.italic ? Pango::STYLE_ITALIC : Pango::STYLE_NORMAL);
+  return desc;
+}
+
+void RichLayout::setText(RichText text, double textScale) {
+  _text = std::move(text);
+  _scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  _u16 = _text.text();
+  _bytes = text::utf8OffsetsOf(_u16);
+  _charStarts.clear();
+  for (std::size_t i = 0; i < _u16.size();) {
+    _charStarts.push_back(static_cast<int>(i));
+    std::size_t units = 1;
+    text::codePointAt(_u16, i, &units);
+    i += std::max<std::size_t>(units, 1);
+  }
+  _charStarts.push_back(static_cast<int>(_u16.size()));
+
+  const std::string utf8 = text::toU8(_u16);
+  _layout->set_text(utf8);
+
+  PangoAttrList* list = pango_attr_list_new();
+  _runBytes.assign(1, 0);
+  _icons.clear();
+  AttrRun font(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
+  const RichStyle* prev = nullptr;
+  Pango::FontDescription desc;
+  int offset = 0;
+  for (std::size_t r = 0; r < _text.runs.size(); ++r) {
+    const RichRun& run = _text.runs[r];
+    const int end = offset + static_cast<int>(run.text.size());
+    const int b0 = _bytes[static_cast<std::size_t>(offset)];
+    const int b1 = _bytes[static_cast<std::size_t>(end)];
+    _runBytes.push_back(b1);
+    offset = end;
+    if (b0 == b1) continue;
+    const RichStyle& s = run.style;
+    // Neighbouring runs that share a property share one attribute, so Pango itemizes and
+    // shapes a verse in a few items instead of one per run.
+    const bool sameFont = prev && prev->families == s.families && prev->size == s.size &&
+                          prev->weight == s.weight && prev->italic == s.italic;
+    if (!sameFont) desc = fontFor(s);
+    font.extend(sameFont, b0, b1, [&] { return pango_attr_font_desc_new(desc.gobj()); });
+    colour.extend(prev && prev->color.rgb == s.color.rgb, b0, b1, [&] {
+      return pango_attr_foreground_new(channel(s.color.rgb.r), channel(s.color.rgb.g),
+                                       channel(s.color.rgb.b));
+    });
+    alpha.extend(prev && prev->color.alpha == s.color.alpha, b0, b1, [&] {
+      return pango_attr_foreground_alpha_new(
+          static_cast<guint16>(std::clamp(s.color.alpha, 0.0, 1.0) * 65535.0));
+    });
+    spacing.extend(prev && prev->letterSpacing == s.letterSpacing, b0, b1, [&]() -> PangoAttribute* {
+      if (s.letterSpacing == 0) return nullptr;
+      return pango_attr_letter_spacing_new(static_cast<int>(s.letterSpacing * _scale * kPango));
+    });
+    raise.extend(prev && prev->superscript == s.superscript && sameFont, b0, b1,
+                 [&]() -> PangoAttribute* {
+                   if (!s.superscript) return nullptr;
+                   if (supsCoversDigits(_context, desc)) return pango_attr_font_features_new("sups");
+                   return pango_attr_baseline_shift_new(PANGO_BASELINE_SHIFT_SUPERSCRIPT);
+                 });
+    height.extend(prev && prev->lineHeight == s.lineHeight, b0, b1, [&]() -> PangoAttribute* {
+      return s.lineHeight > 0 ? pango_attr_line_height_new(s.lineHeight) : nullptr;
+    });
+    prev = &s;
+    if (s.icon) {
+      // Each icon character keeps its place in the text but is drawn by paint(); Pango only
+      // reserves its advance plus the spacing that follows it.
+      for (int i = b0; i < b1;) {
+        const int next = static_cast<int>(g_utf8_next_char(utf8.data() + i) - utf8.data());
+        Glib::RefPtr<Pango::Layout> glyph = Pango::Layout::create(_context);
+        glyph->set_text(utf8.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
+        glyph->set_font_description(desc);
+        int w = 0, h = 0;
+        glyph->get_size(w, h);
+        const int baseline = glyph->get_baseline();
+        PangoRectangle ink{0, -baseline, w, h};
+        PangoRectangle logical{0, -baseline,
+                               w + static_cast<int>(std::lround(s.spacingAfter * kPango)), h};
+        insert(list, pango_attr_shape_new(&ink, &logical), i, next);
+        _icons.push_back(Icon{static_cast<int>(r), i, glyph});
+        i = next;
+      }
+    }
+  }
+  for (AttrRun* a : {&font, &colour, &alpha, &spacing, &raise, &height}) a->flush();
+  pango_layout_set_attributes(_layout->gobj(), list);
+  pango_attr_list_unref(list);
+  _linesValid = false;
+}
+
+void RichLayout::setWidth(double width) {
+  if (width == _width) return;
+  _width = width;
+  _layout->set_width(width > 0 ? static_cast<int>(std::floor(width * kPango)) : -1);
+  _linesValid = false;
+}
+
+double RichLayout::width() const {
+  int w = 0, h = 0;
+  _layout->get_size(w, h);
+  return w / kPango;
+}
+
+double RichLayout::height() const {
+  int w = 0, h = 0;
+  _layout->get_size(w, h);
+  return h / kPango;
+}
+
+int RichLayout::lineCount() const { return _layout->get_line_count(); }
+
+void RichLayout::collectLines() const {
+  if (_linesValid) return;
+  _lines.clear();
+  PangoLayoutIter* iter = pango_layout_get_iter(_layout->gobj());
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    int y0 = 0, y1 = 0;
+    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    Line l;
+    l.startByte = line->start_index;
+    l.endByte = line->start_index + line->length;
+    l.y = y0 / kPango;
+    l.height = (y1 - y0) / kPango;
+    l.baseline = pango_layout_iter_get_baseline(iter) / kPango;
+    _lines.push_back(l);
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  _linesValid = true;
+}
+
+int RichLayout::byteOf(int offset) const {
+  offset = std::clamp(offset, 0, length());
+  return _bytes[static_cast<std::size_t>(offset)];
+}
+
+int RichLayout::offsetOfByte(int byte) const { return text::utf16OffsetFor(_bytes, byte); }
+
+int RichLayout::charIndexOf(int offset) const {
+  auto it = std::upper_bound(_charStarts.begin(), _charStarts.end(), offset);
+  return std::max(0, static_cast<int>(it - _charStarts.begin()) - 1);
+}
+
+std::optional<int> RichLayout::charAt(double x, double y) const {
+  if (_u16.empty()) return std::nullopt;
+  int index = 0, trailing = 0;
+  const bool inside = pango_layout_xy_to_index(_layout->gobj(), static_cast<int>(x * kPango),
+                                               static_cast<int>(y * kPango), &index, &trailing);
+  if (!inside) return std::nullopt;
+  const int offset = offsetOfByte(index);
+  if (offset >= length()) return std::nullopt;
+  return offset;
+}
+
+int RichLayout::offsetNear(double x, double y) const {
+  if (_u16.empty()) return 0;
+  collectLines();
+  if (y >= _lines.back().y + _lines.back().height) return length();
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(_layout->gobj(), static_cast<int>(x * kPango),
+                           static_cast<int>(std::max(0.0, y) * kPango), &index, &trailing);
+  return std::min(offsetOfByte(index), length());
+}
+
+int RichLayout::runAt(double x, double y) const {
+  const std::optional<int> offset = charAt(x, y);
+  return offset ? _text.runAt(*offset) : -1;
+}
+
+bool RichLayout::isWordBoundary(int offset) const {
+  if (offset <= 0 || offset >= length()) return true;
+  int n = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout->gobj(), &n);
+  const int c = charIndexOf(offset);
+  if (_charStarts[static_cast<std::size_t>(c)] != offset) return false;  // inside a pair
+  return c < n && attrs[c].is_word_boundary;
+}
+
+TextRange RichLayout::wordBoundaryAt(int offset) const {
+  const int len = length();
+  offset = std::clamp(offset, 0, len);
+  if (offset >= len) return {len, len};
+  int n = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout->gobj(), &n);
+  const int chars = static_cast<int>(_charStarts.size()) - 1;
+  const int c = charIndexOf(offset);
+  int a = c;
+  while (a > 0 && !(a < n && attrs[a].is_word_boundary)) --a;
+  int b = c + 1;
+  while (b < chars && !(b < n && attrs[b].is_word_boundary)) ++b;
+  return {_charStarts[static_cast<std::size_t>(a)], _charStarts[static_cast<std::size_t>(b)]};
+}
+
+std::vector<TextBox> RichLayout::byteRangeBoxes(int startByte, int endByte) const {
+  std::vector<TextBox> boxes;
+  if (startByte >= endByte) return boxes;
+  collectLines();
+  for (int li = 0; li < static_cast<int>(_lines.size()); ++li) {
+    const Line& line = _lines[static_cast<std::size_t>(li)];
+    const int s = std::max(startByte, line.startByte);
+    const int e = std::min(endByte, line.endByte);
+    if (s >= e) continue;
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(_layout->gobj(), li);
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(pl, s, e, &ranges, &count);
+    for (int i = 0; i < count; ++i) {
+      const double x0 = ranges[2 * i] / kPango;
+      const double x1 = ranges[2 * i + 1] / kPango;
+      if (x1 > x0) boxes.push_back(TextBox{x0, line.y, x1 - x0, line.height});
+    }
+    g_free(ranges);
+  }
+  return boxes;
+}
+
+std::vector<TextBox> RichLayout::rangeBoxes(int start, int end) const {
+  if (start > end) std::swap(start, end);
+  return byteRangeBoxes(byteOf(start), byteOf(end));
+}
+
+TextBox RichLayout::charBox(int offset) const {
+  PangoRectangle pos;
+  pango_layout_index_to_pos(_layout->gobj(), byteOf(offset), &pos);
+  const double x = std::min(pos.x, pos.x + pos.width) / kPango;
+  const double w = offset >= length() ? 0.0 : std::abs(pos.width) / kPango;
+  return TextBox{x, pos.y / kPango, w, pos.height / kPango};
+}
+
+TextBox RichLayout::lineBox(int offset) const {
+  collectLines();
+  const int byte = byteOf(offset);
+  int line = 0, x = 0;
+  pango_layout_index_to_line_x(_layout->gobj(), byte, 0, &line, &x);
+  line = std::clamp(line, 0, static_cast<int>(_lines.size()) - 1);
+  const Line& l = _lines[static_cast<std::size_t>(line)];
+  PangoRectangle logical;
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(_layout->gobj(), line), nullptr,
+                                &logical);
+  return TextBox{logical.x / kPango, l.y, logical.width / kPango, l.height};
+}
+
+RichLayout::Metrics RichLayout::metricsFor(const RichStyle& style) const {
+  // Metrics are looked up once per font and size; main thread only.
+  static std::map<std::string, Metrics> cache;
+  const Pango::FontDescription desc = fontFor(style);
+  const std::string key = desc.to_string();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  PangoFontMetrics* m = pango_context_get_metrics(_context->gobj(), desc.gobj(), nullptr);
+  Metrics out;
+  out.underlinePos = pango_font_metrics_get_underline_position(m) / kPango;
+  out.strikePos = pango_font_metrics_get_strikethrough_position(m) / kPango;
+  out.strikeThickness = pango_font_metrics_get_strikethrough_thickness(m) / kPango;
+  pango_font_metrics_unref(m);
+  if (cache.size() > 256) cache.clear();
+  cache.emplace(key, out);
+  return out;
+}
+
+void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y) const {
+  collectLines();
+  cr->save();
+  cr->translate(x, y);
+
+  // Backgrounds first, under the glyphs.
+  for (std::size_t r = 0; r < _text.runs.size(); ++r) {
+    const RichStyle& s = _text.runs[r].style;
+    if (!s.background) continue;
+    setSource(cr, *s.background);
+    for (const TextBox& b : byteRangeBoxes(_runBytes[r], _runBytes[r + 1])) {
+      cr->rectangle(b.x, b.y, b.width, b.height);
+    }
+    cr->fill();
+  }
+
+  cr->move_to(0, 0);
+  pango_cairo_show_layout(cr->cobj(), _layout->gobj());
+
+  // Icons, centred on their line.
+  for (const Icon& icon : _icons) {
+    const RichStyle& s = _text.runs[static_cast<std::size_t>(icon.run)].style;
+    PangoRectangle pos;
+    pango_layout_index_to_pos(_layout->gobj(), icon.byte, &pos);
+    int line = 0, lx = 0;
+    pango_layout_index_to_line_x(_layout->gobj(), icon.byte, 0, &line, &lx);
+    line = std::clamp(line, 0, static_cast<int>(_lines.size()) - 1);
+    const Line& l = _lines[static_cast<std::size_t>(line)];
+    int w = 0, h = 0;
+    icon.glyph->get_size(w, h);
+    setSource(cr, s.color);
+    cr->move_to(std::min(pos.x, pos.x + pos.width) / kPango, l.y + (l.height - h / kPango) / 2);
+    pango_cairo_show_layout(cr->cobj(), icon.glyph->gobj());
+  }
+
+  // Decorations, painted by hand so each line has its own colour, thickness and dash.
+  for (std::size_t r = 0; r < _text.runs.size(); ++r) {
+    const RichStyle& s = _text.runs[r].style;
+    if (!s.decorated() || _runBytes[r] == _runBytes[r + 1]) continue;
+    const Metrics m = metricsFor(s);
+    const std::vector<TextBox> boxes = byteRangeBoxes(_runBytes[r], _runBytes[r + 1]);
+    auto stroke = [&](const DecorationLine& d, bool under) {
+      const double t = std::max(0.5, d.thickness);
+      setSource(cr, d.color);
+      cr->set_line_width(t);
+      if (d.style == LineStyle::dotted) {
+        cr->set_line_cap(Cairo::LINE_CAP_ROUND);
+        cr->set_dash(std::vector<double>{0.0, 2.0 * t}, 0.0);
+      } else {
+        cr->set_line_cap(Cairo::LINE_CAP_BUTT);
+        cr->unset_dash();
+      }
+      for (const TextBox& b : boxes) {
+        // The box's line: find its baseline.
+        double baseline = b.y;
+        for (const Line& l : _lines) {
+          if (l.y == b.y) {
+            baseline = l.baseline;
+            break;
+          }
+        }
+        const double cy = under ? baseline - m.underlinePos + t / 2
+                                : baseline - m.strikePos + m.strikeThickness / 2;
+        const double inset = d.style == LineStyle::dotted ? t / 2 : 0;
+        cr->move_to(b.x + inset, cy);
+        cr->line_to(b.x + b.width - inset, cy);
+      }
+      cr->stroke();
+    };
+    if (s.underline) stroke(*s.underline, true);
+    if (s.lineThrough) stroke(*s.lineThrough, false);
+  }
+  cr->restore();
+}
+
+}  // namespace cv

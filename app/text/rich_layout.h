@@ -1,0 +1,118 @@
+// Lays out one paragraph of rich runs with Pango and paints it with Cairo, without widgets:
+// hit-testing, word boundaries and range boxes in UTF-16 offsets, decorations painted by hand.
+#pragma once
+
+#include <cairomm/cairomm.h>
+#include <pangomm.h>
+
+#include <optional>
+#include <vector>
+
+#include "data/verse_spans.h"
+#include "widgets/rich_text_model.h"
+
+namespace cv {
+
+// A rectangle in the layout's own coordinates (logical pixels, origin at its top left).
+struct TextBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool contains(double px, double py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
+  friend bool operator==(const TextBox&, const TextBox&) = default;
+};
+
+// Main thread only (Pango contexts are not shared across threads). Every offset is a UTF-16
+// offset into text().text(); every coordinate is in logical pixels of the layout.
+class RichLayout {
+ public:
+  // `context` gives the font map and resolution; a widget's or one made for an image surface.
+  explicit RichLayout(Glib::RefPtr<Pango::Context> context);
+
+  // Replaces the runs. Font sizes and line heights are multiplied by `textScale`.
+  void setText(RichText text, double textScale = 1.0);
+  // The wrap width; 0 or less lays the paragraph out on one line per hard break.
+  void setWidth(double width);
+
+  const RichText& text() const { return _text; }
+  int length() const { return static_cast<int>(_u16.size()); }
+  double wrapWidth() const { return _width; }
+  // The laid-out extent.
+  double width() const;
+  double height() const;
+  int lineCount() const;
+
+  // The character whose box holds the point, as the offset of its first unit; nullopt when
+  // the point lies outside every character.
+  std::optional<int> charAt(double x, double y) const;
+  // The character nearest to the point (points outside snap to the closest line and edge);
+  // the text length past the end of the last line.
+  int offsetNear(double x, double y) const;
+  // The run under the point (see charAt), or -1.
+  int runAt(double x, double y) const;
+
+  // Whether a word boundary (Unicode word segmentation) lies before `offset`.
+  bool isWordBoundary(int offset) const;
+  // The stretch between the word boundaries around `offset`: a word, or the spaces or
+  // punctuation between words. Empty at the text's end.
+  TextRange wordBoundaryAt(int offset) const;
+
+  // One box per line (and per direction change) covering [start, end): the characters' x
+  // extent and the line's full height.
+  std::vector<TextBox> rangeBoxes(int start, int end) const;
+  // The box of the character at `offset` (its logical extent); at the end, a zero-width box.
+  TextBox charBox(int offset) const;
+  // The box of the line that holds `offset`.
+  TextBox lineBox(int offset) const;
+
+  // Backgrounds, text, icons, then underlines and lines through, with the layout's top left
+  // at (x, y) in the context's user space.
+  void paint(const Cairo::RefPtr<Cairo::Context>& cr, double x = 0, double y = 0) const;
+
+  Glib::RefPtr<Pango::Layout> pangoLayout() const { return _layout; }
+
+ private:
+  struct Line {
+    int startByte = 0;
+    int endByte = 0;  // past the line's last character, before its break
+    double y = 0;
+    double height = 0;
+    double baseline = 0;
+  };
+  struct Metrics {
+    double underlinePos = 0;  // above the baseline, pixels (negative: below)
+    double strikePos = 0;
+    double strikeThickness = 0;
+  };
+
+  void collectLines() const;
+  int byteOf(int offset) const;
+  int offsetOfByte(int byte) const;
+  int charIndexOf(int offset) const;
+  std::vector<TextBox> byteRangeBoxes(int startByte, int endByte) const;
+  Metrics metricsFor(const RichStyle& style) const;
+  Pango::FontDescription fontFor(const RichStyle& style) const;
+
+  Glib::RefPtr<Pango::Context> _context;
+  Glib::RefPtr<Pango::Layout> _layout;
+  RichText _text;
+  double _scale = 1.0;
+  double _width = 0;
+  std::u16string _u16;
+  std::vector<int> _bytes;       // UTF-16 offset -> UTF-8 byte offset
+  std::vector<int> _charStarts;  // code point index -> UTF-16 offset (plus the length)
+  std::vector<int> _runBytes;    // run index -> first byte (plus the byte length)
+  struct Icon {
+    int run = 0;
+    int byte = 0;
+    Glib::RefPtr<Pango::Layout> glyph;
+  };
+  std::vector<Icon> _icons;
+  mutable std::vector<Line> _lines;
+  mutable bool _linesValid = false;
+};
+
+}  // namespace cv

@@ -1,0 +1,365 @@
+// The lazy list: rows built near the viewport, placed in the list's own window, scrolled by
+// one adjustment; rows far away are dropped again.
+#include "widgets/cv_lazy_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cv {
+namespace {
+
+constexpr double kDefaultEstimate = 60;
+
+}  // namespace
+
+CvLazyList::CvLazyList()
+    : _scrollbar(Gtk::Adjustment::create(0, 0, 1, 40, 300, 1), Gtk::ORIENTATION_VERTICAL) {
+  set_has_window(true);
+  set_can_focus(false);
+  add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  _adjustment = _scrollbar.get_adjustment();
+  _valueChanged = _adjustment->signal_value_changed().connect([this] { queue_allocate(); });
+  _scrollbar.set_parent(*this);
+  _scrollbar.show();
+}
+
+CvLazyList::~CvLazyList() {
+  _valueChanged.disconnect();
+  for (Row& row : _rows) drop(row);
+  if (_footer) {
+    _footer->unparent();
+    _footer.reset();
+  }
+  _scrollbar.unparent();
+}
+
+void CvLazyList::setBuilder(Builder builder) { _builder = std::move(builder); }
+
+void CvLazyList::setRowCount(int count) {
+  count = std::max(0, count);
+  while (static_cast<int>(_rows.size()) > count) {
+    drop(_rows.back());
+    _rows.pop_back();
+  }
+  _rows.resize(static_cast<std::size_t>(count));
+  queue_resize();
+}
+
+void CvLazyList::resetRows(int count) {
+  for (Row& row : _rows) drop(row);
+  _rows.clear();
+  setRowCount(count);
+}
+
+void CvLazyList::setFooter(std::unique_ptr<Gtk::Widget> footer) {
+  if (_footer) {
+    _footer->unparent();
+    _footer.reset();
+  }
+  _footer = std::move(footer);
+  _footerHeight = 0;
+  if (_footer) {
+    adopt(*_footer);
+    _footerHeight = measure(*_footer);
+  }
+  queue_resize();
+}
+
+void CvLazyList::setInsets(int top, int bottom) {
+  _insetTop = std::max(0, top);
+  _insetBottom = std::max(0, bottom);
+  queue_resize();
+}
+
+bool CvLazyList::isBuilt(int index) const {
+  return index >= 0 && index < rowCount() && _rows[static_cast<std::size_t>(index)].widget;
+}
+
+Gtk::Widget* CvLazyList::rowWidget(int index) const {
+  return isBuilt(index) ? _rows[static_cast<std::size_t>(index)].widget.get() : nullptr;
+}
+
+void CvLazyList::forEachBuilt(const std::function<void(int, Gtk::Widget&)>& fn) const {
+  for (int i = 0; i < rowCount(); ++i) {
+    if (Gtk::Widget* w = rowWidget(i)) fn(i, *w);
+  }
+}
+
+double CvLazyList::estimate() const {
+  double sum = 0;
+  int n = 0;
+  for (const Row& row : _rows) {
+    if (row.height >= 0) sum += row.height, ++n;
+  }
+  return n > 0 ? sum / n : kDefaultEstimate;
+}
+
+double CvLazyList::heightOf(int index) const {
+  const Row& row = _rows[static_cast<std::size_t>(index)];
+  return row.height >= 0 ? row.height : estimate();
+}
+
+double CvLazyList::footerHeight() const { return _footer ? _footerHeight : 0; }
+
+double CvLazyList::rowTop(int index) const {
+  const double mean = estimate();
+  double y = _insetTop;
+  for (int i = 0; i < std::min(index, rowCount()); ++i) {
+    const double h = _rows[static_cast<std::size_t>(i)].height;
+    y += h >= 0 ? h : mean;
+  }
+  return y;
+}
+
+double CvLazyList::contentHeight() const {
+  return rowTop(rowCount()) + footerHeight() + _insetBottom;
+}
+
+void CvLazyList::scrollToRow(int index) {
+  const double page = _adjustment->get_page_size();
+  const double target = std::clamp(rowTop(std::clamp(index, 0, rowCount())), 0.0,
+                                   std::max(0.0, contentHeight() - page));
+  _adjustment->set_value(target);
+  queue_allocate();
+}
+
+void CvLazyList::remeasure() {
+  for (Row& row : _rows) {
+    if (row.widget) row.height = measure(*row.widget);
+  }
+  if (_footer) _footerHeight = measure(*_footer);
+  queue_allocate();
+}
+
+void CvLazyList::adopt(Gtk::Widget& child) {
+  if (_window) child.set_parent_window(_window);
+  child.set_parent(*this);
+  child.set_child_visible(false);
+  child.show();
+}
+
+void CvLazyList::drop(Row& row) {
+  if (!row.widget) return;
+  if (row.widget->get_parent() == this) row.widget->unparent();
+  row.widget.reset();
+}
+
+double CvLazyList::measure(Gtk::Widget& widget) const {
+  int minimum = 0, natural = 0;
+  widget.get_preferred_height_for_width(std::max(1, _width), minimum, natural);
+  return natural;
+}
+
+void CvLazyList::updateAdjustment() {
+  const double page = std::max(1, get_allocated_height());
+  const double upper = std::max(page, contentHeight());
+  const double value = std::clamp(_adjustment->get_value(), 0.0, upper - page);
+  _valueChanged.block();
+  _adjustment->configure(value, 0, upper, 40, page * 0.9, page);
+  _valueChanged.unblock();
+}
+
+void CvLazyList::relayout() {
+  if (_inLayout) return;
+  _inLayout = true;
+  const Gtk::Allocation a = get_allocation();
+  int sbMin = 0, sbNat = 0;
+  _scrollbar.get_preferred_width(sbMin, sbNat);
+  const int width = std::max(1, a.get_width() - sbNat);
+  if (width != _measuredWidth) {
+    _width = width;
+    _measuredWidth = width;
+    for (Row& row : _rows) row.height = row.widget ? measure(*row.widget) : -1;
+    if (_footer) _footerHeight = measure(*_footer);
+  }
+  const double page = std::max(1, a.get_height());
+  double value = _adjustment->get_value();
+
+  // The first row at the viewport's top keeps its place while rows above change height.
+  int anchor = -1;
+  double anchorOffset = 0;
+  {
+    double y = _insetTop;
+    for (int i = 0; i < rowCount(); ++i) {
+      const double h = heightOf(i);
+      if (y + h > value) {
+        anchor = i;
+        anchorOffset = value - y;
+        break;
+      }
+      y += h;
+    }
+  }
+
+  const double buildFrom = value - page * 0.5;
+  const double buildTo = value + page * 1.5;
+  double y = _insetTop;
+  for (int i = 0; i < rowCount(); ++i) {
+    Row& row = _rows[static_cast<std::size_t>(i)];
+    double h = heightOf(i);
+    const bool near = y + h >= buildFrom && y <= buildTo;
+    if (near && !row.widget && _builder) {
+      row.widget = _builder(i);
+      if (row.widget) {
+        adopt(*row.widget);
+        row.height = measure(*row.widget);
+        h = row.height;
+      }
+    } else if (!near && row.widget && (y + h < value - page * 2 || y > value + page * 3)) {
+      drop(row);  // keeps its measured height
+    }
+    y += h;
+  }
+  if (anchor >= 0 && anchor < rowCount()) {
+    const double kept = rowTop(anchor) + anchorOffset;
+    if (std::abs(kept - value) > 0.5 && value > 0) {
+      _valueChanged.block();
+      _adjustment->set_value(kept);
+      _valueChanged.unblock();
+    }
+  }
+  updateAdjustment();
+  value = _adjustment->get_value();
+
+  y = _insetTop;
+  for (int i = 0; i < rowCount(); ++i) {
+    Row& row = _rows[static_cast<std::size_t>(i)];
+    const double h = heightOf(i);
+    if (row.widget) {
+      const bool shown = y + h > value && y < value + page;
+      row.widget->set_child_visible(shown);
+      if (shown) {
+        Gtk::Allocation child(0, static_cast<int>(std::lround(y - value)), _width,
+                              static_cast<int>(std::lround(h)));
+        row.widget->size_allocate(child);
+      }
+    }
+    y += h;
+  }
+  if (_footer) {
+    const bool shown = y + _footerHeight > value && y < value + page;
+    _footer->set_child_visible(shown);
+    if (shown) {
+      Gtk::Allocation child(0, static_cast<int>(std::lround(y - value)), _width,
+                            static_cast<int>(std::lround(_footerHeight)));
+      _footer->size_allocate(child);
+    }
+  }
+  Gtk::Allocation bar(a.get_width() - sbNat, 0, sbNat, a.get_height());
+  _scrollbar.size_allocate(bar);
+  _inLayout = false;
+  queue_draw();
+}
+
+void CvLazyList::forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) {
+  for (Row& row : _rows) {
+    if (row.widget) callback(row.widget->gobj(), data);
+  }
+  if (_footer) callback(_footer->gobj(), data);
+  if (includeInternals) callback(GTK_WIDGET(_scrollbar.gobj()), data);
+}
+
+void CvLazyList::on_add(Gtk::Widget*) {
+  g_debug("CvLazyList builds its own rows; add() is ignored");
+}
+
+void CvLazyList::on_remove(Gtk::Widget* widget) {
+  // A child destroyed from outside: let it go; its row is rebuilt when needed.
+  if (widget == nullptr || widget->get_parent() != this) return;
+  widget->unparent();
+  for (Row& row : _rows) {
+    if (row.widget.get() == widget) {
+      (void)row.widget.release();  // its owner is destroying it
+      row.height = -1;
+    }
+  }
+  if (_footer.get() == widget) (void)_footer.release();
+}
+
+GType CvLazyList::child_type_vfunc() const { return G_TYPE_NONE; }
+
+Gtk::SizeRequestMode CvLazyList::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_CONSTANT_SIZE;
+}
+
+void CvLazyList::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = 1;
+  natural = 300;
+}
+
+void CvLazyList::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = 1;
+  natural = 300;
+}
+
+void CvLazyList::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  if (_window) {
+    _window->move_resize(allocation.get_x(), allocation.get_y(), allocation.get_width(),
+                         allocation.get_height());
+  }
+  relayout();
+}
+
+void CvLazyList::on_realize() {
+  set_realized(true);
+  const Gtk::Allocation a = get_allocation();
+  GdkWindowAttr attributes{};
+  attributes.x = a.get_x();
+  attributes.y = a.get_y();
+  attributes.width = a.get_width();
+  attributes.height = a.get_height();
+  attributes.window_type = GDK_WINDOW_CHILD;
+  attributes.wclass = GDK_INPUT_OUTPUT;
+  attributes.visual = gtk_widget_get_visual(GTK_WIDGET(gobj()));
+  attributes.event_mask = get_events() | Gdk::EXPOSURE_MASK | Gdk::SCROLL_MASK |
+                          Gdk::SMOOTH_SCROLL_MASK;
+  _window = Gdk::Window::create(get_parent_window(), &attributes,
+                                GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL);
+  set_window(_window);
+  register_window(_window);
+  for (Row& row : _rows) {
+    if (row.widget) row.widget->set_parent_window(_window);
+  }
+  if (_footer) _footer->set_parent_window(_window);
+  _scrollbar.set_parent_window(_window);
+}
+
+void CvLazyList::on_unrealize() {
+  if (_window) unregister_window(_window);
+  _window.reset();
+  Gtk::Container::on_unrealize();
+}
+
+void CvLazyList::on_map() {
+  Gtk::Container::on_map();
+  if (_window) _window->show();
+}
+
+void CvLazyList::on_unmap() {
+  if (_window) _window->hide();
+  Gtk::Container::on_unmap();
+}
+
+bool CvLazyList::on_scroll_event(GdkEventScroll* event) {
+  const double page = _adjustment->get_page_size();
+  const double step = std::pow(std::max(1.0, page), 2.0 / 3.0);
+  double dy = 0;
+  if (event->direction == GDK_SCROLL_SMOOTH) {
+    dy = event->delta_y;
+  } else if (event->direction == GDK_SCROLL_UP) {
+    dy = -1;
+  } else if (event->direction == GDK_SCROLL_DOWN) {
+    dy = 1;
+  }
+  if (dy == 0) return false;
+  _adjustment->set_value(std::clamp(_adjustment->get_value() + dy * step, 0.0,
+                                    std::max(0.0, _adjustment->get_upper() - page)));
+  return true;
+}
+
+bool CvLazyList::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  return Gtk::Container::on_draw(cr);
+}
+
+}  // namespace cv

@@ -1,0 +1,97 @@
+// A vertical list that builds and lays out only the rows near its viewport. Rows are placed
+// at their offset minus the scroll position inside the list's own window, so no widget is ever
+// as tall as the whole list (X windows stop at 32,767 px).
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace cv {
+
+// Main thread only. Row heights are measured when a row is built (height for the list's
+// width); unbuilt rows count at the mean measured height until they are.
+class CvLazyList : public Gtk::Container {
+ public:
+  // Makes the widget of row `index`; called when the row comes near the viewport.
+  using Builder = std::function<std::unique_ptr<Gtk::Widget>(int index)>;
+
+  CvLazyList();
+  ~CvLazyList() override;
+
+  void setBuilder(Builder builder);
+  // Rows added or removed at the end keep the scroll position and the built rows before.
+  void setRowCount(int count);
+  int rowCount() const { return static_cast<int>(_rows.size()); }
+  // Drops every built row (new content); the scroll position stays unless changed.
+  void resetRows(int count);
+  // A widget shown after the last row, built once and kept (for example a note card).
+  void setFooter(std::unique_ptr<Gtk::Widget> footer);
+  Gtk::Widget* footer() const { return _footer.get(); }
+  // Space above the first row and below the footer, logical pixels.
+  void setInsets(int top, int bottom);
+
+  bool isBuilt(int index) const;
+  Gtk::Widget* rowWidget(int index) const;
+  // Calls `fn` on every built row (to update rows in place on a state change).
+  void forEachBuilt(const std::function<void(int index, Gtk::Widget& row)>& fn) const;
+  // The row's measured or estimated offset from the top of the content.
+  double rowTop(int index) const;
+  // Scrolls so the row's estimated top meets the viewport's top (clamped); the caller checks
+  // after the next frame whether the row is built and where it landed.
+  void scrollToRow(int index);
+  // Re-measures every built row (after its content changed size).
+  void remeasure();
+
+  Glib::RefPtr<Gtk::Adjustment> vadjustment() const { return _adjustment; }
+  double contentHeight() const;
+
+ protected:
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_add(Gtk::Widget* widget) override;
+  void on_remove(Gtk::Widget* widget) override;
+  GType child_type_vfunc() const override;
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_realize() override;
+  void on_unrealize() override;
+  void on_map() override;
+  void on_unmap() override;
+  bool on_scroll_event(GdkEventScroll* event) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  struct Row {
+    std::unique_ptr<Gtk::Widget> widget;
+    double height = -1;  // measured for _measuredWidth, or -1
+  };
+  double heightOf(int index) const;
+  double estimate() const;
+  double footerHeight() const;
+  void adopt(Gtk::Widget& child);
+  void drop(Row& row);
+  double measure(Gtk::Widget& widget) const;
+  void relayout();
+  void updateAdjustment();
+
+  Builder _builder;
+  std::vector<Row> _rows;
+  std::unique_ptr<Gtk::Widget> _footer;
+  double _footerHeight = 0;
+  Gtk::Scrollbar _scrollbar;
+  Glib::RefPtr<Gtk::Adjustment> _adjustment;
+  Glib::RefPtr<Gdk::Window> _window;
+  int _insetTop = 0;
+  int _insetBottom = 0;
+  int _width = 0;  // the rows' width
+  int _measuredWidth = -1;
+  bool _inLayout = false;
+  sigc::connection _valueChanged;
+};
+
+}  // namespace cv

@@ -1,0 +1,110 @@
+// The rich text view: a drawing area around one RichLayout.
+#include "widgets/cv_rich_text.h"
+
+#include <cmath>
+
+namespace cv {
+
+CvRichText::CvRichText() : _layout(std::make_unique<RichLayout>(create_pango_context())) {
+  add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
+}
+
+void CvRichText::setText(RichText text, double textScale) {
+  if (text == _layout->text() && textScale == _scale) return;
+  _scale = textScale;
+  const double width = _layout->wrapWidth();
+  _layout->setText(std::move(text), textScale);
+  _layout->setWidth(width);
+  queue_resize();
+}
+
+const RichLayout& CvRichText::layout() const { return *_layout; }
+
+TapHandler CvRichText::tapHandlerAt(double x, double y) const {
+  const int run = _layout->runAt(x, y);
+  if (run < 0) return nullptr;
+  return _layout->text().runs[static_cast<std::size_t>(run)].onTap;
+}
+
+std::pair<double, double> CvRichText::toToplevel(double x, double y) const {
+  int tx = 0, ty = 0;
+  auto* self = const_cast<CvRichText*>(this);
+  const Gtk::Widget* top = get_toplevel();
+  if (top && self->translate_coordinates(*const_cast<Gtk::Widget*>(top), 0, 0, tx, ty)) {
+    return {x + tx, y + ty};
+  }
+  return {x, y};
+}
+
+std::pair<double, double> CvRichText::fromToplevel(double x, double y) const {
+  const auto [ox, oy] = toToplevel(0, 0);
+  return {x - ox, y - oy};
+}
+
+Gtk::SizeRequestMode CvRichText::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  const double width = _layout->wrapWidth();
+  _layout->setWidth(0);
+  minimum = 1;
+  natural = static_cast<int>(std::ceil(_layout->width()));
+  _layout->setWidth(width);
+}
+
+void CvRichText::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                      int& natural) const {
+  _layout->setWidth(width);
+  minimum = natural = static_cast<int>(std::ceil(_layout->height()));
+}
+
+void CvRichText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvRichText::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::DrawingArea::on_size_allocate(allocation);
+  _layout->setWidth(allocation.get_width());
+}
+
+bool CvRichText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _layout->setWidth(get_allocated_width());
+  _layout->paint(cr);
+  return true;
+}
+
+void CvRichText::updateCursor(double x, double y) {
+  const int run = _layout->runAt(x, y);
+  const bool hand = run >= 0 &&
+                    _layout->text().runs[static_cast<std::size_t>(run)].cursor == RichCursor::hand;
+  if (hand == _hand || !get_window()) return;
+  _hand = hand;
+  get_window()->set_cursor(hand ? Gdk::Cursor::create(get_display(), "pointer")
+                                : Glib::RefPtr<Gdk::Cursor>());
+}
+
+bool CvRichText::on_motion_notify_event(GdkEventMotion* event) {
+  updateCursor(event->x, event->y);
+  return false;
+}
+
+bool CvRichText::on_leave_notify_event(GdkEventCrossing*) {
+  updateCursor(-1, -1);
+  return false;
+}
+
+void CvRichText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::DrawingArea::on_screen_changed(previous);
+  // A new screen may bring another resolution: lay the same runs out on its context.
+  RichText text = _layout->text();
+  const double width = _layout->wrapWidth();
+  _layout = std::make_unique<RichLayout>(create_pango_context());
+  _layout->setText(std::move(text), _scale);
+  _layout->setWidth(width);
+  queue_resize();
+}
+
+}  // namespace cv

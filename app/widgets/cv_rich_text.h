@@ -1,0 +1,53 @@
+// A thin GTK view over RichLayout: sizes itself height-for-width, paints the runs, shows the
+// hand cursor over runs that ask for it and answers hit-tests in UTF-16 offsets.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+
+#include "text/rich_layout.h"
+#include "widgets/rich_text_model.h"
+
+namespace cv {
+
+// Main thread only. Taps are not handled here: the owner asks tapHandlerAt() for the run
+// under a press, so a tagged run and the owner's own tap never both run.
+class CvRichText : public Gtk::DrawingArea {
+ public:
+  CvRichText();
+
+  // Replaces the runs; sizes are multiplied by textScale. Re-lays out only when they changed.
+  void setText(RichText text, double textScale = 1.0);
+  const RichText& text() const { return _layout->text(); }
+  // The layout, wrapped to the current allocation's width.
+  const RichLayout& layout() const;
+
+  // The tap handler of the run under a widget-local point, or none.
+  TapHandler tapHandlerAt(double x, double y) const;
+
+  // Widget-local <-> toplevel coordinates.
+  std::pair<double, double> toToplevel(double x, double y) const;
+  std::pair<double, double> fromToplevel(double x, double y) const;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  void updateCursor(double x, double y);
+
+  std::unique_ptr<RichLayout> _layout;
+  double _scale = 1.0;
+  bool _hand = false;
+};
+
+}  // namespace cv

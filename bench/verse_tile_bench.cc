@@ -1,0 +1,169 @@
+// The reader's cost for one chapter: Psalm 119 on the KJV with Strong's marking on, its runs
+// composed for all 176 verses, every paragraph laid out at the list's width, and a 900 px
+// viewport painted. Run on the converted content of a CV_BUILD_CONTENT build.
+#include <benchmark/benchmark.h>
+
+#include <cairomm/cairomm.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "data/strongs.h"
+#include "models/bible.h"
+#include "platform/json.h"
+#include "screens/bible_reader_model.h"
+#include "text/headless_fonts.h"
+#include "text/rich_layout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path dataDir() {
+  const fs::path generated = fs::path(CV_BINARY_DIR) / "generated_assets" / "data";
+  if (fs::exists(generated)) return generated;
+  return fs::path(CV_BUNDLE_DIR) / "data" / "assets" / "data";
+}
+
+std::string readAsset(const char* name) {
+  std::ifstream in(dataDir() / name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<cv::TextRange> toRanges(const std::vector<cv::RedLetter::Range>& in) {
+  std::vector<cv::TextRange> out;
+  for (const auto& [s, e] : in) out.push_back({s, e});
+  return out;
+}
+
+struct Chapter {
+  std::vector<cv::VerseTileInputs> tiles;
+  bool ok = false;
+};
+
+// Psalm 119's tile inputs as the reader passes them: text, italics, Strong's spans and a tap.
+const Chapter& psalm119() {
+  static const Chapter chapter = [] {
+    Chapter c;
+    const std::string bibleText = readAsset("bible_kjv.json");
+    const std::string strongsText = readAsset("strongs_kjv.json");
+    const std::string italicsText = readAsset("italics_kjv.json");
+    if (bibleText.empty() || strongsText.empty()) return c;
+    const cv::Bible bible = cv::Bible::fromJson(cv::json::parse(bibleText).as_object());
+    const cv::StrongsIndex strongs = cv::StrongsIndex::fromParts(cv::buildStrongsParts(strongsText));
+    const cv::RedLetter italics =
+        italicsText.empty() ? cv::RedLetter()
+                            : cv::RedLetter::fromJson(cv::json::parse(italicsText).as_object());
+    const auto& verses = bible.chapter(19, 119);
+    for (std::size_t i = 0; i < verses.size(); ++i) {
+      const int v = static_cast<int>(i) + 1;
+      cv::VerseTileInputs t;
+      t.index = static_cast<int>(i);
+      t.verse = v;
+      t.text = verses[i];
+      t.italicRanges = toRanges(italics.verse(19, 119, v));
+      t.strongsSpans = std::make_shared<const cv::StrongsSpans>(strongs.spansFor(19, 119, v));
+      t.onStrongsTap = [](const std::vector<int>&) {};
+      t.fontFamily = "PTSerif";
+      t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
+      c.tiles.push_back(std::move(t));
+    }
+    c.ok = c.tiles.size() == 176;
+    return c;
+  }();
+  return chapter;
+}
+
+// Compose, lay out all verses at `width`, paint the verses that meet a 900 px viewport.
+void BM_Psalm119(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  const Chapter& c = psalm119();
+  if (!c.ok || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const double width = static_cast<double>(state.range(0)) - 2 * 16 - 2 * 8;
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  auto context = cv::headlessPangoContext();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
+  auto cr = Cairo::Context::create(surface);
+  std::size_t runs = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cv::RichLayout>> layouts;
+    layouts.reserve(c.tiles.size());
+    double y = 0;
+    for (const cv::VerseTileInputs& t : c.tiles) {
+      cv::VerseTags tags;
+      tags.retag(t);
+      cv::RichText paragraph = cv::verseParagraph(t, tags, theme);
+      runs += paragraph.runs.size();
+      auto layout = std::make_unique<cv::RichLayout>(context);
+      layout->setText(std::move(paragraph));
+      layout->setWidth(width);
+      const double h = layout->height() + 16;
+      if (y < 900) layout->paint(cr, 24, y + 8);
+      y += h;
+      layouts.push_back(std::move(layout));
+    }
+    benchmark::DoNotOptimize(y);
+  }
+  state.counters["runs/verse"] =
+      benchmark::Counter(static_cast<double>(runs) / static_cast<double>(state.iterations() * 176));
+}
+BENCHMARK(BM_Psalm119)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+
+// What the lazy list does on opening the chapter: compose and lay out only the verses that
+// meet the 900 px viewport (plus half a page below), and paint them.
+void BM_Psalm119Viewport(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  const Chapter& c = psalm119();
+  if (!c.ok || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const double width = static_cast<double>(state.range(0)) - 2 * 16 - 2 * 8;
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  auto context = cv::headlessPangoContext();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
+  auto cr = Cairo::Context::create(surface);
+  int built = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cv::RichLayout>> layouts;
+    double y = 0;
+    built = 0;
+    for (const cv::VerseTileInputs& t : c.tiles) {
+      if (y > 900 * 1.5) break;
+      cv::VerseTags tags;
+      tags.retag(t);
+      auto layout = std::make_unique<cv::RichLayout>(context);
+      layout->setText(cv::verseParagraph(t, tags, theme));
+      layout->setWidth(width);
+      const double h = layout->height() + 16;
+      if (y < 900) layout->paint(cr, 24, y + 8);
+      y += h;
+      ++built;
+      layouts.push_back(std::move(layout));
+    }
+    benchmark::DoNotOptimize(y);
+  }
+  state.counters["verses"] = built;
+}
+BENCHMARK(BM_Psalm119Viewport)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+
+// The composing step alone (runs for all 176 verses, no Pango).
+void BM_Psalm119Compose(benchmark::State& state) {
+  const Chapter& c = psalm119();
+  if (!c.ok) return state.SkipWithError("Psalm 119 not found");
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  for (auto _ : state) {
+    for (const cv::VerseTileInputs& t : c.tiles) {
+      cv::VerseTags tags;
+      tags.retag(t);
+      benchmark::DoNotOptimize(cv::verseParagraph(t, tags, theme));
+    }
+  }
+}
+BENCHMARK(BM_Psalm119Compose)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,495 @@
+// The verse tile and the lazy list in a real window: taps on tagged words, the hand cursor,
+// press-and-hold, the fill fade, rows built near the viewport, very tall chapters, and
+// screenshots of real and hand-made chapters for a person to look at.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/strongs.h"
+#include "models/bible.h"
+#include "platform/json.h"
+#include "platform/text.h"
+#include "screens/verse_tile.h"
+#include "support/ui_support.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/highlight_palette_model.h"
+
+namespace cv {
+namespace {
+
+using test::pumpFor;
+using test::runUntil;
+using text::u16;
+
+const Theme& lightTheme() {
+  static const Theme t = buildTheme(Brightness::light);
+  return t;
+}
+
+// Sends a synthetic pointer event to a widget's window, at a point of that window.
+void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
+  GdkWindow* window = widget.get_window()->gobj();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkEvent* e = gdk_event_new(type);
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(window, &ox, &oy);
+  if (type == GDK_MOTION_NOTIFY) {
+    e->motion.window = GDK_WINDOW(g_object_ref(window));
+    e->motion.send_event = TRUE;
+    e->motion.time = GDK_CURRENT_TIME;
+    e->motion.x = x;
+    e->motion.y = y;
+    e->motion.x_root = ox + x;
+    e->motion.y_root = oy + y;
+    e->motion.state = GDK_BUTTON1_MASK;
+  } else {
+    e->button.window = GDK_WINDOW(g_object_ref(window));
+    e->button.send_event = TRUE;
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.x_root = ox + x;
+    e->button.y_root = oy + y;
+    e->button.button = 1;
+    e->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  }
+  gdk_event_set_device(e, pointer);
+  gdk_event_set_source_device(e, pointer);
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+}
+
+void click(Gtk::Widget& widget, double x, double y) {
+  sendPointer(widget, GDK_BUTTON_PRESS, x, y);
+  sendPointer(widget, GDK_BUTTON_RELEASE, x, y);
+}
+
+// The centre of [start, end) of the paragraph, in the tile's coordinates.
+std::pair<double, double> centreInTile(VerseTile& tile, int start, int end) {
+  const auto boxes = tile.paragraph().layout().rangeBoxes(start, end);
+  EXPECT_FALSE(boxes.empty());
+  if (boxes.empty()) return {0, 0};
+  int tx = 0, ty = 0;
+  tile.paragraph().translate_coordinates(tile, static_cast<int>(boxes[0].x + boxes[0].width / 2),
+                                         static_cast<int>(boxes[0].y + boxes[0].height / 2), tx, ty);
+  return {tx, ty};
+}
+
+VerseTileInputs john316(bool strongs, std::vector<std::vector<int>>* strongsTaps, int* taps) {
+  VerseTileInputs t;
+  t.verse = 16;
+  t.index = 15;
+  t.text = u16("For God so loved the world, that he gave his only begotten Son");
+  t.fontFamily = "PTSerif";
+  t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
+  t.strongsSpans = std::make_shared<const StrongsSpans>(
+      strongs ? StrongsSpans{{4, 7, 2316}, {11, 16, 25}} : StrongsSpans{});
+  if (strongs) {
+    t.onStrongsTap = [strongsTaps](const std::vector<int>& ids) { strongsTaps->push_back(ids); };
+  }
+  t.onTap = [taps] { ++*taps; };
+  return t;
+}
+
+class VerseTileWindow : public ::testing::Test {
+ protected:
+  void show(Gtk::Widget& child, int width = 560, int height = 300) {
+    _window.set_default_size(width, height);
+    _window.add(child);
+    _window.show_all();
+    ASSERT_TRUE(runUntil([&] { return child.get_realized() && child.get_allocated_width() > 100; },
+                         5000));
+  }
+  Gtk::Window _window;
+};
+
+TEST_F(VerseTileWindow, ClickOnTaggedWordRunsOnlyItsHandlerUnderAHandCursor) {
+  std::vector<std::vector<int>> strongsTaps;
+  int taps = 0;
+  VerseTile tile(john316(true, &strongsTaps, &taps), lightTheme(), 1.0);
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  box.pack_start(tile, Gtk::PACK_SHRINK);
+  show(box);
+  const int body = tile.paragraph().text().runStart(1);  // after "16 "
+  ASSERT_EQ(tile.tags().handlers().size(), 2u);
+
+  auto [gx, gy] = centreInTile(tile, body + 4, body + 7);  // "God"
+  click(tile, gx, gy);
+  EXPECT_TRUE(runUntil([&] { return !strongsTaps.empty(); }, 2000));
+  EXPECT_EQ(strongsTaps, (std::vector<std::vector<int>>{{2316}}));
+  EXPECT_EQ(taps, 0);
+  auto [px, py] = centreInTile(tile, body + 22, body + 26);  // "world", untagged
+  click(tile, px, py);
+  EXPECT_TRUE(runUntil([&] { return taps == 1; }, 2000));
+  EXPECT_EQ(strongsTaps.size(), 1u);
+
+  // The hand over the tagged word, the default pointer elsewhere.
+  const auto god = tile.paragraph().layout().rangeBoxes(body + 4, body + 7)[0];
+  sendPointer(tile.paragraph(), GDK_MOTION_NOTIFY, god.x + god.width / 2, god.y + god.height / 2);
+  EXPECT_TRUE(tile.paragraph().get_window()->get_cursor());
+  const auto world = tile.paragraph().layout().rangeBoxes(body + 22, body + 26)[0];
+  sendPointer(tile.paragraph(), GDK_MOTION_NOTIFY, world.x + 2, world.y + world.height / 2);
+  EXPECT_FALSE(tile.paragraph().get_window()->get_cursor());
+}
+
+TEST_F(VerseTileWindow, WithStrongsOffNoUnderlineNoHandAndTapsSelect) {
+  std::vector<std::vector<int>> strongsTaps;
+  int taps = 0;
+  VerseTile tile(john316(false, &strongsTaps, &taps), lightTheme(), 1.0);
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  box.pack_start(tile, Gtk::PACK_SHRINK);
+  show(box);
+  for (const RichRun& run : tile.paragraph().text().runs) {
+    EXPECT_FALSE(run.style.underline);
+    EXPECT_EQ(run.cursor, RichCursor::inherit);
+    EXPECT_FALSE(run.onTap);
+  }
+  const int body = tile.paragraph().text().runStart(1);
+  const auto god = tile.paragraph().layout().rangeBoxes(body + 4, body + 7)[0];
+  sendPointer(tile.paragraph(), GDK_MOTION_NOTIFY, god.x + god.width / 2, god.y + god.height / 2);
+  EXPECT_FALSE(tile.paragraph().get_window()->get_cursor());
+  auto [gx, gy] = centreInTile(tile, body + 4, body + 7);
+  click(tile, gx, gy);
+  EXPECT_TRUE(runUntil([&] { return taps == 1; }, 2000));
+  EXPECT_TRUE(strongsTaps.empty());
+}
+
+TEST_F(VerseTileWindow, PressAndHoldReportsStartMoveAndEndInToplevelCoordinates) {
+  std::vector<std::vector<int>> strongsTaps;
+  int taps = 0;
+  VerseTileInputs in = john316(true, &strongsTaps, &taps);
+  std::optional<ReaderPoint> started, moved;
+  int ended = 0;
+  in.onLongPressStart = [&](ReaderPoint p) { started = p; };
+  in.onDragUpdate = [&](ReaderPoint p) { moved = p; };
+  in.onDragEnd = [&] { ++ended; };
+  VerseTile tile(std::move(in), lightTheme(), 1.0);
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  box.set_border_width(20);
+  box.pack_start(tile, Gtk::PACK_SHRINK);
+  show(box);
+  int ox = 0, oy = 0;
+  tile.translate_coordinates(_window, 0, 0, ox, oy);
+  ASSERT_GT(ox, 0);
+
+  sendPointer(tile, GDK_BUTTON_PRESS, 40, 12);
+  ASSERT_TRUE(runUntil([&] { return started.has_value(); }, 5000));
+  EXPECT_EQ(*started, (ReaderPoint{ox + 40.0, oy + 12.0}));
+  EXPECT_FALSE(moved);
+  sendPointer(tile, GDK_MOTION_NOTIFY, 90, 30);
+  ASSERT_TRUE(runUntil([&] { return moved.has_value(); }, 2000));
+  EXPECT_EQ(*moved, (ReaderPoint{ox + 90.0, oy + 30.0}));
+  sendPointer(tile, GDK_BUTTON_RELEASE, 90, 30);
+  EXPECT_TRUE(runUntil([&] { return ended == 1; }, 2000));
+  pumpFor(50);
+  EXPECT_EQ(taps, 0);  // the hold is no tap
+  EXPECT_TRUE(strongsTaps.empty());
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(VerseTileWindow, FillFadesToTheFlashAndBack) {
+  std::vector<std::vector<int>> strongsTaps;
+  int taps = 0;
+  VerseTileInputs in = john316(false, &strongsTaps, &taps);
+  in.highlight = Highlight{"green", HighlightStyle::fill};
+  VerseTile tile(in, lightTheme(), 1.0);
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  box.pack_start(tile, Gtk::PACK_SHRINK);
+  show(box);
+  const Rgba green = namedHighlightColor(lightTheme(), "green");
+  EXPECT_EQ(tile.paintedFill(), green);
+
+  in.flashing = true;
+  tile.update(in, lightTheme(), 1.0);
+  EXPECT_EQ(tile.box().fill, readerFlashTint(lightTheme()));
+  EXPECT_EQ(tile.paintedFill(), green);  // the fade starts from what was painted
+  EXPECT_TRUE(runUntil([&] { return tile.paintedFill() == readerFlashTint(lightTheme()); }, 3000));
+  in.flashing = false;
+  tile.update(in, lightTheme(), 1.0);
+  EXPECT_TRUE(runUntil([&] { return tile.paintedFill() == green; }, 3000));
+  // A rebuild with the same Strong's list object keeps the tags.
+  const auto* before = &tile.tags().segments();
+  tile.update(in, lightTheme(), 1.0);
+  EXPECT_EQ(before, &tile.tags().segments());
+}
+
+// ---- the lazy list ----
+
+std::unique_ptr<Gtk::Widget> fixtureRow(int index, double scale) {
+  VerseTileInputs t;
+  t.index = index;
+  t.verse = index + 1;
+  t.text = u16("Blessed are the undefiled in the way, who walk in the law of the LORD. "
+               "Blessed are they that keep his testimonies.");
+  t.strongsSpans = std::make_shared<const StrongsSpans>();
+  t.fontFamily = "PTSerif";
+  return std::make_unique<VerseTile>(std::move(t), lightTheme(), scale);
+}
+
+int builtCount(const CvLazyList& list) {
+  int n = 0;
+  list.forEachBuilt([&](int, Gtk::Widget&) { ++n; });
+  return n;
+}
+
+TEST_F(VerseTileWindow, LazyListBuildsNearTheViewportKeepsScrollAndScrollsToARow) {
+  CvLazyList list;
+  list.setBuilder([](int i) { return fixtureRow(i, 1.0); });
+  list.setRowCount(176);
+  auto footer = std::make_unique<Gtk::Label>("note card");
+  Gtk::Label* footerLabel = footer.get();
+  list.setFooter(std::move(footer));
+  show(list, 560, 900);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(0); }, 3000));
+  EXPECT_FALSE(list.isBuilt(175));
+  EXPECT_LT(builtCount(list), 40);
+
+  // Scroll to a row by estimate, retrying after frames as the reader does.
+  for (int tries = 0; tries < 12; ++tries) {
+    list.scrollToRow(150);
+    runUntil([&] { return list.isBuilt(150); }, 1000);
+    pumpFor(20);
+    if (std::abs(list.rowTop(150) - list.vadjustment()->get_value()) < 1) break;
+  }
+  EXPECT_TRUE(list.isBuilt(150));
+  EXPECT_NEAR(list.rowTop(150), list.vadjustment()->get_value(), 1);
+  EXPECT_FALSE(list.isBuilt(0));  // dropped far above
+
+  // Appending rows keeps the position and the rows on screen.
+  const double value = list.vadjustment()->get_value();
+  Gtk::Widget* row = list.rowWidget(150);
+  list.setRowCount(200);
+  pumpFor(50);
+  EXPECT_DOUBLE_EQ(list.vadjustment()->get_value(), value);
+  EXPECT_EQ(list.rowWidget(150), row);
+
+  // The footer comes last.
+  list.vadjustment()->set_value(list.vadjustment()->get_upper());
+  EXPECT_TRUE(runUntil([&] { return footerLabel->get_child_visible() && list.isBuilt(199); }, 3000));
+}
+
+TEST_F(VerseTileWindow, AChapterTallerThanAnXWindowStillDraws) {
+  CvLazyList list;
+  list.setBuilder([](int i) { return fixtureRow(i, 1.8); });
+  list.setRowCount(400);
+  show(list, 360, 700);
+  // Measure every row once by walking down the list.
+  for (int i = 0; i < 400; i += 8) {
+    list.scrollToRow(i);
+    runUntil([&] { return list.isBuilt(i); }, 1000);
+  }
+  ASSERT_GT(list.contentHeight(), 32767);
+  list.scrollToRow(390);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(390); }, 2000));
+  pumpFor(100);
+  auto pixbuf = Gdk::Pixbuf::create(_window.get_window(), 0, 0, 300, 700);
+  ASSERT_TRUE(pixbuf);
+  // Dark text pixels are drawn near the end of the chapter.
+  int dark = 0;
+  const guint8* px = pixbuf->get_pixels();
+  for (int y = 0; y < pixbuf->get_height(); ++y) {
+    for (int x = 0; x < pixbuf->get_width(); ++x) {
+      const guint8* p = px + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+      dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
+    }
+  }
+  EXPECT_GT(dark, 500);
+}
+
+// ---- screenshots ----
+
+std::string bundleAsset(const std::string& name) {
+  std::ifstream in(std::string(CV_BUNDLE_DIR) + "/data/assets/data/" + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<TextRange> rangesOf(const std::vector<RedLetter::Range>& in) {
+  std::vector<TextRange> out;
+  for (const auto& [s, e] : in) out.push_back({s, e});
+  return out;
+}
+
+// The real content the screenshots show: KJV with its overlays and Strong's index, and WEB.
+struct RealContent {
+  std::optional<Bible> kjv, web;
+  RedLetter kjvRed, webRed, italics;
+  std::optional<StrongsIndex> strongs;
+  bool ok() const { return kjv && web && strongs; }
+  static const RealContent& get() {
+    static const RealContent c = [] {
+      RealContent r;
+      const std::string kjv = bundleAsset("bible_kjv.json");
+      const std::string web = bundleAsset("bible_web.json");
+      const std::string strongs = bundleAsset("strongs_kjv.json");
+      if (kjv.empty() || web.empty() || strongs.empty()) return r;
+      r.kjv = Bible::fromJson(json::parse(kjv).as_object());
+      r.web = Bible::fromJson(json::parse(web).as_object());
+      r.kjvRed = RedLetter::fromJson(json::parse(bundleAsset("redletter_kjv.json")).as_object());
+      r.webRed = RedLetter::fromJson(json::parse(bundleAsset("redletter_web.json")).as_object());
+      r.italics = RedLetter::fromJson(json::parse(bundleAsset("italics_kjv.json")).as_object());
+      r.strongs = StrongsIndex::fromParts(buildStrongsParts(strongs));
+      return r;
+    }();
+    return c;
+  }
+};
+
+struct Shot {
+  std::string name;
+  std::vector<VerseTileInputs> tiles;
+};
+
+Shot realChapter(const std::string& name, int book, int chapter, bool split, bool narrow) {
+  const RealContent& c = RealContent::get();
+  Shot shot{name, {}};
+  const auto& verses = c.kjv->chapter(book, chapter);
+  const auto& second = c.web->chapter(book, chapter);
+  for (std::size_t i = 0; i < verses.size(); ++i) {
+    const int v = static_cast<int>(i) + 1;
+    VerseTileInputs t;
+    t.index = static_cast<int>(i);
+    t.verse = v;
+    t.text = verses[i];
+    t.redRanges = rangesOf(c.kjvRed.verse(book, chapter, v));
+    t.italicRanges = rangesOf(c.italics.verse(book, chapter, v));
+    t.strongsSpans = std::make_shared<const StrongsSpans>(c.strongs->spansFor(book, chapter, v));
+    t.onStrongsTap = [](const std::vector<int>&) {};
+    t.fontFamily = "PTSerif";
+    t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
+    if (split) {
+      t.secondText = i < second.size() ? second[i] : std::u16string();
+      t.secondRedRanges = rangesOf(c.webRed.verse(book, chapter, v));
+      t.secondLabel = "WEB";
+      t.stacked = narrow;
+    }
+    shot.tiles.push_back(std::move(t));
+  }
+  return shot;
+}
+
+// A hand-made chapter with every highlight style, word marks, a selection, icons, emoji and
+// an omitted verse.
+Shot fixtureChapter(bool split, bool narrow) {
+  Shot shot{split ? "fixture_split" : "fixture", {}};
+  auto tile = [&](const std::string& text) -> VerseTileInputs& {
+    VerseTileInputs t;
+    t.index = static_cast<int>(shot.tiles.size());
+    t.verse = t.index + 1;
+    t.text = u16(text);
+    t.strongsSpans = std::make_shared<const StrongsSpans>();
+    t.fontFamily = "PTSerif";
+    t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
+    if (split) {
+      t.secondText = u16("The second version of verse " + std::to_string(t.verse) + ".");
+      t.secondLabel = "WEB";
+      t.stacked = narrow;
+    }
+    shot.tiles.push_back(std::move(t));
+    return shot.tiles.back();
+  };
+  tile("A yellow fill highlight over the whole verse.").highlight = Highlight{"yellow", HighlightStyle::fill};
+  tile("A blue underline highlight under the whole verse.").highlight =
+      Highlight{"blue", HighlightStyle::underline};
+  {
+    VerseTileInputs& t = tile("A red strike highlight, with Strong\u2019s words tagged in it.");
+    t.highlight = Highlight{"red", HighlightStyle::strike};
+    t.strongsSpans = std::make_shared<const StrongsSpans>(StrongsSpans{{2, 5, 1}, {33, 38, 2}});
+    t.onStrongsTap = [](const std::vector<int>&) {};
+  }
+  {
+    VerseTileInputs& t = tile("Word marks: green fill, orange underline, red strike, and a selection "
+                              "over part of the fill mark; tagged words dotted.");
+    t.wordMarks = {{12, 22, Highlight{"green", HighlightStyle::fill}},
+                   {24, 40, Highlight{"orange", HighlightStyle::underline}},
+                   {42, 52, Highlight{"red", HighlightStyle::strike}}};
+    t.wordRange = TextRange{17, 30};
+    const int dotted = static_cast<int>(t.text.find(u"dotted"));
+    t.strongsSpans =
+        std::make_shared<const StrongsSpans>(StrongsSpans{{31, 40, 3}, {dotted, dotted + 6, 4}});
+    t.onStrongsTap = [](const std::vector<int>&) {};
+  }
+  tile("Selected, first of a run of three.").runPos = RunPos::start;
+  {
+    VerseTileInputs& t = tile("Selected, middle of the run, with a default fill highlight.");
+    t.runPos = RunPos::middle;
+    t.highlight = Highlight{"default", HighlightStyle::fill};
+  }
+  tile("Selected, last of the run.").runPos = RunPos::end;
+  {
+    VerseTileInputs& t = tile("Bookmarked and commented: \u201Ccurly quotes\u201D, "
+                              "na\u00EFve cafe\u0301 and \U0001F64F emoji.");
+    t.bookmarked = true;
+    t.hasComment = true;
+    t.redRanges = {{27, 41}};
+  }
+  {
+    VerseTileInputs& t = tile("");
+    t.bookmarked = true;
+    t.hasComment = true;
+  }
+  tile("The verse the reader flashes after a jump.").flashing = true;
+  return shot;
+}
+
+void writeShot(const Shot& shot, int width, Brightness brightness, double scale) {
+  const Theme theme = buildTheme(brightness);
+  Gtk::Window window;
+  window.set_default_size(width, 900);
+  Gtk::Box page(Gtk::ORIENTATION_VERTICAL);
+  page.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>& cr) {
+        const Rgb bg = theme.colors.surface;
+        cr->set_source_rgb(bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
+        cr->paint();
+        return false;
+      },
+      false);
+  CvLazyList list;
+  list.set_margin_start(16);
+  list.set_margin_end(16);
+  list.setInsets(8, 24);
+  list.setBuilder([&](int i) -> std::unique_ptr<Gtk::Widget> {
+    return std::make_unique<VerseTile>(shot.tiles[static_cast<std::size_t>(i)], theme, scale);
+  });
+  list.setRowCount(static_cast<int>(shot.tiles.size()));
+  page.pack_start(list, Gtk::PACK_EXPAND_WIDGET);
+  window.add(page);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(0) && list.get_allocated_width() > 100; }, 5000));
+  pumpFor(300);
+  auto pixbuf = Gdk::Pixbuf::create(window.get_window(), 0, 0, width, 900);
+  ASSERT_TRUE(pixbuf);
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  g_mkdir_with_parents(dir.c_str(), 0755);
+  std::ostringstream path;
+  path << dir << "/verse_tiles_" << shot.name << "_" << width << "_"
+       << (brightness == Brightness::dark ? "dark" : "light")
+       << (scale != 1.0 ? "_" + std::to_string(static_cast<int>(scale * 100)) : "") << ".png";
+  pixbuf->save(path.str(), "png");
+  EXPECT_TRUE(g_file_test(path.str().c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST(VerseTileScreenshots, RealAndFixtureChapters) {
+  const bool real = RealContent::get().ok();
+  if (!real) GTEST_SKIP() << "the converted KJV and WEB are not in the bundle";
+  for (int width : {560, 1200}) {
+    const bool narrow = width < 600;
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+      writeShot(realChapter("john3", 43, 3, false, narrow), width, b, 1.0);
+      writeShot(realChapter("psalm119", 19, 119, false, narrow), width, b, 1.0);
+      writeShot(fixtureChapter(false, narrow), width, b, 1.0);
+      writeShot(realChapter("john3_split", 43, 3, true, narrow), width, b, 1.0);
+    }
+    writeShot(fixtureChapter(true, narrow), width, Brightness::light, 1.0);
+    writeShot(realChapter("john3", 43, 3, false, narrow), width, Brightness::light, 1.8);
+    writeShot(fixtureChapter(false, narrow), width, Brightness::dark, 1.8);
+  }
+}
+
+}  // namespace
+}  // namespace cv
