@@ -14,6 +14,8 @@ packages=(
   # Bible modules and the converter's library
   libsword-dev sword-text-kjv sword-text-web
   sword-dict-strongs-greek sword-dict-strongs-hebrew
+  # further content the build converts (tools/convert_content)
+  sword-comm-mhcc sword-comm-scofield
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libFuzzer build of the stored-data decoders (tests/fuzz, CV_FUZZ=ON)

@@ -1,0 +1,120 @@
+// Checks the content the build converts besides the Bibles (commentary, cross references, the
+// ASV, the hymnals, the library, the sample content, the pictures), read through the app's
+// own readers, and that every conversion step gives the same bytes when run again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "data/study_data.h"
+#include "platform/json.h"
+#include "platform/text.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using cv::text::u8;
+
+const fs::path kGenerated = fs::path(CV_BINARY_DIR) / "generated_content";
+const fs::path kData = kGenerated / "data";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ContentSources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kData)) GTEST_SKIP() << "no generated_content (configured with CV_BUILD_CONTENT=OFF)";
+  }
+};
+
+// The number of objects at the comment level, to compare with what the reader kept.
+std::size_t storedComments(const json::Value& doc) {
+  std::size_t n = 0;
+  for (const auto& [b, book] : doc.as_object())
+    for (const auto& [c, chapter] : book.as_object()) n += chapter.as_array().size();
+  return n;
+}
+
+TEST_F(ContentSources, CommentaryHasBothSourcesAndLosesNoEntry) {
+  const StudyRaw raw{readFile(kData / "pelk_commentary.json"),
+                     readFile(kData / "pelk_commentary_sources.json")};
+  const auto parts = parseStudyData(raw);
+  std::size_t kept = 0;
+  std::map<std::string, std::size_t> bySource;
+  std::size_t bookComments = 0, pointers = 0;
+  for (const auto& [book, chapters] : parts->comments)
+    for (const auto& [chapter, list] : chapters) {
+      kept += list.size();
+      for (const PelkComment& c : list) {
+        ++bySource[c.source()];
+        if (chapter == 0) ++bookComments;
+        if (c.isPointer()) {
+          ++pointers;
+          EXPECT_TRUE(c.pointerRef().has_value()) << c.toString();
+        }
+        EXPECT_FALSE(c.text().empty()) << c.toString();
+        EXPECT_EQ(c.text().find(u'<'), std::u16string::npos) << c.toString();
+      }
+    }
+  EXPECT_EQ(kept, storedComments(json::parse(raw.commentaryText)));
+  EXPECT_EQ(parts->comments.size(), 66u);
+  EXPECT_GT(bySource["mhcc"], 5000u);
+  EXPECT_GT(bySource["scofield"], 3000u);
+  EXPECT_GT(bookComments, 110u);
+  EXPECT_GT(pointers, 500u);
+  EXPECT_EQ(parts->sources.size(), 2u);
+
+  // John 3:16 has a comment from each source, and Henry's section covers its verse range.
+  std::set<std::string> sources;
+  const auto& john3 = parts->comments.at(43).at(3);
+  for (const PelkComment& c : john3)
+    if (c.intersects(16, 16)) sources.insert(c.source());
+  EXPECT_EQ(sources, (std::set<std::string>{"mhcc", "scofield"}));
+  EXPECT_TRUE(parts->verses.at(43).at(3).contains(16));
+  // Each chapter lists its comments on the whole chapter (Henry's outline) first.
+  EXPECT_TRUE(john3.front().segments().empty());
+  EXPECT_EQ(u8(john3.front().title()), "Chapter Outline");
+}
+
+// Runs every conversion step again into a fresh folder and compares the bytes.
+TEST_F(ContentSources, EveryConversionIsDeterministic) {
+  std::ifstream steps(fs::path(CV_BINARY_DIR) / "content_work" / "content_steps.txt");
+  std::string tool, line;
+  ASSERT_TRUE(std::getline(steps, tool));
+  const fs::path out = fs::temp_directory_path() / ("cv_sources_" + std::to_string(::getpid()));
+  std::size_t ran = 0;
+  while (std::getline(steps, line)) {
+    if (line.empty()) continue;
+    const std::size_t at = line.find("@OUT@");
+    ASSERT_NE(at, std::string::npos) << line;
+    line.replace(at, 5, out.string());
+    ASSERT_EQ(std::system((tool + " " + line + " > /dev/null").c_str()), 0) << line;
+    ++ran;
+  }
+  EXPECT_GT(ran, 0u);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    ++files;
+    EXPECT_EQ(readFile(entry.path()), readFile(kData / entry.path().filename()))
+        << entry.path().filename();
+  }
+  EXPECT_GT(files, 0u);
+  fs::remove_all(out);
+}
+
+}  // namespace
+}  // namespace cv

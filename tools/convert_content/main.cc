@@ -1,0 +1,104 @@
+// convert_content: writes the study, library, hymnal and sample assets from their installed
+// sources, one source per call so the build can cache each on its own.
+// Usage: convert_content <source> --out <asset data dir> [source options]
+#include <swmgr.h>
+
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "commentary.h"
+#include "content_io.h"
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+namespace cv::tools {
+namespace {
+
+using Options = std::map<std::string, std::string, std::less<>>;
+
+const std::string& option(const Options& o, std::string_view name) {
+  const auto it = o.find(name);
+  if (it == o.end()) throw std::runtime_error("missing option --" + std::string(name));
+  return it->second;
+}
+
+// A private SWORD library over the installed modules: the listed configs copied, with one
+// line replaced where a packaged config names the wrong driver.
+fs::path privateLibrary(const fs::path& sword, const fs::path& work,
+                        const std::map<std::string, std::string>& confs) {
+  const fs::path lib = work / "sword";
+  fs::create_directories(lib / "mods.d");
+  const fs::path modules = lib / "modules";
+  std::error_code ec;
+  fs::remove(modules, ec);
+  fs::create_directory_symlink(fs::absolute(sword / "modules"), modules);
+  for (const auto& [conf, driver] : confs) {
+    std::string text = readWholeFile(sword / "mods.d" / conf);
+    if (!driver.empty()) {
+      const std::size_t at = text.find("\nModDrv=");
+      if (at == std::string::npos) throw std::runtime_error(conf + " names no driver");
+      const std::size_t end = text.find('\n', at + 1);
+      text.replace(at + 1, end - at - 1, "ModDrv=" + driver);
+    }
+    std::ofstream(lib / "mods.d" / conf, std::ios::binary | std::ios::trunc) << text;
+  }
+  return lib;
+}
+
+std::string commentary(const Options& o) {
+  const fs::path out = option(o, "out");
+  // Debian's MHCC config says zCom4, but its data is written for zCom.
+  const fs::path lib = privateLibrary(option(o, "sword"), option(o, "work"),
+                                      {{"mhcc.conf", "zCom"}, {"scofield.conf", ""}});
+  sword::SWMgr library(lib.string().c_str());
+  json::object comments;
+  json::array sources;
+  std::string report;
+  Commentary::build(library, comments, sources, report);
+  writeJsonFile(out, "pelk_commentary.json", comments);
+  writeJsonFile(out, "pelk_commentary_sources.json", sources);
+  return report;
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: convert_content <source> --out DIR [--option value ...]\n";
+    return 2;
+  }
+  const std::string what = argv[1];
+  Options o;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    std::string_view name = argv[i];
+    if (name.substr(0, 2) != "--") throw std::runtime_error("bad option " + std::string(name));
+    o.insert_or_assign(std::string(name.substr(2)), argv[i + 1]);
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  std::string report;
+  if (what == "commentary") report = commentary(o);
+  else throw std::runtime_error("unknown source " + what);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << "convert_content " << what << ": " << ms << " ms (" << report << ")\n";
+  return 0;
+}
+
+}  // namespace
+}  // namespace cv::tools
+
+int main(int argc, char** argv) {
+  try {
+    return cv::tools::run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "convert_content: " << e.what() << "\n";
+    return 1;
+  }
+}
