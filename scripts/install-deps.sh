@@ -24,6 +24,12 @@ packages=(
   librsvg2-common gnome-icon-theme adwaita-icon-theme
 )
 
+# node and npm fetch and read the content packages at build time (the app never runs node);
+# a machine that has them from elsewhere keeps its own.
+if ! command -v node > /dev/null || ! command -v npm > /dev/null; then
+  packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

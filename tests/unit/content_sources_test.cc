@@ -3,6 +3,7 @@
 // own readers, and that every conversion step gives the same bytes when run again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 
 #include <unistd.h>
 
+#include "data/crossrefs_tsk.h"
 #include "data/study_data.h"
+#include "models/bible.h"
 #include "platform/json.h"
 #include "platform/text.h"
 
@@ -26,12 +29,18 @@ using cv::text::u8;
 
 const fs::path kGenerated = fs::path(CV_BINARY_DIR) / "generated_content";
 const fs::path kData = kGenerated / "data";
+const fs::path kBibleData = fs::path(CV_BINARY_DIR) / "generated_assets" / "data";
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+const Bible& kjv() {
+  static const Bible b = Bible::fromJson(json::parse(readFile(kBibleData / "bible_kjv.json")).as_object());
+  return b;
 }
 
 class ContentSources : public ::testing::Test {
@@ -88,6 +97,39 @@ TEST_F(ContentSources, CommentaryHasBothSourcesAndLosesNoEntry) {
   // Each chapter lists its comments on the whole chapter (Henry's outline) first.
   EXPECT_TRUE(john3.front().segments().empty());
   EXPECT_EQ(u8(john3.front().title()), "Chapter Outline");
+}
+
+TEST_F(ContentSources, CrossReferencesAnchorWholeVersesAndReachRealVerses) {
+  const CrossRefsTsk index = CrossRefsTsk::fromParts(buildCrossRefsTskParts(readFile(kData / "crossrefs_tsk.json")));
+  EXPECT_GT(index.verseCount(), 30000u);
+  auto exists = [](const CrossRef& r) {
+    const auto& verses = kjv().chapter(r.book(), r.chapter());
+    return r.verse() >= 1 && r.verse() <= static_cast<int>(verses.size());
+  };
+  std::size_t targets = 0, verses = 0;
+  for (const auto& [book, chapters] : kjv().books())
+    for (const auto& [chapter, list] : chapters)
+      for (int verse = 1; verse <= static_cast<int>(list.size()); ++verse) {
+        const auto spans = index.spansFor(book, chapter, verse);
+        if (spans.empty()) continue;
+        ++verses;
+        ASSERT_EQ(spans.size(), 1u);
+        EXPECT_EQ(spans[0].start, 0);
+        EXPECT_EQ(spans[0].end, static_cast<int>(list[verse - 1].size())) << book << " " << chapter << ":" << verse;
+        for (const CrossRef& r : index.refsForVerse(book, chapter, verse)) {
+          ++targets;
+          EXPECT_TRUE(exists(r)) << r.toString();
+          EXPECT_FALSE(r.book() == book && r.chapter() == chapter && r.verse() == verse) << "self: " << r.toString();
+        }
+      }
+  EXPECT_EQ(verses, index.verseCount()) << "every verse with anchors is a KJV verse";
+  EXPECT_GT(targets, 380000u);
+
+  const auto john316 = index.refsForVerse(43, 3, 16);
+  ASSERT_FALSE(john316.empty());
+  EXPECT_NE(std::find(john316.begin(), john316.end(), CrossRef(45, 5, 8, 0)), john316.end())
+      << "Romans 5:8 among John 3:16's references";
+  EXPECT_FALSE(kjv().chapter(john316[0].book(), john316[0].chapter()).empty());
 }
 
 // Runs every conversion step again into a fresh folder and compares the bytes.

@@ -16,6 +16,7 @@
 
 #include "commentary.h"
 #include "content_io.h"
+#include "crossrefs.h"
 
 namespace fs = std::filesystem;
 namespace json = boost::json;
@@ -69,6 +70,14 @@ std::string commentary(const Options& o) {
   return report;
 }
 
+std::string crossrefs(const Options& o) {
+  std::string report;
+  const json::object refs = CrossRefs::build(readWholeFile(option(o, "refs")),
+                                             readBibleAsset(option(o, "kjv")), report);
+  writeJsonFile(option(o, "out"), "crossrefs_tsk.json", refs);
+  return report;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: convert_content <source> --out DIR [--option value ...]\n";
@@ -84,6 +93,7 @@ int run(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   std::string report;
   if (what == "commentary") report = commentary(o);
+  else if (what == "crossrefs") report = crossrefs(o);
   else throw std::runtime_error("unknown source " + what);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
