@@ -452,7 +452,7 @@ TEST_F(ContentFiles, BundleLoadsThroughTheRepository) {
 
     std::vector<std::string> keys;
     for (const BibleVersion& v : repo.versions()) keys.push_back(v.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"kjv", "web"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"kjv", "asv", "web"}));
     EXPECT_EQ(repo.primaryKey(), "kjv");
     ASSERT_TRUE(repo.bibleEn() && !repo.bibleEn()->isEmpty());
     EXPECT_EQ(repo.bibleEn()->chapter(43, 3).at(15), kjv().chapter(43, 3)[15]);

@@ -99,6 +99,31 @@ TEST_F(ContentSources, CommentaryHasBothSourcesAndLosesNoEntry) {
   EXPECT_EQ(u8(john3.front().title()), "Chapter Outline");
 }
 
+TEST_F(ContentSources, AsvHasEveryVerseAsPlainText) {
+  const Bible asv = Bible::fromJson(json::parse(readFile(kData / "bible_asv.json")).as_object());
+  std::size_t chapters = 0, verses = 0;
+  for (const auto& [book, chs] : asv.books())
+    for (const auto& [number, list] : chs) {
+      ++chapters;
+      EXPECT_EQ(list.size(), kjv().chapter(book, number).size()) << book << " " << number;
+      for (std::size_t v = 0; v < list.size(); ++v) {
+        ++verses;
+        const std::u16string& t = list[v];
+        EXPECT_TRUE(!t.empty() && t.size() <= 600) << book << " " << number << ":" << v + 1;
+        EXPECT_EQ(t.find_first_of(u"[]<"), std::u16string::npos) << book << " " << number << ":" << v + 1;
+        EXPECT_EQ(t.find(u"  "), std::u16string::npos);
+      }
+    }
+  EXPECT_EQ(asv.books().size(), 66u);
+  EXPECT_EQ(chapters, 1189u);
+  EXPECT_EQ(verses, 31102u);
+  EXPECT_EQ(u8(asv.chapter(43, 3).at(15)),
+            "For God so loved the world, that he gave his only begotten Son, that whosoever "
+            "believeth on him should not perish, but have eternal life.");
+  // "[and]" of the source is plain text
+  EXPECT_NE(u8(asv.chapter(1, 1).at(10)).find("herbs yielding seed, and fruit-trees"), std::string::npos);
+}
+
 TEST_F(ContentSources, CrossReferencesAnchorWholeVersesAndReachRealVerses) {
   const CrossRefsTsk index = CrossRefsTsk::fromParts(buildCrossRefsTskParts(readFile(kData / "crossrefs_tsk.json")));
   EXPECT_GT(index.verseCount(), 30000u);

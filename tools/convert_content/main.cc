@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "asv.h"
 #include "commentary.h"
 #include "content_io.h"
 #include "crossrefs.h"
@@ -78,6 +79,12 @@ std::string crossrefs(const Options& o) {
   return report;
 }
 
+std::string asv(const Options& o) {
+  std::string report;
+  writeJsonFile(option(o, "out"), "bible_asv.json", Asv::build(readWholeFile(option(o, "source")), report));
+  return report;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: convert_content <source> --out DIR [--option value ...]\n";
@@ -94,6 +101,7 @@ int run(int argc, char** argv) {
   std::string report;
   if (what == "commentary") report = commentary(o);
   else if (what == "crossrefs") report = crossrefs(o);
+  else if (what == "asv") report = asv(o);
   else throw std::runtime_error("unknown source " + what);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
