@@ -18,6 +18,7 @@
 #include "data/crossrefs_tsk.h"
 #include "data/study_data.h"
 #include "models/bible.h"
+#include "models/hymn.h"
 #include "platform/json.h"
 #include "platform/text.h"
 
@@ -155,6 +156,36 @@ TEST_F(ContentSources, CrossReferencesAnchorWholeVersesAndReachRealVerses) {
   EXPECT_NE(std::find(john316.begin(), john316.end(), CrossRef(45, 5, 8, 0)), john316.end())
       << "Romans 5:8 among John 3:16's references";
   EXPECT_FALSE(kjv().chapter(john316[0].book(), john316[0].chapter()).empty());
+}
+
+TEST_F(ContentSources, HymnalsHoldThe27PublicDomainHymnsAsPlainText) {
+  const json::Value doc = json::parse(readFile(kData / "hymnal_new.json"));
+  std::vector<Hymn> hymns;
+  for (const auto& h : doc.as_array()) hymns.push_back(Hymn::fromJson(h.as_object()));
+  ASSERT_EQ(hymns.size(), 27u);
+  for (std::size_t i = 0; i < hymns.size(); ++i) {
+    const Hymn& h = hymns[i];
+    SCOPED_TRACE(u8(h.title()));
+    EXPECT_EQ(h.number(), static_cast<int>(i + 1));
+    ASSERT_FALSE(h.verses().empty());
+    for (const auto& v : h.verses()) {
+      EXPECT_FALSE(text::trim(std::u16string_view(v)).empty());
+      EXPECT_EQ(v.find_first_of(u"\\^{}[]%&~"), std::u16string::npos) << u8(v);
+    }
+  }
+  EXPECT_EQ(u8(hymns[0].title()), "Doxology");
+  EXPECT_EQ(u8(hymns[3].title()), "Amazing Grace");
+  EXPECT_NE(u8(hymns[1].verses()[3]).find("\nThine eye diffused a quickening ray;\n"), std::string::npos);
+  EXPECT_EQ(u8(hymns[1].text("en").chorus()), "Amazing love! How can it be\nThat Thou, my God, shouldst die for me?");
+  for (const Hymn& h : hymns) EXPECT_NE(u8(h.title()), "How Great Thou Art") << "a hymn under copyright";
+
+  // The multilingual hymnal has the same hymns in English only.
+  const CisHymnal cis = CisHymnal::fromJson(json::parse(readFile(kData / "cis_hymnal.json")).as_object());
+  ASSERT_EQ(cis.languages().size(), 1u);
+  EXPECT_EQ(cis.languages()[0].key(), "english");
+  ASSERT_EQ(cis.hymns("english").size(), 27u);
+  EXPECT_EQ(cis.hymns("english")[26].title(), hymns[26].title());
+  EXPECT_TRUE(cis.hymns("shona").empty());
 }
 
 // Runs every conversion step again into a fresh folder and compares the bytes.

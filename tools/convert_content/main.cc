@@ -18,6 +18,7 @@
 #include "commentary.h"
 #include "content_io.h"
 #include "crossrefs.h"
+#include "hymnal.h"
 
 namespace fs = std::filesystem;
 namespace json = boost::json;
@@ -85,6 +86,16 @@ std::string asv(const Options& o) {
   return report;
 }
 
+std::string hymnal(const Options& o) {
+  std::string report;
+  json::array hymns;
+  json::object cis;
+  Hymnal::build(readWholeFile(option(o, "songbook")), hymns, cis, report);
+  writeJsonFile(option(o, "out"), "hymnal_new.json", hymns);
+  writeJsonFile(option(o, "out"), "cis_hymnal.json", cis);
+  return report;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: convert_content <source> --out DIR [--option value ...]\n";
@@ -102,6 +113,7 @@ int run(int argc, char** argv) {
   if (what == "commentary") report = commentary(o);
   else if (what == "crossrefs") report = crossrefs(o);
   else if (what == "asv") report = asv(o);
+  else if (what == "hymnal") report = hymnal(o);
   else throw std::runtime_error("unknown source " + what);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
