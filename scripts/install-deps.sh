@@ -15,7 +15,7 @@ packages=(
   libsword-dev sword-text-kjv sword-text-web
   sword-dict-strongs-greek sword-dict-strongs-hebrew
   # further content the build converts (tools/convert_content)
-  sword-comm-mhcc sword-comm-scofield
+  sword-comm-mhcc sword-comm-scofield sword-comm-tdavid
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libFuzzer build of the stored-data decoders (tests/fuzz, CV_FUZZ=ON)

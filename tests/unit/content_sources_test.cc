@@ -16,9 +16,12 @@
 #include <unistd.h>
 
 #include "data/crossrefs_tsk.h"
+#include "data/pelk_library.h"
+#include "data/vad_adoru27.h"
 #include "data/study_data.h"
 #include "models/bible.h"
 #include "models/hymn.h"
+#include "models/pelk_book.h"
 #include "platform/json.h"
 #include "platform/text.h"
 
@@ -186,6 +189,79 @@ TEST_F(ContentSources, HymnalsHoldThe27PublicDomainHymnsAsPlainText) {
   ASSERT_EQ(cis.hymns("english").size(), 27u);
   EXPECT_EQ(cis.hymns("english")[26].title(), hymns[26].title());
   EXPECT_TRUE(cis.hymns("shona").empty());
+}
+
+std::vector<PelkBookRef> readIndex(const std::string& name) {
+  std::vector<PelkBookRef> refs;
+  const json::Value doc = json::parse(readFile(kData / name));
+  for (const auto& e : doc.as_array()) refs.push_back(PelkBookRef::fromJson(e.as_object()));
+  return refs;
+}
+
+TEST_F(ContentSources, LibraryBooksOpenAndMatchTheirIndexEntries) {
+  const auto books = readIndex("pelk_index.json");
+  const auto guides = readIndex("guides_index.json");
+  std::map<std::string, std::shared_ptr<const PelkBook>> opened;
+  for (const auto* list : {&books, &guides})
+    for (const PelkBookRef& ref : *list) {
+      SCOPED_TRACE(ref.code());
+      const auto book = parsePelkBookBytes(readFile(kData / ref.file()));
+      ASSERT_NE(book, nullptr) << ref.file();
+      EXPECT_EQ(book->code(), ref.code());
+      EXPECT_EQ(book->title(), ref.title());
+      EXPECT_EQ(book->author(), ref.author());
+      EXPECT_EQ(static_cast<int>(book->chapters().size()), ref.chapters());
+      EXPECT_EQ(book->words(), ref.words());
+      for (const PelkChapter& c : book->chapters()) {
+        EXPECT_FALSE(c.title().empty());
+        ASSERT_FALSE(c.paragraphs().empty()) << u8(c.title());
+        for (const auto& p : c.paragraphs()) {
+          EXPECT_FALSE(p.empty());
+          EXPECT_EQ(p.find(u'\uFFFD'), std::u16string::npos) << u8(p).substr(0, 80);
+          EXPECT_EQ(p.find(u"Project Gutenberg"), std::u16string::npos) << "licence trailer in " << u8(c.title());
+        }
+      }
+      opened[ref.code()] = book;
+    }
+  EXPECT_EQ(books.size(), 3u);
+  ASSERT_EQ(guides.size(), 1u);
+  EXPECT_TRUE(guides[0].isGuide());
+
+  // The Treasury of David: one chapter per psalm.
+  ASSERT_TRUE(opened.contains("TD"));
+  EXPECT_EQ(opened["TD"]->chapters().size(), 150u);
+  EXPECT_EQ(u8(opened["TD"]->chapters()[22].title()), "Psalm 23");
+  // Classics split at their own headings; prose lines joined, verse lines kept.
+  ASSERT_TRUE(opened.contains("BC") && opened.contains("PL"));
+  EXPECT_EQ(opened["BC"]->chapters().size(), 20u);
+  EXPECT_EQ(u8(opened["BC"]->chapters()[0].title()), "I. A DISCUSSION SOMEWHAT IN THE AIR");
+  EXPECT_EQ(opened["BC"]->chapters()[0].paragraphs()[0].find(u'\n'), std::u16string::npos);
+  EXPECT_EQ(opened["PL"]->chapters().size(), 12u);
+  EXPECT_TRUE(u8(opened["PL"]->chapters()[0].paragraphs()[0]).starts_with("Of Man's first disobedience, and the fruit\nOf that"));
+}
+
+// The programme book has exactly the paragraphs the programme's schedule reads, and holds the
+// Gospels' KJV verses in order, each once.
+TEST_F(ContentSources, ProgrammeBookFitsTheSchedule) {
+  const auto books = readIndex("pelk_index.json");
+  ASSERT_TRUE(vadAdoru27Plan(books).has_value()) << "the programme finds its book";
+  const auto book = parsePelkBookBytes(readFile(kData / "book_da.json"));
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->chapters().size(), 88u);
+  EXPECT_NE(u8(book->title()).find("Sample"), std::string::npos);
+  std::map<int, int> lastRead;
+  for (const PlanScheduleRow& row : *vadAdoru27Schedule()) lastRead[row[0]] = std::max(lastRead[row[0]], row[3]);
+  for (int chapter = 2; chapter <= 88; ++chapter)
+    EXPECT_EQ(static_cast<int>(book->chapters()[chapter - 1].paragraphs().size()), lastRead[chapter] + 1)
+        << "chapter " << chapter;
+
+  std::u16string gospels, joined;
+  for (int b = 40; b <= 43; ++b)
+    for (const auto& [c, verses] : kjv().books().at(b))
+      for (const auto& v : verses) gospels += (gospels.empty() ? u"" : u" ") + v;
+  for (const PelkChapter& c : book->chapters())
+    for (const auto& p : c.paragraphs()) joined += (joined.empty() ? u"" : u" ") + p;
+  EXPECT_EQ(joined, gospels);
 }
 
 // Runs every conversion step again into a fresh folder and compares the bytes.

@@ -9,19 +9,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "asv.h"
 #include "commentary.h"
 #include "content_io.h"
 #include "crossrefs.h"
 #include "hymnal.h"
+#include "library.h"
+#include "data/vad_adoru27.h"
 
 namespace fs = std::filesystem;
-namespace json = boost::json;
+namespace bjson = boost::json;
 
 namespace cv::tools {
 namespace {
@@ -63,8 +67,8 @@ std::string commentary(const Options& o) {
   const fs::path lib = privateLibrary(option(o, "sword"), option(o, "work"),
                                       {{"mhcc.conf", "zCom"}, {"scofield.conf", ""}});
   sword::SWMgr library(lib.string().c_str());
-  json::object comments;
-  json::array sources;
+  bjson::object comments;
+  bjson::array sources;
   std::string report;
   Commentary::build(library, comments, sources, report);
   writeJsonFile(out, "pelk_commentary.json", comments);
@@ -74,7 +78,7 @@ std::string commentary(const Options& o) {
 
 std::string crossrefs(const Options& o) {
   std::string report;
-  const json::object refs = CrossRefs::build(readWholeFile(option(o, "refs")),
+  const bjson::object refs = CrossRefs::build(readWholeFile(option(o, "refs")),
                                              readBibleAsset(option(o, "kjv")), report);
   writeJsonFile(option(o, "out"), "crossrefs_tsk.json", refs);
   return report;
@@ -88,11 +92,57 @@ std::string asv(const Options& o) {
 
 std::string hymnal(const Options& o) {
   std::string report;
-  json::array hymns;
-  json::object cis;
+  bjson::array hymns;
+  bjson::object cis;
   Hymnal::build(readWholeFile(option(o, "songbook")), hymns, cis, report);
   writeJsonFile(option(o, "out"), "hymnal_new.json", hymns);
   writeJsonFile(option(o, "out"), "cis_hymnal.json", cis);
+  return report;
+}
+
+// Paragraphs per chapter of the programme book: chapter 1 is not read by the programme, and
+// chapters 2 to 88 have exactly as many paragraphs as its schedule reads.
+std::vector<int> programmeParagraphCounts() {
+  std::vector<int> counts(1, 12);
+  for (const PlanScheduleRow& row : *vadAdoru27Schedule()) {
+    if (row[0] != row[2]) throw std::runtime_error("a schedule row spans two chapters");
+    if (static_cast<int>(counts.size()) < row[0]) counts.resize(static_cast<std::size_t>(row[0]), 0);
+    int& n = counts[static_cast<std::size_t>(row[0] - 1)];
+    n = std::max(n, row[3] + 1);
+  }
+  return counts;
+}
+
+std::string library(const Options& o) {
+  const fs::path out = option(o, "out");
+  const fs::path texts = option(o, "gutenberg");
+  const fs::path lib = privateLibrary(option(o, "sword"), option(o, "work"), {{"tdavid.conf", ""}});
+  sword::SWMgr sword(lib.string().c_str());
+
+  std::vector<Book> books;
+  books.push_back({"DA", "Sample programme book", "", "Programme", "book_da.json", 0,
+                   Library::fromGospels(readBibleAsset(option(o, "kjv")), programmeParagraphCounts())});
+  books.push_back({"BC", "The Ball and the Cross", "G. K. Chesterton", "Classics", "book_ball_and_cross.json", 1909,
+                   Library::fromPlainText(repairUtf8(readWholeFile(texts / "chesterton-ball.txt")),
+                                          R"([IVXL]+\. [A-Z][A-Z ,'\-]+)", false)});
+  books.push_back({"PL", "Paradise Lost", "John Milton", "Classics", "book_paradise_lost.json", 1667,
+                   Library::fromPlainText(repairUtf8(readWholeFile(texts / "milton-paradise.txt")),
+                                          R"(Book [IVX]+)", true)});
+  const Book treasury{"TD", "The Treasury of David", "C. H. Spurgeon", "Commentary", "book_treasury_of_david.json",
+                      1885, Library::fromTreasury(sword)};
+
+  bjson::array index, guides;
+  std::string report;
+  for (const Book& b : books) {
+    writeJsonFile(out, b.file, Library::bookJson(b));
+    index.push_back(Library::refJson(b));
+    report += b.code + " " + std::to_string(b.chapters.size()) + " ch, ";
+  }
+  writeJsonFile(out, treasury.file, Library::bookJson(treasury));
+  guides.push_back(Library::refJson(treasury));
+  report += treasury.code + " " + std::to_string(treasury.chapters.size()) + " ch";
+  writeJsonFile(out, "pelk_index.json", index);
+  writeJsonFile(out, "guides_index.json", guides);
   return report;
 }
 
@@ -114,6 +164,7 @@ int run(int argc, char** argv) {
   else if (what == "crossrefs") report = crossrefs(o);
   else if (what == "asv") report = asv(o);
   else if (what == "hymnal") report = hymnal(o);
+  else if (what == "library") report = library(o);
   else throw std::runtime_error("unknown source " + what);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
