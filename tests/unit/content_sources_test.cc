@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,13 +18,19 @@
 #include <unistd.h>
 
 #include "data/crossrefs_tsk.h"
+#include "data/repository.h"
+#include "data/ss_calendar.h"
 #include "data/pelk_library.h"
 #include "data/vad_adoru27.h"
 #include "data/study_data.h"
 #include "models/bible.h"
 #include "models/hymn.h"
 #include "models/pelk_book.h"
+#include "platform/asset_bundle.h"
 #include "platform/json.h"
+#include "platform/memory_pressure.h"
+#include "platform/worker_pool.h"
+#include "unit/support/pump_until.h"
 #include "platform/text.h"
 
 namespace cv {
@@ -262,6 +270,95 @@ TEST_F(ContentSources, ProgrammeBookFitsTheSchedule) {
   for (const PelkChapter& c : book->chapters())
     for (const auto& p : c.paragraphs()) joined += (joined.empty() ? u"" : u" ") + p;
   EXPECT_EQ(joined, gospels);
+}
+
+std::size_t arrayLength(const std::string& name) { return json::parse(readFile(kData / name)).as_array().size(); }
+
+// The whole bundle read as the app reads it at start-up: every file loads and nothing is
+// skipped on the way.
+TEST_F(ContentSources, BundleLoadsEveryModuleThroughTheRepository) {
+  const fs::path root = fs::path(CV_BUNDLE_DIR) / "data";
+  if (!fs::exists(root / "assets/data/ss_index.json")) GTEST_SKIP() << "the asset copy has not run";
+  FileAssetBundle bundle(root.string());
+  FakeMemoryPressure memory;
+  WorkerPool pool(2);
+  ContentRepository repo(bundle, memory, pool);
+  const Future<void> loaded = repo.load("kjv", "");
+  ASSERT_TRUE(test::waitFor(loaded, std::chrono::seconds(60)));
+
+  std::vector<std::string> keys;
+  for (const BibleVersion& v : repo.versions()) keys.push_back(v.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"kjv", "asv", "web"}));
+  EXPECT_EQ(repo.hymns().size(), 27u);
+  for (const Hymn& h : repo.hymns()) EXPECT_FALSE(h.verses().empty()) << h.number();
+  ASSERT_TRUE(repo.hasCisHymnal());
+  EXPECT_EQ(repo.cisHymnal()->hymns("english").size(), 27u);
+  EXPECT_EQ(repo.lessonsEn().size(), arrayLength("doctrines_en.json"));
+  EXPECT_GE(repo.lessonsEn().size(), 12u);
+  EXPECT_EQ(repo.beliefsEn().size(), arrayLength("beliefs.json"));
+  EXPECT_GE(repo.beliefsEn().size(), 10u);
+  // No Shona text exists to bundle: the screens show their English-only state.
+  EXPECT_FALSE(repo.hasShonaLessons() || repo.hasShonaBeliefs());
+  EXPECT_EQ(repo.pelkBooks().size(), arrayLength("pelk_index.json"));
+  EXPECT_EQ(repo.pelkGuides().size(), arrayLength("guides_index.json"));
+  EXPECT_EQ(repo.ssQuarterRefs().size(), arrayLength("ss_index.json"));
+
+  // The sample quarter covers today with 13 weeks of 7 days; its teacher edition has comments.
+  const auto quarters = repo.ssQuartersFor("en");
+  ASSERT_EQ(quarters.size(), 1u);
+  const SsQuarter* q = repo.ssQuarter("en", quarters[0].id());
+  ASSERT_NE(q, nullptr);
+  EXPECT_NE(u8(q->title()).find("Sample"), std::string::npos);
+  ASSERT_EQ(q->weeks().size(), 13u);
+  for (const SsWeek& w : q->weeks()) {
+    EXPECT_EQ(w.days().size(), 7u) << u8(w.title());
+    EXPECT_TRUE(w.insideStory().has_value());
+    EXPECT_FALSE(w.memoryText().empty());
+    for (const SsDay& d : w.days()) {
+      EXPECT_TRUE(ssParseDate(d.date()).has_value()) << d.date();
+      EXPECT_GE(d.blocks().size(), 3u);
+    }
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::chrono::sys_days today{std::chrono::year_month_day{
+      std::chrono::year(local.tm_year + 1900), std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+      std::chrono::day(static_cast<unsigned>(local.tm_mday))}};
+  const auto first = ssParseDate(q->weeks().front().startDate());
+  const auto last = ssParseDate(q->weeks().back().endDate());
+  ASSERT_TRUE(first && last);
+  EXPECT_LE(std::chrono::sys_days(*first), today);
+  EXPECT_GE(std::chrono::sys_days(*last), today) << "rebuild the content to date the sample quarter anew";
+  const SsQuarter* teacher = repo.ssQuarter("en-teacher", quarters[0].id());
+  ASSERT_NE(teacher, nullptr);
+  EXPECT_GE(teacher->weeks().size(), 2u);
+
+  // The devotional: January in full; the other days take the screens' fallback.
+  ASSERT_EQ(repo.devotionalRefs().size(), 1u);
+  const auto devotional = repo.devotional(repo.devotionalRefs()[0].code());
+  ASSERT_TRUE(devotional);
+  EXPECT_GE(devotional->days().size(), 31u);
+  for (int d = 1; d <= 31; ++d) EXPECT_TRUE(devotional->indexOf(1, d).has_value()) << d;
+  EXPECT_FALSE(devotional->indexOf(7, 4).has_value());
+
+  // The library's books open through the repository's loader.
+  for (const char* code : {"DA", "TD"}) {
+    const auto book = repo.pelkLibrary().book(code);
+    ASSERT_TRUE(test::waitFor(book, std::chrono::seconds(60)));
+    ASSERT_TRUE(book.hasValue() && *book.peek()) << code;
+  }
+  // Commentary and cross references load on first use.
+  const auto study = repo.studyData().ensureLoaded();
+  ASSERT_TRUE(test::waitFor(study, std::chrono::seconds(60)));
+  EXPECT_TRUE(repo.studyData().hasCommentary(43, 3));
+  const auto refs = repo.crossRefs();
+  ASSERT_TRUE(test::waitFor(refs, std::chrono::seconds(60)));
+  ASSERT_TRUE(refs.hasValue());
+  EXPECT_FALSE((*refs.peek())->refsForVerse(43, 3, 16).empty());
+  const auto asv = repo.ensureBible("asv");
+  ASSERT_TRUE(test::waitFor(asv, std::chrono::seconds(60)));
+  EXPECT_EQ((*asv.peek())->chapter(43, 3).size(), 36u);
 }
 
 // Runs every conversion step again into a fresh folder and compares the bytes.

@@ -6,6 +6,8 @@
 #include <boost/json.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "crossrefs.h"
 #include "hymnal.h"
 #include "library.h"
+#include "samples.h"
 #include "data/vad_adoru27.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +149,29 @@ std::string library(const Options& o) {
   return report;
 }
 
+// --today YYYY-MM-DD, or the local date now.
+std::chrono::year_month_day todayOption(const Options& o) {
+  const auto it = o.find("today");
+  if (it == o.end() || it->second.empty()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
+                                       std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                       std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  }
+  int y = 0;
+  unsigned m = 0, d = 0;
+  if (std::sscanf(it->second.c_str(), "%d-%u-%u", &y, &m, &d) != 3) throw std::runtime_error("bad --today " + it->second);
+  const std::chrono::year_month_day ymd{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+  if (!ymd.ok()) throw std::runtime_error("bad --today " + it->second);
+  return ymd;
+}
+
+std::string samples(const Options& o) {
+  return Samples::write(option(o, "out"), readBibleAsset(option(o, "kjv")), todayOption(o));
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: convert_content <source> --out DIR [--option value ...]\n";
@@ -165,6 +191,7 @@ int run(int argc, char** argv) {
   else if (what == "asv") report = asv(o);
   else if (what == "hymnal") report = hymnal(o);
   else if (what == "library") report = library(o);
+  else if (what == "samples") report = samples(o);
   else throw std::runtime_error("unknown source " + what);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
