@@ -16,6 +16,8 @@ packages=(
   sword-dict-strongs-greek sword-dict-strongs-hebrew
   # further content the build converts (tools/convert_content)
   sword-comm-mhcc sword-comm-scofield sword-comm-tdavid
+  # pictures: clip art and wallpapers, rendered and cropped at build time
+  openclipart-svg lomiri-wallpapers librsvg2-bin imagemagick
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libFuzzer build of the stored-data decoders (tests/fuzz, CV_FUZZ=ON)

@@ -1,6 +1,7 @@
 // Checks the content the build converts besides the Bibles (commentary, cross references, the
 // ASV, the hymnals, the library, the sample content, the pictures), read through the app's
 // own readers, and that every conversion step gives the same bytes when run again.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -359,6 +360,42 @@ TEST_F(ContentSources, BundleLoadsEveryModuleThroughTheRepository) {
   const auto asv = repo.ensureBible("asv");
   ASSERT_TRUE(test::waitFor(asv, std::chrono::seconds(60)));
   EXPECT_EQ((*asv.peek())->chapter(43, 3).size(), 36u);
+}
+
+// Every picture the screens name is in the bundle and decodes from the byte read.
+TEST_F(ContentSources, TilesAndBackdropsDecodeThroughTheByteRead) {
+  const fs::path root = fs::path(CV_BUNDLE_DIR) / "data";
+  if (!fs::exists(root / "assets/tiles")) GTEST_SKIP() << "the asset copy has not run";
+  FileAssetBundle bundle(root.string());
+  std::vector<std::string> paths;
+  for (const char* t : {"bible", "hymn", "lesson", "doctrine", "beliefs", "devotional", "sabbath", "plan"})
+    paths.push_back(std::string("assets/tiles/tile-") + t + ".png");
+  for (int q = 1; q <= 4; ++q) paths.push_back("assets/backdrops/quarter-" + std::to_string(q) + ".png");
+  for (int w = 1; w <= 13; ++w) paths.push_back(std::string("assets/backdrops/week-") + (w < 10 ? "0" : "") + std::to_string(w) + ".png");
+  paths.push_back("assets/licenses/gfdl-1.3.txt");
+  const auto manifest = bundle.manifest();
+  ASSERT_TRUE(manifest.has_value());
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(std::find(manifest->begin(), manifest->end(), path), manifest->end()) << "not in the manifest";
+    const auto bytes = bundle.loadBytes(path);
+    ASSERT_TRUE(bytes.has_value());
+    if (path.ends_with(".txt")) {
+      EXPECT_NE(bundle.loadString(path).value_or("").find("GNU Free Documentation License"), std::string::npos);
+      continue;
+    }
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* error = nullptr;
+    const bool ok = gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), &error) &&
+                    gdk_pixbuf_loader_close(loader, &error);
+    EXPECT_TRUE(ok) << (error ? error->message : "");
+    if (error) g_error_free(error);
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    ASSERT_NE(pixbuf, nullptr);
+    EXPECT_GE(gdk_pixbuf_get_width(pixbuf), 256);
+    EXPECT_GE(gdk_pixbuf_get_height(pixbuf), 256);
+    g_object_unref(loader);
+  }
 }
 
 // Runs every conversion step again into a fresh folder and compares the bytes.
