@@ -1,6 +1,7 @@
-# Script mode: copies SRC (the committed assets) and EXTRA (assets generated at build time)
-# into DST and writes DST/AssetManifest.json, a sorted JSON array of every relative path.
+# Script mode: copies SRC (the committed assets) and EXTRA (the "|"-separated folders of
+# assets generated at build time) into DST and writes DST/AssetManifest.json, a sorted JSON array of every relative path.
 file(MAKE_DIRECTORY ${DST})
+string(REPLACE "|" ";" EXTRA "${EXTRA}")
 foreach(root IN ITEMS ${SRC} ${EXTRA})
   if(EXISTS ${root})
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)

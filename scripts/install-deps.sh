@@ -14,6 +14,10 @@ packages=(
   # Bible modules and the converter's library
   libsword-dev sword-text-kjv sword-text-web
   sword-dict-strongs-greek sword-dict-strongs-hebrew
+  # further content the build converts (tools/convert_content)
+  sword-comm-mhcc sword-comm-scofield sword-comm-tdavid
+  # pictures: clip art and wallpapers, rendered and cropped at build time
+  openclipart-svg lomiri-wallpapers librsvg2-bin imagemagick
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libFuzzer build of the stored-data decoders (tests/fuzz, CV_FUZZ=ON)
@@ -21,6 +25,12 @@ packages=(
   xvfb xauth x11-utils imagemagick dbus-x11 openbox libx11-dev
   librsvg2-common gnome-icon-theme adwaita-icon-theme
 )
+
+# node and npm fetch and read the content packages at build time (the app never runs node);
+# a machine that has them from elsewhere keeps its own.
+if ! command -v node > /dev/null || ! command -v npm > /dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -67,7 +67,15 @@ std::optional<std::vector<std::string>> parseManifest(const std::optional<std::s
   return paths;
 }
 
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> AssetBundle::loadBytes(std::string_view path) {
+  auto text = loadString(path);
+  if (!text) return std::nullopt;
+  return bytesOf(*text);
+}
 
 bool isSafeAssetPath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
@@ -98,6 +106,18 @@ std::string FileAssetBundle::besideExecutable() {
 }
 
 std::optional<std::string> FileAssetBundle::loadString(std::string_view path) {
+  auto text = _read(path);
+  if (!text || !validUtf8(*text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::vector<std::uint8_t>> FileAssetBundle::loadBytes(std::string_view path) {
+  auto bytes = _read(path);
+  if (!bytes) return std::nullopt;
+  return bytesOf(*bytes);
+}
+
+std::optional<std::string> FileAssetBundle::_read(std::string_view path) const {
   if (_realRoot.empty() || !isSafeAssetPath(path)) return std::nullopt;
   std::string resolved = canonical(_realRoot + "/" + std::string(path));
   // A symbolic link may point anywhere; only targets inside the root are served.
@@ -106,9 +126,7 @@ std::optional<std::string> FileAssetBundle::loadString(std::string_view path) {
       (_realRoot != "/" && resolved[_realRoot.size()] != '/')) {
     return std::nullopt;
   }
-  auto text = readRegularFile(resolved);
-  if (!text || !validUtf8(*text)) return std::nullopt;
-  return text;
+  return readRegularFile(resolved);
 }
 
 void FileAssetBundle::evict(std::string_view /*path*/) {}

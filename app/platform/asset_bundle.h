@@ -1,4 +1,5 @@
-// Read access to the packaged asset tree: UTF-8 texts by relative path, and the asset manifest.
+// Read access to the packaged asset tree: UTF-8 texts and raw bytes (pictures) by relative
+// path, and the asset manifest.
 #pragma once
 
 #include <optional>
@@ -17,6 +18,10 @@ class AssetBundle {
   // The asset's text, or none when it is missing, unreadable, not valid UTF-8, or the path is
   // refused (see isSafeAssetPath).
   virtual std::optional<std::string> loadString(std::string_view path) = 0;
+  // The asset's bytes as stored (a picture, say), or none when it is missing, unreadable or the
+  // path is refused. Any thread; decode pictures off the UI thread. The default serves the
+  // text of loadString, for bundles that hold only texts.
+  virtual std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path);
   // Drops any cached copy of the asset. Reading it again still works.
   virtual void evict(std::string_view path) = 0;
   // The paths listed in the asset manifest, in manifest order; none when the manifest is
@@ -44,10 +49,14 @@ class FileAssetBundle final : public AssetBundle {
   const std::string& root() const { return _root; }
 
   std::optional<std::string> loadString(std::string_view path) override;
+  std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path) override;
   void evict(std::string_view path) override;
   std::optional<std::vector<std::string>> manifest() override;
 
  private:
+  // The file's contents when the path is safe and resolves inside the root.
+  std::optional<std::string> _read(std::string_view path) const;
+
   std::string _root;
   std::string _realRoot;  // canonical root, empty when the root does not exist
 };

@@ -7,6 +7,7 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -92,6 +93,39 @@ TEST(FileAssetBundle, ReadsUtf8TextsAndNothingElse) {
     EXPECT_EQ(bundle.loadString(c.path), c.text) << c.path;
   }
   EXPECT_FALSE(bundle.loadString(kTree + "/assets/data/hello.json"));  // absolute
+}
+
+TEST(FileAssetBundle, ReadsBytesOfAnyFileUnderTheSamePathRules) {
+  TempDir tmp;
+  // A PNG signature and chunk header: not UTF-8, with a NUL inside.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  tmp.write("root/assets/tiles/tile-bible.png", png);
+  tmp.write("root/assets/data/hello.json", kHello);
+  tmp.write("outside.png", png);
+  ASSERT_EQ(::symlink("../../../outside.png", (tmp.path() + "/root/assets/tiles/link.png").c_str()), 0);
+  FileAssetBundle bundle(tmp.path() + "/root");
+  using Bytes = std::vector<std::uint8_t>;
+  auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  struct Case {
+    std::string path;
+    std::optional<Bytes> bytes;
+  };
+  const Case cases[] = {
+      {"assets/tiles/tile-bible.png", bytes(png)},
+      {"assets/data/hello.json", bytes(kHello)},  // texts read as bytes too
+      {"assets/tiles/missing.png", std::nullopt},
+      {"assets/tiles", std::nullopt},
+      {"assets/tiles/link.png", std::nullopt},  // a link out of the root
+      {"assets/../outside.png", std::nullopt},
+      {tmp.path() + "/outside.png", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bundle.loadBytes(c.path), c.bytes) << c.path;
+  EXPECT_FALSE(bundle.loadString("assets/tiles/tile-bible.png")) << "a picture is no text";
+
+  MemoryAssetBundle memory{{"assets/tiles/a.png", png}};
+  EXPECT_EQ(memory.loadBytes("assets/tiles/a.png"), bytes(png));
+  EXPECT_FALSE(memory.loadBytes("assets/tiles/b.png"));
+  EXPECT_FALSE(memory.loadBytes("../assets/tiles/a.png"));
 }
 
 TEST(FileAssetBundle, RootMayBeGivenWithTrailingSlashOrThroughALink) {

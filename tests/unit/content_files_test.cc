@@ -145,6 +145,24 @@ TEST_F(ContentFiles, KjvAndWebHaveEveryBookChapterAndVerse) {
       for (const auto& v : list) ASSERT_FALSE(v.empty()) << book << " " << number;
 }
 
+// No verse carries matter from outside it (the WEB's glossary once sat in Revelation 22:21):
+// the KJV's longest verse, Esther 8:9, has 528 units.
+TEST_F(ContentFiles, NoVerseIsLongerThan600Units) {
+  for (const auto& [name, bible] : {std::pair{"kjv", &kjv()}, std::pair{"web", &web()}}) {
+    std::size_t longest = 0;
+    for (const auto& [book, chs] : bible->books())
+      for (const auto& [number, list] : chs)
+        for (std::size_t v = 0; v < list.size(); ++v) {
+          EXPECT_LE(list[v].size(), 600u) << name << " " << book << " " << number << ":" << v + 1;
+          longest = std::max(longest, list[v].size());
+        }
+    EXPECT_GT(longest, 500u) << name;
+  }
+  EXPECT_EQ(u8(web().chapter(66, 22).at(20)),
+            "The grace of the Lord Jesus Christ be with all the saints. Amen.");
+  EXPECT_EQ(kjv().chapter(17, 8).at(8).size(), 528u);
+}
+
 TEST_F(ContentFiles, KnownVersesReadExactly) {
   struct Case {
     const char* version;
@@ -435,7 +453,7 @@ TEST_F(ContentFiles, BundleLoadsThroughTheRepository) {
 
     std::vector<std::string> keys;
     for (const BibleVersion& v : repo.versions()) keys.push_back(v.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"kjv", "web"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"kjv", "asv", "web"}));
     EXPECT_EQ(repo.primaryKey(), "kjv");
     ASSERT_TRUE(repo.bibleEn() && !repo.bibleEn()->isEmpty());
     EXPECT_EQ(repo.bibleEn()->chapter(43, 3).at(15), kjv().chapter(43, 3)[15]);

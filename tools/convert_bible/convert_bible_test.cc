@@ -72,6 +72,19 @@ TEST(OsisRenderer, MilestoneQuotesCarryRedLettersIntoTheNextVerse) {
   EXPECT_TRUE(c.redLetter.empty());
 }
 
+TEST(OsisRenderer, TheEndOfTheBookEndsTheLastVerse) {
+  OsisRenderer r;
+  const RenderedVerse v = r.render(
+      "<w lemma=\"strong:G5485\">Grace</w> be with you. Amen. <chapter eID=\"Rev.22\"/>"
+      "<div eID=\"b1\" osisID=\"Rev\" type=\"book\"/> <div sID=\"g1\" type=\"glossary\"/>"
+      "<title>Glossary</title> Abba is a word for father. <div eID=\"g1\" type=\"glossary\"/>");
+  EXPECT_EQ(cv::text::toU8(v.text), "Grace be with you. Amen.");
+  ASSERT_EQ(v.strongs.size(), 1u);
+  // a book that opens inside an entry does not end it
+  EXPECT_EQ(cv::text::toU8(r.render("<div sID=\"b2\" type=\"book\"/>In the beginning.").text),
+            "In the beginning.");
+}
+
 TEST(OsisRenderer, StrongsCodesLoseLeadingZeros) {
   const std::pair<const char*, const char*> cases[] = {
       {"strong:G0025", "G25"}, {"strong:H7225", "H7225"}, {"strong:H0", "H0"},

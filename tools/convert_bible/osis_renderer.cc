@@ -273,6 +273,10 @@ RenderedVerse OsisRenderer::render(std::string_view osis) {
       continue;
     }
     if (tag.selfClosing) {
+      // The end of the book closes the verse: some modules put back matter (a glossary, an
+      // appendix) into the entry of the book's last verse.
+      if (tag.name == "div" && tag.attr("eID") && tag.attr("type") == std::optional<std::string_view>("book"))
+        break;
       if (b.insideSkip()) continue;
       if (tag.name == "q") {
         if (auto sid = tag.attr("sID"); sid && tag.attr("who") == std::optional<std::string_view>("Jesus")) {
