@@ -3,6 +3,8 @@
 
 #include "platform/text.h"
 
+#include <glib.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,6 +30,7 @@ R guarded(F body) noexcept {
   try {
     return body();
   } catch (...) {
+    g_debug("a stored value could not be decoded");
     try {
       return R{};
     } catch (...) {
@@ -231,7 +234,7 @@ NoteMap decodeNotes(StoredText text) {
         if (auto note = RichNote::fromJson(*o)) out.insertOrAssign(str(kv.key()), std::move(*note));
       } else if (auto s = json::asStr8(kv.value())) {
         // older shape: the note's plain text
-        out.insertOrAssign(str(kv.key()), RichNote::plain(std::string(*s)));
+        out.insertOrAssign(str(kv.key()), RichNote::plain(text::toU16(*s)));
       }
     }
     return out;
@@ -247,10 +250,11 @@ int migratePlainNotes(StoredText text, NoteMap& notes) {
     for (const auto& kv : *root) {
       auto s = json::asStr8(kv.value());
       if (!s || text::trim(*s).empty()) continue;
-      if (notes.insertIfAbsent(str(kv.key()), RichNote::plain(std::string(*s)))) ++added;
+      if (notes.insertIfAbsent(str(kv.key()), RichNote::plain(text::toU16(*s)))) ++added;
     }
     return added;
   } catch (...) {
+    g_debug("plain notes could not be migrated");
     return 0;
   }
 }

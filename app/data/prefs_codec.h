@@ -4,11 +4,14 @@
 #pragma once
 
 #include "data/ordered_map.h"
+#include "data/user_collections.h"
 #include "data/word_selection.h"
 #include "models/hymn.h"
 #include "models/lesson.h"
 #include "models/records.h"
 #include "platform/json.h"
+
+#include <glib.h>
 
 #include <cstddef>
 #include <optional>
@@ -27,14 +30,6 @@ inline constexpr std::size_t kMaxReadingProgress = 60;
 inline constexpr std::size_t kMaxSearchHistory = 12;
 inline constexpr std::size_t kMaxPlans = 12;
 inline constexpr int kActiveDayWindow = 60;  // today and the 59 days before
-
-using IndexHighlights = OrderedMap<int, Highlight>;
-using HighlightMap = OrderedMap<std::string, IndexHighlights>;     // item key -> index -> look
-using WordMarkMap = OrderedMap<std::string, std::vector<WordMark>>;  // item key -> marks
-using VerseBookmarkMap = OrderedMap<std::string, std::set<int>>;    // item key -> indexes
-using NoteMap = OrderedMap<std::string, RichNote>;                  // note key -> note
-using FolderItemMap = OrderedMap<std::string, std::string>;         // item key -> folder id
-using ReadingProgressMap = OrderedMap<std::string, double>;         // item key -> fraction
 
 // The stored text handed to a decoder; nullopt when the key is absent.
 using StoredText = std::optional<std::string_view>;
@@ -109,10 +104,11 @@ OrderedMap<std::string, T> decodeEditMap(StoredText text) {
           out.insertOrAssign(key, std::move(read));
         }
       } catch (...) {
-        // a damaged edit is skipped
+        g_debug("a damaged stored edit is skipped");
       }
     }
   } catch (...) {
+    g_debug("stored edits could not be decoded");
     out.clear();
   }
   return out;
@@ -126,9 +122,6 @@ std::string encodeEditMap(const Map& edits) {
     o[boost::json::string_view(key.data(), key.size())] = edit.toJson();
   return json::encode(o);
 }
-
-using HymnEditMap = OrderedMap<std::string, HymnText>;      // hymn edit key -> text
-using LessonEditMap = OrderedMap<std::string, LessonEdit>;  // lesson edit key -> edit
 
 std::string encodeHymnEdits(const HymnEditMap& edits);
 HymnEditMap decodeHymnEdits(StoredText text);
