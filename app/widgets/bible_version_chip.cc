@@ -1,6 +1,8 @@
 // The primary-version chip.
 #include "widgets/bible_version_chip.h"
 
+#include "data/repository.h"
+#include "data/study_data.h"
 #include "widgets/cv_icon.h"
 #include "widgets/version_sheet.h"
 #include "widgets/version_sheet_model.h"

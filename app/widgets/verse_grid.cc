@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "data/repository.h"
+#include "data/study_data.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_theme_host.h"
 

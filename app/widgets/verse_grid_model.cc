@@ -7,6 +7,8 @@
 #include "app_state.h"
 #include "data/chapter_grids.h"
 #include "data/item_keys.h"
+#include "data/repository.h"
+#include "data/study_data.h"
 
 namespace cv {
 

@@ -56,7 +56,7 @@ std::set<std::string> searchPickerSelection(const std::vector<std::string>& sear
 }
 
 std::string versionChipLabel(const ContentRepository& repo, const std::string& primaryKey) {
-  const BibleVersion* v = repo.versionFor(primaryKey);
+  const auto v = repo.versionFor(primaryKey);
   return v ? v->abbreviation() + " · " + v->name() : std::string();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "corvella_app_gtk.h"
+#include "data/repository.h"
 #include "root_shell_gtk.h"
 #include "ui/support/ui_support.h"
 #include "widgets/bible_version_chip.h"
@@ -140,7 +141,7 @@ TEST(VersionPicker, SearchPickerCapsAtThreeAndIgnoresAStaleKey) {
   app.setSearchVersions({"asv", "kjv"});
   bool loaded = false;
   app.ensureBibleLoaded("asv").onComplete([&](const Future<void>&) { loaded = true; });
-  ASSERT_TRUE(runUntil([&] { return loaded && app.repo().versionFor("asv") == nullptr; }, 10000));
+  ASSERT_TRUE(runUntil([&] { return loaded && !app.repo().versionFor("asv"); }, 10000));
   ASSERT_EQ(app.repo().versions().size(), 4u);
 
   showBibleSearchVersionPicker(w.home());
