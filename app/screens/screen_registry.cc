@@ -7,6 +7,8 @@
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/verse_grid.h"
+#include "widgets/version_sheet.h"
 
 namespace cv {
 namespace {
@@ -17,12 +19,36 @@ ScreenFactory placeholderFactory(std::string_view screen) {
   };
 }
 
+// The verse grid of one chapter on a page of its own ("book", "chapter"; Psalm 119 by default).
+Gtk::Widget& verseGridPage(ScreenContext& context, const ScreenArgs& args) {
+  const int book = static_cast<int>(args.integer("book").value_or(19));
+  const int chapter = static_cast<int>(args.integer("chapter").value_or(119));
+  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroll->set_name("VerseGrid");
+  scroll->get_style_context()->add_class("cv-page");
+  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  auto* grid = Gtk::make_managed<VerseGrid>(0, nullptr, std::nullopt, CvInsets{16, 16, 16, 16});
+  grid->followVerses(context.state, book, chapter);
+  scroll->add(*grid);
+  scroll->show_all();
+  return *scroll;
+}
+
 std::vector<ScreenEntry> makeRegistry() {
   std::vector<ScreenEntry> entries;
   for (const PlaceholderScreenSpec& spec : placeholderScreens()) {
     entries.push_back({spec.screen, placeholderFactory(spec.screen), {}});
   }
+  entries.push_back({"VerseGrid", verseGridPage, {{"book", "19"}, {"chapter", "23"}}});
   return entries;
+}
+
+std::vector<SheetEntry> makeSheets() {
+  return {
+      {"BibleVersionPicker", [](ScreenContext& c, const ScreenArgs&) { showBibleVersionPicker(c); }, {}},
+      {"BibleSecondVersionPicker", [](ScreenContext& c, const ScreenArgs&) { showBibleSecondVersionPicker(c); }, {}},
+      {"BibleSearchVersionPicker", [](ScreenContext& c, const ScreenArgs&) { showBibleSearchVersionPicker(c); }, {}},
+  };
 }
 
 }  // namespace
@@ -30,6 +56,18 @@ std::vector<ScreenEntry> makeRegistry() {
 std::span<const ScreenEntry> screenRegistry() {
   static const std::vector<ScreenEntry> kEntries = makeRegistry();
   return kEntries;
+}
+
+std::span<const SheetEntry> sheetRegistry() {
+  static const std::vector<SheetEntry> kSheets = makeSheets();
+  return kSheets;
+}
+
+const SheetEntry* findSheet(std::string_view name) {
+  for (const SheetEntry& entry : sheetRegistry()) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
 }
 
 const ScreenEntry* findScreen(std::string_view name) {

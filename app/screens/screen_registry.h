@@ -24,6 +24,19 @@ struct ScreenEntry {
   ScreenArgs sample;
 };
 
+// A sheet the app can open by name: it presents itself above `context`'s outermost navigator.
+using SheetOpener = std::function<void(ScreenContext&, const ScreenArgs&)>;
+
+struct SheetEntry {
+  std::string_view name;
+  SheetOpener open;
+  ScreenArgs sample;
+};
+
+// Every registered sheet, in a stable order.
+std::span<const SheetEntry> sheetRegistry();
+const SheetEntry* findSheet(std::string_view name);
+
 // Every registered screen, in a stable order: the tab roots, then the More destinations.
 std::span<const ScreenEntry> screenRegistry();
 // The entry named `name`, or nullptr.

@@ -16,7 +16,16 @@ CvBottomSheet::CvBottomSheet(Gtk::Widget& content, bool scrollable)
   _handle.set_halign(Gtk::ALIGN_CENTER);
   _handle.set_margin_top(12);
   _handle.set_margin_bottom(8);
-  _panel.pack_start(_handle, Gtk::PACK_SHRINK);
+  _grip.set_name("bottomSheetHandle");
+  _grip.set_visible_window(false);
+  _grip.add(_handle);
+  _panel.pack_start(_grip, Gtk::PACK_SHRINK);
+  // Dragging the handle down far enough dismisses the sheet, as a scrim click does.
+  _drag = Gtk::GestureDrag::create(_grip);
+  _drag->set_propagation_phase(Gtk::PHASE_BUBBLE);
+  _drag->signal_drag_end().connect([this](double, double dy) {
+    if (dy >= kDismissDrag && dismissible()) dismiss();
+  });
   if (scrollable) {
     _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     _scroll.set_propagate_natural_height(true);
@@ -34,7 +43,7 @@ void CvBottomSheet::setMaxHeightFraction(double fraction) {
   queue_resize();
 }
 
-void CvBottomSheet::setShowHandle(bool show) { _handle.set_visible(show); }
+void CvBottomSheet::setShowHandle(bool show) { _grip.set_visible(show); }
 
 Gdk::Rectangle CvBottomSheet::placement(int width, int height) {
   const int w = std::min(width, kMaxWidth);

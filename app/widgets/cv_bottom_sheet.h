@@ -22,6 +22,11 @@ class CvBottomSheet : public CvModal {
   double maxHeightFraction() const { return _fraction; }
   void setShowHandle(bool show);
   Gtk::Widget& content() { return _content; }
+  // A downward drag of the handle by at least this much dismisses a dismissible sheet.
+  static constexpr double kDismissDrag = 40;
+  // The strip around the handle that takes the drag, and its gesture.
+  Gtk::Widget& handleArea() { return _grip; }
+  const Glib::RefPtr<Gtk::GestureDrag>& handleDrag() const { return _drag; }
 
  protected:
   Gdk::Rectangle placement(int width, int height) override;
@@ -31,7 +36,9 @@ class CvBottomSheet : public CvModal {
   bool _scrollable;
   double _fraction = kDefaultMaxHeight;
   Gtk::Box _panel{Gtk::ORIENTATION_VERTICAL};
+  Gtk::EventBox _grip;
   Gtk::Box _handle;
+  Glib::RefPtr<Gtk::GestureDrag> _drag;
   Gtk::ScrolledWindow _scroll;
 };
 

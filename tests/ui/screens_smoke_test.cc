@@ -57,6 +57,20 @@ TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
     EXPECT_EQ(names.size(), screenRegistry().size());
   }
 
+  // Every registered sheet opens above the tabs and closes again.
+  ScreenContext& tabs = shell.tabContext(RootShell::kHome);
+  CvNavigator& top = tabs.outermostNavigator();
+  for (const SheetEntry& entry : sheetRegistry()) {
+    SCOPED_TRACE(std::string(entry.name));
+    const int before = top.modalCount();
+    entry.open(tabs, entry.sample);
+    ASSERT_EQ(top.modalCount(), before + 1);
+    CvModal* sheet = top.topModal();
+    EXPECT_TRUE(runUntil([&] { return sheet->get_mapped() && sheet->get_allocated_height() > 1; }, 5000));
+    EXPECT_TRUE(top.dismissTopModal());
+    EXPECT_TRUE(runUntil([&] { return top.modalCount() == before; }, 5000));
+  }
+
   // A name nobody registered opens nothing.
   ScreenContext& home = shell.tabContext(RootShell::kHome);
   EXPECT_EQ(openScreen("NoSuchScreen", home), nullptr);

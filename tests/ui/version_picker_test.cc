@@ -1,0 +1,220 @@
+// The version chip and the version pickers on real widgets: the primary picker on the bundled
+// content, and the search picker over four versions with a stale stored key.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "root_shell_gtk.h"
+#include "support/ui_support.h"
+#include "widgets/bible_version_chip.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/verse_grid.h"
+#include "widgets/version_sheet.h"
+
+namespace cv {
+namespace {
+
+using test::runUntil;
+
+// One app window over `dataDir` and the store at `prefs`.
+struct AppWindow {
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+
+  AppWindow(const std::string& dataDir, const std::string& prefs, int width = 560) {
+    CorvellaApp::Options o;
+    o.dataDirectory = dataDir;
+    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+    o.quit = [] {};
+    window.set_default_size(width, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+  }
+  bool started() {
+    return runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 20000);
+  }
+  ScreenContext& home() { return app->shell()->tabContext(RootShell::kHome); }
+  CvNavigator& top() { return home().outermostNavigator(); }
+  VersionSheet* sheet() { return dynamic_cast<VersionSheet*>(top().topModal()); }
+  // A page holding the chip, pushed on the home tab.
+  BibleVersionChip& pushChip() {
+    auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    auto* chip = Gtk::make_managed<BibleVersionChip>(home());
+    page->pack_start(*chip, Gtk::PACK_SHRINK);
+    page->show_all();
+    home().navigator.setTransitionDuration(0);
+    home().navigator.push(*page);
+    return *chip;
+  }
+};
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+TEST(VersionPicker, ChipPicksWebAtOnceAndKeepsItAfterARestart) {
+  const std::string data = std::string(CV_BUNDLE_DIR) + "/data";
+  const std::string prefs = test::makeTempDir("chip") + "/prefs.sqlite3";
+  {
+    AppWindow w(data, prefs);
+    ASSERT_TRUE(w.started());
+    BibleVersionChip& chip = w.pushChip();
+    EXPECT_EQ(chip.labelText(), "KJV · King James Version");
+    chip.clicked();
+    ASSERT_TRUE(runUntil([&] { return w.sheet() != nullptr && w.sheet()->get_mapped(); }, 5000));
+    VersionSheet& sheet = *w.sheet();
+
+    // Every bundled English version sits under one "ENGLISH" heading, the primary ticked.
+    int english = 0;
+    for (const BibleVersion& v : w.app->state().repo().versions()) {
+      if (v.language() != "en") continue;
+      ++english;
+      ASSERT_NE(sheet.row(v.key()), nullptr) << v.key();
+    }
+    EXPECT_GE(english, 2);
+    EXPECT_EQ(sheet.selection(), (std::set<std::string>{"kjv"}));
+    ASSERT_NE(sheet.row("web"), nullptr);
+
+    sheet.row("web")->clicked();
+    EXPECT_EQ(chip.labelText(), "WEB · World English Bible") << "relabelled at once";
+    EXPECT_EQ(w.app->state().bibleLang(), "web");
+    EXPECT_TRUE(runUntil([&] { return !w.top().hasModal(); }, 5000)) << "a pick closes the sheet";
+    // Let the write land before the window goes.
+    EXPECT_TRUE(runUntil([&] { return w.app->state().prefs() != nullptr; }, 5000));
+    test::pumpFor(200);
+  }
+  AppWindow again(data, prefs);
+  ASSERT_TRUE(again.started());
+  EXPECT_EQ(again.pushChip().labelText(), "WEB · World English Bible");
+}
+
+TEST(VersionPicker, SheetClosesOnEscapeScrimAndHandleDrag) {
+  const std::string data = std::string(CV_FIXTURES_DIR) + "/content";
+  AppWindow w(data, test::makeTempDir("close") + "/prefs.sqlite3");
+  ASSERT_TRUE(w.started());
+  for (int way = 0; way < 2; ++way) {
+    showBibleVersionPicker(w.home());
+    ASSERT_TRUE(runUntil([&] { return w.sheet() != nullptr && w.sheet()->get_mapped(); }, 5000));
+    if (way == 0) {
+      EXPECT_TRUE(w.top().dismissTopModal());  // what Escape and a scrim click do
+    } else {
+      g_signal_emit_by_name(w.sheet()->handleDrag()->gobj(), "drag-end", 0.0, 120.0);
+    }
+    EXPECT_TRUE(runUntil([&] { return !w.top().hasModal(); }, 5000)) << way;
+  }
+  // A short drag keeps it open.
+  showBibleVersionPicker(w.home());
+  ASSERT_TRUE(runUntil([&] { return w.sheet() != nullptr; }, 5000));
+  g_signal_emit_by_name(w.sheet()->handleDrag()->gobj(), "drag-end", 0.0, 10.0);
+  test::pumpFor(50);
+  EXPECT_TRUE(w.top().hasModal());
+  w.top().dismissTopModal();
+}
+
+TEST(VersionPicker, SearchPickerCapsAtThreeAndIgnoresAStaleKey) {
+  // Five listed versions; the ASV file is garbage, so it leaves the list once loaded.
+  const std::string root = test::makeTempDir("search");
+  ASSERT_TRUE(test::copyTree(std::string(CV_FIXTURES_DIR) + "/content/assets", root + "/assets"));
+  const std::string d = root + "/assets/data/";
+  ASSERT_TRUE(writeFile(d + "bible_asv.json", "{ not json"));
+  std::ifstream kjv(d + "bible_kjv.json");
+  const std::string kjvText((std::istreambuf_iterator<char>(kjv)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(writeFile(d + "bible_sn.json", kjvText));
+  ASSERT_TRUE(writeFile(d + "bible_nd.json", kjvText));
+  ASSERT_TRUE(writeFile(root + "/assets/AssetManifest.json",
+                        R"(["assets/data/bible_books.json","assets/data/bible_kjv.json","assets/data/bible_asv.json",)"
+                        R"("assets/data/bible_web.json","assets/data/bible_sn.json","assets/data/bible_nd.json"])"));
+  AppWindow w(root, root + "/prefs.sqlite3");
+  ASSERT_TRUE(w.started());
+  AppState& app = w.app->state();
+  ASSERT_EQ(app.repo().versions().size(), 5u);
+  app.setSearchVersions({"asv", "kjv"});
+  bool loaded = false;
+  app.ensureBibleLoaded("asv").onComplete([&](const Future<void>&) { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded && !app.repo().versionFor("asv"); }, 10000));
+  ASSERT_EQ(app.repo().versions().size(), 4u);
+
+  showBibleSearchVersionPicker(w.home());
+  ASSERT_TRUE(runUntil([&] { return w.sheet() != nullptr && w.sheet()->get_mapped(); }, 5000));
+  VersionSheet& sheet = *w.sheet();
+  EXPECT_EQ(sheet.row("asv"), nullptr);
+  EXPECT_EQ(sheet.selection(), (std::set<std::string>{"kjv"})) << "the stale key is not counted";
+
+  // The last visible tick stays; the store never gets an empty list.
+  sheet.row("kjv")->clicked();
+  EXPECT_EQ(app.searchVersions(), (std::vector<std::string>{"kjv"}));
+
+  sheet.row("nd")->clicked();
+  sheet.row("web")->clicked();
+  EXPECT_EQ(app.searchVersions(), (std::vector<std::string>{"kjv", "web", "nd"})) << "table order";
+  EXPECT_FALSE(sheet.row("sn")->get_sensitive()) << "disabled at the cap";
+  EXPECT_TRUE(sheet.row("web")->get_sensitive());
+  sheet.row("kjv")->clicked();
+  EXPECT_TRUE(sheet.row("sn")->get_sensitive()) << "enabled again below the cap";
+  EXPECT_EQ(app.searchVersions(), (std::vector<std::string>{"web", "nd"}));
+  EXPECT_TRUE(w.top().hasModal()) << "the search picker stays open";
+  w.top().dismissTopModal();
+  EXPECT_TRUE(runUntil([&] { return !w.top().hasModal(); }, 5000));
+}
+
+TEST(VersionPicker, SecondPickerReturnsThePickAndChangesNothing) {
+  AppWindow w(std::string(CV_FIXTURES_DIR) + "/content", test::makeTempDir("second") + "/prefs.sqlite3");
+  ASSERT_TRUE(w.started());
+  std::optional<std::string> got;
+  bool done = false;
+  showBibleSecondVersionPicker(w.home()).onComplete([&](const Future<std::optional<std::string>>& f) {
+    got = *f.peek();
+    done = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return w.sheet() != nullptr && w.sheet()->get_mapped(); }, 5000));
+  EXPECT_EQ(w.sheet()->row("kjv"), nullptr) << "the primary is not offered";
+  ASSERT_NE(w.sheet()->row("web"), nullptr);
+  w.sheet()->row("web")->clicked();
+  ASSERT_TRUE(runUntil([&] { return done; }, 5000));
+  EXPECT_EQ(got, std::optional<std::string>("web"));
+  EXPECT_EQ(w.app->state().bibleSplitLang(), std::nullopt);
+  EXPECT_EQ(w.app->state().bibleLang(), "kjv");
+}
+
+TEST(VerseGridUi, ReflowsOnResizeKeepingItsCellsAndTaps) {
+  Gtk::Window window;
+  int tapped = 0;
+  auto* grid = Gtk::make_managed<VerseGrid>(176, [&](int v) { tapped = v; }, 105, CvInsets{16, 16, 16, 16},
+                                            std::set<int>{3});
+  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll->add(*grid);
+  window.add(*scroll);
+  window.set_default_size(560, 600);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return grid->get_allocated_width() > 500; }, 5000));
+  EXPECT_EQ(grid->columns(), 5);
+  Gtk::Button* cell105 = grid->cell(105);
+  ASSERT_NE(cell105, nullptr);
+  EXPECT_EQ(cell105->get_name(), "verse105");
+  EXPECT_EQ(grid->cell(3)->get_name(), "commentedVerse3");
+  EXPECT_TRUE(cell105->get_can_focus());
+
+  window.resize(1200, 600);
+  ASSERT_TRUE(runUntil([&] { return grid->columns() > 5; }, 5000));
+  EXPECT_EQ(grid->columns(), verseGridColumns(grid->get_allocated_width(), CvInsets{16, 16, 16, 16}));
+  EXPECT_EQ(grid->cell(105), cell105) << "the same cells, moved";
+  cell105->clicked();
+  EXPECT_EQ(tapped, 105);
+  grid->setCount(3);
+  EXPECT_EQ(grid->count(), 3);
+  EXPECT_EQ(grid->cell(105), nullptr);
+}
+
+}  // namespace
+}  // namespace cv
