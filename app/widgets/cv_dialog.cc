@@ -84,6 +84,11 @@ Gtk::Button& CvDialog::addButton(const std::string& label, Style style, std::fun
   return *button;
 }
 
+void CvDialog::setContentWidth(int width) {
+  _contentWidth = std::max(0, width);
+  queue_resize();
+}
+
 void CvDialog::setBody(Gtk::Widget& body) {
   _content.pack_start(body, Gtk::PACK_EXPAND_WIDGET);
   _scroll.set_no_show_all(false);
@@ -144,7 +149,9 @@ Gdk::Rectangle CvDialog::placement(int width, int height) {
   const int room = std::max(0, width - 2 * insetH);
   int minW = 0, natW = 0;
   get_preferred_width(minW, natW);
-  const int w = std::min(room, std::clamp(natW, 280, 560));
+  const int wanted = _contentWidth > 0 ? _contentWidth + _content.get_margin_start() + _content.get_margin_end()
+                                       : std::clamp(natW, 280, 560);
+  const int w = std::min(room, wanted);
   int minH = 0, natH = 0;
   get_preferred_height_for_width(w, minH, natH);
   const int h = std::min(std::max(0, height - 2 * insetV), natH);

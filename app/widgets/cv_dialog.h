@@ -24,6 +24,8 @@ class CvDialog : public CvModal {
   Gtk::Button& addAction(const std::string& label, std::any result, Style style = Style::text);
   // Adds a button that runs `onClick` and leaves the dialog open (it may close it).
   Gtk::Button& addButton(const std::string& label, Style style, std::function<void()> onClick);
+  // The width the body asks for inside its insets (0: its natural width), within the window.
+  void setContentWidth(int width);
   // Puts `body` (a member or managed widget) in a dialog built without one.
   void setBody(Gtk::Widget& body);
   Gtk::Label& titleLabel() { return _title; }
@@ -55,6 +57,7 @@ class CvDialog : public CvModal {
   Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL};
   int _insetH = 40;
   int _insetV = 24;
+  int _contentWidth = 0;
   bool _compact = false;
   bool _compactQueued = false;
   std::function<bool(int)> _compactRule;

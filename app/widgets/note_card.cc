@@ -27,6 +27,7 @@ std::string upper(const std::string& s) {
 NoteCard::NoteCard(AppState& state, std::string itemKey, std::string title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _state(state), _itemKey(std::move(itemKey)), _title(std::move(title)) {
   set_name("noteCard");
+  set_no_show_all(true);
   _refresh();
   _watch = _state.listen([this] { _refresh(); });
 }
@@ -45,14 +46,19 @@ std::vector<NoteCard::Shown> NoteCard::_collect() const {
 
 void NoteCard::_refresh() {
   std::vector<Shown> now = _collect();
-  if (now == _shown && (now.empty() || !get_children().empty())) return;
+  if (now == _shown && get_children().size() == now.size()) return;
   _shown = std::move(now);
   for (Gtk::Widget* child : get_children()) {
     remove(*child);
     delete child;
   }
-  for (const Shown& s : _shown) pack_start(_buildCard(s), Gtk::PACK_SHRINK);
-  show_all();
+  for (const Shown& s : _shown) {
+    Gtk::Widget& card = _buildCard(s);
+    pack_start(card, Gtk::PACK_SHRINK);
+    card.show_all();
+  }
+  // Without a note the card takes no room at all.
+  set_visible(!_shown.empty());
 }
 
 std::vector<std::string> NoteCard::noteKeys() const {

@@ -27,18 +27,6 @@ constexpr int kMinLines = 6;
 constexpr int kMinLinesCompact = 2;
 constexpr int kMaxLines = 8;
 
-// A column whose natural width is the editor's content width; it still shrinks in a narrow window.
-class ContentColumn : public Gtk::Box {
- public:
-  ContentColumn() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
-
- protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
-    Gtk::Box::get_preferred_width_vfunc(minimum, natural);
-    natural = std::max(natural, kContentWidth);
-  }
-};
-
 class NoteEditorDialog : public CvDialog {
  public:
   NoteEditorDialog(AppState& state, std::string noteKey, const std::string& title,
@@ -74,7 +62,7 @@ class NoteEditorDialog : public CvDialog {
   std::vector<int> _taggedMarks;
   bool _applying = false;
 
-  ContentColumn _column;
+  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label _heading;
   Gtk::Box _formats{Gtk::ORIENTATION_HORIZONTAL};
   std::array<CvIconButton*, 3> _formatButtons{};
@@ -178,6 +166,7 @@ NoteEditorDialog::NoteEditorDialog(AppState& state, std::string noteKey, const s
   // The buttons go to the action row, or under the column when compact.
   _column.set_name("noteEditorBody");
   setBody(_column);
+  setContentWidth(kContentWidth);
 
   if (_hadNote) {
     Gtk::Button& del = addButton(L::get("delete"), Style::text, [this] { _delete(); });
