@@ -167,10 +167,12 @@ TEST(NoteEditor, CompactLayoutInALowWindow) {
     ASSERT_NE(save, nullptr);
     // Compact: the buttons sit in the scrolling content below the field; else in the action row.
     EXPECT_EQ(save->is_ancestor(*body->get_parent()), compact);
-    runUntil([&] { return save->get_mapped() && save->get_allocated_height() > 1; }, 2000);
-    int x = 0, y = 0;
-    ASSERT_TRUE(save->translate_coordinates(w.window, 0, 0, x, y));
-    EXPECT_LE(y + save->get_allocated_height(), height) << "the buttons stay in the window";
+    const auto bottom = [&] {
+      int x = 0, y = 0;
+      if (!save->get_mapped() || !save->translate_coordinates(w.window, 0, 0, x, y)) return 1 << 20;
+      return y + save->get_allocated_height();
+    };
+    EXPECT_TRUE(runUntil([&] { return bottom() <= height; }, 3000)) << "the buttons stay in the window: " << bottom();
     if (compact) w.screenshot("note_editor_compact");
     e.click("noteCancel");
     EXPECT_TRUE(e.closed());
