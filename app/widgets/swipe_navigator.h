@@ -23,6 +23,8 @@ class SwipeNavigator : public Gtk::EventBox {
   void setActions(std::function<void()> onNext, std::function<void()> onPrev);
   // What a drag ending at velocity (vx, vy) did; exposed for tests that drive the gesture.
   PageTurn handleSwipe(double vx, double vy);
+  // Whether the current press has turned into a long press (no page turn at its end).
+  bool longPressed() const { return _longPressed; }
 
  protected:
   void on_map() override;

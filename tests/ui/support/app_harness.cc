@@ -42,8 +42,9 @@ void AppWindow::pushPage(Gtk::Widget& page) {
   runUntil([&page] { return page.get_mapped() && page.get_allocated_height() > 1; }, 3000);
 }
 
-void AppWindow::sendKey(guint keyval, GdkModifierType state) {
+void AppWindow::sendKey(guint keyval, GdkModifierType state, bool release) {
   for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    if (type == GDK_KEY_RELEASE && !release) break;
     GdkEvent* ev = gdk_event_new(type);
     ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
     ev->key.keyval = keyval;

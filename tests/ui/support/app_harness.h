@@ -26,7 +26,7 @@ struct AppWindow {
   // Pushes a managed page on the current tab and waits until it is shown.
   void pushPage(Gtk::Widget& page);
   // A key press (and release) delivered to the window's focus, as the keyboard sends it.
-  void sendKey(guint keyval, GdkModifierType state = GdkModifierType(0));
+  void sendKey(guint keyval, GdkModifierType state = GdkModifierType(0), bool release = true);
   // Writes the window as PNG under <build>/screenshots/<name>.png; returns the path.
   std::string screenshot(const std::string& name);
 
