@@ -1,64 +1,69 @@
-// AppState: construction, listening, store access, the write rules, start-up and the settings.
+// AppState: the façade over its parts: construction, listening, start-up, and the operations
+// that span parts (versions, the devotional, saved items, reminder inputs).
+#ifndef G_LOG_DOMAIN
+#define G_LOG_DOMAIN "corvella"
+#endif
 #include "app_state.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <exception>
+#include <glib.h>
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "data/devotionals.h"
+#include "data/item_keys.h"
+#include "data/notification_scheduler.h"
 #include "data/plans.h"
+#include "data/reminders.h"
+#include "data/repository.h"
 #include "data/vad_adoru27.h"
 #include "l10n.h"
-#include "platform/asset_bundle.h"
+#include "models/hymn.h"
+#include "models/lesson.h"
 #include "platform/frame_scheduler.h"
-#include "platform/lifecycle.h"
-#include "platform/memory_pressure.h"
-#include "platform/text.h"
-#include "platform/worker_pool.h"
+#include "platform/prefs_store.h"
+#include "state/annotations.h"
+#include "state/collections.h"
+#include "state/day_watch.h"
+#include "state/migrations.h"
+#include "state/plans.h"
+#include "state/reading_log.h"
+#include "state/reminder_hooks.h"
+#include "state/settings.h"
+#include "state/state_life.h"
+#include "state/state_store.h"
+#include "theme.h"
 
 namespace cv {
 
-namespace {
-
-bool succeeded(const Future<bool>& f) { return f.hasValue() && f.value(); }
-
-// A decimal integer within the range of int, nothing else around it.
-std::optional<int> parseDecimal(std::string_view s) {
-  int v = 0;
-  const char* first = s.data();
-  const char* last = s.data() + s.size();
-  if (first == last) return std::nullopt;
-  auto [ptr, ec] = std::from_chars(first, last, v);
-  if (ec != std::errc() || ptr != last) return std::nullopt;
-  return v;
-}
-
-}  // namespace
-
-std::string_view themeModeName(ThemeMode mode) {
-  switch (mode) {
-    case ThemeMode::light: return "light";
-    case ThemeMode::dark: return "dark";
-    case ThemeMode::system: break;
-  }
-  return "system";
-}
+static_assert(AppState::kReminderDebounce == ReminderHooks::kDebounce);
 
 // ---- construction and listening ----------------------------------------------------------
 
 AppState::AppState(AppStateServices services)
-    : _assets(services.assets),
-      _clock(services.clock),
+    : _clock(services.clock),
       _frames(services.frames),
-      _lifecycle(services.lifecycle),
-      _openPrefs(std::move(services.openPrefs)),
-      _text(std::move(services.text)),
+      _life(std::make_unique<StateLife>()),
       _repo(std::make_unique<ContentRepository>(services.assets, services.memory, services.workers)),
-      _scheduler(services.scheduler) {
-  if (!_text) _text = [](std::string_view key) { return L::get(key); };
-  _favHymnals["shona"];
-  _favHymnals["new"];
-  _favHymnals["old"];
+      _openPrefs(std::move(services.openPrefs)) {
+  _store = std::make_unique<StateStore>(*_life, [this] { _noteWriteFailure(); });
+  _settings = std::make_unique<Settings>(*_store);
+  _annotations = std::make_unique<Annotations>(*_store);
+  _collections = std::make_unique<Collections>(*_store);
+  _log = std::make_unique<ReadingLog>(*_store);
+  _plans = std::make_unique<Plans>(*_store);
+  TextLookup text = services.text ? std::move(services.text) : [](std::string_view key) { return L::get(key); };
+  _reminders = std::make_unique<ReminderHooks>(
+      services.scheduler, *_settings, *_life, std::move(text), [this] { return reminderInputs(); },
+      [this] { _notify(); });
+  _dayWatch = std::make_unique<DayWatch>(
+      _clock, services.lifecycle,
+      [this] {
+        _notify();
+        _scheduleReminders();
+      },
+      [this] { _reminders->refreshPermission(); });
+  _migrations = std::make_unique<Migrations>(*_store, *_life, *_annotations, *_collections, *_log);
 }
 
 AppState::~AppState() {
@@ -94,20 +99,21 @@ AppState::Subscription AppState::listen(std::function<void()> fn) {
   s._owner = this;
   s._alive = _alive;
   ++_listeners;
-  _startDayWatch();
+  if (!_disposed) _dayWatch->start();
   return s;
 }
 
 void AppState::_listenerRemoved() {
   if (_listeners > 0) --_listeners;
-  if (!_disposed && _listeners == 0) _stopDayWatch();
+  if (!_disposed && _listeners == 0) _dayWatch->stop();
 }
 
 void AppState::dispose() {
   if (_disposed) return;
   _disposed = true;
-  _stopDayWatch();
-  _reminderTimer.cancel();
+  _life->end();
+  _dayWatch->stop();
+  _reminders->stop();
   _changed.clear();
 }
 
@@ -118,95 +124,7 @@ void AppState::_notify() {
 
 void AppState::_notifyAfterFrame() {
   if (_disposed) return;
-  _frames.afterNextFrame([this, alive = std::weak_ptr<bool>(_alive)] {
-    auto a = alive.lock();
-    if (!a || !*a || _disposed) return;
-    _notify();
-  });
-}
-
-// ---- store access -------------------------------------------------------------------------
-
-std::optional<std::string> AppState::_str(const std::string& key) const {
-  if (!_prefs) return std::nullopt;
-  try {
-    return _prefs->getString(key);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<std::int64_t> AppState::_num(const std::string& key) const {
-  if (!_prefs) return std::nullopt;
-  try {
-    return _prefs->getInt(key);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<bool> AppState::_flag(const std::string& key) const {
-  if (!_prefs) return std::nullopt;
-  try {
-    return _prefs->getBool(key);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<std::vector<std::string>> AppState::_strList(const std::string& key) const {
-  if (!_prefs) return std::nullopt;
-  try {
-    return _prefs->getStringList(key);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<double> AppState::_real() const {
-  if (!_prefs) return std::nullopt;
-  try {
-    return _prefs->getDouble("textScale");
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::vector<int> AppState::_decodeIds(const std::optional<std::vector<std::string>>& list) {
-  std::vector<int> out;
-  if (!list) return out;
-  for (const auto& s : *list) {
-    if (auto v = parseDecimal(s)) out.push_back(*v);
-  }
-  return out;
-}
-
-Future<bool> AppState::_storeOp(const std::function<Future<bool>(PrefsStore&)>& op, bool userData) {
-  Future<bool> result;
-  try {
-    if (!_prefs) throw std::runtime_error("store not open");
-    result = op(*_prefs);
-  } catch (...) {
-    result = Future<bool>::ready(false);
-  }
-  if (userData) {
-    _after(result, [this](const Future<bool>& done) {
-      if (!succeeded(done)) _noteWriteFailure();
-    });
-  }
-  return result;
-}
-
-Future<bool> AppState::_write(const std::string& key, PrefsStore::Value value, bool userData) {
-  return _storeOp([&](PrefsStore& store) { return store.write(key, std::move(value)); }, userData);
-}
-
-Future<bool> AppState::_writeList(const std::string& key, std::vector<std::string> list, bool userData) {
-  return _write(key, PrefsStore::Value(std::move(list)), userData);
-}
-
-Future<bool> AppState::_remove(const std::string& key, bool userData) {
-  return _storeOp([&](PrefsStore& store) { return store.remove(key); }, userData);
+  _frames.afterNextFrame(_life->guard([this] { _notify(); }));
 }
 
 void AppState::_noteWriteFailure() {
@@ -221,29 +139,15 @@ void AppState::acknowledgeStorageWarning() {
   _notify();
 }
 
-Future<bool> AppState::_persistHighlights() { return _write("highlights", encodeHighlights(_highlights)); }
-Future<bool> AppState::_persistWordHighlights() {
-  return _write("wordHighlights", encodeWordHighlights(_wordHighlights));
+void AppState::_scheduleReminders() {
+  if (_ready && !_disposed) _reminders->schedule();
 }
-Future<bool> AppState::_persistVerseBookmarks() {
-  return _write("verseBookmarks", encodeVerseBookmarks(_verseBookmarks));
-}
-Future<bool> AppState::_persistNotes() { return _write("notesRich", encodeNotes(_notes)); }
-Future<bool> AppState::_persistFolders() { return _write("folders", encodeFolders(_folders)); }
-Future<bool> AppState::_persistFolderItems() { return _write("folderItems", encodeFolderItems(_folderItems)); }
-Future<bool> AppState::_persistHistory() { return _write("readingHistory", encodeHistory(_readingHistory)); }
-Future<bool> AppState::_persistActiveDays() { return _write("activeDays", encodeActiveDays(_activeDays)); }
-Future<bool> AppState::_persistReadingProgress() {
-  return _write("readingProgress", encodeReadingProgress(_readingProgress));
-}
-Future<bool> AppState::_persistPlans() {
-  _write("plans", encodePlanProgress(_plans));
-  return _write("programmes", encodePlanProgress(_programmes));
-}
-Future<bool> AppState::_persistHymnEdits() { return _write("hymnEdits", encodeHymnEdits(_hymnEdits)); }
-Future<bool> AppState::_persistLessonEdits() { return _write("lessonEdits", encodeLessonEdits(_lessonEdits)); }
+
+int AppState::_todayEpochDayNow() const { return epochDayOf(_clock.nowLocal()); }
 
 // ---- start-up -----------------------------------------------------------------------------
+
+const PrefsStore* AppState::prefs() const { return _store->prefs(); }
 
 Future<void> AppState::init() {
   Promise<void> done;
@@ -252,29 +156,27 @@ Future<void> AppState::init() {
     return done.future();
   }
   _initStarted = true;
-  try {
-    _prefs = _openPrefs ? _openPrefs() : std::make_unique<PrefsStore>();
-  } catch (...) {
-    _prefs.reset();  // reads give defaults, every write fails
-  }
-  _readSettings();
-  _loadUserCollections();
+  _store->open(_openPrefs);
+  _settings->read();
+  _collections->read();
+  _annotations->read();
+  _log->read(_todayEpochDayNow());
+  _plans->read();
 
   // An unusable store holds nothing to migrate and can keep no marker.
-  const bool usable = _prefs && _prefs->usable();
-  Future<void> migrated = usable ? _runMigrations() : Future<void>::ready();
-  migrated.onComplete([this, alive = std::weak_ptr<bool>(_alive), done, usable](const Future<void>&) mutable {
-    auto a = alive.lock();
-    if (!a || !*a || _disposed) return;
-    Future<bool> schema = usable ? _write("prefsSchema", std::int64_t{3}, false) : Future<bool>::ready(false);
-    _after(schema, [this, done](const Future<bool>&) mutable {
+  const bool usable = _store->usable();
+  Future<void> migrated = usable ? _migrations->run() : Future<void>::ready();
+  _life->after(migrated, [this, done, usable](const Future<void>&) mutable {
+    Future<bool> schema = usable ? _store->write("prefsSchema", std::int64_t{3}, false) : Future<bool>::ready(false);
+    _life->after(schema, [this, done](const Future<bool>&) mutable {
       Future<void> loaded;
       try {
-        loaded = _repo->load(_bibleLang, _devotionalCode);
+        loaded = _repo->load(bibleLang(), devotionalCode());
       } catch (...) {
+        logCaught("content load failed at start-up");
         loaded = Future<void>::ready();
       }
-      _after(loaded, [this, done](const Future<void>&) mutable {
+      _life->after(loaded, [this, done](const Future<void>&) mutable {
         _validateVersionPrefs();
         _finishInit();
         done.setValue();
@@ -284,222 +186,125 @@ Future<void> AppState::init() {
   return done.future();
 }
 
-void AppState::_readSettings() {
-  const bool localeSn = _str("locale") == std::optional<std::string>("sn");
-  if (auto v = _str("bibleLang")) {
-    _bibleLang = *v == "en" ? "kjv" : *v;
-  } else {
-    _bibleLang = localeSn ? "sn" : "kjv";
-  }
-  _contentLang = _str("contentLang").value_or(localeSn ? "sn" : "en");
-  _hymnLang = _str("hymnLang").value_or("sn");
-  _cisHymnLang = _str("cisHymnLang").value_or("shona");
-  _ssLang = _str("ssLang").value_or("en");
-  static constexpr std::string_view kTeacher = "-teacher";
-  if (_ssLang.size() >= kTeacher.size() &&
-      std::string_view(_ssLang).substr(_ssLang.size() - kTeacher.size()) == kTeacher) {
-    _ssLang.resize(_ssLang.size() - kTeacher.size());
-  }
-  _typeface = _str("typeface").value_or("serif");
-  _hymnEdits = decodeHymnEdits(_str("hymnEdits"));
-  _lessonEdits = decodeLessonEdits(_str("lessonEdits"));
-  const auto mode = _str("themeMode");
-  _themeMode = mode == std::optional<std::string>("light")  ? ThemeMode::light
-               : mode == std::optional<std::string>("dark") ? ThemeMode::dark
-                                                           : ThemeMode::system;
-  const auto scale = _real();
-  _textScale = (!scale || !std::isfinite(*scale)) ? 1.0 : std::clamp(*scale, 0.8, 1.8);
-  _devotionalCode = _str("devotionalCode").value_or("OHC");
-
-  // Favourite hymns, one key per hymnal.
-  std::vector<std::string> keys;
-  if (_prefs) {
-    try {
-      keys = _prefs->keys();
-    } catch (...) {
-    }
-  }
-  static constexpr std::string_view kFavPrefix = "favHymnal_";
-  for (const auto& key : keys) {
-    if (key.size() < kFavPrefix.size() || key.compare(0, kFavPrefix.size(), kFavPrefix) != 0) continue;
-    IntSet& set = _favHymnals[key.substr(kFavPrefix.size())];
-    for (int n : _decodeIds(_strList(key))) set.insert(n);
-  }
-  for (int n : _decodeIds(_strList("favHymns"))) _favHymnals["shona"].insert(n);
-  for (int n : _decodeIds(_strList("favLessons"))) _favLessons.insert(n);
-  for (int n : _decodeIds(_strList("favBeliefs"))) _favBeliefs.insert(n);
-
-  for (auto& [k, v] : decodeHighlights(_str("highlights"))) _highlights.insertOrAssign(k, v);
-  for (auto& [k, v] : decodeWordHighlights(_str("wordHighlights"))) _wordHighlights.insertOrAssign(k, v);
-  for (auto& [k, v] : decodeVerseBookmarks(_str("verseBookmarks"))) _verseBookmarks.insertOrAssign(k, v);
-  for (auto& [k, v] : decodeNotes(_str("notesRich"))) _notes.insertOrAssign(k, v);
-}
-
-void AppState::_loadUserCollections() {
-  _folders = decodeFolders(_str("folders"));
-  _folderItems = decodeFolderItems(_str("folderItems"));
-  if (auto seq = _num("folderSeq"); seq && *seq >= 0 && *seq <= INT32_MAX) {
-    _folderSeq = static_cast<int>(*seq);
-  } else {
-    _folderSeq = static_cast<int>(_folders.size());
-  }
-  _readingHistory = decodeHistory(_str("readingHistory"));
-  _activeDays = pruneActiveDays(decodeActiveDays(_str("activeDays")), _todayEpochDayNow());
-  _readingProgress = decodeReadingProgress(_str("readingProgress"));
-  if (auto list = _strList("searchHistory")) _searchHistory = cleanSearchHistory(*list);
-  if (auto list = _strList("searchVersions"); list && !list->empty()) _searchVersions = *list;
-  _bibleSplitLang = _str("bibleSplitLang");
-  // Split view needs a second version; a stored "on" without one starts off.
-  _bibleSplit = _flag("bibleSplit").value_or(false) && _bibleSplitLang.has_value();
-  _loadReminderPrefs();
-  _plans = decodePlanProgress(_str("plans"));
-  _programmes = decodePlanProgress(_str("programmes"));
-
-  // Programme progress kept among the plans by an earlier version moves to the programmes.
-  std::vector<PlanProgress> moved;
-  for (const auto& p : _plans) {
-    if (isProgrammeId(p.id)) moved.push_back(p);
-  }
-  for (const auto& p : moved) {
-    auto it = std::find(_plans.begin(), _plans.end(), p);
-    if (it != _plans.end()) _plans.erase(it);
-    PlanProgress& target = _programme(p.id);
-    target.done.insert(p.done.begin(), p.done.end());
-  }
-  if (!moved.empty()) _persistPlans();
-
-  if (auto seq = _num("planSeq"); seq && *seq >= 0 && *seq <= INT32_MAX) _planSeq = static_cast<int>(*seq);
-  _redLetter = _flag("redLetter").value_or(true);
-  _strongsEnabled = _flag("strongsEnabled").value_or(false);
-  if (auto list = _strList("ssBookmarks")) {
-    for (const auto& s : *list) {
-      if (!s.empty()) _ssBookmarks.insert(s);
-    }
-  }
-  if (auto list = _strList("devotionBookmarks")) {
-    for (const auto& s : *list) {
-      if (!s.empty()) _devotionBookmarks.insert(s);
-    }
-  }
-}
-
-void AppState::_loadReminderPrefs() {
-  auto minutes = [this](const char* key) {
-    auto v = _num(key);
-    return (v && *v >= 0 && *v <= 1439) ? static_cast<int>(*v) : 330;
-  };
-  _reminderDevotion = _flag("reminderDevotion").value_or(true);
-  _reminderDevotionAt = minutes("reminderDevotionAt");
-  _reminderProgramme = _flag("reminderProgramme").value_or(true);
-  _reminderProgrammeAt = minutes("reminderProgrammeAt");
-  _reminderPromptDone = _flag("reminderPromptDone").value_or(false);
-}
-
 void AppState::_validateVersionPrefs() {
-  if (!_repo->versionFor(_bibleLang) && !_repo->versions().empty()) {
-    _bibleLang = _repo->primaryKey();
-    _write("bibleLang", _bibleLang, false);
+  if (!_repo->versionFor(bibleLang()) && !_repo->versions().empty()) {
+    _settings->set(setting::bibleLang, _repo->primaryKey());
   }
-  if (_searchVersions) {
-    std::erase_if(*_searchVersions, [this](const std::string& k) { return _repo->versionFor(k) == nullptr; });
-    if (_searchVersions->empty()) _searchVersions.reset();
+  // The corrections below are held only: the stored choices stay for versions that come back.
+  SettingValues& held = _settings->held();
+  if (held.searchVersions) {
+    std::erase_if(*held.searchVersions, [this](const std::string& k) { return _repo->versionFor(k) == nullptr; });
+    if (held.searchVersions->empty()) held.searchVersions.reset();
   }
-  if (_bibleSplitLang && (!_repo->versionFor(*_bibleSplitLang) || *_bibleSplitLang == _bibleLang)) {
-    _bibleSplitLang.reset();
+  if (held.bibleSplitLang && (!_repo->versionFor(*held.bibleSplitLang) || *held.bibleSplitLang == held.bibleLang)) {
+    held.bibleSplitLang.reset();
   }
-  if (!_bibleSplitLang) _bibleSplit = false;
-  _repo->setSplitKey(_bibleSplitLang);
+  if (!held.bibleSplitLang) held.bibleSplit = false;
+  _repo->setSplitKey(held.bibleSplitLang);
   const auto& refs = _repo->devotionalRefs();
-  if (!refs.empty() && !_repo->devotionalRef(_devotionalCode)) _devotionalCode = refs.front().code();
+  if (!refs.empty() && !_repo->devotionalRef(held.devotionalCode)) held.devotionalCode = refs.front().code();
 }
 
 void AppState::_finishInit() {
   _ready = true;
   _notify();
-  _startReminders();
+  if (!_disposed) _reminders->start();
 }
 
 // ---- settings -----------------------------------------------------------------------------
 
+const std::string& AppState::bibleLang() const { return _settings->values().bibleLang; }
+const std::string& AppState::hymnLang() const { return _settings->values().hymnLang; }
+const std::string& AppState::cisHymnLang() const { return _settings->values().cisHymnLang; }
+const std::string& AppState::ssLang() const { return _settings->values().ssLang; }
+const std::string& AppState::contentLang() const { return _settings->values().contentLang; }
+const std::string& AppState::typeface() const { return _settings->values().typeface; }
+ThemeMode AppState::themeMode() const { return _settings->values().themeMode; }
+double AppState::textScale() const { return _settings->values().textScale; }
+bool AppState::bibleSplit() const { return _settings->values().bibleSplit; }
+const std::optional<std::string>& AppState::bibleSplitLang() const { return _settings->values().bibleSplitLang; }
+bool AppState::redLetter() const { return _settings->values().redLetter; }
+bool AppState::strongsEnabled() const { return _settings->values().strongsEnabled; }
+const std::string& AppState::devotionalCode() const { return _settings->values().devotionalCode; }
+
 std::vector<std::string> AppState::searchVersions() const {
-  if (_searchVersions) return *_searchVersions;
-  return {_bibleLang};
+  const auto& chosen = _settings->values().searchVersions;
+  if (chosen) return *chosen;
+  return {bibleLang()};
 }
 
-ContentRepository::DevotionalPtr AppState::devotional() const { return _repo->devotional(_devotionalCode); }
+std::shared_ptr<const Devotional> AppState::devotional() const { return _repo->devotional(devotionalCode()); }
 
-void AppState::setBibleLang(const std::string& key) {
-  if (_bibleSplitLang && *_bibleSplitLang == key) {
-    _bibleSplitLang = _bibleLang;
-    _write("bibleSplitLang", _bibleLang, false);
-  }
-  _bibleLang = key;
+void AppState::setBibleLang(const std::string& chosen) {
+  const std::string key = chosen;  // `chosen` may be the held split version, which changes below
+  if (bibleSplitLang() == key) _settings->set(setting::bibleSplitLang, std::optional<std::string>(bibleLang()));
+  _settings->set(setting::bibleLang, key);
   const BibleVersion* version = _repo->versionFor(key);
   _repo->setPrimaryKey(version ? version->key() : key);
-  _repo->setSplitKey(_bibleSplitLang);
-  _write("bibleLang", _bibleLang, false);
+  _repo->setSplitKey(bibleSplitLang());
   _notify();
   ensureBibleLoaded(key);
 }
 
 void AppState::setBibleSplitLang(const std::optional<std::string>& key) {
   std::optional<std::string> second = key;
-  if (second && *second == _bibleLang) second.reset();
-  _bibleSplitLang = second;
-  _bibleSplit = second.has_value();
+  if (second && *second == bibleLang()) second.reset();
+  _settings->set(setting::bibleSplitLang, second);
+  _settings->set(setting::bibleSplit, second.has_value());
   _repo->setSplitKey(second);
-  if (second) {
-    _write("bibleSplitLang", *second, false);
-  } else {
-    _remove("bibleSplitLang", false);
-  }
-  _write("bibleSplit", _bibleSplit, false);
   _notify();
   if (second) ensureBibleLoaded(*second);
 }
 
-template <class T>
-void AppState::_setSetting(T& field, const std::string& key, const T& value) {
-  field = value;
-  _write(key, value, false);
-  _notify();
-}
-
 void AppState::setBibleSplit(bool on) {
-  _bibleSplit = on && _bibleSplitLang.has_value();
-  _write("bibleSplit", _bibleSplit, false);
+  _settings->set(setting::bibleSplit, on && bibleSplitLang().has_value());
   _notify();
 }
 
 void AppState::setSearchVersions(std::vector<std::string> keys) {
-  _searchVersions = keys;
-  _writeList("searchVersions", std::move(keys), false);
+  _settings->set(setting::searchVersions, std::optional<std::vector<std::string>>(std::move(keys)));
   _notify();
 }
 
-void AppState::setContentLang(const std::string& lang) { _setSetting(_contentLang, "contentLang", lang); }
+void AppState::setContentLang(const std::string& lang) {
+  _settings->set(setting::contentLang, lang);
+  _notify();
+}
 
-void AppState::setHymnLang(const std::string& lang) { _setSetting(_hymnLang, "hymnLang", lang); }
+void AppState::setHymnLang(const std::string& lang) {
+  _settings->set(setting::hymnLang, lang);
+  _notify();
+}
 
-void AppState::setCisHymnLang(const std::string& lang) { _setSetting(_cisHymnLang, "cisHymnLang", lang); }
+void AppState::setCisHymnLang(const std::string& lang) {
+  _settings->set(setting::cisHymnLang, lang);
+  _notify();
+}
 
-void AppState::setTypeface(const std::string& typeface) { _setSetting(_typeface, "typeface", typeface); }
+void AppState::setTypeface(const std::string& typeface) {
+  _settings->set(setting::typeface, typeface);
+  _notify();
+}
 
 void AppState::setThemeMode(ThemeMode mode) {
-  _themeMode = mode;
-  _write("themeMode", std::string(themeModeName(mode)), false);
+  _settings->set(setting::themeMode, mode);
   _notify();
 }
 
 void AppState::setTextScale(double scale) {
-  _textScale = std::isfinite(scale) ? std::clamp(scale, 0.8, 1.8) : 1.0;
-  _write("textScale", _textScale, false);
+  _settings->set(setting::textScale, sanitiseTextScale(scale));
   _notify();
 }
 
-void AppState::setRedLetter(bool on) { _setSetting(_redLetter, "redLetter", on); }
+void AppState::setRedLetter(bool on) {
+  _settings->set(setting::redLetter, on);
+  _notify();
+}
 
-void AppState::setStrongsMarking(bool on) { _setSetting(_strongsEnabled, "strongsEnabled", on); }
+void AppState::setStrongsMarking(bool on) {
+  _settings->set(setting::strongsEnabled, on);
+  _notify();
+}
 
 Future<void> AppState::setDevotional(const std::string& code) {
   Promise<void> done;
@@ -507,17 +312,17 @@ Future<void> AppState::setDevotional(const std::string& code) {
     done.setValue();
     return done.future();
   }
-  _devotionalCode = code;
   // The write is waited for, whatever its outcome: a failed write must not leave screens
   // showing the previous devotional.
-  _after(_write("devotionalCode", code, false), [this, code, done](const Future<bool>&) mutable {
+  _life->after(_settings->set(setting::devotionalCode, code), [this, code, done](const Future<bool>&) mutable {
     Future<ContentRepository::DevotionalPtr> load;
     try {
       load = _repo->loadDevotional(code);
     } catch (...) {
+      logCaught("devotional load failed");
       load = Future<ContentRepository::DevotionalPtr>::ready(nullptr);
     }
-    _after(load, [this, done](const Future<ContentRepository::DevotionalPtr>&) mutable {
+    _life->after(load, [this, done](const Future<ContentRepository::DevotionalPtr>&) mutable {
       _notify();
       _scheduleReminders();
       done.setValue();
@@ -532,7 +337,7 @@ Future<void> AppState::ensureBibleLoaded(const std::string& key) {
     done.setValue();
     return done.future();
   }
-  _after(_repo->ensureBible(key), [this, done](const Future<ContentRepository::BiblePtr>&) mutable {
+  _life->after(_repo->ensureBible(key), [this, done](const Future<ContentRepository::BiblePtr>&) mutable {
     _notify();
     done.setValue();
   });
@@ -545,7 +350,7 @@ Future<void> AppState::ensureStudyData() {
     done.setValue();
     return done.future();
   }
-  _after(_repo->studyData().ensureLoaded(), [this, done](const Future<void>&) mutable {
+  _life->after(_repo->studyData().ensureLoaded(), [this, done](const Future<void>&) mutable {
     _notify();
     done.setValue();
   });
@@ -558,13 +363,367 @@ Future<void> AppState::ensureCrossRefs() {
     done.setValue();
     return done.future();
   }
-  _after(_repo->crossRefs(), [this, done](const Future<ContentRepository::CrossRefsPtr>&) mutable {
+  _life->after(_repo->crossRefs(), [this, done](const Future<ContentRepository::CrossRefsPtr>&) mutable {
     _notify();
     done.setValue();
   });
   return done.future();
 }
 
-int AppState::_todayEpochDayNow() const { return epochDayOf(_clock.nowLocal()); }
+// ---- highlights, word marks, verse bookmarks, notes ---------------------------------------
+
+const HighlightMap& AppState::highlights() const { return _annotations->highlights(); }
+const WordMarkMap& AppState::wordHighlights() const { return _annotations->wordHighlights(); }
+const VerseBookmarkMap& AppState::verseBookmarks() const { return _annotations->verseBookmarks(); }
+const NoteMap& AppState::notes() const { return _annotations->notes(); }
+
+const Highlight* AppState::highlightAt(const std::string& key, int index) const {
+  return _annotations->highlightAt(key, index);
+}
+bool AppState::isHighlighted(const std::string& key, int index) const { return highlightAt(key, index) != nullptr; }
+bool AppState::hasHighlights(const std::string& key) const { return _annotations->hasHighlights(key); }
+int AppState::highlightCount(const std::string& key) const { return _annotations->highlightCount(key); }
+const std::vector<WordMark>& AppState::wordMarksIn(const std::string& key) const {
+  return _annotations->wordMarksIn(key);
+}
+bool AppState::isVerseBookmarked(const std::string& key, int verseIndex) const {
+  return _annotations->isVerseBookmarked(key, verseIndex);
+}
+const RichNote* AppState::richNote(const std::string& noteKey) const { return _annotations->richNote(noteKey); }
+
+std::optional<std::u16string> AppState::noteFor(const std::string& noteKey) const {
+  const RichNote* note = richNote(noteKey);
+  if (!note) return std::nullopt;
+  return note->plainText();
+}
+
+bool AppState::hasNote(const std::string& noteKey) const {
+  const RichNote* note = richNote(noteKey);
+  return note && !note->isEmpty();
+}
+
+void AppState::setHighlight(const std::string& key, int index) {
+  _annotations->setHighlightRange(key, {index}, std::string("default"), std::nullopt);
+  _notify();
+}
+
+void AppState::toggleHighlight(const std::string& key, int index) {
+  if (isHighlighted(key, index)) {
+    removeHighlight(key, index);
+  } else {
+    setHighlight(key, index);
+  }
+}
+
+void AppState::setHighlightRange(const std::string& key, const std::vector<int>& indexes,
+                                 std::optional<std::string> color, std::optional<HighlightStyle> style) {
+  if (_annotations->setHighlightRange(key, indexes, color, style)) _notify();
+}
+
+void AppState::removeHighlight(const std::string& key, int index) { removeHighlightRange(key, {index}); }
+
+void AppState::removeHighlightRange(const std::string& key, const std::vector<int>& indexes) {
+  if (_annotations->removeHighlightRange(key, indexes)) _notify();
+}
+
+void AppState::remapHighlights(const std::string& key, const OrderedMap<int, int>& map) {
+  if (_annotations->remapHighlights(key, map)) _notify();
+}
+
+void AppState::setWordHighlights(const std::string& key, const std::string& version,
+                                 const std::vector<UnitRange>& ranges, const std::string& color,
+                                 HighlightStyle style) {
+  if (_annotations->setWordHighlights(key, version, ranges, color, style)) _notify();
+}
+
+void AppState::removeWordHighlights(const std::string& key, const std::string& version,
+                                    const std::vector<UnitRange>& ranges) {
+  if (_annotations->removeWordHighlights(key, version, ranges)) _notify();
+}
+
+void AppState::setVerseBookmarks(const std::string& key, const std::vector<int>& verseIndexes, bool on) {
+  if (_annotations->setVerseBookmarks(key, verseIndexes, on)) _notify();
+}
+
+void AppState::setRichNote(const std::string& noteKey, const std::optional<RichNote>& note) {
+  if (_annotations->setRichNote(noteKey, note)) _notify();
+}
+
+// ---- favourites, bookmarks, folders, saved items, local edits -----------------------------
+
+const FavHymnalMap& AppState::favHymnals() const { return _collections->favHymnals(); }
+const IntSet& AppState::favLessons() const { return _collections->favLessons(); }
+const IntSet& AppState::favBeliefs() const { return _collections->favBeliefs(); }
+const StringSet& AppState::ssBookmarks() const { return _collections->ssBookmarks(); }
+const StringSet& AppState::devotionBookmarks() const { return _collections->devotionBookmarks(); }
+const std::vector<Folder>& AppState::folders() const { return _collections->folders(); }
+const FolderItemMap& AppState::folderItems() const { return _collections->folderItems(); }
+int AppState::folderSeq() const { return _collections->folderSeq(); }
+const HymnEditMap& AppState::hymnEdits() const { return _collections->hymnEdits(); }
+const LessonEditMap& AppState::lessonEdits() const { return _collections->lessonEdits(); }
+
+const IntSet& AppState::favHymnalSet(const std::string& hymnalId) const { return _collections->favHymnalSet(hymnalId); }
+
+bool AppState::isFavHymnal(const std::string& hymnalId, int number) const {
+  return favHymnalSet(hymnalId).contains(number);
+}
+
+void AppState::toggleFavHymnal(const std::string& hymnalId, int number) {
+  _collections->toggleFavHymnal(hymnalId, number);
+  _notify();
+}
+
+void AppState::toggleFavLesson(int number) {
+  _collections->toggleFavLesson(number);
+  _notify();
+}
+
+void AppState::toggleFavBelief(int number) {
+  _collections->toggleFavBelief(number);
+  _notify();
+}
+
+bool AppState::isBookmarked(const std::string& key) const {
+  if (splitKeyParts(key).front() == "bible") return _annotations->hasVerseBookmarks(key);
+  return _collections->isSaved(key);
+}
+
+void AppState::toggleBookmark(const std::string& key) {
+  if (_collections->toggleSaved(key)) _notify();
+}
+
+Folder AppState::createFolder(const std::string& name) {
+  Folder folder = _collections->createFolder(name);
+  _notify();
+  return folder;
+}
+
+void AppState::renameFolder(const std::string& id, const std::string& name) {
+  if (_collections->renameFolder(id, name)) _notify();
+}
+
+void AppState::deleteFolder(const std::string& id) {
+  _collections->deleteFolder(id);
+  _notify();
+}
+
+const Folder* AppState::folderById(const std::optional<std::string>& id) const { return _collections->folderById(id); }
+
+std::optional<std::string> AppState::folderOf(const std::string& key) const { return _collections->folderOf(key); }
+
+void AppState::setItemFolder(const std::string& key, const std::optional<std::string>& folderId) {
+  if (_collections->setItemFolder(key, folderId)) _notify();
+}
+
+std::vector<std::string> AppState::savedItemKeys() const {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  auto add = [&](std::string key) {
+    if (seen.insert(key).second) out.push_back(std::move(key));
+  };
+  for (const auto& [id, set] : favHymnals()) {
+    for (int n : set) add(hymnKey(id, n));
+  }
+  for (int n : favLessons()) add(lessonKey(n));
+  for (int n : favBeliefs()) add(beliefKey(n));
+  for (const auto& k : ssBookmarks()) add(k);
+  for (const auto& k : devotionBookmarks()) add(k);
+  for (const auto& [k, _] : highlights()) add(canonicalItemKey(k));
+  for (const auto& [k, _] : wordHighlights()) add(canonicalItemKey(k));
+  for (const auto& [k, _] : verseBookmarks()) add(k);
+  for (const auto& [k, _] : notes()) add(k);
+  return out;
+}
+
+const HymnText* AppState::hymnEdit(const std::string& hymnalId, int number, const std::string& lang) const {
+  return _collections->hymnEdit(hymnalId, number, lang);
+}
+
+bool AppState::hasHymnEdit(const std::string& hymnalId, int number, const std::string& lang) const {
+  return hymnEdit(hymnalId, number, lang) != nullptr;
+}
+
+void AppState::setHymnEdit(const std::string& hymnalId, int number, const std::string& lang, HymnText text) {
+  _collections->setHymnEdit(hymnalId, number, lang, std::move(text));
+  _notify();
+}
+
+void AppState::clearHymnEdit(const std::string& hymnalId, int number, const std::string& lang) {
+  _collections->clearHymnEdit(hymnalId, number, lang);
+  _notify();
+}
+
+const LessonEdit* AppState::lessonEdit(int number, const std::string& lang) const {
+  return _collections->lessonEdit(number, lang);
+}
+
+bool AppState::hasLessonEdit(int number, const std::string& lang) const { return lessonEdit(number, lang) != nullptr; }
+
+void AppState::setLessonEdit(int number, const std::string& lang, LessonEdit edit) {
+  _collections->setLessonEdit(number, lang, std::move(edit));
+  _notify();
+}
+
+void AppState::clearLessonEdit(int number, const std::string& lang) {
+  _collections->clearLessonEdit(number, lang);
+  _notify();
+}
+
+// ---- reading history, progress, search history, the day -----------------------------------
+
+const std::vector<ReadingEntry>& AppState::readingHistory() const { return _log->history(); }
+const std::set<int>& AppState::activeDays() const { return _log->activeDays(); }
+const ReadingProgressMap& AppState::readingProgress() const { return _log->progress(); }
+const std::vector<std::string>& AppState::searchHistory() const { return _log->searches(); }
+
+void AppState::recordRead(const std::string& key, const std::optional<std::string>& collapsePrefix,
+                          std::optional<int> verse) {
+  if (key.empty()) return;
+  markActiveToday();
+  if (!_log->recordRead(key, collapsePrefix, verse)) return;
+  _notifyAfterFrame();
+  if (key.rfind("devotion:", 0) == 0) _scheduleReminders();
+}
+
+void AppState::markActiveToday() {
+  if (_log->markActive(_todayEpochDayNow())) _notifyAfterFrame();
+}
+
+void AppState::recordProgress(const std::string& key, double fraction) {
+  if (_log->recordProgress(key, fraction)) _notifyAfterFrame();
+}
+
+void AppState::removeFromHistory(const std::string& key) {
+  _log->removeFromHistory(key);
+  _notify();
+}
+
+void AppState::clearReadingHistory() {
+  _log->clear();
+  _notify();
+}
+
+bool AppState::wasActiveOn(int epochDay) const { return _log->wasActiveOn(epochDay); }
+
+std::optional<double> AppState::readingProgressFor(const std::string& key) const { return _log->progressFor(key); }
+
+void AppState::pushSearch(const std::string& query) {
+  if (_log->pushSearch(query)) _notify();
+}
+
+void AppState::removeSearch(const std::string& query) {
+  if (_log->removeSearch(query)) _notify();
+}
+
+void AppState::clearSearchHistory() {
+  _log->clearSearches();
+  _notify();
+}
+
+const DailyVerse* AppState::dailyVerse() const {
+  const auto& verses = _repo->dailyVerses();
+  if (verses.empty()) return nullptr;
+  // Calendar days, so a daylight-saving change never moves the verse off the date.
+  const LocalDateTime now = _clock.nowLocal();
+  const int d = epochDayOf(now.date) - epochDayOf(CivilDate{now.date.year, 1, 1});
+  const auto n = static_cast<int>(verses.size());
+  return &verses[static_cast<std::size_t>(((d % n) + n) % n)];
+}
+
+const DevotionalDay* AppState::todayDevotion() const {
+  auto chosen = devotional();
+  if (!chosen) return nullptr;
+  return devotionForDate(*chosen, _clock.today());
+}
+
+LocalDateTime AppState::today() const { return _clock.nowLocal(); }
+
+std::chrono::microseconds AppState::delayUntilNextRefresh() const { return _dayWatch->delayUntilNextRefresh(); }
+
+// ---- plans --------------------------------------------------------------------------------
+
+const std::vector<PlanProgress>& AppState::plans() const { return _plans->plans(); }
+const std::vector<PlanProgress>& AppState::programmes() const { return _plans->programmes(); }
+int AppState::planSeq() const { return _plans->planSeq(); }
+
+const PlanProgress* AppState::planById(const std::string& id) const { return _plans->planById(id); }
+
+bool AppState::isEnrolled(const std::string& id) const { return planById(id) != nullptr; }
+
+bool AppState::startPlan(const PlanDef& def) {
+  if (isProgrammeId(def.id)) return true;
+  if (!_plans->startPlan(def, _todayEpochDayNow())) return false;
+  _notify();
+  return true;
+}
+
+void AppState::setPlanDay(const std::string& id, int day, bool done) {
+  if (!_plans->setPlanDay(id, day, done)) return;
+  _notify();
+  if (isProgrammeId(id)) _scheduleReminders();
+}
+
+void AppState::setPlanDaysUpTo(const std::string& id, int n) {
+  if (!_plans->setPlanDaysUpTo(id, n)) return;
+  _notify();
+  if (isProgrammeId(id)) _scheduleReminders();
+}
+
+void AppState::leavePlan(const std::string& id) {
+  if (_plans->leavePlan(id)) _notify();
+}
+
+void AppState::resetPlan(const std::string& id) {
+  if (!_plans->resetPlan(id, _todayEpochDayNow())) return;
+  _notify();
+  if (isProgrammeId(id)) _scheduleReminders();
+}
+
+void AppState::touchPlan(const std::string& id) {
+  if (_plans->touchPlan(id)) _notifyAfterFrame();
+}
+
+std::string AppState::nextCustomPlanId() { return _plans->nextCustomPlanId(); }
+
+// ---- reminders ----------------------------------------------------------------------------
+
+LocalNotificationScheduler* AppState::scheduler() const { return _reminders->scheduler(); }
+bool AppState::reminderPermission() const { return _reminders->permission(); }
+bool AppState::reminderDevotion() const { return _settings->values().reminderDevotion; }
+int AppState::reminderDevotionAt() const { return _settings->values().reminderDevotionAt; }
+bool AppState::reminderProgramme() const { return _settings->values().reminderProgramme; }
+int AppState::reminderProgrammeAt() const { return _settings->values().reminderProgrammeAt; }
+bool AppState::reminderPromptDone() const { return _settings->values().reminderPromptDone; }
+const std::optional<std::string>& AppState::pendingReminder() const { return _reminders->pending(); }
+
+std::optional<std::string> AppState::takePendingReminder() { return _reminders->takePending(); }
+
+ReminderInputs AppState::reminderInputs() const {
+  ReminderInputs in;
+  in.now = _clock.nowLocal();
+  in.devotionOn = reminderPermission() && reminderDevotion();
+  in.devotionMinutes = reminderDevotionAt();
+  in.devotional = devotional();
+  const int today = epochDayOf(in.now);
+  const std::string todayKey = devotionItemKey(devotionalCode(), in.now.date.month, in.now.date.day);
+  const auto& history = readingHistory();
+  in.devotionReadToday = wasActiveOn(today) && std::any_of(history.begin(), history.end(),
+                                                           [&](const ReadingEntry& e) { return e.key == todayKey; });
+  in.programmeOn = reminderPermission() && reminderProgramme();
+  in.programmeMinutes = reminderProgrammeAt();
+  in.programme = vadAdoru27Plan(_repo->pelkBooks());
+  if (in.programme) in.programmeDone = planById(in.programme->id)->done;
+  return in;
+}
+
+Future<void> AppState::rescheduleRemindersNow() { return _reminders->rescheduleNow(); }
+bool AppState::showReminderPrompt() const { return _reminders->showPrompt(); }
+Future<bool> AppState::acceptReminderPrompt() { return _reminders->acceptPrompt(); }
+void AppState::dismissReminderPrompt() { _reminders->dismissPrompt(); }
+Future<void> AppState::openReminderSettings() { return _reminders->openSettings(); }
+Future<bool> AppState::setDevotionReminder(bool on) { return _reminders->setDevotion(on); }
+Future<bool> AppState::setProgrammeReminder(bool on) { return _reminders->setProgramme(on); }
+void AppState::setDevotionReminderTime(int minutes) { _reminders->setDevotionTime(minutes); }
+void AppState::setProgrammeReminderTime(int minutes) { _reminders->setProgrammeTime(minutes); }
 
 }  // namespace cv

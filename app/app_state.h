@@ -1,5 +1,7 @@
 // AppState: the one change-notifying store of every setting and all user data, with its
-// start-up, migrations, write rules and mutators. Owns the content repository.
+// start-up, migrations, write rules and mutators. Owns the content repository. A façade over
+// its parts in state/: the settings table, annotations, collections, the reading log, plans,
+// reminder hooks, the day watch and the migrations.
 #pragma once
 
 #include <chrono>
@@ -7,77 +9,44 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <sigc++/sigc++.h>
 
 #include "data/home_clock.h"
-#include "data/notification_scheduler.h"
-#include "data/ordered_map.h"
-#include "data/prefs_codec.h"
-#include "data/reminders.h"
-#include "data/repository.h"
-#include "data/word_selection.h"
-#include "models/plan.h"
-#include "models/records.h"
+#include "data/user_collections.h"
 #include "platform/clock.h"
 #include "platform/future.h"
-#include "platform/prefs_store.h"
-#include "platform/timer.h"
 
 namespace cv {
 
 class AssetBundle;
+class ContentRepository;
+class DailyVerse;
+class Devotional;
+class DevotionalDay;
 class FrameScheduler;
 class Lifecycle;
+class LocalNotificationScheduler;
 class MemoryPressure;
+class PrefsStore;
 class WorkerPool;
+enum class ThemeMode;
+struct PlanDef;
+struct ReminderInputs;
 
-// A set that iterates in insertion order.
-template <typename T>
-class OrderedSet {
- public:
-  using const_iterator = typename std::vector<T>::const_iterator;
-  const_iterator begin() const { return _items.begin(); }
-  const_iterator end() const { return _items.end(); }
-  std::size_t size() const { return _items.size(); }
-  bool empty() const { return _items.empty(); }
-  bool contains(const T& v) const { return _index.count(v) != 0; }
-  // Appends; false when already present.
-  bool insert(const T& v) {
-    if (!_index.insert(v).second) return false;
-    _items.push_back(v);
-    return true;
-  }
-  bool erase(const T& v) {
-    if (_index.erase(v) == 0) return false;
-    std::erase(_items, v);
-    return true;
-  }
-  void clear() {
-    _items.clear();
-    _index.clear();
-  }
-  const std::vector<T>& items() const { return _items; }
-  friend bool operator==(const OrderedSet& a, const OrderedSet& b) { return a._items == b._items; }
-
- private:
-  std::vector<T> _items;
-  std::unordered_set<T> _index;
-};
-
-enum class ThemeMode { system, light, dark };
-// "system", "light", "dark".
-std::string_view themeModeName(ThemeMode mode);
-
-using IntSet = OrderedSet<int>;
-using StringSet = OrderedSet<std::string>;
-using FavHymnalMap = OrderedMap<std::string, IntSet>;
+class Annotations;
+class Collections;
+class DayWatch;
+class Migrations;
+class Plans;
+class ReadingLog;
+class ReminderHooks;
+class Settings;
+class StateLife;
+class StateStore;
 
 // What AppState is built on. Every reference outlives the AppState.
 struct AppStateServices {
@@ -95,7 +64,8 @@ struct AppStateServices {
   TextLookup text;
 };
 
-// Main thread only. Lives as long as the app.
+// Main thread only. Lives as long as the app. Queries never change what is held; only the
+// mutators do.
 class AppState {
  public:
   // Keeps one listener connected while it lives; moving transfers it. Safe to outlive the
@@ -149,29 +119,29 @@ class AppState {
   // notifies. Called once; always ends with ready set.
   Future<void> init();
   bool ready() const { return _ready; }
-  const PrefsStore* prefs() const { return _prefs.get(); }
+  const PrefsStore* prefs() const;
 
   ContentRepository& repo() { return *_repo; }
   const ContentRepository& repo() const { return *_repo; }
 
   // ---- settings ----
-  const std::string& bibleLang() const { return _bibleLang; }
-  const std::string& hymnLang() const { return _hymnLang; }
-  const std::string& cisHymnLang() const { return _cisHymnLang; }
-  const std::string& ssLang() const { return _ssLang; }
-  const std::string& contentLang() const { return _contentLang; }
-  const std::string& typeface() const { return _typeface; }
-  ThemeMode themeMode() const { return _themeMode; }
-  double textScale() const { return _textScale; }
-  bool bibleSplit() const { return _bibleSplit; }
-  const std::optional<std::string>& bibleSplitLang() const { return _bibleSplitLang; }
+  const std::string& bibleLang() const;
+  const std::string& hymnLang() const;
+  const std::string& cisHymnLang() const;
+  const std::string& ssLang() const;
+  const std::string& contentLang() const;
+  const std::string& typeface() const;
+  ThemeMode themeMode() const;
+  double textScale() const;
+  bool bibleSplit() const;
+  const std::optional<std::string>& bibleSplitLang() const;
   // The chosen search versions, else the primary version alone.
   std::vector<std::string> searchVersions() const;
-  bool redLetter() const { return _redLetter; }
-  bool strongsEnabled() const { return _strongsEnabled; }
-  const std::string& devotionalCode() const { return _devotionalCode; }
+  bool redLetter() const;
+  bool strongsEnabled() const;
+  const std::string& devotionalCode() const;
   // The chosen devotional when loaded, else null.
-  ContentRepository::DevotionalPtr devotional() const;
+  std::shared_ptr<const Devotional> devotional() const;
   bool storageWarning() const { return _storageWarning; }
 
   void setBibleLang(const std::string& key);
@@ -196,10 +166,10 @@ class AppState {
   Future<void> ensureCrossRefs();
 
   // ---- highlights, word marks, verse bookmarks, notes ----
-  const HighlightMap& highlights() const { return _highlights; }
-  const WordMarkMap& wordHighlights() const { return _wordHighlights; }
-  const VerseBookmarkMap& verseBookmarks() const { return _verseBookmarks; }
-  const NoteMap& notes() const { return _notes; }
+  const HighlightMap& highlights() const;
+  const WordMarkMap& wordHighlights() const;
+  const VerseBookmarkMap& verseBookmarks() const;
+  const NoteMap& notes() const;
 
   const Highlight* highlightAt(const std::string& key, int index) const;
   bool isHighlighted(const std::string& key, int index) const;
@@ -208,7 +178,8 @@ class AppState {
   const std::vector<WordMark>& wordMarksIn(const std::string& key) const;
   bool isVerseBookmarked(const std::string& key, int verseIndex) const;
   const RichNote* richNote(const std::string& noteKey) const;
-  std::optional<std::string> noteFor(const std::string& noteKey) const;
+  // The note's text (UTF-16), spans joined.
+  std::optional<std::u16string> noteFor(const std::string& noteKey) const;
   bool hasNote(const std::string& noteKey) const;
 
   void setHighlight(const std::string& key, int index);
@@ -230,24 +201,24 @@ class AppState {
   void setRichNote(const std::string& noteKey, const std::optional<RichNote>& note);
 
   // ---- favourites, bookmarks, folders, saved items, local edits ----
-  const FavHymnalMap& favHymnals() const { return _favHymnals; }
-  const IntSet& favLessons() const { return _favLessons; }
-  const IntSet& favBeliefs() const { return _favBeliefs; }
-  const StringSet& ssBookmarks() const { return _ssBookmarks; }
-  const StringSet& devotionBookmarks() const { return _devotionBookmarks; }
-  const std::vector<Folder>& folders() const { return _folders; }
-  const FolderItemMap& folderItems() const { return _folderItems; }
-  int folderSeq() const { return _folderSeq; }
-  const HymnEditMap& hymnEdits() const { return _hymnEdits; }
-  const LessonEditMap& lessonEdits() const { return _lessonEdits; }
+  const FavHymnalMap& favHymnals() const;
+  const IntSet& favLessons() const;
+  const IntSet& favBeliefs() const;
+  const StringSet& ssBookmarks() const;
+  const StringSet& devotionBookmarks() const;
+  const std::vector<Folder>& folders() const;
+  const FolderItemMap& folderItems() const;
+  int folderSeq() const;
+  const HymnEditMap& hymnEdits() const;
+  const LessonEditMap& lessonEdits() const;
 
-  // The hymnal's favourite set, created (unsaved, silently) when missing.
-  const IntSet& favHymnalSet(const std::string& hymnalId);
-  bool isFavHymnal(const std::string& hymnalId, int number);
+  // The hymnal's favourite set; a shared empty set when the hymnal has none (nothing is added).
+  const IntSet& favHymnalSet(const std::string& hymnalId) const;
+  bool isFavHymnal(const std::string& hymnalId, int number) const;
   void toggleFavHymnal(const std::string& hymnalId, int number);
   void toggleFavLesson(int number);
   void toggleFavBelief(int number);
-  bool isBookmarked(const std::string& key);
+  bool isBookmarked(const std::string& key) const;
   void toggleBookmark(const std::string& key);
 
   Folder createFolder(const std::string& name);
@@ -270,10 +241,10 @@ class AppState {
   void clearLessonEdit(int number, const std::string& lang);
 
   // ---- reading history, progress, search history, the day ----
-  const std::vector<ReadingEntry>& readingHistory() const { return _readingHistory; }
-  const std::set<int>& activeDays() const { return _activeDays; }
-  const ReadingProgressMap& readingProgress() const { return _readingProgress; }
-  const std::vector<std::string>& searchHistory() const { return _searchHistory; }
+  const std::vector<ReadingEntry>& readingHistory() const;
+  const std::set<int>& activeDays() const;
+  const ReadingProgressMap& readingProgress() const;
+  const std::vector<std::string>& searchHistory() const;
 
   // Called while views are built or taken down: these notify after the next frame.
   void recordRead(const std::string& key, const std::optional<std::string>& collapsePrefix = std::nullopt,
@@ -296,13 +267,13 @@ class AppState {
   std::chrono::microseconds delayUntilNextRefresh() const;
 
   // ---- plans and reminders ----
-  const std::vector<PlanProgress>& plans() const { return _plans; }
-  const std::vector<PlanProgress>& programmes() const { return _programmes; }
-  int planSeq() const { return _planSeq; }
+  const std::vector<PlanProgress>& plans() const;
+  const std::vector<PlanProgress>& programmes() const;
+  int planSeq() const;
 
-  // The programme's progress (created when missing) or the held plan, else null.
-  const PlanProgress* planById(const std::string& id);
-  bool isEnrolled(const std::string& id);
+  // The programme's progress (nothing done before its first change) or the held plan, else null.
+  const PlanProgress* planById(const std::string& id) const;
+  bool isEnrolled(const std::string& id) const;
   bool startPlan(const PlanDef& def);
   void setPlanDay(const std::string& id, int day, bool done);
   void setPlanDaysUpTo(const std::string& id, int n);
@@ -311,17 +282,17 @@ class AppState {
   void touchPlan(const std::string& id);  // notifies after the next frame
   std::string nextCustomPlanId();
 
-  LocalNotificationScheduler* scheduler() const { return _scheduler; }
-  bool reminderPermission() const { return _reminderPermission; }
-  bool reminderDevotion() const { return _reminderDevotion; }
-  int reminderDevotionAt() const { return _reminderDevotionAt; }
-  bool reminderProgramme() const { return _reminderProgramme; }
-  int reminderProgrammeAt() const { return _reminderProgrammeAt; }
-  bool reminderPromptDone() const { return _reminderPromptDone; }
-  const std::optional<std::string>& pendingReminder() const { return _pendingReminder; }
+  LocalNotificationScheduler* scheduler() const;
+  bool reminderPermission() const;
+  bool reminderDevotion() const;
+  int reminderDevotionAt() const;
+  bool reminderProgramme() const;
+  int reminderProgrammeAt() const;
+  bool reminderPromptDone() const;
+  const std::optional<std::string>& pendingReminder() const;
 
   std::optional<std::string> takePendingReminder();
-  ReminderInputs reminderInputs();
+  ReminderInputs reminderInputs() const;
   Future<void> rescheduleRemindersNow();
   bool showReminderPrompt() const;
   Future<bool> acceptReminderPrompt();
@@ -336,172 +307,38 @@ class AppState {
   static constexpr std::chrono::milliseconds kReminderDebounce{400};
 
  private:
-  // ---- notification ----
   void _notify();
   void _notifyAfterFrame();
   void _listenerRemoved();
-
-  // ---- store access ----
-  std::optional<std::string> _str(const std::string& key) const;
-  std::optional<std::int64_t> _num(const std::string& key) const;
-  std::optional<bool> _flag(const std::string& key) const;
-  std::optional<std::vector<std::string>> _strList(const std::string& key) const;
-  std::optional<double> _real() const;
-  static std::vector<int> _decodeIds(const std::optional<std::vector<std::string>>& list);
-
-  // Each starts a store operation and returns at once. With `userData`, a failure raises the
-  // storage warning.
-  // Runs one store operation; a failure (or no store) completes false, and raises the storage
-  // warning when the key holds user data.
-  Future<bool> _storeOp(const std::function<Future<bool>(PrefsStore&)>& op, bool userData);
-  Future<bool> _write(const std::string& key, PrefsStore::Value value, bool userData = true);
-  Future<bool> _writeList(const std::string& key, std::vector<std::string> list, bool userData = true);
-  Future<bool> _remove(const std::string& key, bool userData = true);
   void _noteWriteFailure();
-  // Sets a plain setting's field, stores it under `key` (no storage warning) and notifies.
-  template <class T>
-  void _setSetting(T& field, const std::string& key, const T& value);
-
-  Future<bool> _persistHighlights();
-  Future<bool> _persistWordHighlights();
-  Future<bool> _persistVerseBookmarks();
-  Future<bool> _persistNotes();
-  Future<bool> _persistFolders();
-  Future<bool> _persistFolderItems();
-  Future<bool> _persistHistory();
-  Future<bool> _persistActiveDays();
-  Future<bool> _persistReadingProgress();
-  Future<bool> _persistPlans();
-  Future<bool> _persistHymnEdits();
-  Future<bool> _persistLessonEdits();
-
-  // ---- start-up ----
-  void _readSettings();
-  void _loadUserCollections();
-  void _loadReminderPrefs();
-  Future<void> _runMigrations();
-  Future<void> _migrateNotesToRich();
-  Future<void> _dropStalePelkAnnotations();
-  Future<void> _dropStaleLessonBlockHighlights();
-  Future<void> _dropStaleHymnVerseHighlights();
-  Future<void> _consolidateShonaHymnal();
-  Future<void> _dropMisfoldedShonaHymnHighlights();
-  Future<void> _dropStaleKjvWordMarks();
-  Future<void> _dropHighlightKeys(const std::vector<std::string>& keys, const std::string& marker,
-                                  int markerValue);
-  // Writes the marker once `writes` all succeeded; completes when done either way.
-  Future<void> _markWhenStored(std::vector<Future<bool>> writes, const std::string& marker,
-                               PrefsStore::Value value);
-  void _foldScope(const std::string& oldPrefix, const std::string& newPrefix);
+  void _scheduleReminders();
   void _validateVersionPrefs();
   void _finishInit();
-
-  // ---- helpers ----
-  void _applyHighlight(const std::string& key, int index, const std::optional<std::string>& color,
-                       std::optional<HighlightStyle> style);
-  bool _dropHighlight(const std::string& key, int index);
-  bool _subtractWordRanges(const std::string& key, const std::string& version,
-                           const std::vector<UnitRange>& ranges);
-  void _toggle(IntSet& set, const std::string& key, int number);
-  void _toggleString(StringSet& set, const std::string& key, const std::string& value);
-  PlanProgress& _programme(const std::string& id);
-  PlanProgress* _heldPlan(const std::string& id);
   int _todayEpochDayNow() const;
-  Future<bool> _setReminder(bool on, bool& field, const char* key);
 
-  // ---- day watch ----
-  void _startDayWatch();
-  void _stopDayWatch();
-  void _armDayTimer();
-  void _onDayBoundary();
-  bool _refreshDay();
-  void _onResumed();
-
-  // ---- reminders ----
-  void _startReminders();
-  void _openFromReminder(const std::string& payload);
-  void _scheduleReminders();
-  void _refreshReminderPermission();
-
-  // Runs `fn(result)` when `future` completes, unless the AppState is gone or disposed.
-  template <typename T, typename F>
-  void _after(const Future<T>& future, F fn);
-
-  AssetBundle& _assets;
   Clock& _clock;
   FrameScheduler& _frames;
-  Lifecycle& _lifecycle;
-  std::function<std::unique_ptr<PrefsStore>()> _openPrefs;
-  TextLookup _text;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
+  std::unique_ptr<StateLife> _life;
   std::unique_ptr<ContentRepository> _repo;
-  std::unique_ptr<PrefsStore> _prefs;
+  std::unique_ptr<StateStore> _store;
+  std::unique_ptr<Settings> _settings;
+  std::unique_ptr<Annotations> _annotations;
+  std::unique_ptr<Collections> _collections;
+  std::unique_ptr<ReadingLog> _log;
+  std::unique_ptr<Plans> _plans;
+  std::unique_ptr<ReminderHooks> _reminders;
+  std::unique_ptr<DayWatch> _dayWatch;
+  std::unique_ptr<Migrations> _migrations;
+  std::function<std::unique_ptr<PrefsStore>()> _openPrefs;
+
   bool _initStarted = false;
   bool _ready = false;
-  std::string _bibleLang = "kjv";
-  std::string _hymnLang = "sn";
-  std::string _cisHymnLang = "shona";
-  std::string _ssLang = "en";
-  std::string _contentLang = "en";
-  std::string _typeface = "serif";
-  ThemeMode _themeMode = ThemeMode::system;
-  double _textScale = 1.0;
-  HymnEditMap _hymnEdits;
-  LessonEditMap _lessonEdits;
-  FavHymnalMap _favHymnals;
-  IntSet _favLessons;
-  IntSet _favBeliefs;
-  StringSet _ssBookmarks;
-  StringSet _devotionBookmarks;
-  HighlightMap _highlights;
-  WordMarkMap _wordHighlights;
-  VerseBookmarkMap _verseBookmarks;
-  NoteMap _notes;
-  std::vector<Folder> _folders;
-  FolderItemMap _folderItems;
-  int _folderSeq = 0;
-  std::vector<ReadingEntry> _readingHistory;
-  std::set<int> _activeDays;
-  ReadingProgressMap _readingProgress;
-  std::vector<std::string> _searchHistory;
-  std::optional<std::vector<std::string>> _searchVersions;
-  bool _bibleSplit = false;
-  std::optional<std::string> _bibleSplitLang;
-  LocalNotificationScheduler* _scheduler = nullptr;
-  bool _reminderPermission = false;
-  bool _reminderDevotion = true;
-  int _reminderDevotionAt = 330;
-  bool _reminderProgramme = true;
-  int _reminderProgrammeAt = 330;
-  bool _reminderPromptDone = false;
-  std::optional<std::string> _pendingReminder;
-  Timer _reminderTimer;
   bool _storageWarning = false;
-  std::string _devotionalCode = "OHC";
-  std::optional<int> _todayEpochDay;
-  std::optional<std::string> _greetingKey;
-  Timer _dayTimer;
-  bool _observing = false;
-  sigc::connection _resumeConnection;
   bool _disposed = false;
-  std::vector<PlanProgress> _plans;
-  int _planSeq = 0;
-  bool _redLetter = true;
-  bool _strongsEnabled = false;
-  std::vector<PlanProgress> _programmes;
-
   sigc::signal<void()> _changed;
   std::size_t _listeners = 0;
 };
-
-template <typename T, typename F>
-void AppState::_after(const Future<T>& future, F fn) {
-  future.onComplete([this, alive = std::weak_ptr<bool>(_alive), fn = std::move(fn)](const Future<T>& done) mutable {
-    auto flag = alive.lock();
-    if (!flag || !*flag || _disposed) return;
-    fn(done);
-  });
-}
 
 }  // namespace cv

@@ -7,6 +7,21 @@
 #include <string>
 
 namespace cv {
+
+std::string_view themeModeName(ThemeMode mode) {
+  switch (mode) {
+    case ThemeMode::light: return "light";
+    case ThemeMode::dark: return "dark";
+    case ThemeMode::system: break;
+  }
+  return "system";
+}
+
+ThemeMode themeModeFromName(std::string_view name) {
+  if (name == "light") return ThemeMode::light;
+  if (name == "dark") return ThemeMode::dark;
+  return ThemeMode::system;
+}
 namespace {
 
 // Roles the fixed colour table leaves open come from a tonal palette of the seed #1B5F8E

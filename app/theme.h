@@ -3,10 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cv_tokens.h"
 
 namespace cv {
+
+// The user's choice of brightness: follow the desktop, or always light or dark.
+enum class ThemeMode { system, light, dark };
+// "system", "light", "dark": the stored names.
+std::string_view themeModeName(ThemeMode mode);
+// The mode of a stored name; any other text gives system.
+ThemeMode themeModeFromName(std::string_view name);
 
 // Colour roles of the scheme.
 struct ColorScheme {

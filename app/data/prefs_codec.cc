@@ -231,7 +231,7 @@ NoteMap decodeNotes(StoredText text) {
         if (auto note = RichNote::fromJson(*o)) out.insertOrAssign(str(kv.key()), std::move(*note));
       } else if (auto s = json::asStr8(kv.value())) {
         // older shape: the note's plain text
-        out.insertOrAssign(str(kv.key()), RichNote::plain(std::string(*s)));
+        out.insertOrAssign(str(kv.key()), RichNote::plain(text::toU16(*s)));
       }
     }
     return out;
@@ -247,7 +247,7 @@ int migratePlainNotes(StoredText text, NoteMap& notes) {
     for (const auto& kv : *root) {
       auto s = json::asStr8(kv.value());
       if (!s || text::trim(*s).empty()) continue;
-      if (notes.insertIfAbsent(str(kv.key()), RichNote::plain(std::string(*s)))) ++added;
+      if (notes.insertIfAbsent(str(kv.key()), RichNote::plain(text::toU16(*s)))) ++added;
     }
     return added;
   } catch (...) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/ordered_map.h"
+#include "data/user_collections.h"
 #include "data/word_selection.h"
 #include "models/hymn.h"
 #include "models/lesson.h"
@@ -27,14 +28,6 @@ inline constexpr std::size_t kMaxReadingProgress = 60;
 inline constexpr std::size_t kMaxSearchHistory = 12;
 inline constexpr std::size_t kMaxPlans = 12;
 inline constexpr int kActiveDayWindow = 60;  // today and the 59 days before
-
-using IndexHighlights = OrderedMap<int, Highlight>;
-using HighlightMap = OrderedMap<std::string, IndexHighlights>;     // item key -> index -> look
-using WordMarkMap = OrderedMap<std::string, std::vector<WordMark>>;  // item key -> marks
-using VerseBookmarkMap = OrderedMap<std::string, std::set<int>>;    // item key -> indexes
-using NoteMap = OrderedMap<std::string, RichNote>;                  // note key -> note
-using FolderItemMap = OrderedMap<std::string, std::string>;         // item key -> folder id
-using ReadingProgressMap = OrderedMap<std::string, double>;         // item key -> fraction
 
 // The stored text handed to a decoder; nullopt when the key is absent.
 using StoredText = std::optional<std::string_view>;
@@ -126,9 +119,6 @@ std::string encodeEditMap(const Map& edits) {
     o[boost::json::string_view(key.data(), key.size())] = edit.toJson();
   return json::encode(o);
 }
-
-using HymnEditMap = OrderedMap<std::string, HymnText>;      // hymn edit key -> text
-using LessonEditMap = OrderedMap<std::string, LessonEdit>;  // lesson edit key -> edit
 
 std::string encodeHymnEdits(const HymnEditMap& edits);
 HymnEditMap decodeHymnEdits(StoredText text);

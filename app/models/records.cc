@@ -1,6 +1,7 @@
 // Stored user-data records: stored forms, tolerant readers and diagnostic text.
 #include "models/records.h"
 
+#include "platform/json.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ std::optional<NoteSpan> NoteSpan::fromJson(const json::Object& object) {
   if (const json::Value* t = present(object, "t")) {
     auto s = json::asStr8(*t);
     if (!s) return std::nullopt;
-    span.text = std::string(*s);
+    span.text = text::toU16(*s);
   }
   if (const json::Value* b = present(object, "b")) span.bold = isSetFlag(*b);
   if (const json::Value* i = present(object, "i")) span.italic = isSetFlag(*i);
@@ -185,7 +186,8 @@ std::optional<NoteSpan> NoteSpan::fromJson(const json::Object& object) {
 
 json::Object NoteSpan::toJson() const {
   json::Object o;
-  o["t"] = boost::json::string_view(text.data(), text.size());
+  const std::string utf8 = text::toU8(text);
+  o["t"] = boost::json::string_view(utf8.data(), utf8.size());
   if (bold) o["b"] = 1;
   if (italic) o["i"] = 1;
   if (underline) o["u"] = 1;
@@ -193,7 +195,7 @@ json::Object NoteSpan::toJson() const {
 }
 
 std::string NoteSpan::toString() const {
-  return "NoteSpan(" + clipped(text) + (bold || italic || underline ? " *" : "") + ")";
+  return "NoteSpan(" + clipped(text::toU8(text)) + (bold || italic || underline ? " *" : "") + ")";
 }
 
 std::optional<RichNote> RichNote::fromJson(const json::Object& object) {
@@ -229,28 +231,28 @@ json::Object RichNote::toJson() const {
   return o;
 }
 
-RichNote RichNote::plain(std::string text) {
+RichNote RichNote::plain(std::u16string text) {
   RichNote note;
   note.spans.push_back(NoteSpan{std::move(text), false, false, false});
   return note;
 }
 
-std::string RichNote::plainText() const {
-  std::string out;
+std::u16string RichNote::plainText() const {
+  std::u16string out;
   for (const NoteSpan& s : spans) out += s.text;
   return out;
 }
 
-bool RichNote::isEmpty() const { return text::trim(std::string_view(plainText())).empty(); }
+bool RichNote::isEmpty() const { return text::trim(std::u16string_view(plainText())).empty(); }
 
 std::string RichNote::toString() const {
-  return "RichNote(" + clipped(plainText()) + (ref ? " @" + *ref : std::string()) + ")";
+  return "RichNote(" + clipped(text::toU8(plainText())) + (ref ? " @" + *ref : std::string()) + ")";
 }
 
 std::size_t RichNote::hash() const {
   std::size_t h = ref ? std::hash<std::string>{}(*ref) : 0x51ed;
   for (const NoteSpan& s : spans) {
-    hashMix(h, std::hash<std::string>{}(s.text));
+    hashMix(h, std::hash<std::u16string>{}(s.text));
     hashMix(h, (s.bold ? 1u : 0u) | (s.italic ? 2u : 0u) | (s.underline ? 4u : 0u));
   }
   return h;

@@ -2,8 +2,6 @@
 // plan progress) with their JSON forms, value equality and compact diagnostic text.
 #pragma once
 
-#include "platform/json.h"
-
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -13,7 +11,20 @@
 #include <utility>
 #include <vector>
 
+// Boost.JSON's value types, declared only: platform/json.h gives the access.
+namespace boost::json {
+class value;
+class object;
+class array;
+}  // namespace boost::json
+
 namespace cv {
+
+namespace json {
+using Value = boost::json::value;
+using Object = boost::json::object;
+using Array = boost::json::array;
+}  // namespace json
 
 enum class HighlightStyle { fill, underline, strike };
 
@@ -67,9 +78,10 @@ struct NoteAnchor {
   bool operator<(const NoteAnchor& other) const { return compareTo(other) < 0; }
 };
 
-// One run of note text (UTF-8) with its style flags.
+// One run of note text (UTF-16, so offsets into it are those of the note editor) with its
+// style flags. Stored as UTF-8 JSON text.
 struct NoteSpan {
-  std::string text;
+  std::u16string text;
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -91,10 +103,10 @@ struct RichNote {
   static std::optional<RichNote> fromJson(const json::Object& object);
   json::Object toJson() const;
   // A note of one unstyled span with that text and no ref.
-  static RichNote plain(std::string text);
+  static RichNote plain(std::u16string text);
 
   // The span texts joined with no separator.
-  std::string plainText() const;
+  std::u16string plainText() const;
   // True when the plain text, trimmed, is empty.
   bool isEmpty() const;
   bool isNotEmpty() const { return !isEmpty(); }

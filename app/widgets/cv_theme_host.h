@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "app_state.h"
 #include "theme.h"
 
 namespace cv {

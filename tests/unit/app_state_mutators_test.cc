@@ -139,13 +139,13 @@ TEST_F(AppStateMutators, EachMutatorNotifiesByItsKindAndSurvivesARestart) {
          EXPECT_TRUE(s.isBookmarked(ch));
        }},
       {"setRichNote stores", nullptr,
-       [&](AppState& s) { s.setRichNote(anchoredNoteKey(ch, NoteAnchor::words(15, 4, 16, 9)), RichNote::plain("love")); },
+       [&](AppState& s) { s.setRichNote(anchoredNoteKey(ch, NoteAnchor::words(15, 4, 16, 9)), RichNote::plain(u"love")); },
        Notify::now,
-       [&](AppState& s) { EXPECT_EQ(s.noteFor(ch + ":15.4-16.9"), "love"); }},
-      {"setRichNote of spaces removes a note", [&](AppState& s) { s.setRichNote(ch, RichNote::plain("x")); },
-       [&](AppState& s) { s.setRichNote(ch, RichNote::plain("   ")); }, Notify::now,
+       [&](AppState& s) { EXPECT_EQ(s.noteFor(ch + ":15.4-16.9"), u"love"); }},
+      {"setRichNote of spaces removes a note", [&](AppState& s) { s.setRichNote(ch, RichNote::plain(u"x")); },
+       [&](AppState& s) { s.setRichNote(ch, RichNote::plain(u"   ")); }, Notify::now,
        [&](AppState& s) { EXPECT_FALSE(s.richNote(ch)); }},
-      {"setRichNote of spaces with no note", nullptr, [&](AppState& s) { s.setRichNote(ch, RichNote::plain("  ")); },
+      {"setRichNote of spaces with no note", nullptr, [&](AppState& s) { s.setRichNote(ch, RichNote::plain(u"  ")); },
        Notify::never, nullptr},
       {"toggleFavHymnal off again", [&](AppState& s) { s.toggleFavHymnal("new", 7); },
        [&](AppState& s) { s.toggleFavHymnal("new", 7); }, Notify::now,
@@ -506,8 +506,8 @@ TEST_F(AppStateMutators, SavedItemKeysListEachItemOnceInOrder) {
   s.toggleBookmark("ssq:en:2025-01");
   s.setHighlight(lessonBlockKey(7, "sn"), 0);
   s.setHighlight("bible:43:3", 0);
-  s.setRichNote("bible:43:3", RichNote::plain("n"));
-  s.setRichNote("bible:43:3:0-1", RichNote::plain("m"));
+  s.setRichNote("bible:43:3", RichNote::plain(u"n"));
+  s.setRichNote("bible:43:3:0-1", RichNote::plain(u"m"));
   s.setVerseBookmarks("bible:1:1", {0}, true);
   EXPECT_EQ(s.savedItemKeys(), (std::vector<std::string>{"hymn:new:5", "lesson:2", "ssq:en:2025-01", "lesson:7",
                                                          "bible:43:3", "bible:1:1", "bible:43:3:0-1"}));

@@ -240,7 +240,7 @@ TEST_F(AppStateStartup, ShonaHymnalsFoldIntoOneWithCollidingHighlightsNotesAndEd
 
   const RichNote* joined = s.richNote("hymn:cis_shona:7");
   ASSERT_NE(joined, nullptr);
-  EXPECT_EQ(joined->plainText(), "A\n\nB");
+  EXPECT_EQ(joined->plainText(), u"A\n\nB");
   EXPECT_EQ(joined->ref, "Hymn 7");
   EXPECT_TRUE(joined->spans.back().bold);
   EXPECT_TRUE(s.hasNote("hymn:cis_shona:9:0.1-1.4"));
@@ -258,12 +258,12 @@ TEST_F(AppStateStartup, ShonaHymnalsFoldIntoOneWithCollidingHighlightsNotesAndEd
   EXPECT_FALSE(store->contains("favHymnal_cis"));
   EXPECT_FALSE(store->contains("favHymns"));
   EXPECT_EQ(store->getBool("hymnalConsolidated"), true);
-  EXPECT_EQ(decodeNotes(store->getString("notesRich")).at("hymn:cis_shona:7").plainText(), "A\n\nB");
+  EXPECT_EQ(decodeNotes(store->getString("notesRich")).at("hymn:cis_shona:7").plainText(), u"A\n\nB");
 
   // Nothing of it is lost or doubled across another start.
   AppState& again = start();
   EXPECT_EQ(again.favHymnals().at("cis_shona").items(), (std::vector<int>{5, 7, 11, 9}));
-  EXPECT_EQ(again.richNote("hymn:cis_shona:7")->plainText(), "A\n\nB");
+  EXPECT_EQ(again.richNote("hymn:cis_shona:7")->plainText(), u"A\n\nB");
 }
 
 TEST_F(AppStateStartup, HymnalFoldWhoseMergedListFailsKeepsTheOldKeysAndFoldsAgain) {
@@ -290,7 +290,7 @@ TEST_F(AppStateStartup, HymnalFoldWhoseMergedListFailsKeepsTheOldKeysAndFoldsAga
   _openPrefs = nullptr;
   AppState& again = start();
   EXPECT_EQ(again.favHymnals().at("cis_shona").size(), many.size());
-  EXPECT_EQ(again.richNote("hymn:cis_shona:7")->plainText(), "A\n\nB") << "joined once, whatever was stored before";
+  EXPECT_EQ(again.richNote("hymn:cis_shona:7")->plainText(), u"A\n\nB") << "joined once, whatever was stored before";
   EXPECT_EQ(again.highlightAt("hymn:cis_shona:5", 2)->color, "green");
   auto store = reopen();
   EXPECT_FALSE(store->contains("favHymnal_shona"));
@@ -355,9 +355,9 @@ TEST_F(AppStateStartup, LegacyPlainNotesBecomeRichNotesWithoutReplacingOnes) {
   seed({{"notes", Value(std::string(R"({"bible:43:3":"For God so loved","bible:1:1":"   ","hymn:new:1":"old"})"))},
         {"notesRich", Value(std::string(R"({"hymn:new:1":{"spans":[{"t":"new"}]}})"))}});
   AppState& s = start();
-  EXPECT_EQ(s.noteFor("bible:43:3"), "For God so loved");
+  EXPECT_EQ(s.noteFor("bible:43:3"), u"For God so loved");
   EXPECT_FALSE(s.richNote("bible:1:1"));
-  EXPECT_EQ(s.noteFor("hymn:new:1"), "new");
+  EXPECT_EQ(s.noteFor("hymn:new:1"), u"new");
   auto store = reopen();
   EXPECT_TRUE(store->contains("notes")) << "the legacy key stays";
   // A later deletion is not undone by the next start.

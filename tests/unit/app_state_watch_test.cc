@@ -2,6 +2,7 @@
 // permission), the day watch at greeting boundaries and on resume, content triggers,
 // selective listening and disposal.
 #include "data/devotionals.h"
+#include "data/vad_adoru27.h"
 #include "fixtures/app_state/harness.h"
 
 namespace cv::test {
@@ -192,6 +193,35 @@ TEST_F(AppStateWatch, SelectFiresOnlyWhenTheSelectedValueChanges) {
   sub.reset();
   s.setTypeface("readable");
   EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(AppStateWatch, SelectOverLookupsOfMissingEntriesChangesNothingHeldOrStored) {
+  AppState& s = start();
+  s.setTypeface("sans");
+  settle();
+  const std::string programme(kVadAdoru27Id);
+  std::vector<std::string> hymnals;
+  for (const auto& [id, _] : s.favHymnals()) hymnals.push_back(id);
+  const auto keys = s.prefs()->keys();
+
+  using Picked = std::tuple<bool, bool, bool, bool, std::size_t>;
+  auto pick = [&programme](const AppState& a) {
+    return Picked{a.isBookmarked("hymn:unheard:3"), a.isFavHymnal("another", 4), a.planById("c9") != nullptr,
+                  a.isEnrolled(programme), a.planById(programme)->done.size()};
+  };
+  int changes = 0;
+  auto sub = s.select<Picked>(pick, [&](const Picked&) { ++changes; });
+  s.setTypeface("serif");
+  settle();
+
+  EXPECT_EQ(pick(s), (Picked{false, false, false, true, 0}));
+  EXPECT_EQ(changes, 0);
+  std::vector<std::string> after;
+  for (const auto& [id, _] : s.favHymnals()) after.push_back(id);
+  EXPECT_EQ(after, hymnals);
+  EXPECT_TRUE(s.programmes().empty()) << "the programme's progress is held from its first change only";
+  EXPECT_TRUE(s.plans().empty());
+  EXPECT_EQ(s.prefs()->keys(), keys);
 }
 
 TEST_F(AppStateWatch, ContentTriggersNotifyOnceLoaded) {

@@ -53,20 +53,20 @@ TEST(PrefsCodecTest, NotesAcceptPlainStringsAndSkipDamagedNotes) {
   std::vector<std::string> keys;
   for (const auto& [k, v] : n) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"bible:1:1", "bible:1:3", "bible:1:4", "bible:43:3:15-16"}));
-  EXPECT_EQ(n.at("bible:1:1"), RichNote::plain("In the beginning"));
-  EXPECT_EQ(n.at("bible:1:3").spans, (std::vector<NoteSpan>{{"God", true, false, false}}));
-  EXPECT_EQ(n.at("bible:1:4"), RichNote::plain(""));
+  EXPECT_EQ(n.at("bible:1:1"), RichNote::plain(u"In the beginning"));
+  EXPECT_EQ(n.at("bible:1:3").spans, (std::vector<NoteSpan>{{u"God", true, false, false}}));
+  EXPECT_EQ(n.at("bible:1:4"), RichNote::plain(u""));
   EXPECT_EQ(n.at("bible:43:3:15-16").ref, "John 3:16-17");
-  EXPECT_EQ(n.at("bible:43:3:15-16").plainText(), "For God");
+  EXPECT_EQ(n.at("bible:43:3:15-16").plainText(), u"For God");
 }
 
 TEST(PrefsCodecTest, MigratePlainNotesNeverOverwrites) {
   NoteMap notes;
-  notes.insertOrAssign("b", RichNote::plain("already"));
+  notes.insertOrAssign("b", RichNote::plain(u"already"));
   EXPECT_EQ(migratePlainNotes(fixture("notes_legacy.json"), notes), 2);
-  EXPECT_EQ(notes.at("b"), RichNote::plain("already"));
-  EXPECT_EQ(notes.at("c"), RichNote::plain("new"));
-  EXPECT_EQ(notes.at("e"), RichNote::plain(" spaced "));  // stored untrimmed
+  EXPECT_EQ(notes.at("b"), RichNote::plain(u"already"));
+  EXPECT_EQ(notes.at("c"), RichNote::plain(u"new"));
+  EXPECT_EQ(notes.at("e"), RichNote::plain(u" spaced "));  // stored untrimmed
   EXPECT_FALSE(notes.contains("a"));
   EXPECT_EQ(migratePlainNotes(std::nullopt, notes), 0);
   EXPECT_EQ(migratePlainNotes("[\"x\"]", notes), 0);
@@ -196,11 +196,11 @@ TEST(PrefsCodecTest, DamagedOrForeignTextsGiveEmptyCollections) {
 }
 
 TEST(PrefsCodecTest, AMalformedUtf8ByteCostsOnlyThatByte) {
-  const NoteMap notes{{"bible:1:1", RichNote::plain("good")},
-                      {"bible:1:2", RichNote::plain("bad \xff" " byte")}};
+  const NoteMap notes{{"bible:1:1", RichNote::plain(u"good")},
+                      {"bible:1:2", RichNote::plain(u"bad \xD800 unit")}};  // a lone surrogate
   EXPECT_EQ(decodeNotes(encodeNotes(notes)),
-            (NoteMap{{"bible:1:1", RichNote::plain("good")},
-                     {"bible:1:2", RichNote::plain("bad \uFFFD byte")}}));
+            (NoteMap{{"bible:1:1", RichNote::plain(u"good")},
+                     {"bible:1:2", RichNote::plain(u"bad \uFFFD unit")}}));
   HighlightMap h;
   h["bible:1:1"].insertOrAssign(0, {"re\xc3", HighlightStyle::underline});
   h["bible:1:2"].insertOrAssign(3, kDefault);
@@ -228,8 +228,8 @@ TEST(PrefsCodecTest, EncodeThenDecodeIsTheIdentity) {
 
   RichNote rich;
   rich.ref = "Gen 1:1 \u201cquoted\u201d";
-  rich.spans = {{"In the \"beginning\"\n", true, false, true}, {"\U0001F600 \u05d0", false, true, false}};
-  NoteMap n{{"bible:1:1", rich}, {"bible:1:1:0.3-2.9", RichNote::plain("")}, {"x", RichNote{}}};
+  rich.spans = {{u"In the \"beginning\"\n", true, false, true}, {u"\U0001F600 \u05d0", false, true, false}};
+  NoteMap n{{"bible:1:1", rich}, {"bible:1:1:0.3-2.9", RichNote::plain(u"")}, {"x", RichNote{}}};
   EXPECT_EQ(decodeNotes(encodeNotes(n)), n);
 
   std::vector<Folder> f{{"f1", "Psalms"}, {"f3", ""}, {"f1", "dup"}};

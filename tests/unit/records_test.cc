@@ -144,11 +144,11 @@ TEST(ItemKeyTest, BuildersAndCanonicalForm) {
 TEST(RichNoteTest, SpanFlagsReadLenientlyAndWriteOnlyWhenSet) {
   auto span = NoteSpan::fromJson(obj(R"({"b": true, "i": 1, "u": 0})"));
   ASSERT_TRUE(span);
-  EXPECT_EQ(*span, (NoteSpan{"", true, true, false}));
+  EXPECT_EQ(*span, (NoteSpan{u"", true, true, false}));
   EXPECT_EQ(json::encode(span->toJson()), R"({"t":"","b":1,"i":1})");
   EXPECT_FALSE(NoteSpan::fromJson(obj(R"({"t": 5})")));
   EXPECT_EQ(NoteSpan::fromJson(obj(R"({"t": null, "b": "1", "u": 1.0})")),
-            (NoteSpan{"", false, false, true}));
+            (NoteSpan{u"", false, false, true}));
 }
 
 TEST(RichNoteTest, ReadsWritesAndFails) {
@@ -157,7 +157,7 @@ TEST(RichNoteTest, ReadsWritesAndFails) {
   ASSERT_TRUE(note);
   EXPECT_EQ(note->ref, "John 3:16");
   ASSERT_EQ(note->spans.size(), 2u);
-  EXPECT_EQ(note->plainText(), "For God so");
+  EXPECT_EQ(note->plainText(), u"For God so");
   EXPECT_EQ(json::encode(note->toJson()),
             R"({"v":1,"ref":"John 3:16","spans":[{"t":"For God "},{"t":"so","b":1}]})");
   EXPECT_EQ(RichNote::fromJson(note->toJson()), note);
@@ -165,26 +165,26 @@ TEST(RichNoteTest, ReadsWritesAndFails) {
   EXPECT_FALSE(RichNote::fromJson(obj(R"({"spans": {}})")));
   EXPECT_FALSE(RichNote::fromJson(obj(R"({"ref": 3})")));
   EXPECT_FALSE(RichNote::fromJson(obj(R"({"spans": [{"t": []}]})")));
-  EXPECT_EQ(json::encode(RichNote::plain("x").toJson()), R"({"v":1,"spans":[{"t":"x"}]})");
+  EXPECT_EQ(json::encode(RichNote::plain(u"x").toJson()), R"({"v":1,"spans":[{"t":"x"}]})");
 }
 
 TEST(RichNoteTest, EmptinessAndText) {
   RichNote blank;
-  blank.spans = {NoteSpan{" ", false, false, false}, NoteSpan{"\t\u00a0\u3000", true, false, false}};
+  blank.spans = {NoteSpan{u" ", false, false, false}, NoteSpan{u"\t\u00a0\u3000", true, false, false}};
   EXPECT_TRUE(blank.isEmpty());
   EXPECT_TRUE(RichNote{}.isEmpty());
-  EXPECT_TRUE(RichNote::plain(" x ").isNotEmpty());
+  EXPECT_TRUE(RichNote::plain(u" x ").isNotEmpty());
   // Clipped at 24 UTF-16 units; an emoji counts two and is never cut in half.
-  EXPECT_EQ(RichNote::plain("abcdefghijklmnopqrstuvwxyz").toString(),
+  EXPECT_EQ(RichNote::plain(u"abcdefghijklmnopqrstuvwxyz").toString(),
             "RichNote(abcdefghijklmnopqrstuvwx\u2026)");
-  EXPECT_EQ(RichNote::plain("abcdefghijklmnopqrstuvw\U0001F600z").toString(),
+  EXPECT_EQ(RichNote::plain(u"abcdefghijklmnopqrstuvw\U0001F600z").toString(),
             "RichNote(abcdefghijklmnopqrstuvw\u2026)");
-  RichNote withRef = RichNote::plain("hi");
+  RichNote withRef = RichNote::plain(u"hi");
   withRef.ref = "Gen 1:1";
   EXPECT_EQ(withRef.toString(), "RichNote(hi @Gen 1:1)");
-  EXPECT_EQ((NoteSpan{"a", false, true, false}).toString(), "NoteSpan(a *)");
-  EXPECT_NE(withRef, RichNote::plain("hi"));
-  EXPECT_EQ(std::hash<RichNote>{}(RichNote::plain("hi")), std::hash<RichNote>{}(RichNote::plain("hi")));
+  EXPECT_EQ((NoteSpan{u"a", false, true, false}).toString(), "NoteSpan(a *)");
+  EXPECT_NE(withRef, RichNote::plain(u"hi"));
+  EXPECT_EQ(std::hash<RichNote>{}(RichNote::plain(u"hi")), std::hash<RichNote>{}(RichNote::plain(u"hi")));
 }
 
 TEST(RecordsTest, FolderAndReadingEntryForms) {

@@ -1,0 +1,217 @@
+// The one-time migrations of stored data.
+#include "state/migrations.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "data/prefs_codec.h"
+#include "models/hymn.h"
+#include "state/annotations.h"
+#include "state/collections.h"
+#include "state/reading_log.h"
+#include "state/state_life.h"
+#include "state/state_store.h"
+
+namespace cv {
+
+namespace {
+
+constexpr const char* kLegacyNotesKey = "notes";
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool allStored(const Future<std::vector<bool>>& all) {
+  return all.hasValue() && std::all_of(all.value().begin(), all.value().end(), [](bool b) { return b; });
+}
+
+}  // namespace
+
+Future<void> Migrations::run() {
+  using Step = Future<void> (Migrations::*)();
+  static constexpr std::array<Step, 7> kSteps = {
+      &Migrations::_migrateNotesToRich,           &Migrations::_dropStalePelkAnnotations,
+      &Migrations::_dropStaleLessonBlockHighlights, &Migrations::_dropStaleHymnVerseHighlights,
+      &Migrations::_consolidateShonaHymnal,       &Migrations::_dropMisfoldedShonaHymnHighlights,
+      &Migrations::_dropStaleKjvWordMarks,
+  };
+  Future<void> chain = Future<void>::ready();
+  for (Step step : kSteps) {
+    chain = chain.then([this, watch = _life.watch(), step]() -> Future<void> {
+      if (!watch.live()) return Future<void>::ready();
+      return (this->*step)();
+    });
+  }
+  return chain;
+}
+
+Future<void> Migrations::_markWhenStored(std::vector<Future<bool>> writes, const std::string& marker,
+                                         PrefsStore::Value value) {
+  Promise<void> done;
+  _life.after(whenAll(std::move(writes)), [this, done, marker, value](const Future<std::vector<bool>>& all) mutable {
+    if (!allStored(all)) {
+      done.setValue();
+      return;
+    }
+    _life.after(_store.write(marker, value, false), [done](const Future<bool>&) mutable { done.setValue(); });
+  });
+  return done.future();
+}
+
+Future<void> Migrations::_migrateNotesToRich() {
+  if (_store.flag("notesMigratedV2") == std::optional<bool>(true)) return Future<void>::ready();
+  migratePlainNotes(_store.str(kLegacyNotesKey), _annotations._notes);
+  return _markWhenStored({_annotations.persistNotes()}, "notesMigratedV2", true);
+}
+
+Future<void> Migrations::_dropStalePelkAnnotations() {
+  const auto version = _store.num("pelkCorpusVersion");
+  if (version == std::optional<std::int64_t>(3)) return Future<void>::ready();
+  std::vector<Future<bool>> writes;
+  if (version) {
+    auto isPelk = [](const std::string& key, const auto&) { return startsWith(key, "pelk:"); };
+    if (_annotations._highlights.eraseIf(isPelk) > 0) writes.push_back(_annotations.persistHighlights());
+    if (_annotations._notes.eraseIf(isPelk) > 0) writes.push_back(_annotations.persistNotes());
+    if (_annotations._verseBookmarks.eraseIf(isPelk) > 0) writes.push_back(_annotations.persistVerseBookmarks());
+    if (_collections._folderItems.eraseIf(isPelk) > 0) writes.push_back(_collections.persistFolderItems());
+    if (std::erase_if(_log._history, [](const ReadingEntry& e) { return startsWith(e.key, "pelk:"); }) > 0) {
+      writes.push_back(_log.persistHistory());
+    }
+  }
+  return _markWhenStored(std::move(writes), "pelkCorpusVersion", std::int64_t{3});
+}
+
+Future<void> Migrations::_dropHighlightKeys(const std::vector<std::string>& keys, const std::string& marker,
+                                            int markerValue) {
+  bool removed = false;
+  for (const auto& key : keys) removed = _annotations._highlights.erase(key) || removed;
+  std::vector<Future<bool>> writes;
+  if (removed) writes.push_back(_annotations.persistHighlights());
+  return _markWhenStored(std::move(writes), marker, std::int64_t{markerValue});
+}
+
+Future<void> Migrations::_dropStaleLessonBlockHighlights() {
+  if (_store.num("doctrineCorpusVersion") == std::optional<std::int64_t>(2)) return Future<void>::ready();
+  return _dropHighlightKeys({"lesson:13", "lesson:41"}, "doctrineCorpusVersion", 2);
+}
+
+Future<void> Migrations::_dropStaleHymnVerseHighlights() {
+  if (_store.num("hymnCorpusVersion") == std::optional<std::int64_t>(2)) return Future<void>::ready();
+  return _dropHighlightKeys({"hymn:new:262", "hymn:cis_spanish:270", "hymn:cis_tumbuka:51",
+                             "hymn:cis_tumbuka:66", "hymn:cis_tumbuka:250", "hymn:cis_tumbuka:266",
+                             "hymn:cis_tumbuka:355", "hymn:cis_sotho:297", "hymn:new:141"},
+                            "hymnCorpusVersion", 2);
+}
+
+void Migrations::_foldScope(const std::string& oldPrefix, const std::string& newPrefix) {
+  HighlightMap& highlights = _annotations._highlights;
+  std::vector<std::string> keys;
+  for (const auto& [key, _] : highlights) {
+    if (startsWith(key, oldPrefix)) keys.push_back(key);
+  }
+  for (const auto& key : keys) {
+    IndexHighlights moved = std::move(highlights.at(key));
+    highlights.erase(key);
+    IndexHighlights& target = highlights[newPrefix + key.substr(oldPrefix.size())];
+    for (auto& [index, h] : moved) target.insertOrAssign(index, h);
+  }
+
+  NoteMap& notes = _annotations._notes;
+  keys.clear();
+  for (const auto& [key, _] : notes) {
+    if (startsWith(key, oldPrefix)) keys.push_back(key);
+  }
+  for (const auto& key : keys) {
+    RichNote moved = std::move(notes.at(key));
+    notes.erase(key);
+    const std::string targetKey = newPrefix + key.substr(oldPrefix.size());
+    if (RichNote* existing = notes.get(targetKey)) {
+      RichNote joined;
+      joined.ref = existing->ref ? existing->ref : moved.ref;
+      joined.spans = existing->spans;
+      joined.spans.push_back(NoteSpan{u"\n\n"});
+      joined.spans.insert(joined.spans.end(), moved.spans.begin(), moved.spans.end());
+      *existing = std::move(joined);
+    } else {
+      notes.insertOrAssign(targetKey, std::move(moved));
+    }
+  }
+}
+
+Future<void> Migrations::_consolidateShonaHymnal() {
+  if (_store.flag("hymnalConsolidated") == std::optional<bool>(true)) return Future<void>::ready();
+  static const std::string kTarget = "cis_shona";
+  FavHymnalMap& favHymnals = _collections._favHymnals;
+  HymnEditMap& hymnEdits = _collections._hymnEdits;
+  std::vector<std::string> removals;
+  for (const std::string oldId : {"shona", "cis"}) {
+    if (IntSet* old = favHymnals.get(oldId); old && !old->empty()) {
+      const std::vector<int> numbers = old->items();
+      IntSet& target = favHymnals[kTarget];
+      for (int n : numbers) target.insert(n);
+      favHymnals.get(oldId)->clear();
+      removals.push_back(Collections::favHymnalKey(oldId));
+    }
+    _foldScope("hymn:" + oldId + ":", "hymn:" + kTarget + ":");
+
+    const std::string editPrefix = "hymnEdit:" + oldId + ":";
+    std::vector<std::string> editKeys;
+    for (const auto& [key, _] : hymnEdits) {
+      if (startsWith(key, editPrefix)) editKeys.push_back(key);
+    }
+    for (const auto& key : editKeys) {
+      HymnText moved = std::move(hymnEdits.at(key));
+      hymnEdits.erase(key);
+      hymnEdits.insertIfAbsent("hymnEdit:" + kTarget + ":" + key.substr(editPrefix.size()), std::move(moved));
+    }
+  }
+  removals.push_back(Collections::kLegacyFavHymnsKey);
+
+  // The merged data is stored first; the old favourite keys go only once it is safe, so a
+  // failed write loses nothing and the next start folds again.
+  std::vector<Future<bool>> writes;
+  if (const IntSet* merged = favHymnals.get(kTarget); merged && !merged->empty()) {
+    writes.push_back(_collections.persistFavHymnal(kTarget));
+  }
+  writes.push_back(_annotations.persistHighlights());
+  writes.push_back(_annotations.persistNotes());
+  writes.push_back(_collections.persistHymnEdits());
+
+  Promise<void> done;
+  _life.after(whenAll(std::move(writes)), [this, done, removals](const Future<std::vector<bool>>& all) mutable {
+    if (!allStored(all)) {
+      done.setValue();
+      return;
+    }
+    std::vector<Future<bool>> removed;
+    for (const auto& key : removals) removed.push_back(_store.remove(key, false));
+    _life.after(_markWhenStored(std::move(removed), "hymnalConsolidated", true),
+                [done](const Future<void>&) mutable { done.setValue(); });
+  });
+  return done.future();
+}
+
+Future<void> Migrations::_dropMisfoldedShonaHymnHighlights() {
+  const auto version = _store.num("shonaFoldRepairVersion");
+  const bool run = version ? *version != 1 : _store.flag("shonaFoldRepairedV1") != std::optional<bool>(true);
+  if (!run) return Future<void>::ready();
+  return _dropHighlightKeys({"hymn:cis_shona:8", "hymn:cis_shona:18", "hymn:cis_shona:169", "hymn:cis_shona:221"},
+                            "shonaFoldRepairVersion", 1);
+}
+
+Future<void> Migrations::_dropStaleKjvWordMarks() {
+  if (_store.num("kjvTextVersion") == std::optional<std::int64_t>(1)) return Future<void>::ready();
+  bool removed = false;
+  for (auto& [key, marks] : _annotations._wordHighlights) {
+    removed = std::erase_if(marks, [](const WordMark& m) { return m.version == "kjv"; }) > 0 || removed;
+  }
+  _annotations._wordHighlights.eraseIf(
+      [](const std::string&, const std::vector<WordMark>& marks) { return marks.empty(); });
+  std::vector<Future<bool>> writes;
+  if (removed) writes.push_back(_annotations.persistWordHighlights());
+  return _markWhenStored(std::move(writes), "kjvTextVersion", std::int64_t{1});
+}
+
+}  // namespace cv
