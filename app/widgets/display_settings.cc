@@ -8,6 +8,7 @@
 
 #include "app_state.h"
 #include "l10n.h"
+#include "theme.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 #include "widgets/reading_aids_model.h"

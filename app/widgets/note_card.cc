@@ -138,7 +138,7 @@ Gtk::Widget& NoteCard::_buildCard(const Shown& shown) {
     card->pack_start(*ref, Gtk::PACK_SHRINK);
   }
 
-  auto* body = Gtk::make_managed<Gtk::Label>(shown.note.plainText());
+  auto* body = Gtk::make_managed<Gtk::Label>(text::toU8(shown.note.plainText()));
   body->set_name("noteCardText");
   body->get_style_context()->add_class("cv-note-card-text");
   body->set_xalign(0);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "app_state.h"
 #include "data/item_keys.h"
@@ -11,30 +10,7 @@
 
 namespace cv {
 
-namespace {
-
-// Span texts are held as UTF-16 or UTF-8 depending on the record's field type.
-template <class Text>
-std::u16string asU16(const Text& t) {
-  if constexpr (std::is_same_v<Text, std::u16string>) {
-    return t;
-  } else {
-    return text::toU16(t);
-  }
-}
-
-template <class Text>
-Text fromU16(std::u16string_view t) {
-  if constexpr (std::is_same_v<Text, std::u16string>) {
-    return Text(t);
-  } else {
-    return text::toU8(t);
-  }
-}
-
-}  // namespace
-
-std::u16string noteSpanText(const NoteSpan& span) { return asU16(span.text); }
+std::u16string noteSpanText(const NoteSpan& span) { return span.text; }
 
 int noteSpanMask(const NoteSpan& span) {
   return (span.bold ? note_mask::bold : 0) | (span.italic ? note_mask::italic : 0) |
@@ -43,7 +19,7 @@ int noteSpanMask(const NoteSpan& span) {
 
 NoteSpan makeNoteSpan(std::u16string_view text, int mask) {
   NoteSpan span;
-  span.text = fromU16<decltype(NoteSpan::text)>(text);
+  span.text = std::u16string(text);
   span.bold = (mask & note_mask::bold) != 0;
   span.italic = (mask & note_mask::italic) != 0;
   span.underline = (mask & note_mask::underline) != 0;

@@ -31,8 +31,7 @@ struct NoteRun {
   bool operator==(const NoteRun&) const = default;
 };
 
-// The note's text as UTF-16 and one span's mask; the one place that knows how a NoteSpan
-// holds its text.
+// One span's text and style mask, and a span made from them.
 std::u16string noteSpanText(const NoteSpan& span);
 int noteSpanMask(const NoteSpan& span);
 NoteSpan makeNoteSpan(std::u16string_view text, int mask);

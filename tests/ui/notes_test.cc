@@ -122,7 +122,7 @@ TEST(NoteEditor, SaveCancelAndDeleteOfNonBlankNotes) {
     ASSERT_TRUE(e.closed());
   }
   ASSERT_NE(w.state().richNote(key), nullptr);
-  EXPECT_EQ(w.state().richNote(key)->plainText(), "Born again");
+  EXPECT_EQ(w.state().richNote(key)->plainText(), u"Born again");
   EXPECT_EQ(w.state().richNote(key)->ref, "John 3:3");
   {
     // Without a reference the heading is the stored note's reference; Cancel keeps the note.
@@ -133,7 +133,7 @@ TEST(NoteEditor, SaveCancelAndDeleteOfNonBlankNotes) {
     e.click("noteCancel");
     ASSERT_TRUE(e.closed());
   }
-  EXPECT_EQ(w.state().richNote(key)->plainText(), "Born again");
+  EXPECT_EQ(w.state().richNote(key)->plainText(), u"Born again");
   {
     Editor e(w, key, "Card title");
     e.click("noteDelete");
@@ -143,7 +143,7 @@ TEST(NoteEditor, SaveCancelAndDeleteOfNonBlankNotes) {
 
   // A blank note at opening has no Delete; a blank save removes a stored note.
   RichNote blank = styled({{u"  \n ", 0}});
-  w.state().setRichNote(key, RichNote::plain("text"));
+  w.state().setRichNote(key, RichNote::plain(u"text"));
   {
     Editor e(w, key, "t");
     e.buffer()->set_text(" \n\t ");
@@ -186,9 +186,9 @@ TEST(NoteCards, ListThePassageNoteThenItsAnchoredNotes) {
   const std::string hymn = hymnKey("new", 12);
   s.setRichNote(ch + ":5.0-5.9", styled({{u"words", 0}}, "John 3:6"));
   s.setRichNote(ch + ":15-16", styled({{u"Whosoever ", 0}, {u"believeth", note_mask::bold}}, "John 3:16-17"));
-  s.setRichNote(ch + ":no-anchor", RichNote::plain("skipped"));
-  s.setRichNote(hymn, RichNote::plain("The hymn's own note"));
-  s.setRichNote(hymn + ":0-1", RichNote::plain("not listed for a hymn"));
+  s.setRichNote(ch + ":no-anchor", RichNote::plain(u"skipped"));
+  s.setRichNote(hymn, RichNote::plain(u"The hymn's own note"));
+  s.setRichNote(hymn + ":0-1", RichNote::plain(u"not listed for a hymn"));
 
   auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   auto* chapter = Gtk::make_managed<NoteCard>(s, ch, "John 3");
@@ -245,11 +245,11 @@ TEST(NoteAction, FlipsWithThePassageNote) {
   EXPECT_EQ(action->icon().glyph(), NoteAction::kAddNoteGlyph);
   EXPECT_EQ(action->get_tooltip_text(), "Note");
 
-  s.setRichNote(key, RichNote::plain("sung at a wedding"));
+  s.setRichNote(key, RichNote::plain(u"sung at a wedding"));
   EXPECT_TRUE(action->showsNote());
   EXPECT_EQ(action->icon().glyph(), NoteAction::kHasNoteGlyph);
-  s.setRichNote(key + ":0-0", RichNote::plain("an anchored note is not the passage's"));
-  s.setRichNote(key, RichNote::plain("   "));
+  s.setRichNote(key + ":0-0", RichNote::plain(u"an anchored note is not the passage's"));
+  s.setRichNote(key, RichNote::plain(u"   "));
   EXPECT_FALSE(action->showsNote());
 
   action->clicked();  // opens the editor on the passage note

@@ -35,7 +35,7 @@ void cursor(NoteController& c, int at) { c.setSelection({at, at}); }
 void select(NoteController& c, int a, int b) { c.setSelection({a, b}); }
 
 NoteController plainNote(std::string_view s) {
-  const RichNote note = RichNote::plain(std::string(s));
+  const RichNote note = RichNote::plain(u16(s));
   return NoteController(&note);
 }
 
@@ -129,7 +129,7 @@ TEST(NoteController, AnEmojiKeepsOneMaskWhenANeighbouringEmojiIsTyped) {
   type(c, "🙏");
   EXPECT_EQ(c.runs(), (std::vector<NoteRun>{{u"🙏", B}, {u"😀 great", 0}}));
   const RichNote note = *c.toRichNote(std::nullopt);
-  EXPECT_EQ(note.plainText(), "🙏😀 great");
+  EXPECT_EQ(note.plainText(), u"🙏😀 great");
 
   // Replacing one emoji by another at the end keeps the style before it.
   NoteController d = plainNote("ok 😀");
@@ -160,7 +160,7 @@ TEST(NoteController, BlankTextGivesNoNoteButOuterSpacesAreKept) {
   EXPECT_EQ(NoteController(nullptr).toRichNote(std::nullopt), std::nullopt);
   const std::optional<RichNote> kept = plainNote(" x \n").toRichNote(std::nullopt);
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->plainText(), " x \n");
+  EXPECT_EQ(kept->plainText(), u" x \n");
 }
 
 TEST(NoteController, FlagsAtTheCursorAndOverASelection) {
@@ -251,29 +251,29 @@ TEST_F(PassageNotesTest, ListsNonBlankAnchoredNotesInAnchorOrder) {
   AppState& s = start();
   const std::string ch = bibleKey(43, 3);
   const std::string hymn = hymnKey("new", 12);
-  s.setRichNote(ch, RichNote::plain("chapter"));
-  s.setRichNote(ch + ":2.0-2.5", RichNote::plain("words"));
-  s.setRichNote(ch + ":2-3", RichNote::plain("verses 3-4"));
-  s.setRichNote(ch + ":1.7-3.0", RichNote::plain("first"));
-  s.setRichNote(ch + ":2-2", RichNote::plain("verse 3"));
-  s.setRichNote(ch + ":notes", RichNote::plain("no anchor"));
-  s.setRichNote(ch + ":5-4", RichNote::plain("reversed"));
-  s.setRichNote(bibleKey(43, 31) + ":1-1", RichNote::plain("another chapter"));
+  s.setRichNote(ch, RichNote::plain(u"chapter"));
+  s.setRichNote(ch + ":2.0-2.5", RichNote::plain(u"words"));
+  s.setRichNote(ch + ":2-3", RichNote::plain(u"verses 3-4"));
+  s.setRichNote(ch + ":1.7-3.0", RichNote::plain(u"first"));
+  s.setRichNote(ch + ":2-2", RichNote::plain(u"verse 3"));
+  s.setRichNote(ch + ":notes", RichNote::plain(u"no anchor"));
+  s.setRichNote(ch + ":5-4", RichNote::plain(u"reversed"));
+  s.setRichNote(bibleKey(43, 31) + ":1-1", RichNote::plain(u"another chapter"));
   RichNote blank;
   blank.spans = {makeNoteSpan(u"  ", B)};
   s.setRichNote(ch + ":7-7", blank);  // stored as removal
-  s.setRichNote(hymn, RichNote::plain("hymn"));
-  s.setRichNote(hymn + ":1-2", RichNote::plain("never listed"));
+  s.setRichNote(hymn, RichNote::plain(u"hymn"));
+  s.setRichNote(hymn + ":1-2", RichNote::plain(u"never listed"));
 
   std::vector<std::string> keys;
   for (const PassageNote& n : passageNotes(s, ch)) keys.push_back(n.key);
   EXPECT_EQ(keys, (std::vector<std::string>{ch + ":1.7-3.0", ch + ":2-2", ch + ":2-3", ch + ":2.0-2.5"}));
-  EXPECT_EQ(passageNotes(s, ch).front().note.plainText(), "first");
+  EXPECT_EQ(passageNotes(s, ch).front().note.plainText(), u"first");
   EXPECT_EQ(passageNotes(s, ch).front().anchor, NoteAnchor::words(1, 7, 3, 0));
   EXPECT_TRUE(passageNotes(s, hymn).empty());
   EXPECT_TRUE(passageNotes(s, "lesson:3").empty());
   for (const char* key : {"pelk:DA:12", "ssday:en:2026-01:3:2", "ssteach:en-teacher:2026-01:3"}) {
-    s.setRichNote(std::string(key) + ":0-0", RichNote::plain("x"));
+    s.setRichNote(std::string(key) + ":0-0", RichNote::plain(u"x"));
     EXPECT_EQ(passageNotes(s, key).size(), 1u) << key;
   }
 }
