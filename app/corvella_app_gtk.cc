@@ -16,8 +16,6 @@
 namespace cv {
 namespace {
 
-constexpr const char* kAppKey = "cv-corvella-app";
-
 // The page shown while start-up work runs: an indeterminate spinner centred on the page
 // background, with no text and no controls.
 class SplashScreen : public Gtk::Box {
@@ -62,7 +60,7 @@ CorvellaApp::CorvellaApp(Options options)
       _launcher(makeLauncher(_options.urlLauncher)),
       _theme(std::make_unique<CvThemeHost>()) {
   set_name("CorvellaApp");
-  set_data(kAppKey, this);
+  _theme->attachTo(*this);
   get_style_context()->add_class("cv-root");
   // The interface is English only.
   Gtk::Widget::set_default_direction(Gtk::TEXT_DIR_LTR);
@@ -106,14 +104,22 @@ CorvellaApp::~CorvellaApp() {
   _toasts = nullptr;
   _splash = nullptr;
   _state.reset();
+  _theme->detach();
   _theme.reset();
 }
 
-CorvellaApp* CorvellaApp::of(const Gtk::Widget& context) {
-  for (const Gtk::Widget* cur = &context; cur != nullptr; cur = cur->get_parent()) {
-    if (void* app = const_cast<Gtk::Widget*>(cur)->get_data(kAppKey)) return static_cast<CorvellaApp*>(app);
-  }
-  return nullptr;
+ScreenContext CorvellaApp::screenContext(CvNavigator& navigator) {
+  return ScreenContext{
+      .state = *_state,
+      .navigator = navigator,
+      .theme = *_theme,
+      .toasts = *_toasts,
+      .clipboard = _clipboard,
+      .launcher = *_launcher,
+      .clock = _clock,
+      .frames = _frames,
+      .timers = _timers,
+  };
 }
 
 void CorvellaApp::onStateChanged() {
@@ -127,10 +133,11 @@ void CorvellaApp::applyTheme() {
 }
 
 void CorvellaApp::showShell() {
-  _shell = Gtk::make_managed<RootShell>(*_state, _options.links);
-  if (_options.quit) _shell->setQuitHandler(_options.quit);
-  _rootNav = Gtk::make_managed<CvNavigator>(*_shell);
+  _rootNav = Gtk::make_managed<CvNavigator>();
   _rootNav->set_name("rootNavigator");
+  _shell = Gtk::make_managed<RootShell>(screenContext(*_rootNav), _options.links);
+  if (_options.quit) _shell->setQuitHandler(_options.quit);
+  _rootNav->setRootPage(*_shell);
   RootShell* shell = _shell;
   _rootNav->setRootBackHandler([shell] { return shell->handleBack(); });
   _rootNav->signal_changed().connect(sigc::mem_fun(*this, &CorvellaApp::updateToastInset));

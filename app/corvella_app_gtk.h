@@ -11,12 +11,15 @@
 #include "app_state.h"
 #include "cv_engine/services.h"
 #include "platform/asset_bundle.h"
+#include "platform/clipboard_gtk.h"
 #include "platform/clock.h"
 #include "platform/frame_scheduler_gtk.h"
 #include "platform/lifecycle.h"
 #include "platform/memory_pressure.h"
 #include "platform/prefs_store.h"
+#include "platform/timer.h"
 #include "platform/url_launcher.h"
+#include "screens/screen_context.h"
 
 namespace cv {
 
@@ -47,13 +50,12 @@ class CorvellaApp : public Gtk::Overlay {
   CorvellaApp(const CorvellaApp&) = delete;
   CorvellaApp& operator=(const CorvellaApp&) = delete;
 
-  // The app root above `context`: how any view reaches the shared state.
-  static CorvellaApp* of(const Gtk::Widget& context);
-
   AppState& state() { return *_state; }
   UrlLauncher& urlLauncher() { return *_launcher; }
   CvThemeHost& theme() { return *_theme; }
   CvToastHost& toasts() { return *_toasts; }
+  // What a screen on `navigator` is given.
+  ScreenContext screenContext(CvNavigator& navigator);
   // Null before start-up has ended.
   RootShell* shell() const { return _shell; }
   CvNavigator* rootNavigator() const { return _rootNav; }
@@ -72,6 +74,8 @@ class CorvellaApp : public Gtk::Overlay {
 
   Options _options;
   SystemClock _clock;
+  SystemClipboard _clipboard;
+  GlibTimerSource _timers;
   FileAssetBundle _assets;
   GtkFrameScheduler _frames;
   GioMemoryPressure _memory;

@@ -7,39 +7,25 @@
 #include <vector>
 
 #include "l10n.h"
-#include "screens/placeholder_screen.h"
+#include "screens/screen_registry.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 
 namespace cv {
 namespace {
 
-// The tab roots and the More destinations. Each line builds one managed page; a finished
-// screen replaces its placeholder on its own line.
-Gtk::Widget& homeScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("home", "HomeScreen"); }
-Gtk::Widget& bibleScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("bible", "BibleScreen"); }
-Gtk::Widget& hymnalsHubScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("hymns", "HymnalsHubScreen"); }
-Gtk::Widget& sabbathSchoolScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("lesson", "SabbathSchoolScreen"); }
-Gtk::Widget& plansScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("readingPlans", "PlansScreen"); }
-Gtk::Widget& lessonsScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("bibleDoctrines", "LessonsScreen"); }
-Gtk::Widget& beliefsScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("fundamentalBeliefs", "BeliefsScreen"); }
-Gtk::Widget& pelkLibraryScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("pelkLibrary", "PelkLibraryScreen"); }
-Gtk::Widget& savedScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("saved", "SavedScreen"); }
-Gtk::Widget& settingsScreen(AppState&) { return *Gtk::make_managed<PlaceholderScreen>("settings", "SettingsScreen"); }
-
-using ScreenFactory = Gtk::Widget& (*)(AppState&);
-
+// The tab roots and the More destinations, by their names in the screen registry.
 struct TabDef {
   const char* labelKey;
   char32_t glyph;
-  ScreenFactory root;
+  const char* root;
 };
 
 constexpr TabDef kTabs[RootShell::kTabCount] = {
-    {"home", 0xE2C2, homeScreen},
-    {"bible", 0xE0E4, bibleScreen},
-    {"hymns", 0xE33C, hymnalsHubScreen},
-    {"lesson", 0xE472, sabbathSchoolScreen},
+    {"home", 0xE2C2, "HomeScreen"},
+    {"bible", 0xE0E4, "BibleScreen"},
+    {"hymns", 0xE33C, "HymnalsHubScreen"},
+    {"lesson", 0xE472, "SabbathSchoolScreen"},
 };
 constexpr char32_t kMoreGlyph = 0xE1FE;
 constexpr char32_t kWarningGlyph = 0xE4E0;
@@ -47,16 +33,16 @@ constexpr char32_t kWarningGlyph = 0xE4E0;
 struct MoreEntry {
   const char* labelKey;
   char32_t glyph;
-  ScreenFactory open;
+  const char* screen;
 };
 
 constexpr MoreEntry kMoreEntries[] = {
-    {"readingPlans", 0xE712, plansScreen},
-    {"bibleDoctrines", 0xE62C, lessonsScreen},
-    {"fundamentalBeliefs", 0xE6A2, beliefsScreen},
-    {"pelkLibrary", 0xE758, pelkLibraryScreen},
-    {"saved", 0xE0EA, savedScreen},
-    {"settings", 0xE272, settingsScreen},
+    {"readingPlans", 0xE712, "PlansScreen"},
+    {"bibleDoctrines", 0xE62C, "LessonsScreen"},
+    {"fundamentalBeliefs", 0xE6A2, "BeliefsScreen"},
+    {"pelkLibrary", 0xE758, "PelkLibraryScreen"},
+    {"saved", 0xE0EA, "SavedScreen"},
+    {"settings", 0xE272, "SettingsScreen"},
 };
 
 std::vector<CvTabItem> tabItems() {
@@ -68,8 +54,9 @@ std::vector<CvTabItem> tabItems() {
 
 }  // namespace
 
-RootShell::RootShell(AppState& state, engine::LinkStream* links)
-    : _state(state),
+RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
+    : _context(context),
+      _state(context.state),
       _links(links),
       _banner(kWarningGlyph, CvIconFont::phosphorRegular, L::get("storageFull"), L::get("dismiss")),
       _bar(tabItems()) {
@@ -82,8 +69,13 @@ RootShell::RootShell(AppState& state, engine::LinkStream* links)
   _tabs.set_name("tabViewport");
   _tabs.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
   _tabs.set_homogeneous(true);
+  _tabContexts.reserve(kTabCount);
   for (int i = 0; i < kTabCount; ++i) {
-    auto* nav = Gtk::make_managed<CvNavigator>(kTabs[i].root(_state));
+    auto* nav = Gtk::make_managed<CvNavigator>();
+    ScreenContext& tab = _tabContexts.emplace_back(_context.on(*nav));
+    Gtk::Widget* root = buildScreen(kTabs[i].root, tab);
+    g_assert(root != nullptr);  // every tab root is registered
+    nav->setRootPage(*root);
     nav->set_name(std::string("tabStack_") + kTabs[i].labelKey);
     _tabs.add(*nav, kTabs[i].labelKey);
     _navs[static_cast<std::size_t>(i)] = nav;
@@ -141,8 +133,7 @@ void RootShell::chooseEntry(int index) {
 
 CvBottomSheet* RootShell::openMore() {
   // The stack that holds the shell: its pages cover the whole shell, tab bar included.
-  CvNavigator* root = CvNavigator::of(*this);
-  if (root == nullptr) return nullptr;
+  CvNavigator* root = &_context.navigator;
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   column->set_name("moreSheet");
   column->set_margin_top(4);
@@ -169,12 +160,11 @@ CvBottomSheet* RootShell::openMore() {
     row->pack_start(*icon, Gtk::PACK_SHRINK);
     row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     button->add(*row);
-    const ScreenFactory open = entry.open;
-    AppState* state = &_state;
-    button->signal_clicked().connect([sheet, root, open, state] {
+    const char* screen = entry.screen;
+    button->signal_clicked().connect([this, sheet, screen] {
       if (!sheet->isOpen()) return;
       sheet->close();
-      root->push(open(*state));
+      openScreen(screen, _context);
     });
     column->pack_start(*button, Gtk::PACK_SHRINK);
   }

@@ -7,9 +7,11 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app_state.h"
 #include "cv_engine/services.h"
+#include "screens/screen_context.h"
 #include "widgets/cv_banner.h"
 #include "widgets/cv_floating_tab_bar.h"
 #include "widgets/cv_layout.h"
@@ -19,8 +21,8 @@ namespace cv {
 
 class CvBottomSheet;
 
-// Main thread only. Created once when start-up ends; lives until the app ends. The AppState
-// and the link stream must outlive it.
+// Main thread only. Created once when start-up ends; lives until the app ends. The services of
+// `context` and the link stream must outlive it.
 class RootShell : public Gtk::Overlay {
  public:
   static constexpr int kTabCount = 4;
@@ -31,8 +33,9 @@ class RootShell : public Gtk::Overlay {
   // subscribed to: a test run must not receive the links of the desktop.
   static constexpr const char* kTestRunMarker = "CORVELLA_TEST_RUN";
 
-  // `links` may be null (no incoming links).
-  RootShell(AppState& state, engine::LinkStream* links);
+  // `context.navigator` is the stack that will hold the shell (the root stack); the screens of
+  // the More sheet are pushed there. `links` may be null (no incoming links).
+  RootShell(const ScreenContext& context, engine::LinkStream* links);
   ~RootShell() override;
 
   int currentTab() const { return _tab; }
@@ -40,12 +43,15 @@ class RootShell : public Gtk::Overlay {
   void selectTab(int index);
   CvNavigator& tabNavigator(int index) const { return *_navs.at(static_cast<std::size_t>(index)); }
   CvNavigator& currentNavigator() const { return tabNavigator(_tab); }
+  // What the screens of tab `index` (0..3) are given.
+  ScreenContext& tabContext(int index) { return _tabContexts.at(static_cast<std::size_t>(index)); }
+  // What the screens above the shell (on the root stack) are given.
+  ScreenContext& rootContext() { return _context; }
 
   // A tab bar entry was chosen: More opens the sheet, the current tab pops to its root,
   // another tab becomes current.
   void chooseEntry(int index);
-  // Opens the More sheet on the navigator that holds the shell. Returns the sheet (owned by
-  // that navigator), or nullptr when the shell is in no navigator.
+  // Opens the More sheet on the root stack. Returns the sheet (owned by that navigator).
   CvBottomSheet* openMore();
 
   // A system back request that no route above the shell took: pops the current tab, and at
@@ -78,8 +84,10 @@ class RootShell : public Gtk::Overlay {
   void _updateChrome();
   void _requestQuit();
 
+  ScreenContext _context;
   AppState& _state;
   engine::LinkStream* _links;
+  std::vector<ScreenContext> _tabContexts;
   int _tab = kHome;
   std::array<CvNavigator*, kTabCount> _navs{};
   unsigned _linkSubscription = 0;

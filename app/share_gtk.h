@@ -1,4 +1,4 @@
-// shareFrom for widgets: the system clipboard and the toast host of the widget's window.
+// shareFrom for screens and widgets: a clipboard and the toast host of the screen's window.
 #pragma once
 
 #include <gtkmm.h>
@@ -8,17 +8,16 @@
 
 #include "platform/clipboard.h"
 #include "platform/future.h"
+#include "screens/screen_context.h"
 
 namespace cv {
 
-// Copies `text` to the clipboard and confirms with "copiedToShare" in the window's toast host;
-// without a host the text is still copied and nothing is shown. `subject` has no effect.
-Future<void> shareFrom(Gtk::Widget& context, const std::string& text,
+// Copies `text` to the context's clipboard and confirms with "copiedToShare" in its toast host.
+// `subject` has no effect.
+Future<void> shareFrom(ScreenContext& context, const std::string& text,
                        const std::optional<std::string>& subject = std::nullopt);
-// The same with a given clipboard (tests pass a fake).
+// The same from a widget: the toast host of the window that holds `context`; without one the
+// text is still copied and nothing is shown.
 Future<void> shareFrom(Gtk::Widget& context, const std::string& text, Clipboard& clipboard);
-
-// The clipboard shareFrom uses by default; tests may replace it (nullptr restores the system's).
-void setShareClipboard(Clipboard* clipboard);
 
 }  // namespace cv

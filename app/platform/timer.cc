@@ -17,16 +17,29 @@ gboolean dispatch(gpointer data) {
 
 void release(gpointer data) { delete static_cast<std::function<bool()>*>(data); }
 
+// Owns one reference to an attached source and destroys the source with the handle.
+class SourceHandle final : public Timer::Handle {
+ public:
+  explicit SourceHandle(GSource* source) : _source(source) {}
+  ~SourceHandle() override {
+    g_source_destroy(_source);
+    g_source_unref(_source);
+  }
+  SourceHandle(const SourceHandle&) = delete;
+  SourceHandle& operator=(const SourceHandle&) = delete;
+  bool active() const override { return !g_source_is_destroyed(_source); }
+
+ private:
+  GSource* _source;
+};
+
 }  // namespace
-
-Timer::~Timer() { cancel(); }
-
-Timer::Timer(Timer&& other) noexcept : _source(std::exchange(other._source, nullptr)) {}
 
 Timer& Timer::operator=(Timer&& other) noexcept {
   if (this != &other) {
+    // The old callback stops before the new one is taken over.
     cancel();
-    _source = std::exchange(other._source, nullptr);
+    _handle = std::move(other._handle);
   }
   return *this;
 }
@@ -36,7 +49,7 @@ Timer Timer::attach(GSource* source, std::function<bool()> fn) {
   // destroys its Timer finishes safely.
   g_source_set_callback(source, &dispatch, new std::function<bool()>(std::move(fn)), &release);
   g_source_attach(source, g_main_context_default());
-  return Timer(source);
+  return Timer(std::make_unique<SourceHandle>(source));
 }
 
 Timer Timer::once(std::chrono::milliseconds delay, std::function<void()> fn) {
@@ -56,15 +69,6 @@ Timer Timer::idle(std::function<bool()> step, int priority) {
   GSource* s = g_idle_source_new();
   g_source_set_priority(s, priority);
   return attach(s, std::move(step));
-}
-
-bool Timer::active() const { return _source && !g_source_is_destroyed(_source); }
-
-void Timer::cancel() {
-  if (!_source) return;
-  g_source_destroy(_source);
-  g_source_unref(_source);
-  _source = nullptr;
 }
 
 }  // namespace cv

@@ -3,23 +3,20 @@
 
 #include <gtkmm.h>
 
-#include <string>
-
+#include "screens/placeholder_model.h"
+#include "screens/screen_context.h"
 #include "widgets/cv_app_bar.h"
 
 namespace cv {
 
 class PlaceholderScreen : public Gtk::Box {
  public:
-  // `titleKey` is the string-table key of the screen's title; `name` becomes the widget name
-  // (the name of the screen it stands in for).
-  PlaceholderScreen(std::string titleKey, const std::string& name);
+  // The page is named after the screen it stands in for (`view.name`).
+  PlaceholderScreen(ScreenContext& context, const PlaceholderView& view);
 
-  const std::string& titleKey() const { return _titleKey; }
   CvAppBar& appBar() { return _bar; }
 
  private:
-  std::string _titleKey;
   CvAppBar _bar;
   Gtk::ScrolledWindow _body;
 };

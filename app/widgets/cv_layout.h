@@ -4,7 +4,7 @@
 
 #include <gtkmm.h>
 
-#include "cv_layout_rules.h"
+#include "widgets/cv_layout_rules.h"
 
 namespace cv {
 

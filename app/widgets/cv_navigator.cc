@@ -10,7 +10,7 @@ constexpr const char* kNavigatorKey = "cv-navigator";
 
 }  // namespace
 
-CvNavigator::CvNavigator(Gtk::Widget& rootPage) {
+CvNavigator::CvNavigator() {
   set_data(kNavigatorKey, this);
   get_style_context()->add_class("cv-navigator");
   _stack.set_transition_duration(_transitionMs);
@@ -18,11 +18,17 @@ CvNavigator::CvNavigator(Gtk::Widget& rootPage) {
   _stack.set_vhomogeneous(false);
   _stack.set_interpolate_size(false);
   add(_stack);
+  _stack.show();
+}
+
+CvNavigator::CvNavigator(Gtk::Widget& rootPage) : CvNavigator() { setRootPage(rootPage); }
+
+void CvNavigator::setRootPage(Gtk::Widget& rootPage) {
+  g_return_if_fail(_pages.empty());
   _stack.add(rootPage);
   rootPage.show();
   _pages.push_back(&rootPage);
   _stack.set_visible_child(rootPage);
-  _stack.show();
 }
 
 CvNavigator::~CvNavigator() {

@@ -19,7 +19,13 @@ namespace cv {
 class CvNavigator : public Gtk::Overlay {
  public:
   explicit CvNavigator(Gtk::Widget& rootPage);
+  // A navigator whose first page comes later, from setRootPage, so the page can be built with
+  // the navigator it lives on. Nothing else may be called before that.
+  CvNavigator();
   ~CvNavigator() override;
+
+  // Sets the first page of a navigator made without one; once only.
+  void setRootPage(Gtk::Widget& rootPage);
 
   // Pages.
   void push(Gtk::Widget& page);

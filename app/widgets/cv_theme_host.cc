@@ -8,7 +8,7 @@
 namespace cv {
 namespace {
 
-CvThemeHost* gCurrent = nullptr;
+constexpr const char* kHostKey = "cv-theme-host";
 
 // Above the user's and the desktop theme's rules, below anything a widget adds itself.
 constexpr guint kPriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION;
@@ -25,17 +25,43 @@ CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
     _settingsWatch.push_back(settings->property_gtk_theme_name().signal_changed().connect(changed));
     _settingsWatch.push_back(settings->property_gtk_xft_dpi().signal_changed().connect(changed));
   }
-  gCurrent = this;
   restyle(true);
 }
 
 CvThemeHost::~CvThemeHost() {
   for (auto& c : _settingsWatch) c.disconnect();
   if (_screen) Gtk::StyleContext::remove_provider_for_screen(_screen, _provider);
-  if (gCurrent == this) gCurrent = nullptr;
+  detach();
 }
 
-CvThemeHost* CvThemeHost::current() { return gCurrent; }
+void CvThemeHost::attachTo(Gtk::Widget& root) {
+  detach();
+  _root = &root;
+  root.set_data(kHostKey, this);
+  root.add_destroy_notify_callback(this, [](void* self) -> void* {
+    static_cast<CvThemeHost*>(self)->_root = nullptr;
+    return nullptr;
+  });
+}
+
+void CvThemeHost::detach() {
+  if (_root == nullptr) return;
+  _root->remove_destroy_notify_callback(this);
+  if (_root->get_data(kHostKey) == this) _root->steal_data(kHostKey);
+  _root = nullptr;
+}
+
+CvThemeHost* CvThemeHost::of(const Gtk::Widget& context) {
+  const Gtk::Widget* cur = &context;
+  while (cur != nullptr) {
+    if (void* host = const_cast<Gtk::Widget*>(cur)->get_data(kHostKey)) return static_cast<CvThemeHost*>(host);
+    // A popover's parent is its window; it belongs where it points.
+    const auto* popover = dynamic_cast<const Gtk::Popover*>(cur);
+    const Gtk::Widget* anchor = popover != nullptr ? popover->get_relative_to() : nullptr;
+    cur = anchor != nullptr ? anchor : cur->get_parent();
+  }
+  return nullptr;
+}
 
 void CvThemeHost::setMode(ThemeMode mode) {
   if (mode == _mode) return;
@@ -91,16 +117,16 @@ void CvThemeHost::restyle(bool force) {
   _changed.emit();
 }
 
-const Theme& cvThemeOf(const Gtk::Widget&) {
+const Theme& cvThemeOf(const Gtk::Widget& context) {
   static const Theme kLight = buildTheme(Brightness::light);
-  if (auto* host = CvThemeHost::current()) return host->theme();
+  if (auto* host = CvThemeHost::of(context)) return host->theme();
   return kLight;
 }
 
 const CvTokens& cvTokensOf(const Gtk::Widget& context) { return tokensOf(cvThemeOf(context)); }
 
-double cvTextScaleOf(const Gtk::Widget&) {
-  if (auto* host = CvThemeHost::current()) return host->textScale();
+double cvTextScaleOf(const Gtk::Widget& context) {
+  if (auto* host = CvThemeHost::of(context)) return host->textScale();
   return 1.0;
 }
 

@@ -10,7 +10,8 @@
 
 namespace cv {
 
-// One per screen, made by the app root. Main thread only.
+// One per screen, made by the app root, which attaches it to itself so the widgets below find
+// it. Main thread only.
 class CvThemeHost : public sigc::trackable {
  public:
   explicit CvThemeHost(Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default());
@@ -18,8 +19,13 @@ class CvThemeHost : public sigc::trackable {
   CvThemeHost(const CvThemeHost&) = delete;
   CvThemeHost& operator=(const CvThemeHost&) = delete;
 
-  // The host most recently made that is still alive, or nullptr.
-  static CvThemeHost* current();
+  // Makes this the host of `root` and every widget below it (popovers count as below the
+  // widget they point at). One root at a time; the host must outlive the root's use of it, or
+  // detach first.
+  void attachTo(Gtk::Widget& root);
+  void detach();
+  // The host attached nearest above `context` (itself included), or nullptr.
+  static CvThemeHost* of(const Gtk::Widget& context);
 
   void setMode(ThemeMode mode);
   ThemeMode mode() const { return _mode; }
@@ -57,9 +63,10 @@ class CvThemeHost : public sigc::trackable {
   std::string _css;
   sigc::signal<void()> _changed;
   std::vector<sigc::connection> _settingsWatch;
+  Gtk::Widget* _root = nullptr;  // cleared when the root's wrapper is destroyed
 };
 
-// The theme in effect for `context` (the current host's, or the light theme without one).
+// The theme in effect for `context` (its host's, or the light theme without one).
 const Theme& cvThemeOf(const Gtk::Widget& context);
 // CvTokens.of(context): the tokens of the theme in effect.
 const CvTokens& cvTokensOf(const Gtk::Widget& context);

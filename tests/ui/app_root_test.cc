@@ -99,12 +99,20 @@ TEST(AppRoot, SplashUntilReadyThenTheShell) {
   EXPECT_NE(findByName(*r.app, "RootShell"), nullptr);
   EXPECT_TRUE(r.app->shell()->tabBar().get_mapped());
   EXPECT_EQ(r.app->rootNavigator()->rootPage().get_name(), "RootShell");
-  // Every view below the root reaches the one state, sheets included.
-  CvNavigator& home = r.app->shell()->tabNavigator(RootShell::kHome);
-  EXPECT_EQ(CorvellaApp::of(home.rootPage()), r.app);
-  CvBottomSheet* more = r.app->shell()->openMore();
+  // Every screen is handed the one state and its own tab's stack; views below the root,
+  // sheets included, find the app's theme.
+  RootShell& shell = *r.app->shell();
+  for (int tab = 0; tab < RootShell::kTabCount; ++tab) {
+    EXPECT_EQ(&shell.tabContext(tab).state, &r.app->state());
+    EXPECT_EQ(&shell.tabContext(tab).navigator, &shell.tabNavigator(tab));
+    EXPECT_EQ(&shell.tabContext(tab).outermostNavigator(), r.app->rootNavigator());
+    EXPECT_EQ(&shell.tabContext(tab).toasts, &r.app->toasts());
+  }
+  EXPECT_EQ(&shell.rootContext().navigator, r.app->rootNavigator());
+  EXPECT_EQ(CvThemeHost::of(shell.tabNavigator(RootShell::kHome).rootPage()), &r.app->theme());
+  CvBottomSheet* more = shell.openMore();
   ASSERT_NE(more, nullptr);
-  EXPECT_EQ(CorvellaApp::of(more->content()), r.app);
+  EXPECT_EQ(CvThemeHost::of(more->content()), &r.app->theme());
 }
 
 TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {

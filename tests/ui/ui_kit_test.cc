@@ -49,6 +49,7 @@ struct Harness {
     toast = Gtk::make_managed<CvToastHost>();
     overlay.add_overlay(*toast);
     overlay.get_style_context()->add_class("cv-root");
+    theme->attachTo(overlay);
     window.add(overlay);
     window.show_all();
     keys = std::make_unique<CvBackKeys>(window, *nav);
@@ -337,6 +338,9 @@ TEST(UiKit, ThemeModeChangeRestylesWidgets) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(h.theme->brightness(), Brightness::dark);
   EXPECT_EQ(cvTokensOf(*label), CvTokens::dark());
+  // A widget outside the host's tree is not styled by it.
+  Gtk::Label loose("loose");
+  EXPECT_EQ(cvTokensOf(loose), CvTokens::light());
   EXPECT_TRUE(runUntil([&] { return colorOf() == cvRgba(CvTokens::dark().muted); }, 2000));
   // System mode follows the desktop's preference.
   h.theme->setMode(ThemeMode::system);

@@ -1,5 +1,5 @@
 // Responsive layout arithmetic: content widths, gutters, page insets and grid columns.
-#include "cv_layout_rules.h"
+#include "widgets/cv_layout_rules.h"
 
 #include <gtest/gtest.h>
 

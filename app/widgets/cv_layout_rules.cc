@@ -1,5 +1,5 @@
 // Responsive layout arithmetic.
-#include "cv_layout_rules.h"
+#include "widgets/cv_layout_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,27 @@
+// The navigator forms of the screen context.
+#include "screens/screen_context.h"
+
+#include "widgets/cv_navigator.h"
+
+namespace cv {
+
+CvNavigator& ScreenContext::outermostNavigator() const {
+  CvNavigator* root = CvNavigator::rootOf(navigator);
+  return root != nullptr ? *root : navigator;
+}
+
+ScreenContext ScreenContext::on(CvNavigator& other) const {
+  return ScreenContext{
+      .state = state,
+      .navigator = other,
+      .theme = theme,
+      .toasts = toasts,
+      .clipboard = clipboard,
+      .launcher = launcher,
+      .clock = clock,
+      .frames = frames,
+      .timers = timers,
+  };
+}
+
+}  // namespace cv

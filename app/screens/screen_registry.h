@@ -1,0 +1,37 @@
+// Every screen the app can open by name: its factory and sample arguments, so the shell, link
+// routing and the smoke test open any screen the same way.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "screens/screen_args.h"
+#include "screens/screen_context.h"
+
+namespace cv {
+
+// Builds a managed page (Gtk::make_managed), not yet in a container. Arguments it does not
+// understand are ignored; missing ones take the screen's defaults.
+using ScreenFactory = std::function<Gtk::Widget&(ScreenContext&, const ScreenArgs&)>;
+
+struct ScreenEntry {
+  std::string_view name;  // also the built page's widget name
+  ScreenFactory make;
+  // Arguments that open the screen on something real in the bundled or fixture content.
+  ScreenArgs sample;
+};
+
+// Every registered screen, in a stable order: the tab roots, then the More destinations.
+std::span<const ScreenEntry> screenRegistry();
+// The entry named `name`, or nullptr.
+const ScreenEntry* findScreen(std::string_view name);
+// Builds screen `name` for `context`; nullptr for a name not registered.
+Gtk::Widget* buildScreen(std::string_view name, ScreenContext& context, const ScreenArgs& args = {});
+// Builds screen `name` and pushes it on `context.navigator`; returns the page, or nullptr for
+// a name not registered (nothing is pushed then).
+Gtk::Widget* openScreen(std::string_view name, ScreenContext& context, const ScreenArgs& args = {});
+
+}  // namespace cv

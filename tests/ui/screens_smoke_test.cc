@@ -1,0 +1,67 @@
+// Every registered screen opens through a tab's navigator on the fixture content, with its
+// sample arguments, shows as the top page under its own name, and closes again.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "corvella_app_gtk.h"
+#include "root_shell_gtk.h"
+#include "screens/screen_registry.h"
+#include "ui/support/ui_support.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+
+namespace cv {
+namespace {
+
+using test::runUntil;
+
+TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
+  CorvellaApp::Options o;
+  o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
+  const std::string prefs = test::makeTempDir("screens") + "/prefs.sqlite3";
+  o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+  o.quit = [] {};
+  Gtk::Window window;
+  window.set_default_size(560, 900);
+  auto* app = Gtk::make_managed<CorvellaApp>(std::move(o));
+  app->theme().overrideDesktopDark(false);
+  window.add(*app);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 10000));
+
+  RootShell& shell = *app->shell();
+  for (int tab : {RootShell::kHome, RootShell::kLesson}) {
+    shell.selectTab(tab);
+    ScreenContext& context = shell.tabContext(tab);
+    CvNavigator& nav = context.navigator;
+    nav.setTransitionDuration(0);
+    std::set<std::string> names;
+    for (const ScreenEntry& entry : screenRegistry()) {
+      const std::string name(entry.name);
+      SCOPED_TRACE(name + " on tab " + std::to_string(tab));
+      EXPECT_TRUE(names.insert(name).second) << "registered twice";
+      Gtk::Widget* page = openScreen(entry.name, context, entry.sample);
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(nav.pageCount(), 2);
+      EXPECT_EQ(&nav.topPage(), page);
+      EXPECT_EQ(page->get_name(), name);
+      EXPECT_TRUE(runUntil([&] { return page->get_mapped() && page->get_allocated_width() > 1; }, 5000));
+      EXPECT_EQ(CvThemeHost::of(*page), &app->theme());
+      EXPECT_TRUE(nav.pop());
+      EXPECT_TRUE(runUntil([&] { return nav.pageCount() == 1 && nav.topPage().get_mapped(); }, 5000));
+    }
+    EXPECT_EQ(names.size(), screenRegistry().size());
+  }
+
+  // A name nobody registered opens nothing.
+  ScreenContext& home = shell.tabContext(RootShell::kHome);
+  EXPECT_EQ(openScreen("NoSuchScreen", home), nullptr);
+  EXPECT_EQ(home.navigator.pageCount(), 1);
+}
+
+}  // namespace
+}  // namespace cv
