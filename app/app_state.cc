@@ -1,8 +1,5 @@
 // AppState: the façade over its parts: construction, listening, start-up, and the operations
 // that span parts (versions, the devotional, saved items, reminder inputs).
-#ifndef G_LOG_DOMAIN
-#define G_LOG_DOMAIN "corvella"
-#endif
 #include "app_state.h"
 
 #include <glib.h>
@@ -66,10 +63,7 @@ AppState::AppState(AppStateServices services)
   _migrations = std::make_unique<Migrations>(*_store, *_life, *_annotations, *_collections, *_log);
 }
 
-AppState::~AppState() {
-  dispose();
-  *_alive = false;
-}
+AppState::~AppState() { dispose(); }
 
 AppState::Subscription& AppState::Subscription::operator=(Subscription&& other) noexcept {
   if (this != &other) {
@@ -77,6 +71,7 @@ AppState::Subscription& AppState::Subscription::operator=(Subscription&& other) 
     _connection = other._connection;
     _owner = other._owner;
     _alive = std::move(other._alive);
+    other._alive = LifeToken();
     other._connection = sigc::connection();
     other._owner = nullptr;
   }
@@ -87,8 +82,7 @@ void AppState::Subscription::reset() {
   if (!_owner) return;
   AppState* owner = _owner;
   _owner = nullptr;
-  auto alive = _alive.lock();
-  if (!alive || !*alive) return;
+  if (!_alive.alive()) return;
   _connection.disconnect();
   owner->_listenerRemoved();
 }
@@ -97,7 +91,7 @@ AppState::Subscription AppState::listen(std::function<void()> fn) {
   Subscription s;
   s._connection = _changed.connect(std::move(fn));
   s._owner = this;
-  s._alive = _alive;
+  s._alive = LifeToken(*this);
   ++_listeners;
   if (!_disposed) _dayWatch->start();
   return s;
@@ -193,7 +187,7 @@ void AppState::_validateVersionPrefs() {
   // The corrections below are held only: the stored choices stay for versions that come back.
   SettingValues& held = _settings->held();
   if (held.searchVersions) {
-    std::erase_if(*held.searchVersions, [this](const std::string& k) { return _repo->versionFor(k) == nullptr; });
+    std::erase_if(*held.searchVersions, [this](const std::string& k) { return !_repo->versionFor(k); });
     if (held.searchVersions->empty()) held.searchVersions.reset();
   }
   if (held.bibleSplitLang && (!_repo->versionFor(*held.bibleSplitLang) || *held.bibleSplitLang == held.bibleLang)) {
@@ -239,7 +233,7 @@ void AppState::setBibleLang(const std::string& chosen) {
   const std::string key = chosen;  // `chosen` may be the held split version, which changes below
   if (bibleSplitLang() == key) _settings->set(setting::bibleSplitLang, std::optional<std::string>(bibleLang()));
   _settings->set(setting::bibleLang, key);
-  const BibleVersion* version = _repo->versionFor(key);
+  const auto version = _repo->versionFor(key);
   _repo->setPrimaryKey(version ? version->key() : key);
   _repo->setSplitKey(bibleSplitLang());
   _notify();

@@ -66,7 +66,7 @@ struct AppStateServices {
 
 // Main thread only. Lives as long as the app. Queries never change what is held; only the
 // mutators do.
-class AppState {
+class AppState : public sigc::trackable {
  public:
   // Keeps one listener connected while it lives; moving transfers it. Safe to outlive the
   // AppState.
@@ -85,7 +85,7 @@ class AppState {
     friend class AppState;
     sigc::connection _connection;
     AppState* _owner = nullptr;
-    std::weak_ptr<bool> _alive;
+    LifeToken _alive;
   };
 
   explicit AppState(AppStateServices services);
@@ -318,7 +318,6 @@ class AppState {
 
   Clock& _clock;
   FrameScheduler& _frames;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
   std::unique_ptr<StateLife> _life;
   std::unique_ptr<ContentRepository> _repo;

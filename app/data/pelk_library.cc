@@ -24,7 +24,8 @@ BookPtr parsePelkBookBytes(std::string_view bytes) {
     auto book = std::make_shared<const PelkBook>(PelkBook::fromJson(*o));
     if (book->chapters().empty()) return nullptr;
     return book;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    g_debug("book file rejected: %s", e.what());
     return nullptr;
   }
 }
@@ -62,7 +63,8 @@ Future<BookPtr> PelkLibrary::_load(const std::string& code) {
   std::optional<std::string> path;
   try {
     if (_pathFor) path = _pathFor(code);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    g_debug("no path for book %s: %s", code.c_str(), e.what());
     path.reset();
   }
   if (path && !path->empty() && isSafeAssetPath(*path)) {
@@ -76,16 +78,17 @@ Future<BookPtr> PelkLibrary::_load(const std::string& code) {
 
   // The bookkeeping runs in a listener, so it always comes after book() has entered the load.
   Promise<BookPtr> out;
-  std::weak_ptr<char> alive = _alive;
-  parsed.onComplete([this, alive, out, code](const Future<BookPtr>& f) mutable {
-    BookPtr result = f.hasValue() ? *f.peek() : nullptr;
-    if (!alive.expired()) {
-      _inFlight.erase(code);
-      if (result) {
-        _cache.emplace_back(code, result);
-        while (_cache.size() > kMaxBooks) _cache.erase(_cache.begin());
-      }
+  auto settle = whileAlive(*this, [this, code](const BookPtr& result) {
+    _inFlight.erase(code);
+    if (result) {
+      _cache.emplace_back(code, result);
+      while (_cache.size() > kMaxBooks) _cache.erase(_cache.begin());
     }
+  });
+  parsed.onComplete([settle, out, code](const Future<BookPtr>& f) mutable {
+    BookPtr result = f.hasValue() ? *f.peek() : nullptr;
+    if (!result) g_debug("book %s could not be opened", code.c_str());
+    settle(result);
     out.setValue(std::move(result));
   });
   return out.future();

@@ -64,7 +64,6 @@ class PelkLibrary : public sigc::trackable {
   std::vector<std::pair<std::string, std::shared_ptr<const PelkBook>>> _cache;
   std::map<std::string, Future<std::shared_ptr<const PelkBook>>, std::less<>> _inFlight;
   bool _observing = false;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };
 
 }  // namespace cv

@@ -3,6 +3,8 @@
 
 #include "platform/text.h"
 
+#include <glib.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,6 +30,7 @@ R guarded(F body) noexcept {
   try {
     return body();
   } catch (...) {
+    g_debug("a stored value could not be decoded");
     try {
       return R{};
     } catch (...) {
@@ -251,6 +254,7 @@ int migratePlainNotes(StoredText text, NoteMap& notes) {
     }
     return added;
   } catch (...) {
+    g_debug("plain notes could not be migrated");
     return 0;
   }
 }

@@ -11,6 +11,8 @@
 #include "models/records.h"
 #include "platform/json.h"
 
+#include <glib.h>
+
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -102,10 +104,11 @@ OrderedMap<std::string, T> decodeEditMap(StoredText text) {
           out.insertOrAssign(key, std::move(read));
         }
       } catch (...) {
-        // a damaged edit is skipped
+        g_debug("a damaged stored edit is skipped");
       }
     }
   } catch (...) {
+    g_debug("stored edits could not be decoded");
     out.clear();
   }
   return out;

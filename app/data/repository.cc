@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include <glib.h>
+
 #include "platform/asset_bundle.h"
 #include "platform/memory_pressure.h"
 
@@ -51,7 +53,8 @@ std::vector<T> readEach(const json::Array& list, Read read) {
     if (!o) continue;
     try {
       out.push_back(read(*o));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      g_debug("content entry skipped: %s", e.what());
     }
   }
   return out;
@@ -72,7 +75,8 @@ std::shared_ptr<const Bible> parseBibleBooks(const std::string& text) {
     if (!o) return Bible::empty();
     auto bible = std::make_shared<const Bible>(Bible::fromJson(*o));
     return bible->isEmpty() ? Bible::empty() : bible;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    g_debug("Bible text rejected: %s", e.what());
     return Bible::empty();
   }
 }
@@ -83,7 +87,8 @@ std::shared_ptr<const CisHymnal> parseCisHymnal(const std::string& text) {
     const json::Object* o = doc ? json::asObject(*doc) : nullptr;
     if (!o) return CisHymnal::empty();
     return std::make_shared<const CisHymnal>(CisHymnal::fromJson(*o));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    g_debug("hymnal rejected: %s", e.what());
     return CisHymnal::empty();
   }
 }
@@ -166,7 +171,8 @@ Future<void> ContentRepository::load(std::string_view preferredKey, std::string_
         if (obj.empty()) continue;
         _ssQuarters.insert_or_assign(ref.lang() + "_" + ref.id(), SsQuarter::fromJson(obj));
         kept.push_back(ref);
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        g_debug("quarter %s dropped: %s", path->c_str(), e.what());
       }
     }
     _ssQuarterRefs = std::move(kept);
@@ -200,7 +206,7 @@ Future<void> ContentRepository::load(std::string_view preferredKey, std::string_
     _devotionalRefs = std::move(refs);
   }
   if (!_devotionalRefs.empty()) {
-    const std::string code = devotionalRef(devotionalCode) ? std::string(devotionalCode)
+    const std::string code = _devotionalRefFor(devotionalCode) ? std::string(devotionalCode)
                                                            : _devotionalRefs.front().code();
     loadDevotional(code);  // read and parsed here, on the main thread
   }
@@ -219,9 +225,11 @@ Future<void> ContentRepository::load(std::string_view preferredKey, std::string_
   // Wait for the hymnal parse and the primary Bible, which ran meanwhile.
   Promise<void> done;
   auto remaining = std::make_shared<int>(2);
-  std::weak_ptr<char> alive = _alive;
-  hymnal.onComplete([this, alive, done, remaining](const Future<std::shared_ptr<const CisHymnal>>& f) mutable {
-    if (!alive.expired()) _cisHymnal = f.hasValue() ? *f.peek() : CisHymnal::empty();
+  auto keep = whileAlive(*this, [this](const Future<std::shared_ptr<const CisHymnal>>& f) {
+    _cisHymnal = f.hasValue() ? *f.peek() : CisHymnal::empty();
+  });
+  hymnal.onComplete([keep, done, remaining](const Future<std::shared_ptr<const CisHymnal>>& f) mutable {
+    keep(f);
     if (--*remaining == 0) done.setValue();
   });
   bibles.onComplete([done, remaining](const Future<void>&) mutable {
@@ -254,24 +262,24 @@ Future<void> ContentRepository::_initBibles(std::string preferredKey) {
   }
 
   const std::string preferred = canonBibleKey(preferredKey);
-  if (versionFor(preferred)) {
+  if (_hasVersion(preferred)) {
     _primaryKey = preferred;
-  } else if (versionFor("kjv")) {
+  } else if (_hasVersion("kjv")) {
     _primaryKey = "kjv";
   } else {
     _primaryKey = _versions.front().key();
   }
 
+  // The promise is completed even when the repository goes first, so start-up never hangs.
   Promise<void> done;
-  std::weak_ptr<char> alive = _alive;
-  ensureBible(_primaryKey).onComplete([this, alive, done](const Future<BiblePtr>& f) mutable {
-    if (alive.expired() || (f.hasValue() && !(*f.peek())->isEmpty())) {
-      done.setValue();
-      return;
-    }
+  auto walk = whileAlive(*this, [this](Promise<void>& out) {
     auto keys = std::make_shared<std::vector<std::string>>();
     for (const BibleVersion& v : _versions) keys->push_back(v.key());
-    _walkPrimary(std::move(keys), 0, std::move(done));
+    _walkPrimary(std::move(keys), 0, std::move(out));
+    return true;
+  });
+  ensureBible(_primaryKey).onComplete([walk, done](const Future<BiblePtr>& f) mutable {
+    if ((f.hasValue() && !(*f.peek())->isEmpty()) || !walk(done)) done.setValue();
   });
   return done.future();
 }
@@ -283,13 +291,12 @@ void ContentRepository::_walkPrimary(std::shared_ptr<std::vector<std::string>> k
     return;
   }
   _primaryKey = (*keys)[next];
-  std::weak_ptr<char> alive = _alive;
-  ensureBible(_primaryKey).onComplete([this, alive, keys, next, done](const Future<BiblePtr>& f) mutable {
-    if (alive.expired() || (f.hasValue() && !(*f.peek())->isEmpty())) {
-      done.setValue();
-      return;
-    }
-    _walkPrimary(keys, next + 1, std::move(done));
+  auto walk = whileAlive(*this, [this, keys, next](Promise<void>& out) {
+    _walkPrimary(keys, next + 1, std::move(out));
+    return true;
+  });
+  ensureBible(_primaryKey).onComplete([walk, done](const Future<BiblePtr>& f) mutable {
+    if ((f.hasValue() && !(*f.peek())->isEmpty()) || !walk(done)) done.setValue();
   });
 }
 
@@ -301,7 +308,7 @@ Future<ContentRepository::BiblePtr> ContentRepository::ensureBible(std::string_v
   if (const auto it = _bibles.find(key); it != _bibles.end()) return Future<BiblePtr>::ready(it->second);
   if (const auto it = _bibleLoads.find(key); it != _bibleLoads.end()) return it->second;
   const BibleVersionRow* row = rowFor(key);
-  if (row && versionFor(key)) {
+  if (row && _hasVersion(key)) {
     auto load = _loadBible(key, row->file);
     _bibleLoads.emplace(key, load);
     return load;
@@ -320,17 +327,18 @@ Future<ContentRepository::BiblePtr> ContentRepository::_loadBible(const std::str
   }
   // Bookkeeping in a listener, so it always follows ensureBible's entry of the load.
   Promise<BiblePtr> out;
-  std::weak_ptr<char> alive = _alive;
-  parsed.onComplete([this, alive, out, key](const Future<BiblePtr>& f) mutable {
-    BiblePtr bible = f.hasValue() && *f.peek() ? *f.peek() : Bible::empty();
-    if (!alive.expired()) {
-      _bibleLoads.erase(key);
-      if (bible->isEmpty()) {
-        std::erase_if(_versions, [&](const BibleVersion& v) { return v.key() == key; });
-      } else {
-        _bibles.insert_or_assign(key, bible);
-      }
+  auto settle = whileAlive(*this, [this, key](const BiblePtr& bible) {
+    _bibleLoads.erase(key);
+    if (bible->isEmpty()) {
+      g_debug("Bible %s is missing or unusable; its version is dropped", key.c_str());
+      std::erase_if(_versions, [&](const BibleVersion& v) { return v.key() == key; });
+    } else {
+      _bibles.insert_or_assign(key, bible);
     }
+  });
+  parsed.onComplete([settle, out](const Future<BiblePtr>& f) mutable {
+    BiblePtr bible = f.hasValue() && *f.peek() ? *f.peek() : Bible::empty();
+    settle(bible);
     out.setValue(std::move(bible));
   });
   return out.future();
@@ -358,12 +366,7 @@ bool ContentRepository::isBibleLoading(std::string_view key) const {
 
 Future<ContentRepository::StrongsPtr> ContentRepository::strongs() {
   _observe();
-  if (_strongsFuture.valid()) return _strongsFuture;
-  if (_strongsInFlight.valid()) return _strongsInFlight;
-  auto load = _loadStrongs();
-  _strongsFuture = load;
-  _strongsInFlight = load;
-  return load;
+  return _strongs.get();
 }
 
 Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
@@ -377,20 +380,15 @@ Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
     parsed = Future<std::shared_ptr<StrongsParts>>::ready(nullptr);
   }
   Promise<StrongsPtr> out;
-  std::weak_ptr<char> alive = _alive;
-  parsed.onComplete([this, alive, out](const Future<std::shared_ptr<StrongsParts>>& f) mutable {
+  parsed.onComplete([out](const Future<std::shared_ptr<StrongsParts>>& f) mutable {
     StrongsPtr index = StrongsIndex::empty();
     if (f.hasValue() && *f.peek() && !(*f.peek())->codes.empty()) {
       try {
         index = std::make_shared<const StrongsIndex>(StrongsIndex::fromParts(std::move(**f.peek())));
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        g_debug("Strong's index rejected: %s", e.what());
         index = StrongsIndex::empty();
       }
-    }
-    if (!alive.expired()) {
-      // A load cut off by an eviction never repopulates the cache.
-      if (_strongsFuture == out.future()) _loadedStrongs = index;
-      if (_strongsInFlight == out.future()) _strongsInFlight = Future<StrongsPtr>();
     }
     out.setValue(std::move(index));
   });
@@ -399,12 +397,7 @@ Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
 
 Future<ContentRepository::LexiconPtr> ContentRepository::strongsLexicon() {
   _observe();
-  if (_lexiconFuture.valid()) return _lexiconFuture;
-  if (_lexiconInFlight.valid()) return _lexiconInFlight;
-  auto load = _loadStrongsLexicon();
-  _lexiconFuture = load;
-  _lexiconInFlight = load;
-  return load;
+  return _lexicon.get();
 }
 
 Future<ContentRepository::LexiconPtr> ContentRepository::_loadStrongsLexicon() {
@@ -416,10 +409,8 @@ Future<ContentRepository::LexiconPtr> ContentRepository::_loadStrongsLexicon() {
     parsed = Future<LexiconPtr>::ready(StrongsLexicon::empty());
   }
   Promise<LexiconPtr> out;
-  std::weak_ptr<char> alive = _alive;
-  parsed.onComplete([this, alive, out](const Future<LexiconPtr>& f) mutable {
+  parsed.onComplete([out](const Future<LexiconPtr>& f) mutable {
     LexiconPtr lexicon = f.hasValue() && *f.peek() ? *f.peek() : StrongsLexicon::empty();
-    if (!alive.expired() && _lexiconInFlight == out.future()) _lexiconInFlight = Future<LexiconPtr>();
     out.setValue(std::move(lexicon));
   });
   return out.future();
@@ -427,12 +418,7 @@ Future<ContentRepository::LexiconPtr> ContentRepository::_loadStrongsLexicon() {
 
 Future<ContentRepository::CrossRefsPtr> ContentRepository::crossRefs() {
   _observe();
-  if (_crossRefsFuture.valid()) return _crossRefsFuture;
-  if (_crossRefsInFlight.valid()) return _crossRefsInFlight;
-  auto load = _loadCrossRefs();
-  _crossRefsFuture = load;
-  _crossRefsInFlight = load;
-  return load;
+  return _crossRefs.get();
 }
 
 Future<ContentRepository::CrossRefsPtr> ContentRepository::_loadCrossRefs() {
@@ -446,19 +432,15 @@ Future<ContentRepository::CrossRefsPtr> ContentRepository::_loadCrossRefs() {
     parsed = Future<std::shared_ptr<CrossRefsParts>>::ready(nullptr);
   }
   Promise<CrossRefsPtr> out;
-  std::weak_ptr<char> alive = _alive;
-  parsed.onComplete([this, alive, out](const Future<std::shared_ptr<CrossRefsParts>>& f) mutable {
+  parsed.onComplete([out](const Future<std::shared_ptr<CrossRefsParts>>& f) mutable {
     CrossRefsPtr index = CrossRefsTsk::empty();
     if (f.hasValue() && *f.peek() && !(*f.peek())->anchors.empty()) {
       try {
         index = std::make_shared<const CrossRefsTsk>(CrossRefsTsk::fromParts(std::move(**f.peek())));
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        g_debug("cross-reference index rejected: %s", e.what());
         index = CrossRefsTsk::empty();
       }
-    }
-    if (!alive.expired()) {
-      if (_crossRefsFuture == out.future()) _loadedCrossRefs = index;
-      if (_crossRefsInFlight == out.future()) _crossRefsInFlight = Future<CrossRefsPtr>();
     }
     out.setValue(std::move(index));
   });
@@ -471,14 +453,15 @@ Future<ContentRepository::DevotionalPtr> ContentRepository::loadDevotional(std::
   if (const auto it = _devotionals.find(code); it != _devotionals.end()) {
     return Future<DevotionalPtr>::ready(it->second);
   }
-  const DevotionalRef* ref = devotionalRef(code);
+  const DevotionalRef* ref = _devotionalRefFor(code);
   if (!ref) return Future<DevotionalPtr>::ready(nullptr);
   DevotionalPtr devotionalPtr;
   if (const auto path = safeDataPath(ref->file())) {
     try {
       const json::Object obj = _loadMap(*path);
       if (!obj.empty()) devotionalPtr = std::make_shared<const Devotional>(Devotional::fromJson(obj));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      g_debug("devotional %s rejected: %s", path->c_str(), e.what());
       devotionalPtr.reset();
     }
   }
@@ -487,6 +470,7 @@ Future<ContentRepository::DevotionalPtr> ContentRepository::loadDevotional(std::
     return Future<DevotionalPtr>::ready(std::move(devotionalPtr));
   }
   const std::string dropped(code);
+  g_debug("devotional %s is missing or empty; it is no longer offered", dropped.c_str());
   std::erase_if(_devotionalRefs, [&](const DevotionalRef& r) { return r.code() == dropped; });
   return Future<DevotionalPtr>::ready(nullptr);
 }
@@ -517,12 +501,17 @@ bool ContentRepository::bibleResident(std::string_view key) const {
   return _bibles.contains(canonBibleKey(key));
 }
 
-const BibleVersion* ContentRepository::versionFor(std::string_view rawKey) const {
+std::optional<BibleVersion> ContentRepository::versionFor(std::string_view rawKey) const {
   const std::string key = canonBibleKey(rawKey);
   for (const BibleVersion& v : _versions) {
-    if (v.key() == key) return &v;
+    if (v.key() == key) return v;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+bool ContentRepository::_hasVersion(std::string_view rawKey) const {
+  const std::string key = canonBibleKey(rawKey);
+  return std::any_of(_versions.begin(), _versions.end(), [&](const BibleVersion& v) { return v.key() == key; });
 }
 
 const BibleBook* ContentRepository::bibleBook(int number) const {
@@ -596,7 +585,12 @@ ContentRepository::DevotionalPtr ContentRepository::devotional(std::string_view 
   return it == _devotionals.end() ? nullptr : it->second;
 }
 
-const DevotionalRef* ContentRepository::devotionalRef(std::string_view code) const {
+std::optional<DevotionalRef> ContentRepository::devotionalRef(std::string_view code) const {
+  const DevotionalRef* ref = _devotionalRefFor(code);
+  return ref ? std::optional<DevotionalRef>(*ref) : std::nullopt;
+}
+
+const DevotionalRef* ContentRepository::_devotionalRefFor(std::string_view code) const {
   for (const DevotionalRef& r : _devotionalRefs) {
     if (r.code() == code) return &r;
   }
@@ -621,16 +615,10 @@ void ContentRepository::evictBibles() {
   std::erase_if(_bibles, [&](const auto& kv) { return kv.first != primary && kv.first != split; });
 }
 
-void ContentRepository::evictStrongs() {
-  _strongsFuture = Future<StrongsPtr>();
-  _loadedStrongs.reset();
-}
+void ContentRepository::evictStrongs() { _strongs.evict(); }
 
-void ContentRepository::evictStrongsLexicon() { _lexiconFuture = Future<LexiconPtr>(); }
+void ContentRepository::evictStrongsLexicon() { _lexicon.evict(); }
 
-void ContentRepository::evictCrossRefs() {
-  _crossRefsFuture = Future<CrossRefsPtr>();
-  _loadedCrossRefs.reset();
-}
+void ContentRepository::evictCrossRefs() { _crossRefs.evict(); }
 
 }  // namespace cv

@@ -23,6 +23,7 @@
 #include "models/devotional.h"
 #include "platform/future.h"
 #include "platform/json.h"
+#include "platform/shared_load.h"
 #include "platform/worker_pool.h"
 
 namespace cv {
@@ -105,8 +106,8 @@ class ContentRepository : public sigc::trackable {
   StudyData& studyData() { return *_studyData; }
   const StudyData& studyData() const { return *_studyData; }
   // The finished indexes, or nullptr while not loaded (or after eviction).
-  const StrongsPtr& loadedStrongs() const { return _loadedStrongs; }
-  const CrossRefsPtr& loadedCrossRefs() const { return _loadedCrossRefs; }
+  const StrongsPtr& loadedStrongs() const { return _strongs.loaded(); }
+  const CrossRefsPtr& loadedCrossRefs() const { return _crossRefs.loaded(); }
   bool observing() const { return _observing; }
 
   // ---- queries (synchronous, never load) ----
@@ -114,7 +115,8 @@ class ContentRepository : public sigc::trackable {
   BiblePtr bibleIfLoaded(std::string_view key) const;
   const BiblePtr& bibleEn() const { return bible("kjv"); }
   bool bibleResident(std::string_view key) const;
-  const BibleVersion* versionFor(std::string_view key) const;
+  // A copy: the version table shrinks when a Bible turns out unusable.
+  std::optional<BibleVersion> versionFor(std::string_view key) const;
   const BibleBook* bibleBook(int number) const;
   template <class T>
   static const T* lessonByNumber(const std::vector<T>& list, int number) {
@@ -134,7 +136,8 @@ class ContentRepository : public sigc::trackable {
   const SsQuarter* ssQuarter(std::string_view lang, std::string_view id) const;
   std::vector<std::string> ssLangs() const;
   DevotionalPtr devotional(std::string_view code) const;
-  const DevotionalRef* devotionalRef(std::string_view code) const;
+  // A copy: a devotional that fails to load leaves devotionalRefs.
+  std::optional<DevotionalRef> devotionalRef(std::string_view code) const;
 
   bool hasCisHymnal() const { return !_cisHymnal->isEmpty(); }
   bool hasShonaLessons() const { return !_lessonsSn.empty(); }
@@ -160,6 +163,9 @@ class ContentRepository : public sigc::trackable {
                     Promise<void> done);
   Future<BiblePtr> _loadBible(const std::string& key, std::string_view file);
   Future<std::shared_ptr<const CisHymnal>> _loadCisHymnal();
+  bool _hasVersion(std::string_view key) const;
+  // Into _devotionalRefs: valid until the list changes.
+  const DevotionalRef* _devotionalRefFor(std::string_view code) const;
   Future<StrongsPtr> _loadStrongs();
   Future<LexiconPtr> _loadStrongsLexicon();
   Future<CrossRefsPtr> _loadCrossRefs();
@@ -195,13 +201,10 @@ class ContentRepository : public sigc::trackable {
   std::map<std::string, std::shared_ptr<const RedLetter>, std::less<>> _redLetters;
   std::map<std::string, std::shared_ptr<const RedLetter>, std::less<>> _italics;
   std::unique_ptr<StudyData> _studyData;
-  Future<StrongsPtr> _strongsFuture, _strongsInFlight;
-  StrongsPtr _loadedStrongs;
-  Future<LexiconPtr> _lexiconFuture, _lexiconInFlight;
-  Future<CrossRefsPtr> _crossRefsFuture, _crossRefsInFlight;
-  CrossRefsPtr _loadedCrossRefs;
+  SharedLoad<StrongsPtr> _strongs{[this] { return _loadStrongs(); }};
+  SharedLoad<LexiconPtr> _lexicon{[this] { return _loadStrongsLexicon(); }};
+  SharedLoad<CrossRefsPtr> _crossRefs{[this] { return _loadCrossRefs(); }};
   bool _observing = false;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };
 
 }  // namespace cv

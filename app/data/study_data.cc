@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include <glib.h>
+
 #include "platform/asset_bundle.h"
 #include "platform/json.h"
 #include "platform/memory_pressure.h"
@@ -63,7 +65,8 @@ std::shared_ptr<const StudyParts> parseStudyData(const StudyRaw& raw) {
             if (!o) continue;
             try {
               comments.push_back(PelkComment::fromJson(*o));
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+              g_debug("commentary entry skipped: %s", e.what());
               continue;  // one malformed comment does not cost the rest
             }
             if (*chapter < 1) continue;
@@ -112,7 +115,7 @@ std::shared_ptr<const StudyParts> parseStudyData(const StudyRaw& raw) {
 }
 
 StudyData::StudyData(AssetBundle& assets, MemoryPressure& memory, WorkerPool& workers)
-    : _assets(assets), _memory(memory), _workers(workers), _parts(StudyParts::empty()) {}
+    : _assets(assets), _memory(memory), _workers(workers) {}
 
 StudyData::~StudyData() = default;
 
@@ -124,36 +127,39 @@ void StudyData::_observe() {
 
 Future<void> StudyData::ensureLoaded() {
   _observe();
-  if (_loaded) return Future<void>::ready();
-  if (_pending.valid()) return _pending;
+  if (_load.isLoaded()) return Future<void>::ready();
+  const auto load = _load.get();
+  if (load != _given) {
+    _given = load;
+    Promise<void> done;
+    _givenDone = done.future();
+    load.onComplete([done](const Future<std::shared_ptr<const StudyParts>>&) mutable { done.setValue(); });
+  }
+  return _givenDone;
+}
 
-  const int generation = _generation;
+// Never fails: a worker that threw gives the empty parts.
+Future<std::shared_ptr<const StudyParts>> StudyData::_parse() {
   StudyRaw raw{readAndEvict(_assets, kCommentaryAsset), readAndEvict(_assets, kCommentarySourcesAsset)};
-  Promise<void> done;
-  _pending = done.future();
   auto parsed = runOnWorker(_workers, [raw = std::move(raw)] { return parseStudyData(raw); });
-  std::weak_ptr<char> alive = _alive;
-  parsed.onComplete([this, alive, done, generation](const Future<std::shared_ptr<const StudyParts>>& f) mutable {
-    if (!alive.expired() && _generation == generation) {
-      _parts = f.hasValue() ? *f.peek() : StudyParts::empty();
-      _loaded = true;
-      _pending = Future<void>();
-    }
-    done.setValue();
+  Promise<std::shared_ptr<const StudyParts>> out;
+  parsed.onComplete([out](const Future<std::shared_ptr<const StudyParts>>& f) mutable {
+    if (f.hasError()) g_debug("commentary could not be parsed; it loads as empty");
+    out.setValue(f.hasValue() && *f.peek() ? *f.peek() : StudyParts::empty());
   });
-  return _pending;
+  return out.future();
 }
 
 void StudyData::evict() {
   ++_generation;
-  _parts = StudyParts::empty();
-  _loaded = false;
-  _pending = Future<void>();
+  _load.reset();
+  _given = {};
+  _givenDone = {};
 }
 
 const std::vector<PelkComment>& StudyData::_list(int book, int chapter) const {
-  const auto b = _parts->comments.find(book);
-  if (b == _parts->comments.end()) return noComments();
+  const auto b = parts().comments.find(book);
+  if (b == parts().comments.end()) return noComments();
   const auto c = b->second.find(chapter);
   return c == b->second.end() ? noComments() : c->second;
 }
@@ -174,8 +180,8 @@ int StudyData::chapterSheetCount(int book, int chapter) const {
 
 const std::set<int>& StudyData::commentedVerses(int book, int chapter) const {
   static const std::set<int> none;
-  const auto b = _parts->verses.find(book);
-  if (b == _parts->verses.end()) return none;
+  const auto b = parts().verses.find(book);
+  if (b == parts().verses.end()) return none;
   const auto c = b->second.find(chapter);
   return c == b->second.end() ? none : c->second;
 }
@@ -205,8 +211,8 @@ std::vector<PelkComment> StudyData::verseScopedComments(int book, int chapter) c
 }
 
 std::u16string StudyData::sourceTitleFor(std::string_view code) const {
-  const auto it = _parts->sources.find(code);
-  return it == _parts->sources.end() ? text::toU16(code) : it->second;
+  const auto it = parts().sources.find(code);
+  return it == parts().sources.end() ? text::toU16(code) : it->second;
 }
 
 }  // namespace cv

@@ -13,6 +13,7 @@
 
 #include "models/bible.h"
 #include "platform/future.h"
+#include "platform/shared_load.h"
 
 namespace cv {
 
@@ -65,11 +66,11 @@ class StudyData : public sigc::trackable {
   void evict();
   void didHaveMemoryPressure() { evict(); }
 
-  bool loaded() const { return _loaded; }
-  bool isLoading() const { return _pending.valid(); }
+  bool loaded() const { return _load.isLoaded(); }
+  bool isLoading() const { return _load.isLoading(); }
   bool observing() const { return _observing; }
   int generation() const { return _generation; }
-  const StudyParts& parts() const { return *_parts; }
+  const StudyParts& parts() const { return _load.isLoaded() ? *_load.loaded() : *StudyParts::empty(); }
 
   // True when the chapter's list or the book's chapter-0 list is non-empty.
   bool hasCommentary(int book, int chapter) const;
@@ -89,17 +90,18 @@ class StudyData : public sigc::trackable {
 
  private:
   void _observe();
+  Future<std::shared_ptr<const StudyParts>> _parse();
   const std::vector<PelkComment>& _list(int book, int chapter) const;
 
   AssetBundle& _assets;
   MemoryPressure& _memory;
   WorkerPool& _workers;
-  std::shared_ptr<const StudyParts> _parts;
-  Future<void> _pending;
-  bool _loaded = false;
+  SharedLoad<std::shared_ptr<const StudyParts>> _load{[this] { return _parse(); }};
+  // The load ensureLoaded last gave out, and the handle it gave for it.
+  Future<std::shared_ptr<const StudyParts>> _given;
+  Future<void> _givenDone;
   bool _observing = false;
   int _generation = 0;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };
 
 }  // namespace cv

@@ -3,13 +3,27 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/future.h"
+
 namespace cv {
 
-GtkFrameScheduler::GtkFrameScheduler(Gtk::Widget& widget) : _widget(widget) {}
+GtkFrameScheduler::GtkFrameScheduler(Gtk::Widget& widget) : _widget(widget) {
+  // A widget that moves is unrealized and unparented from its old window first, so the old
+  // clock is left there; the new window's clock is hooked once the widget is in it.
+  _realize = _widget.signal_realize().connect([this] {
+    if (!_pending.empty()) attach();
+  });
+  _unrealize = _widget.signal_unrealize().connect([this] { detach(); });
+  _hierarchy = _widget.signal_hierarchy_changed().connect([this](Gtk::Widget*) {
+    if (!_pending.empty()) attach();
+  });
+}
 
 GtkFrameScheduler::~GtkFrameScheduler() {
-  detach();
   _realize.disconnect();
+  _unrealize.disconnect();
+  _hierarchy.disconnect();
+  detach();
 }
 
 void GtkFrameScheduler::afterNextFrame(std::function<void()> fn) {
@@ -18,19 +32,11 @@ void GtkFrameScheduler::afterNextFrame(std::function<void()> fn) {
 }
 
 void GtkFrameScheduler::attach() {
-  if (_paintHandler != 0) return;
   GtkWidget* top = gtk_widget_get_toplevel(_widget.gobj());
   GdkFrameClock* clock = top ? gtk_widget_get_frame_clock(top) : nullptr;
-  if (!clock) {
-    // Not realized yet: hook the clock once it exists. The first frame of the window follows.
-    if (!_realize.connected()) {
-      _realize = _widget.signal_realize().connect([this] {
-        _realize.disconnect();
-        if (!_pending.empty()) attach();
-      });
-    }
-    return;
-  }
+  if (clock == _clock && _paintHandler != 0) return;
+  detach();
+  if (!clock) return;
   _clock = GDK_FRAME_CLOCK(g_object_ref(clock));
   _paintHandler = g_signal_connect(_clock, "after-paint", G_CALLBACK(&GtkFrameScheduler::onAfterPaint), this);
 }
@@ -53,7 +59,7 @@ void GtkFrameScheduler::onAfterPaint(GdkFrameClock*, gpointer self) {
   s->detach();
   auto batch = std::move(s->_pending);
   s->_pending.clear();
-  for (auto& fn : batch) fn();
+  for (auto& fn : batch) callLogged("after-frame callback", fn);
 }
 
 }  // namespace cv

@@ -11,7 +11,9 @@
 namespace cv {
 
 // Main thread only. The widget must outlive the scheduler. Before the widget is realized,
-// callbacks wait for its first frame.
+// callbacks wait for its first frame. The scheduler follows the widget into another window:
+// callbacks pending across the move run after the new window's next frame. A callback that
+// throws is logged (g_debug) and the others of its frame still run.
 class GtkFrameScheduler final : public FrameScheduler {
  public:
   explicit GtkFrameScheduler(Gtk::Widget& widget);
@@ -22,6 +24,8 @@ class GtkFrameScheduler final : public FrameScheduler {
   void afterNextFrame(std::function<void()> fn) override;
 
  private:
+  // Hooks the clock of the widget's current toplevel, leaving any other one; none while the
+  // toplevel has no clock (the widget's realize hooks it then).
   void attach();
   void detach();
   static void onAfterPaint(GdkFrameClock* clock, gpointer self);
@@ -30,7 +34,7 @@ class GtkFrameScheduler final : public FrameScheduler {
   std::vector<std::function<void()>> _pending;
   GdkFrameClock* _clock = nullptr;
   gulong _paintHandler = 0;
-  sigc::connection _realize;
+  sigc::connection _realize, _unrealize, _hierarchy;
 };
 
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <deque>
+#include <exception>
 #include <mutex>
 
 namespace cv {
@@ -37,7 +38,7 @@ class MainQueue {
     while (!batch.empty()) {
       MainTask task = std::move(batch.front());
       batch.pop_front();
-      task();
+      callLogged("main-loop task", [&task] { task(); });
     }
     std::lock_guard lock(q->_mutex);
     if (!q->_tasks.empty()) return G_SOURCE_CONTINUE;
@@ -59,5 +60,17 @@ MainQueue& mainQueue() {
 }  // namespace
 
 void postToMain(MainTask task) { mainQueue().post(std::move(task)); }
+
+bool callLogged(const char* what, const std::function<void()>& fn) noexcept {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    g_debug("%s failed: %s", what, e.what());
+  } catch (...) {
+    g_debug("%s failed with an unknown exception", what);
+  }
+  return false;
+}
 
 }  // namespace cv

@@ -12,6 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include <sigc++/adaptors/track_obj.h>
+#include <sigc++/functors/slot.h>
+#include <sigc++/trackable.h>
+
 namespace cv {
 
 // A move-only callable with no arguments; any callable converts to it.
@@ -41,13 +45,50 @@ class MainTask {
 
 // Queues `task` to run on the default GLib main context, later, in the order posted.
 // Callable from any thread; the task itself runs (and is destroyed) on the main thread.
+// A task that throws is logged (g_debug) and the tasks after it still run.
 void postToMain(MainTask task);
+
+// Runs `fn` for a main-loop dispatcher (task queue, timer, frame hook): what it throws is
+// logged with g_debug, naming `what`, and swallowed, so it never unwinds through GLib or stops
+// the callbacks after it. False when `fn` threw.
+bool callLogged(const char* what, const std::function<void()>& fn) noexcept;
 
 // The error a future completes with when every promise of it was dropped unfulfilled.
 class BrokenPromise : public std::logic_error {
  public:
   BrokenPromise() : std::logic_error("promise dropped before completion") {}
 };
+
+// The error of a future a continuation returns when it was skipped because its owner is gone.
+class OwnerGone : public std::logic_error {
+ public:
+  OwnerGone() : std::logic_error("owner destroyed before the continuation ran") {}
+};
+
+// The life of an owner, as seen by work that ends after a wait: a continuation, a timer or an
+// after-frame callback. The owner is a sigc::trackable; the token dies when the owner's
+// trackable base is destroyed (the owner's own destructor body and members come first) and
+// never lives again. Moving a trackable ends the tokens of the moved-from object.
+// Main thread only, copies and destruction included.
+class LifeToken {
+ public:
+  // A token that was never alive.
+  LifeToken() = default;
+  explicit LifeToken(const sigc::trackable& owner) : _probe(sigc::track_obj([] {}, owner)) {}
+
+  bool alive() const { return !_probe.empty(); }
+  explicit operator bool() const { return alive(); }
+
+ private:
+  // A tracked no-op: sigc clears it when the owner dies, and a dropped token unhooks itself.
+  sigc::slot<void()> _probe;
+};
+
+// `fn` wrapped to run only while `owner` lives. Called once the owner is gone, it does nothing
+// and returns a default value: nothing for void, a future failed with OwnerGone for a future,
+// else a value-initialised result. The wrapper forwards any arguments to `fn`; main thread only.
+template <class F>
+auto whileAlive(const sigc::trackable& owner, F fn);
 
 template <class T>
 class Future;
@@ -118,6 +159,8 @@ class Future {
 
   // Runs `fn(*this)` later on the main loop once the future completes (with a value or an error).
   void onComplete(std::function<void(const Future&)> fn) const;
+  // The same, skipped when `owner` is gone by then.
+  void onComplete(const sigc::trackable& owner, std::function<void(const Future&)> fn) const;
 
   // A future of `fn(value)`; an error skips `fn` and passes on. When `fn` returns a future,
   // the result follows that future. An exception thrown by `fn` fails the result.
@@ -221,6 +264,28 @@ void Future<T>::onComplete(std::function<void(const Future&)> fn) const {
     return;
   }
   postToMain([s = _state, fn = std::move(fn)]() { fn(Future(s)); });
+}
+
+template <class F>
+auto whileAlive(const sigc::trackable& owner, F fn) {
+  return [life = LifeToken(owner), fn = std::move(fn)](auto&&... args) mutable {
+    using R = decltype(fn(std::forward<decltype(args)>(args)...));
+    if (!life.alive()) {
+      if constexpr (std::is_void_v<R>) {
+        return;
+      } else if constexpr (detail::IsFuture<R>::value) {
+        return R::failed(std::make_exception_ptr(OwnerGone()));
+      } else {
+        return R{};
+      }
+    }
+    return fn(std::forward<decltype(args)>(args)...);
+  };
+}
+
+template <class T>
+void Future<T>::onComplete(const sigc::trackable& owner, std::function<void(const Future&)> fn) const {
+  onComplete(whileAlive(owner, std::move(fn)));
 }
 
 template <class T>

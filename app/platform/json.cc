@@ -3,6 +3,8 @@
 
 #include "platform/text.h"
 
+#include <glib.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -176,6 +178,7 @@ std::optional<Value> tryParse(std::string_view text) noexcept {
     if (ec) return std::nullopt;
     return v;
   } catch (...) {  // allocation failure
+    g_debug("a JSON text of %zu bytes could not be parsed", text.size());
     return std::nullopt;
   }
 }

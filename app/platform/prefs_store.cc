@@ -366,18 +366,28 @@ PrefsStore::PrefsStore(std::string path, Options options)
   gchar* dir = g_path_get_dirname(_path.c_str());
   const bool haveDir = g_mkdir_with_parents(dir, 0700) == 0;
   g_free(dir);
-  if (!haveDir) return;  // Unusable
+  if (!haveDir) {
+    g_debug("preference store unusable: cannot create the folder of %s", _path.c_str());
+    return;
+  }
 
   Opened opened = openDatabase(_path, options);
   OpenState state = OpenState::Opened;
   if (opened.result == OpenResult::NotADatabase) {
     auto moved = moveAside(_path);
-    if (!moved) return;
+    if (!moved) {
+      g_debug("preference store unusable: %s is no database and cannot be moved aside", _path.c_str());
+      return;
+    }
+    g_debug("preference store %s is no database; moved aside to %s", _path.c_str(), moved->c_str());
     _movedAside = *moved;
     opened = openDatabase(_path, options);
     state = OpenState::Recovered;
   }
-  if (opened.result != OpenResult::Ok) return;
+  if (opened.result != OpenResult::Ok) {
+    g_debug("preference store unusable: %s cannot be opened", _path.c_str());
+    return;
+  }
 
   Shared& s = *_shared;
   s.db = opened.db;
@@ -387,6 +397,7 @@ PrefsStore::PrefsStore(std::string path, Options options)
                          SQLITE_PREPARE_PERSISTENT, &s.upsert.stmt, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(s.db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &s.erase.stmt,
                          nullptr) != SQLITE_OK) {
+    g_debug("preference store unusable: %s", sqlite3_errmsg(s.db));
     _shared = std::make_shared<Shared>();
     return;
   }

@@ -3,6 +3,8 @@
 
 #include <glib.h>
 
+#include "platform/future.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -12,7 +14,9 @@ namespace {
 
 gboolean dispatch(gpointer data) {
   auto& fn = *static_cast<std::function<bool()>*>(data);
-  return fn() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  bool again = false;
+  callLogged("timer callback", [&] { again = fn(); });
+  return again ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void release(gpointer data) { delete static_cast<std::function<bool()>*>(data); }

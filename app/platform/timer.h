@@ -15,7 +15,8 @@ namespace cv {
 inline constexpr int kIdleBelowRedraw = 200;
 
 // Main thread only. Move-only; destroying, reassigning or cancel() stops the source, and its
-// callback is never called after that. A callback may destroy its own Timer.
+// callback is never called after that. A callback may destroy its own Timer. A callback that
+// throws is logged (g_debug) and its source stops, as if it had returned false.
 class Timer {
  public:
   // What a timer source hands out for one scheduled callback: destroying it stops the callback.

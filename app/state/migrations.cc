@@ -39,8 +39,8 @@ Future<void> Migrations::run() {
   };
   Future<void> chain = Future<void>::ready();
   for (Step step : kSteps) {
-    chain = chain.then([this, watch = _life.watch(), step]() -> Future<void> {
-      if (!watch.live()) return Future<void>::ready();
+    chain = chain.then([this, life = _life.token(), step]() -> Future<void> {
+      if (!life.alive()) return Future<void>::ready();
       return (this->*step)();
     });
   }

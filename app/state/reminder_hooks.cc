@@ -1,7 +1,4 @@
 // The reminder hooks behind the scheduler.
-#ifndef G_LOG_DOMAIN
-#define G_LOG_DOMAIN "corvella"
-#endif
 #include "state/reminder_hooks.h"
 
 #include <glib.h>

@@ -2,62 +2,50 @@
 // AppState lives and is not disposed.
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <utility>
+
+#include <sigc++/trackable.h>
 
 #include "platform/future.h"
 
 namespace cv {
 
-// Main thread only.
-class StateLife {
+// Main thread only. Its life tokens die on disposal (`end`) or destruction, whichever comes first.
+class StateLife : public sigc::trackable {
  public:
   StateLife() = default;
-  ~StateLife() { end(); }
   StateLife(const StateLife&) = delete;
   StateLife& operator=(const StateLife&) = delete;
 
   // Called on disposal: every pending continuation is dropped from here on.
-  void end() { *_flag = false; }
-  bool live() const { return *_flag; }
+  void end() {
+    _ended = true;
+    notify_callbacks();
+  }
+  bool live() const { return !_ended; }
 
-  // A handle that tells, after the fact, whether the life is still going.
-  class Watch {
-   public:
-    bool live() const {
-      auto flag = _flag.lock();
-      return flag && *flag;
-    }
-
-   private:
-    friend class StateLife;
-    explicit Watch(std::weak_ptr<bool> flag) : _flag(std::move(flag)) {}
-    std::weak_ptr<bool> _flag;
-  };
-  Watch watch() const { return Watch(_flag); }
+  // A token of this life; never alive once the life has ended.
+  LifeToken token() const { return _ended ? LifeToken() : LifeToken(*this); }
 
   // Runs `fn(result)` when `future` completes, unless the life has ended by then.
   template <typename T, typename F>
   void after(const Future<T>& future, F fn) const {
-    future.onComplete([alive = std::weak_ptr<bool>(_flag), fn = std::move(fn)](const Future<T>& done) mutable {
-      auto flag = alive.lock();
-      if (!flag || !*flag) return;
-      fn(done);
-    });
+    if (_ended) return;
+    future.onComplete(*this, std::function<void(const Future<T>&)>(std::move(fn)));
   }
 
   // `fn` wrapped so that it does nothing once the life has ended.
   template <typename F>
   auto guard(F fn) const {
-    return [alive = std::weak_ptr<bool>(_flag), fn = std::move(fn)](auto&&... args) mutable {
-      auto flag = alive.lock();
-      if (!flag || !*flag) return;
+    return [life = token(), fn = std::move(fn)](auto&&... args) mutable {
+      if (!life.alive()) return;
       fn(std::forward<decltype(args)>(args)...);
     };
   }
 
  private:
-  std::shared_ptr<bool> _flag = std::make_shared<bool>(true);
+  bool _ended = false;
 };
 
 }  // namespace cv

@@ -1,7 +1,4 @@
 // AppState's guarded access to the preference store.
-#ifndef G_LOG_DOMAIN
-#define G_LOG_DOMAIN "corvella"
-#endif
 #include "state/state_store.h"
 
 #include <glib.h>

@@ -111,8 +111,9 @@ void CvThemeHost::restyle(bool force) {
   _css = buildThemeCss(_theme, scale);
   try {
     _provider->load_from_data(_css);
-  } catch (const Glib::Error&) {
+  } catch (const Glib::Error& e) {
     // The generated CSS is tested to parse; a failure keeps the previous look.
+    g_debug("theme CSS rejected: %s", e.what().c_str());
   }
   _changed.emit();
 }

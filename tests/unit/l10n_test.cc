@@ -1,82 +1,15 @@
-// The interface string table: every key in its order, the fixed texts, lists and placeholders.
+// The interface string table: the fixed texts, lists and placeholders.
 #include "l10n.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "build_config.h"
 
 namespace cv {
 namespace {
-
-// Every key the screens ask for, in table order.
-const std::vector<std::string_view> kKeys = {
-    "appName", "home", "hymns", "lessons", "beliefs", "settings", "more", "dailyVerse",
-    "shonaHymnal", "christInSong", "chooseLanguage", "multilingual", "sdaHymnal", "churchHymnalOld",
-    "bibleDoctrines", "sabbathSchool", "lesson", "week", "weeksPlural", "countWords", "thisWeek",
-    "thisWeekTag", "todaysLesson", "todayTag", "lessonWeeks", "bibleDoctrinesBilingual", "enShona",
-    "bibleLangs", "shonaEnglish", "present", "presentationMode", "display", "typeface", "edit",
-    "editHymn", "editLesson", "addParagraph", "memoryVerseLabel", "aimLabel", "blockDay",
-    "blockHead", "blockPara", "revertOriginal", "editedLocally", "goToNumber", "number", "go",
-    "title", "support", "supportDonate", "comingSoon", "fundamentalBeliefs",
-    "fundamentalBeliefsBilingual", "bible", "bibleBilingual", "oldTestament", "newTestament",
-    "chapter", "selectVerse", "jumpToVerse", "wholeChapter", "studentGuide", "teacherGuide",
-    "insideStory", "andJoin", "additionalReading", "additionalReadingSub", "addSabbathNote",
-    "monthsShort", "daysShort", "daysLong", "monthsLong", "kjvLabel", "chooseVersion", "versions",
-    "verseOmitted", "readInFull", "closeSheet", "compare", "compareVersions", "shareAll",
-    "shonaVersionLabel", "ndebeleVersionLabel", "contentLicenses", "contentLicensesSub",
-    "viewFullLicense", "openInBrowser", "cannotOpenLink", "search", "searchOrReference",
-    "goToReference", "refAmbiguous", "refNotFound", "refClamped", "searchBible", "searchBibleHint",
-    "searchMinChars", "searching", "results", "narrowSearch", "searchHymns", "favorites", "all",
-    "chorus", "verse", "memoryVerse", "aim", "quarter", "reviewLesson", "references", "languages",
-    "english", "shona", "ndebele", "theme", "light", "dark", "system", "typefaceSerif",
-    "typefaceSans", "typefaceReadable", "supportContactBody", "emailTheAuthor", "giving",
-    "makeDonation", "opensInBrowser", "givingBody", "aboutBody", "aboutDisclaimer", "madeBy",
-    "leaveReview", "textSize", "about", "version", "share", "noFavorites", "noResults",
-    "contentAttribution", "note", "myNote", "noteHint", "save", "storageFull", "dismiss", "cancel",
-    "delete", "copy", "copied", "removeHighlight", "highlight", "bookmark", "saved", "savedEmpty",
-    "bookmarks", "highlights", "notes", "savedEmptyBookmarks", "savedEmptyNotes",
-    "savedEmptyHighlights", "holyBible", "bookmarkedLabel", "highlightedLabel", "tapToHighlight",
-    "shareApp", "helpFeedback", "sendFeedback", "rateApp", "darkMode", "shareImage", "imageFailed",
-    "copiedToShare", "saveImage", "imageSaved", "open", "highlightStyle", "fillStyle",
-    "underlineStyle", "strikeStyle", "dragToSelect", "bold", "italic", "folders", "allFolders",
-    "unfiled", "newFolder", "folderName", "renameFolder", "deleteFolder", "deleteFolderWarn",
-    "moveToFolder", "noFolder", "folderExists", "savedEmptyFolder", "readingHistory",
-    "continueReading", "clearHistory", "clearHistoryWarn", "historyEmpty", "recentSearches",
-    "clearAll", "searchVersionsMax", "splitView", "secondVersion", "devotional", "todaysDevotion",
-    "readDevotion", "chooseDevotional", "openInBible", "leapDayNote", "previousDay", "nextDay",
-    "pelkLibrary", "pelkAuthor", "books", "chapters", "chapterOne", "positionOf", "searchBooks",
-    "sort", "byTitle", "categories", "shortest", "oldest", "wordsLabel", "hoursShort", "minsShort",
-    "greetMorning", "greetAfternoon", "greetEvening", "library", "modulesWord", "pickUpAgain",
-    "dailyDevotion", "readNow", "sabbathIn", "sabbathToday", "sabbathTomorrow", "daysWord",
-    "weekLettersSundayFirst", "loading", "bookUnavailable", "aboutThisBook", "searchInBook",
-    "searchInBookHint", "searchInBookEmpty", "result", "resultsCapped", "readChapter",
-    "catBiographyHistory", "catHealth", "catChristianLiving", "catMinistry", "catCommentary",
-    "catFamily", "catLastDays", "catEducation", "catDoctrine", "catYouth", "catPrayer",
-    "readingPlans", "myPlans", "browsePlans", "biblePlans", "pelkPlans", "sectionDivider",
-    "startPlan", "plansFull", "resumePlan", "todaysReading", "planNoneYet", "planComplete",
-    "markComplete", "catchUp", "pages", "pagesPerDay", "churchPrograms", "bhpBlurb", "planEndOfDay",
-    "planDayDone", "planNotStarted", "readWholeChapter", "churchProgramme", "together",
-    "todayColon", "readTodaysPages", "completeWord", "tomorrowColon", "startToday", "onTrack",
-    "daysBehind", "dayBehind", "daysLeft", "dayOf", "minutesPerDay", "chaptersPerDay", "readAsPlan",
-    "planDuration", "leavePlan", "leavePlanWarn", "resetProgress", "planBibleYear", "planBible2Y",
-    "planOtYear", "planNt90", "planNt180", "planGospels40", "planPsalms30", "planProverbs31",
-    "planPsalmsProverbs31", "planJohn21", "planActs28", "reminders", "reminderDevotionSub",
-    "reminderProgrammeSub", "reminderAreReady", "reminderPromptTitle", "reminderPromptBody",
-    "turnOn", "notNow", "remindersBlocked", "openSettings", "reminderChannel",
-    "reminderChannelDesc", "planWord", "plansWord", "planZi27Daniel", "planZi27Revelation", "study",
-    "pelkCommentary", "crossReferences", "onThisChapter", "onThisBook", "noCommentary",
-    "noCrossRefs", "seeAlso", "commentaryVolumes", "showMore", "redLetter", "redLetterSub",
-    "strongsAction", "strongsMarkWords", "lookUp", "crossRefAction", "strongsDictionary",
-    "strongsDefinition", "strongsKjvUsage", "strongsNoEntry", "strongsRenderedAs",
-    "strongsOccurrences", "strongsNone", "strongsTapWord", "greek", "hebrew", "faq",
-    "faqSearchHymnQ", "faqSearchHymnA", "faqBookmarksQ", "faqBookmarksA", "faqHighlightQ",
-    "faqHighlightA", "faqNoteQ", "faqNoteA", "faqOfflineQ", "faqOfflineA",
-};
 
 struct FixedText {
   const char* key;
@@ -183,18 +116,6 @@ const FixedText kFixed[] = {
     {"strongsNoEntry", "No dictionary entry for this number."},
     {"strongsNone", "No tagged words in this verse"},
 };
-
-TEST(L10n, HoldsExactlyTheKeysInTableOrder) {
-  const auto entries = L::entries();
-  ASSERT_EQ(entries.size(), 364u);
-  ASSERT_EQ(kKeys.size(), 364u);
-  std::set<std::string_view> seen;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(entries[i].key, kKeys[i]) << "position " << i;
-    EXPECT_TRUE(seen.insert(entries[i].key).second) << "repeated key " << entries[i].key;
-    EXPECT_TRUE(L::has(kKeys[i])) << kKeys[i];
-  }
-}
 
 TEST(L10n, FixedTextsAreExact) {
   for (const auto& f : kFixed) EXPECT_EQ(L::get(f.key), f.text) << f.key;

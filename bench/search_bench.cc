@@ -1,0 +1,249 @@
+// Bible search on the converted KJV and WEB: building the folded copies, the first page and the
+// last frame of a search as the main loop receives them (with and without folded copies), the
+// longest main-loop step meanwhile, and an uncapped count of every matching verse.
+#include <benchmark/benchmark.h>
+
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/bible_search.h"
+#include "models/bible.h"
+#include "platform/json.h"
+#include "platform/text.h"
+#include "platform/worker_pool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path dataDir() {
+  const fs::path generated = fs::path(CV_BINARY_DIR) / "generated_assets" / "data";
+  if (fs::exists(generated)) return generated;
+  return fs::path(CV_BUNDLE_DIR) / "data" / "assets" / "data";
+}
+
+std::string readAsset(const char* name) {
+  std::ifstream in(dataDir() / name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Content {
+  std::shared_ptr<const cv::Bible> kjv, web;
+  std::shared_ptr<const cv::FoldedBible> kjvFolded, webFolded;
+  std::vector<cv::BibleBook> books;
+  bool ok = false;
+};
+
+const Content& content() {
+  static const Content c = [] {
+    Content out;
+    const std::string kjv = readAsset("bible_kjv.json"), web = readAsset("bible_web.json"),
+                      books = readAsset("bible_books.json");
+    if (kjv.empty() || web.empty() || books.empty()) return out;
+    out.kjv =
+        std::make_shared<const cv::Bible>(cv::Bible::fromJson(cv::json::parse(kjv).as_object()));
+    out.web =
+        std::make_shared<const cv::Bible>(cv::Bible::fromJson(cv::json::parse(web).as_object()));
+    const cv::json::Value list = cv::json::parse(books);
+    for (const auto& v : list.as_array()) {
+      out.books.push_back(cv::BibleBook::fromJson(v.as_object()));
+    }
+    out.kjvFolded = std::make_shared<const cv::FoldedBible>(cv::FoldedBible::build(*out.kjv));
+    out.webFolded = std::make_shared<const cv::FoldedBible>(cv::FoldedBible::build(*out.web));
+    out.ok = true;
+    return out;
+  }();
+  return c;
+}
+
+void BM_FoldedCopyBuild(benchmark::State& state) {
+  const Content& c = content();
+  if (!c.ok) return state.SkipWithError("converted Bibles not found");
+  const cv::Bible& bible = state.range(0) == 0 ? *c.kjv : *c.web;
+  std::size_t bytes = 0, units = 0;
+  for (auto _ : state) {
+    cv::FoldedBible f = cv::FoldedBible::build(bible);
+    bytes = f.bytes();
+    units = f.units();
+    benchmark::DoNotOptimize(f);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["utf16_bytes"] = static_cast<double>(units * 2);
+  state.SetLabel(state.range(0) == 0 ? "kjv" : "web");
+}
+BENCHMARK(BM_FoldedCopyBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+const char16_t* const kQueries[] = {u"lord",   u"the",       u"in the beginning",
+                                    u"judaea", u"maranatha", u"qwxzv"};
+
+// Args: query index, versions (0 KJV, 1 KJV+WEB), folded copies (0/1), until (0 first page,
+// 1 last frame). Measures from the call to the frame's arrival on the main loop.
+void BM_SearchStream(benchmark::State& state) {
+  const Content& c = content();
+  if (!c.ok) return state.SkipWithError("converted Bibles not found");
+  const std::u16string query = kQueries[state.range(0)];
+  const bool both = state.range(1) == 1, folded = state.range(2) == 1, toEnd = state.range(3) == 1;
+  cv::BibleSearchVersions versions = {{"kjv", c.kjv}};
+  if (both) versions.emplace_back("web", c.web);
+  cv::WorkerPool pool(1);  // one thread: a flush task runs after the scan before it
+  cv::BibleFoldCache cache(pool);
+  if (folded) {
+    for (const auto& [key, bible] : versions) {
+      auto f = cache.ensure(bible);
+      while (!f.isReady()) g_main_context_iteration(nullptr, TRUE);
+    }
+  }
+  cv::BibleSearchOptions options{&pool, folded ? &cache : nullptr};
+  double longestStep = 0;
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    bool arrived = false, ended = false;
+    const auto start = Clock::now();
+    Clock::time_point at;
+    auto sub = cv::searchBibles(versions, c.books, query, "all", options)
+                   .listen(
+                       [&](const cv::BibleSearchFrame& f) {
+                         if (arrived) return;
+                         std::set<std::tuple<int, int, int>> groups;
+                         for (const cv::BibleHit& h : f.hits) {
+                           groups.emplace(h.book->number(), h.chapter, h.verse);
+                         }
+                         if ((!toEnd && groups.size() >= 20) || f.done) {
+                           arrived = true;
+                           at = Clock::now();
+                           hits = f.hits.size();
+                         }
+                       },
+                       [&] { ended = true; });
+    while (!arrived) {
+      const auto s = Clock::now();
+      if (g_main_context_iteration(nullptr, FALSE)) {
+        longestStep = std::max(longestStep,
+                               std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+      }
+    }
+    state.SetIterationTime(std::chrono::duration<double>(at - start).count());
+    sub.cancel();
+    // Let the cancelled scan finish before the next one.
+    state.PauseTiming();
+    auto flush = cv::runOnWorker(pool, [] { return 0; });
+    while (!flush.isReady()) g_main_context_iteration(nullptr, TRUE);
+    state.ResumeTiming();
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["longest_main_step_ms"] = longestStep;
+  state.SetLabel(cv::text::u8(query) + (both ? " kjv+web" : " kjv") +
+                 (folded ? " folded" : " plain") + (toEnd ? " last" : " first page"));
+}
+
+void searchArgs(benchmark::internal::Benchmark* b) {
+  for (int q = 0; q < 6; ++q) {
+    for (int both = 0; both < 2; ++both) {
+      for (int folded = 0; folded < 2; ++folded) b->Args({q, both, folded, 0});
+    }
+  }
+  for (int q = 0; q < 2; ++q) {
+    for (int both = 0; both < 2; ++both) {
+      for (int folded = 0; folded < 2; ++folded) b->Args({q, both, folded, 1});
+    }
+  }
+}
+BENCHMARK(BM_SearchStream)->Apply(searchArgs)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The scan alone, on the calling thread, to its last frame: per unit or over the folded copies.
+// Args: query index, versions (0 KJV, 1 KJV+WEB), folded copies (0/1).
+void BM_ScanOnly(benchmark::State& state) {
+  const Content& c = content();
+  if (!c.ok) return state.SkipWithError("converted Bibles not found");
+  const std::u16string query = kQueries[state.range(0)];
+  const bool both = state.range(1) == 1, folded = state.range(2) == 1;
+  cv::BibleSearchVersions versions = {{"kjv", c.kjv}};
+  std::vector<std::shared_ptr<const cv::FoldedBible>> copies;
+  if (folded) copies.push_back(c.kjvFolded);
+  if (both) {
+    versions.emplace_back("web", c.web);
+    if (folded) copies.push_back(c.webFolded);
+  }
+  const auto books = std::make_shared<const std::vector<cv::BibleBook>>(c.books);
+  const cv::BibleSearchTerms terms = cv::bibleSearchTerms(query);
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    cv::detail::scanBibles(versions, books, terms, copies, [&](cv::BibleSearchFrame f) {
+      hits = f.hits.size();
+      return true;
+    });
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.SetLabel(cv::text::u8(query) + (both ? " kjv+web" : " kjv") +
+                 (folded ? " folded" : " plain"));
+}
+BENCHMARK(BM_ScanOnly)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Every matching verse of the KJV, with no cap: per unit (the matching rule as written) and
+// over the folded copy.
+void BM_CountAllMatches(benchmark::State& state) {
+  const Content& c = content();
+  if (!c.ok) return state.SkipWithError("converted Bibles not found");
+  const std::u16string query = kQueries[state.range(0)];
+  const bool folded = state.range(1) == 1;
+  const cv::BibleSearchTerms terms = cv::bibleSearchTerms(query);
+  std::size_t count = 0;
+  for (auto _ : state) {
+    count = 0;
+    if (!folded) {
+      for (const auto& [book, chapters] : c.kjv->books()) {
+        for (const auto& [ch, verses] : chapters) {
+          for (const std::u16string& v : verses) {
+            if (!v.empty() && cv::bibleSearchSpans(v, terms)) ++count;
+          }
+        }
+      }
+    } else {
+      // Every verse of the folded copy: all terms present in the verse's folded text.
+      const std::string_view text = c.kjvFolded->narrowText();
+      const auto& starts = c.kjvFolded->starts();
+      for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        const std::string_view verse = text.substr(starts[i], starts[i + 1] - starts[i] - 1);
+        bool all = true;
+        for (const cv::BibleSearchTerm& t : terms) {
+          bool any = false;
+          for (const std::u16string& f : t) {
+            if (std::any_of(f.begin(), f.end(), [](char16_t u) { return u >= 0x100; })) continue;
+            std::string narrow;
+            for (char16_t u : f) narrow.push_back(static_cast<char>(u));
+            if (verse.find(narrow) != std::string_view::npos) any = true;
+          }
+          if (!any) {
+            all = false;
+            break;
+          }
+        }
+        if (all) ++count;
+      }
+    }
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["verses"] = static_cast<double>(count);
+  state.SetLabel(cv::text::u8(query) + (folded ? " folded" : " per unit"));
+}
+BENCHMARK(BM_CountAllMatches)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
