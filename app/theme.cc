@@ -298,6 +298,40 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-title-medium", "  font-size: " + fs(16) + ";\n  font-weight: 500;\n");
   rule(".cv-body-small", "  font-size: " + fs(12) + ";\n");
 
+  // Notes: the editor's format buttons and field, the note cards under a passage.
+  rule("button.cv-format-button", "  min-width: 32px;\n  min-height: 32px;\n  padding: 2px;\n  border-radius: 8px;\n"
+                                  "  background: none;\n  border: none;\n  box-shadow: none;\n  color: " +
+                                      h(c.onSurfaceVariant) + ";\n");
+  rule("button.cv-format-button.cv-selected",
+       "  background-color: " + h(c.secondaryContainer) + ";\n  color: " + h(c.onSecondaryContainer) + ";\n");
+  rule(".cv-note-field", "  background-color: " + alpha(c.surfaceContainerHighest, 0.4) +
+                             ";\n  border-radius: 12px;\n  padding: 8px 12px;\n");
+  rule(".cv-note-field textview, .cv-note-field textview text",
+       "  font-size: " + fs(15) + ";\n  background-color: transparent;\n");
+  rule(".cv-note-heading", "  font-weight: 600;\n  font-size: " + fs(15) + ";\n");
+  rule("button.cv-danger-text label", "  color: " + h(c.error) + ";\n");
+  rule(".cv-note-card",
+       "  background-color: " + alpha(c.tertiaryContainer, 0.5) + ";\n  border-left: 4px solid " + h(c.tertiary) +
+           ";\n  border-radius: 14px;\n  padding: 16px;\n  margin-bottom: 16px;\n");
+  rule(".cv-note-card .cv-note-card-head", "  color: " + h(c.onTertiaryContainer) + ";\n");
+  rule(".cv-note-card-kicker", "  font-size: " + fs(11) + ";\n  font-weight: 700;\n  letter-spacing: 1.1px;\n");
+  rule(".cv-note-card-ref", "  color: " + h(c.tertiary) + ";\n  font-size: " + fs(12) +
+                                ";\n  font-weight: 700;\n  letter-spacing: 0.4px;\n");
+  rule(".cv-note-card-text", "  color: " + h(c.onSurface) + ";\n  font-size: " + fs(15.5) + ";\n");
+  rule("button.cv-note-action.cv-selected", "  color: " + h(c.secondary) + ";\n");
+
+  // The display settings sheet.
+  rule(".cv-sheet-title", "  font-size: " + fs(20) + ";\n  font-weight: 700;\n");
+  rule(".cv-section-label", "  color: " + h(c.primary) + ";\n  font-size: " + fs(12) +
+                                ";\n  font-weight: 700;\n  letter-spacing: 1.1px;\n");
+  rule("button.cv-segment", "  border-radius: 0;\n  padding: 6px 14px;\n  background: none;\n  color: " +
+                                h(c.onSurface) + ";\n  border: 1px solid " + h(c.outline) + ";\n  box-shadow: none;\n");
+  rule("button.cv-segment:checked",
+       "  background-color: " + h(c.secondaryContainer) + ";\n  color: " + h(c.onSecondaryContainer) + ";\n");
+  rule("button.cv-segment.cv-first", "  border-radius: 20px 0 0 20px;\n");
+  rule("button.cv-segment.cv-last", "  border-radius: 0 20px 20px 0;\n");
+  rule(".cv-chip-label", "  font-size: " + fs(15) + ";\n");
+
   // Toolkit widgets the screens use directly.
   rule("scrollbar", "  background-color: transparent;\n  border: none;\n");
   rule("scrollbar slider", "  background-color: " + alpha(c.onSurface, 0.35) + ";\n  border: none;\n");

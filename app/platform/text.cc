@@ -294,4 +294,21 @@ std::string_view trim(std::string_view utf8) {
   return utf8.substr(b, e - b);
 }
 
+std::size_t utf16OffsetOfCodePoint(std::u16string_view text, std::size_t codePoints) {
+  std::size_t i = 0;
+  for (; i < text.size() && codePoints > 0; --codePoints) {
+    i += (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) ? 2 : 1;
+  }
+  return i;
+}
+
+std::size_t codePointOffsetOf(std::u16string_view text, std::size_t utf16Offset) {
+  const std::size_t end = std::min(utf16Offset, text.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < end; ++n) {
+    i += (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) ? 2 : 1;
+  }
+  return n;
+}
+
 }  // namespace cv::text

@@ -34,6 +34,11 @@ std::u16string_view cutTo(std::u16string_view text, std::size_t maxUnits);
 // and the number of units it takes.
 char32_t codePointAt(std::u16string_view text, std::size_t i, std::size_t* units = nullptr);
 
+// Offsets in code points (as GTK's text iterators count characters) and in UTF-16 units.
+// A code-point offset past the end gives size(); a UTF-16 offset inside a pair counts the pair.
+std::size_t utf16OffsetOfCodePoint(std::u16string_view text, std::size_t codePoints);
+std::size_t codePointOffsetOf(std::u16string_view text, std::size_t utf16Offset);
+
 // Unicode-aware simple lower and upper casing, one code point to one code point,
 // so offsets stay valid.
 std::u16string toLower(std::u16string_view text);

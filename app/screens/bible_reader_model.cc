@@ -5,6 +5,8 @@
 
 #include "app_state.h"
 #include "data/item_keys.h"
+#include "data/repository.h"
+#include "data/study_data.h"
 #include "l10n.h"
 #include "platform/fonts.h"
 #include "platform/text.h"

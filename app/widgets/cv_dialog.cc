@@ -36,13 +36,16 @@ void CvDialog::build(const std::string& title, Gtk::Widget* body) {
   _title.set_margin_bottom(16);
   _title.set_no_show_all(title.empty());
   _panel.pack_start(_title, Gtk::PACK_SHRINK);
+  _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _scroll.set_propagate_natural_height(true);
+  _content.set_margin_start(24);
+  _content.set_margin_end(24);
+  _scroll.add(_content);
+  _panel.pack_start(_scroll, Gtk::PACK_EXPAND_WIDGET);
   if (body != nullptr) {
-    _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    _scroll.set_propagate_natural_height(true);
-    body->set_margin_start(24);
-    body->set_margin_end(24);
-    _scroll.add(*body);
-    _panel.pack_start(_scroll, Gtk::PACK_EXPAND_WIDGET);
+    _content.pack_start(*body, Gtk::PACK_EXPAND_WIDGET);
+  } else {
+    _scroll.set_no_show_all(true);
   }
   _actions.set_halign(Gtk::ALIGN_END);
   _actions.set_spacing(8);
@@ -81,6 +84,47 @@ Gtk::Button& CvDialog::addButton(const std::string& label, Style style, std::fun
   return *button;
 }
 
+void CvDialog::setContentWidth(int width) {
+  _contentWidth = std::max(0, width);
+  queue_resize();
+}
+
+void CvDialog::setBody(Gtk::Widget& body) {
+  _content.pack_start(body, Gtk::PACK_EXPAND_WIDGET);
+  _scroll.set_no_show_all(false);
+  _scroll.show_all();
+}
+
+void CvDialog::setCompact(bool compact) {
+  if (compact == _compact) return;
+  _compact = compact;
+  _title.set_margin_top(compact ? 12 : 24);
+  _title.set_margin_bottom(compact ? 0 : 16);
+  _content.set_margin_top(compact ? 8 : 0);
+  _content.set_margin_bottom(compact ? 12 : 0);
+  if (compact) {
+    _scroll.set_no_show_all(false);
+    _panel.remove(_actions);
+    _actions.set_margin_start(0);
+    _actions.set_margin_end(0);
+    _actions.set_margin_top(12);
+    _actions.set_margin_bottom(0);
+    _content.pack_end(_actions, Gtk::PACK_SHRINK);
+    _scroll.show();
+    _content.show();
+  } else {
+    _content.remove(_actions);
+    _actions.set_margin_start(24);
+    _actions.set_margin_end(24);
+    _actions.set_margin_top(24);
+    _actions.set_margin_bottom(24);
+    _panel.pack_end(_actions, Gtk::PACK_SHRINK);
+  }
+  _actions.show();
+  queue_resize();
+  _compactChanged.emit(compact);
+}
+
 void CvDialog::setOuterInsets(int horizontal, int vertical) {
   _insetH = std::max(0, horizontal);
   _insetV = std::max(0, vertical);
@@ -88,13 +132,29 @@ void CvDialog::setOuterInsets(int horizontal, int vertical) {
 }
 
 Gdk::Rectangle CvDialog::placement(int width, int height) {
-  const int room = std::max(0, width - 2 * _insetH);
+  if (_compactRule && _compactRule(height) != _compact && !_compactQueued) {
+    // Relayout outside the allocation that measured the height.
+    _compactQueued = true;
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [this] {
+          _compactQueued = false;
+          if (!_compactRule || !get_parent()) return;
+          const int h = get_parent()->get_allocated_height();
+          setCompact(_compactRule(h));
+        },
+        *this));
+  }
+  const int insetH = _compact ? 40 : _insetH;
+  const int insetV = _compact ? 8 : _insetV;
+  const int room = std::max(0, width - 2 * insetH);
   int minW = 0, natW = 0;
   get_preferred_width(minW, natW);
-  const int w = std::min(room, std::clamp(natW, 280, 560));
+  const int wanted = _contentWidth > 0 ? _contentWidth + _content.get_margin_start() + _content.get_margin_end()
+                                       : std::clamp(natW, 280, 560);
+  const int w = std::min(room, wanted);
   int minH = 0, natH = 0;
   get_preferred_height_for_width(w, minH, natH);
-  const int h = std::min(std::max(0, height - 2 * _insetV), natH);
+  const int h = std::min(std::max(0, height - 2 * insetV), natH);
   return Gdk::Rectangle((width - w) / 2, (height - h) / 2, w, h);
 }
 

@@ -99,10 +99,17 @@ void CvNavigator::popToRoot() {
 void CvNavigator::flushRemoved() {
   auto leaving = std::move(_leaving);
   _leaving.clear();
-  for (Gtk::Widget* w : leaving) _stack.remove(*w);  // managed: destroyed with its last reference
+  // A managed widget taken out of its container stays alive in gtkmm: delete it here.
+  for (Gtk::Widget* w : leaving) {
+    _stack.remove(*w);
+    delete w;
+  }
   auto dead = std::move(_deadLayers);
   _deadLayers.clear();
-  for (Gtk::Overlay* layer : dead) Gtk::Container::remove(*layer);
+  for (Gtk::Overlay* layer : dead) {
+    Gtk::Container::remove(*layer);
+    delete layer;
+  }
 }
 
 int CvNavigator::pageIndexOf(const Gtk::Widget& w) const {

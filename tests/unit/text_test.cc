@@ -124,6 +124,20 @@ TEST(TextTest, CodePointAt) {
   EXPECT_EQ(n, 1u);
 }
 
+TEST(TextTest, CodePointAndUnitOffsets) {
+  // "a😀é\u0301b" with a lone high surrogate at the end: 7 units, 6 code points.
+  std::u16string t = u"a\U0001F600e\u0301b";
+  t.push_back(u'\xD83D');
+  const std::vector<std::pair<std::size_t, std::size_t>> points = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}};
+  for (const auto& [cp, unit] : points) {
+    EXPECT_EQ(utf16OffsetOfCodePoint(t, cp), unit) << cp;
+    EXPECT_EQ(codePointOffsetOf(t, unit), cp) << unit;
+  }
+  EXPECT_EQ(utf16OffsetOfCodePoint(t, 99), t.size());
+  EXPECT_EQ(codePointOffsetOf(t, 2), 2u);  // inside the pair counts the pair
+  EXPECT_EQ(codePointOffsetOf(t, 99), 6u);
+}
+
 TEST(TextTest, CaseMappingKeepsOffsets) {
   struct Case {
     std::u16string in;

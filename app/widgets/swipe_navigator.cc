@@ -1,0 +1,103 @@
+// Swipe and arrow-key page turns.
+#include "widgets/swipe_navigator.h"
+
+#include <gdk/gdkkeysyms.h>
+
+namespace cv {
+
+SwipeNavigator::SwipeNavigator(Gtk::Widget& child, std::function<void()> onNext, std::function<void()> onPrev)
+    : _onNext(std::move(onNext)), _onPrev(std::move(onPrev)) {
+  set_name("swipeNavigator");
+  set_visible_window(false);
+  set_can_focus(true);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::KEY_PRESS_MASK |
+             Gdk::KEY_RELEASE_MASK | Gdk::TOUCH_MASK);
+  add(child);
+
+  // Both gestures watch the events before the children get them and claim nothing, so a
+  // drag still scrolls or selects in the child.
+  _longPress = Gtk::GestureLongPress::create(*this);
+  _longPress->set_touch_only(false);
+  _longPress->set_propagation_phase(Gtk::PHASE_CAPTURE);
+  _longPress->signal_pressed().connect([this](double, double) { _longPressed = true; });
+
+  _swipe = Gtk::GestureSwipe::create(*this);
+  _swipe->set_touch_only(false);
+  _swipe->set_propagation_phase(Gtk::PHASE_CAPTURE);
+  _swipe->signal_begin().connect([this](GdkEventSequence*) { _longPressed = false; });
+  _swipe->signal_swipe().connect([this](double vx, double vy) { handleSwipe(vx, vy); });
+}
+
+void SwipeNavigator::setActions(std::function<void()> onNext, std::function<void()> onPrev) {
+  _onNext = std::move(onNext);
+  _onPrev = std::move(onPrev);
+}
+
+PageTurn SwipeNavigator::handleSwipe(double vx, double vy) {
+  const bool afterLongPress = _longPressed;
+  _longPressed = false;
+  if (afterLongPress) return PageTurn::none;
+  const PageTurn turn = swipeTurn(vx, vy);
+  return _run(turn) ? turn : PageTurn::none;
+}
+
+bool SwipeNavigator::_run(PageTurn turn) {
+  const std::function<void()>& action = turn == PageTurn::next       ? _onNext
+                                        : turn == PageTurn::previous ? _onPrev
+                                                                     : std::function<void()>{};
+  if (turn == PageTurn::none || !action) return false;
+  const std::function<void()> copy = action;  // the action may replace the actions
+  copy();
+  return true;
+}
+
+void SwipeNavigator::on_map() {
+  Gtk::EventBox::on_map();
+  // Ask for focus unless something inside already holds it.
+  auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
+  Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
+  if (focus == nullptr || !focus->is_ancestor(*this)) grab_focus();
+  // A release may reach the window after focus left this view: watch the window for it.
+  _releaseWatch.disconnect();
+  if (top != nullptr) {
+    _releaseWatch = top->signal_key_release_event().connect(
+        [this](GdkEventKey* ev) {
+          _held.erase(ev->keyval);
+          return false;
+        },
+        false);
+  }
+}
+
+void SwipeNavigator::on_unmap() {
+  _releaseWatch.disconnect();
+  _held.clear();
+  Gtk::EventBox::on_unmap();
+}
+
+bool SwipeNavigator::_focusInEditable() const {
+  auto* top = dynamic_cast<const Gtk::Window*>(get_toplevel());
+  const Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
+  if (focus == nullptr) return false;
+  if (dynamic_cast<const Gtk::Editable*>(focus) != nullptr) return true;
+  if (const auto* view = dynamic_cast<const Gtk::TextView*>(focus)) return view->get_editable();
+  return false;
+}
+
+bool SwipeNavigator::on_key_press_event(GdkEventKey* event) {
+  const guint key = event->keyval;
+  if (key != GDK_KEY_Left && key != GDK_KEY_Right) return Gtk::EventBox::on_key_press_event(event);
+  const bool repeat = !_held.insert(key).second;
+  if (repeat || _focusInEditable() || (event->state & gtk_accelerator_get_default_mod_mask()) != 0) {
+    return Gtk::EventBox::on_key_press_event(event);
+  }
+  if (_run(arrowTurn(key == GDK_KEY_Right ? ArrowKey::right : ArrowKey::left))) return true;
+  return Gtk::EventBox::on_key_press_event(event);
+}
+
+bool SwipeNavigator::on_key_release_event(GdkEventKey* event) {
+  _held.erase(event->keyval);
+  return Gtk::EventBox::on_key_release_event(event);
+}
+
+}  // namespace cv

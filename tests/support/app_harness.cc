@@ -1,0 +1,89 @@
+// The app window harness for UI tests.
+#include "support/app_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "support/ui_support.h"
+#include "widgets/cv_theme_host.h"
+
+namespace cv::test {
+
+AppWindow::AppWindow(int width, int height) {
+  CorvellaApp::Options o;
+  o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
+  const std::string path = makeTempDir("app") + "/prefs.sqlite3";
+  o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
+  o.quit = [] {};
+  window.set_default_size(width, height);
+  app = Gtk::make_managed<CorvellaApp>(std::move(o));
+  app->theme().overrideDesktopDark(false);
+  window.add(*app);
+  window.show_all();
+  runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }, 5000);
+  EXPECT_NE(app->shell(), nullptr);
+  if (app->shell() != nullptr) {
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+  }
+  app->rootNavigator()->setTransitionDuration(0);
+  runUntil([this, height] { return window.get_allocated_height() >= height - 1; }, 3000);
+}
+
+AppWindow::~AppWindow() = default;
+
+CvNavigator& AppWindow::tab() { return app->shell()->currentNavigator(); }
+
+void AppWindow::pushPage(Gtk::Widget& page) {
+  tab().push(page);
+  page.show_all();
+  runUntil([&page] { return page.get_mapped() && page.get_allocated_height() > 1; }, 3000);
+}
+
+void AppWindow::sendKey(guint keyval, GdkModifierType state, bool release) {
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    if (type == GDK_KEY_RELEASE && !release) break;
+    GdkEvent* ev = gdk_event_new(type);
+    ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    ev->key.keyval = keyval;
+    ev->key.state = state;
+    ev->key.send_event = TRUE;
+    ev->key.time = GDK_CURRENT_TIME;
+    GdkKeymapKey* keys = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &n) &&
+        n > 0) {
+      ev->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    }
+    g_free(keys);
+    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  }
+}
+
+std::string AppWindow::screenshot(const std::string& name) {
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/" + name + ".png";
+  window.queue_draw();
+  pumpFor(150);
+  auto win = window.get_window();
+  auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
+  if (pixbuf) pixbuf->save(path, "png");
+  return path;
+}
+
+Gtk::Widget* findByName(Gtk::Widget& w, const std::string& name) {
+  if (w.get_name() == name) return &w;
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (Gtk::Widget* child : c->get_children()) {
+      if (Gtk::Widget* found = findByName(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace cv::test

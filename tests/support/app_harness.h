@@ -1,0 +1,47 @@
+// Test harness: the app root in a window on the fixture content with a fresh store, run until
+// the shell shows; widget lookup by name, synthesised keys, and window screenshots.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "corvella_app_gtk.h"
+#include "widgets/cv_navigator.h"
+
+namespace cv::test {
+
+struct AppWindow {
+  explicit AppWindow(int width = 560, int height = 900);
+  ~AppWindow();
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  AppState& state() { return app->state(); }
+  CvNavigator& root() { return *app->rootNavigator(); }
+  // The current tab's navigator.
+  CvNavigator& tab();
+  // Pushes a managed page on the current tab and waits until it is shown.
+  void pushPage(Gtk::Widget& page);
+  // A key press (and release) delivered to the window's focus, as the keyboard sends it.
+  void sendKey(guint keyval, GdkModifierType state = GdkModifierType(0), bool release = true);
+  // Writes the window as PNG under <build>/screenshots/<name>.png; returns the path.
+  std::string screenshot(const std::string& name);
+
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+};
+
+Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name);
+
+template <class T>
+void collectAll(Gtk::Widget& w, std::vector<T*>& out) {
+  if (auto* t = dynamic_cast<T*>(&w)) out.push_back(t);
+  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
+    for (Gtk::Widget* child : c->get_children()) collectAll(*child, out);
+  }
+}
+
+}  // namespace cv::test
