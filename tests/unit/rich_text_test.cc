@@ -8,6 +8,10 @@
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"
 
+// The private font configuration stays installed for the life of the process, as in the app;
+// fontconfig's own caches behind it are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace cv {
 namespace {
 
