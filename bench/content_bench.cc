@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_assets.h"
 #include "data/strongs.h"
 #include "data/strongs_lexicon.h"
 #include "models/bible.h"
@@ -23,18 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path dataDir() {
-  const fs::path generated = fs::path(CV_BINARY_DIR) / "generated_assets" / "data";
-  if (fs::exists(generated)) return generated;
-  return fs::path(CV_BUNDLE_DIR) / "data" / "assets" / "data";
-}
-
-std::string readAsset(const char* name) {
-  std::ifstream in(dataDir() / name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using cv::bench::dataDir;
+using cv::bench::readAsset;
 
 cv::Bible loadBible(const std::string& text) {
   return cv::Bible::fromJson(cv::json::parse(text).as_object());

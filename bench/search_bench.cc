@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench_assets.h"
 #include "data/bible_search.h"
 #include "models/bible.h"
 #include "platform/json.h"
@@ -28,18 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path dataDir() {
-  const fs::path generated = fs::path(CV_BINARY_DIR) / "generated_assets" / "data";
-  if (fs::exists(generated)) return generated;
-  return fs::path(CV_BUNDLE_DIR) / "data" / "assets" / "data";
-}
-
-std::string readAsset(const char* name) {
-  std::ifstream in(dataDir() / name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using cv::bench::dataDir;
+using cv::bench::readAsset;
 
 struct Content {
   std::shared_ptr<const cv::Bible> kjv, web;
