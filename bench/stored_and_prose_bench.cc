@@ -26,8 +26,9 @@ const std::vector<BibleBook>& books() {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
+    const json::Value parsed = json::parse(ss.str());
     std::vector<BibleBook> out;
-    for (const auto& v : json::parse(ss.str()).as_array()) out.push_back(BibleBook::fromJson(v.as_object()));
+    for (const auto& v : parsed.as_array()) out.push_back(BibleBook::fromJson(v.as_object()));
     return out;
   }();
   return list;
