@@ -7,7 +7,9 @@
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/strongs_sheet.h"
 #include "widgets/verse_grid.h"
+#include "widgets/verse_study_sheet.h"
 #include "widgets/version_sheet.h"
 
 namespace cv {
@@ -48,6 +50,26 @@ std::vector<SheetEntry> makeSheets() {
       {"BibleVersionPicker", [](ScreenContext& c, const ScreenArgs&) { showBibleVersionPicker(c); }, {}},
       {"BibleSecondVersionPicker", [](ScreenContext& c, const ScreenArgs&) { showBibleSecondVersionPicker(c); }, {}},
       {"BibleSearchVersionPicker", [](ScreenContext& c, const ScreenArgs&) { showBibleSearchVersionPicker(c); }, {}},
+      {"StrongsSheet",
+       [](ScreenContext& c, const ScreenArgs& a) {
+         const auto code = a.integer("code");
+         showStrongsSheet(c, static_cast<int>(a.integer("book").value_or(43)),
+                          static_cast<int>(a.integer("chapter").value_or(3)),
+                          code ? std::optional<int>(static_cast<int>(*code)) : std::nullopt,
+                          static_cast<int>(a.integer("verse").value_or(16)));
+       },
+       {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}},
+      {"VerseStudySheet",
+       [](ScreenContext& c, const ScreenArgs& a) {
+         const auto end = a.integer("end");
+         const auto tab = a.integer("tab").value_or(0);
+         showVerseStudySheet(c, static_cast<int>(a.integer("book").value_or(43)),
+                             static_cast<int>(a.integer("chapter").value_or(3)),
+                             tab == 1 ? StudyTab::commentary : tab == 2 ? StudyTab::compare : StudyTab::crossRefs,
+                             static_cast<int>(a.integer("verse").value_or(16)), a.has("chapterScope"),
+                             end ? std::optional<int>(static_cast<int>(*end)) : std::nullopt);
+       },
+       {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}},
   };
 }
 
