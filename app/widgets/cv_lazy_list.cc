@@ -331,7 +331,8 @@ void CvLazyList::on_realize() {
 }
 
 void CvLazyList::on_unrealize() {
-  if (_window) unregister_window(_window);
+  // GTK's own unrealize unregisters and destroys the widget's window; unregistering it here
+  // first made that step fail an assertion and abort whenever the list left a window.
   _window.reset();
   Gtk::Container::on_unrealize();
 }

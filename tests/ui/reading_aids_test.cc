@@ -269,10 +269,11 @@ TEST(DisplaySettings, EachTypefaceChipIsDrawnInItsOwnPackagedTypeface) {
   EXPECT_EQ(sans.asked, "Lato,PTSerif,AtkinsonHyperlegible");
   EXPECT_EQ(readable.asked, "AtkinsonHyperlegible,Lato,PTSerif");
   for (const ChipFont* f : {&system, &serif, &sans, &readable}) EXPECT_EQ(f->size, 15);
-  // The vendored files are what draws them: three different faces, none the platform's.
-  EXPECT_EQ(serif.loaded, "PT Serif");
+  // The vendored files draw them (fontconfig names them by the app's family names): three
+  // different faces, none the platform's.
+  EXPECT_EQ(serif.loaded, "PTSerif");
   EXPECT_EQ(sans.loaded, "Lato");
-  EXPECT_EQ(readable.loaded, "Atkinson Hyperlegible");
+  EXPECT_EQ(readable.loaded, "AtkinsonHyperlegible");
   EXPECT_NE(system.loaded, serif.loaded);
   w.screenshot("display_settings_typefaces");
 

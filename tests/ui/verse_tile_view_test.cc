@@ -290,16 +290,16 @@ TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {
   w.pushPage(*list);
   ASSERT_TRUE(runUntil([&] { return list->isBuilt(0); }, 3000));
 
-  // Walk to the end so every row is measured and the bottom is exact.
+  // Go to the end (the estimate settles as rows are measured) until the last row is built
+  // and the view rests at the bottom.
   auto toBottom = [&] {
-    for (int tries = 0; tries < 40; ++tries) {
-      list->vadjustment()->set_value(list->vadjustment()->get_upper());
-      pumpFor(20);
-      if (list->isBuilt(175)) break;
-    }
+    return runUntil([&] {
+      auto adj = list->vadjustment();
+      adj->set_value(adj->get_upper());
+      return list->isBuilt(175) && adj->get_value() + adj->get_page_size() >= list->contentHeight() - 1;
+    });
   };
-  toBottom();
-  ASSERT_TRUE(list->isBuilt(175));
+  ASSERT_TRUE(toBottom());
   const double bare = list->contentHeight();
   EXPECT_TRUE(noteCard->noteKeys().empty());
   EXPECT_DOUBLE_EQ(bare, list->rowTop(176)) << "no note: the card takes no space";
@@ -308,7 +308,7 @@ TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {
   s.setRichNote(ch, RichNote::plain(u"The long psalm of the law."));
   EXPECT_EQ(noteCard->noteKeys(), (std::vector<std::string>{ch, ch + ":150-151"}));
   ASSERT_TRUE(runUntil([&] { return list->contentHeight() > bare + 40; }, 3000)) << "the list makes room";
-  toBottom();
+  ASSERT_TRUE(toBottom());
   ASSERT_TRUE(runUntil([&] { return noteCard->get_child_visible() && noteCard->get_allocated_height() > 40; }, 3000));
   int x = 0, y = 0;
   noteCard->translate_coordinates(*list, 0, 0, x, y);

@@ -40,7 +40,8 @@ struct John3 {
       if (kjv.empty() || web.empty() || books.empty() || italics.empty()) return out;
       out.kjv = std::make_shared<const ShareVerses>(Bible::fromJson(json::parse(kjv).as_object()).chapter(43, 3));
       out.web = std::make_shared<const ShareVerses>(Bible::fromJson(json::parse(web).as_object()).chapter(43, 3));
-      for (const json::Value& b : json::parse(books).as_array()) {
+      const json::Value bookList = json::parse(books);
+      for (const json::Value& b : bookList.as_array()) {
         BibleBook book = BibleBook::fromJson(b.as_object());
         if (book.number() == 43) out.john = book;
       }
