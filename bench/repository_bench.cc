@@ -5,14 +5,21 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "bench_assets.h"
 #include "data/crossrefs_tsk.h"
+#include "data/pelk_library.h"
 #include "data/strongs.h"
 #include "data/strongs_lexicon.h"
 #include "data/study_data.h"
@@ -20,6 +27,12 @@
 #include "platform/json.h"
 #include "platform/memory_pressure.h"
 #include "platform/worker_pool.h"
+#include "models/belief.h"
+#include "models/devotional.h"
+#include "models/hymn.h"
+#include "models/lesson.h"
+#include "models/pelk_book.h"
+#include "models/sabbath_school.h"
 #include "support/fake_memory_pressure.h"
 
 namespace {
@@ -27,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cv;
 
-const fs::path kGenerated = fs::path(CV_BINARY_DIR) / "generated_assets/data";
+const fs::path kGenerated = cv::bench::dataDir();
 const fs::path kFixtures = fs::path(CV_SOURCE_DIR) / "tests/fixtures/content/assets/data";
 
 std::string readFile(const fs::path& path) {
@@ -247,7 +260,8 @@ BENCHMARK(BM_ParseBible)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- through the repository: file read, worker parse, main-loop hand-back ----
 
-// load("kjv", ""): start until the returned future completes. "main_ms" is how long the call
+// load("kjv", "") on the converter's Bibles and Strong's with full-size synthetic stand-ins for
+// the cross references, commentary and hymnals: start until the returned future completes. "main_ms" is how long the call
 // itself held the main thread (the eager indexes are decoded there).
 void BM_RepositoryLoad(benchmark::State& state) {
   FileAssetBundle bundle(contentRoot());
@@ -286,5 +300,213 @@ void BM_RepositoryLazyLoad(benchmark::State& state) {
   state.SetLabel(kNames[which]);
 }
 BENCHMARK(BM_RepositoryLazyLoad)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the real bundle: every converted file ----
+
+// The bundle's data folder when it holds the whole converted content, else empty.
+const std::string& bundleRoot() {
+  static const std::string root = [] {
+    const fs::path dir = cv::bench::bundleDataDir();
+    const bool full = fs::exists(dir / "assets/data/crossrefs_tsk.json") &&
+                      fs::exists(dir / "assets/data/pelk_commentary.json") &&
+                      fs::exists(dir / "assets/data/bible_asv.json");
+    return full ? dir.string() : std::string();
+  }();
+  return root;
+}
+
+template <class T>
+std::size_t readObjects(const json::Value& v) {
+  std::size_t n = 0;
+  for (const json::Value& item : v.as_array()) {
+    benchmark::DoNotOptimize(T::fromJson(item.as_object()));
+    ++n;
+  }
+  return n;
+}
+
+// One converted file and the app's own reader for it.
+struct ContentFile {
+  std::string name;
+  std::function<void(const std::string& text)> parse;
+};
+
+std::vector<ContentFile> contentFiles() {
+  std::vector<ContentFile> files;
+  const fs::path data = fs::path(bundleRoot()) / "assets/data";
+  auto add = [&](const std::string& name, std::function<void(const std::string&)> parse) {
+    if (fs::exists(data / name)) files.push_back({name, std::move(parse)});
+  };
+  add("pelk_commentary.json", [data](const std::string& text) {
+    static const std::string sources = readFile(data / "pelk_commentary_sources.json");
+    benchmark::DoNotOptimize(parseStudyData(StudyRaw{text, sources}));
+  });
+  add("crossrefs_tsk.json",
+      [](const std::string& text) { benchmark::DoNotOptimize(CrossRefsTsk::fromParts(buildCrossRefsTskParts(text))); });
+  add("bible_asv.json",
+      [](const std::string& text) { benchmark::DoNotOptimize(Bible::fromJson(json::parse(text).as_object())); });
+  add("hymnal_new.json", [](const std::string& text) { readObjects<Hymn>(json::parse(text)); });
+  add("cis_hymnal.json",
+      [](const std::string& text) { benchmark::DoNotOptimize(CisHymnal::fromJson(json::parse(text).as_object())); });
+  add("pelk_index.json", [](const std::string& text) { readObjects<PelkBookRef>(json::parse(text)); });
+  add("guides_index.json", [](const std::string& text) { readObjects<PelkBookRef>(json::parse(text)); });
+  add("ss_index.json", [](const std::string& text) { readObjects<SsQuarterRef>(json::parse(text)); });
+  add("doctrines_en.json", [](const std::string& text) { readObjects<Lesson>(json::parse(text)); });
+  add("beliefs.json", [](const std::string& text) { readObjects<Belief>(json::parse(text)); });
+  add("devotional_index.json", [](const std::string& text) {
+    const json::Value v = json::parse(text);
+    if (const json::Array* list = json::getArray(v.as_object(), "devotionals")) {
+      for (const json::Value& item : *list) benchmark::DoNotOptimize(DevotionalRef::fromJson(item.as_object()));
+    }
+  });
+  // The files the indexes name: library books, quarters, devotionals.
+  std::vector<fs::path> named;
+  for (const auto& entry : fs::directory_iterator(data)) named.push_back(entry.path());
+  std::sort(named.begin(), named.end());
+  for (const fs::path& path : named) {
+    const std::string name = path.filename().string();
+    if (name.rfind("book_", 0) == 0) {
+      add(name, [](const std::string& text) { benchmark::DoNotOptimize(parsePelkBookBytes(text)); });
+    } else if (name.rfind("ss_", 0) == 0 && name != "ss_index.json") {
+      add(name, [](const std::string& text) { benchmark::DoNotOptimize(SsQuarter::fromJson(json::parse(text).as_object())); });
+    } else if (name.rfind("devotional_", 0) == 0 && name != "devotional_index.json") {
+      add(name, [](const std::string& text) { benchmark::DoNotOptimize(Devotional::fromJson(json::parse(text).as_object())); });
+    }
+  }
+  return files;
+}
+
+// The parse time of each converted file, on the calling thread, with the app's readers.
+const bool kContentFilesRegistered = [] {
+  if (std::getenv("CV_REPOSITORY_BENCH_CHILD")) return false;
+  for (ContentFile& file : contentFiles()) {
+    const fs::path path = fs::path(bundleRoot()) / "assets/data" / file.name;
+    benchmark::RegisterBenchmark(("BM_ParseFile/" + file.name).c_str(),
+                                 [path, parse = file.parse](benchmark::State& state) {
+                                   const std::string text = readFile(path);
+                                   for (auto _ : state) parse(text);
+                                   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                                           static_cast<int64_t>(text.size()));
+                                 })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+// load("kjv", "") on the real bundle; "main_ms" is the call's own hold on the main thread.
+void BM_RepositoryLoadBundle(benchmark::State& state) {
+  if (bundleRoot().empty()) return state.SkipWithError("no converted bundle (CV_BENCH_BUNDLE_DATA)");
+  FileAssetBundle bundle(bundleRoot());
+  FakeMemoryPressure memory;
+  double mainMs = 0;
+  for (auto _ : state) {
+    ContentRepository repo(bundle, memory, WorkerPool::shared());
+    const auto t0 = std::chrono::steady_clock::now();
+    const Future<void> done = repo.load("kjv", "");
+    mainMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    pump(done);
+    if (repo.bible("kjv")->isEmpty()) state.SkipWithError("content missing");
+  }
+  state.counters["main_ms"] = benchmark::Counter(mainMs / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RepositoryLoadBundle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long statusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+std::int64_t monotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A copy of this program started with CV_REPOSITORY_BENCH_CHILD set runs one start-up in a fresh
+// process before main and exits, printing "<ready ms> <main-thread ms> <VmRSS KiB> <VmHWM KiB>":
+//   "idle"  prints its memory only;
+//   "ready" times the start-up load from the parent's launch (CV_REPOSITORY_BENCH_T0, the
+//           monotonic clock, shared by every process) to the ready future;
+//   "all"   then loads the KJV, WEB and ASV, Strong's, the lexicon, the cross references and
+//           the commentary, all eagerly, and reports the memory with all of them resident.
+const bool kChildRun = [] {
+  const char* mode = std::getenv("CV_REPOSITORY_BENCH_CHILD");
+  if (!mode) return false;
+  const std::string m = mode;
+  double readyMs = -1, mainMs = -1;
+  if (m != "idle" && !bundleRoot().empty()) {
+    const char* t0Text = std::getenv("CV_REPOSITORY_BENCH_T0");
+    const std::int64_t t0 = t0Text ? std::stoll(t0Text) : monotonicNs();
+    static FileAssetBundle bundle(bundleRoot());
+    static FakeMemoryPressure memory;
+    static ContentRepository repo(bundle, memory, WorkerPool::shared());
+    const std::int64_t call = monotonicNs();
+    const Future<void> done = repo.load("kjv", "");
+    mainMs = static_cast<double>(monotonicNs() - call) / 1e6;
+    pump(done);
+    readyMs = static_cast<double>(monotonicNs() - t0) / 1e6;
+    if (m == "all") {
+      pump(repo.ensureBibles({"kjv", "web", "asv"}));
+      pump(repo.strongs());
+      pump(repo.strongsLexicon());
+      pump(repo.crossRefs());
+      pump(repo.studyData().ensureLoaded());
+    }
+  }
+  std::printf("%.2f %.2f %ld %ld\n", readyMs, mainMs, statusKiB("VmRSS"), statusKiB("VmHWM"));
+  std::fflush(stdout);
+  _exit(0);
+}();
+
+struct ChildFigures {
+  double readyMs = -1, mainMs = -1;
+  long rssKiB = -1, hwmKiB = -1;
+};
+
+ChildFigures runChild(const char* mode) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string cmd = std::string("CV_REPOSITORY_BENCH_CHILD=") + mode +
+                          " CV_REPOSITORY_BENCH_T0=" + std::to_string(monotonicNs()) + " exec '" + self + "'";
+  ChildFigures f;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return f;
+  if (std::fscanf(p, "%lf %lf %ld %ld", &f.readyMs, &f.mainMs, &f.rssKiB, &f.hwmKiB) != 4) f = {};
+  pclose(p);
+  return f;
+}
+
+// Launch to ready on the real bundle, in a fresh process each time (goal: 300 ms).
+void BM_ReadyAfterLaunch(benchmark::State& state) {
+  if (bundleRoot().empty()) return state.SkipWithError("no converted bundle (CV_BENCH_BUNDLE_DATA)");
+  double ready = 0, main = 0;
+  for (auto _ : state) {
+    const ChildFigures f = runChild("ready");
+    ready += f.readyMs;
+    main += f.mainMs;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ready_ms"] = ready / n;
+  state.counters["main_ms"] = main / n;
+}
+BENCHMARK(BM_ReadyAfterLaunch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Resident memory with the Bibles, Strong's, lexicon, cross references and commentary loaded
+// (goal: 190 MB), beside an idle copy of the same program.
+void BM_ResidentMemoryAllLoaded(benchmark::State& state) {
+  if (bundleRoot().empty()) return state.SkipWithError("no converted bundle (CV_BENCH_BUNDLE_DATA)");
+  ChildFigures idle, all;
+  for (auto _ : state) {
+    idle = runChild("idle");
+    all = runChild("all");
+  }
+  state.counters["VmRSS_MiB"] = static_cast<double>(all.rssKiB) / 1024.0;
+  state.counters["VmHWM_MiB"] = static_cast<double>(all.hwmKiB) / 1024.0;
+  state.counters["idle_MiB"] = static_cast<double>(idle.rssKiB) / 1024.0;
+}
+BENCHMARK(BM_ResidentMemoryAllLoaded)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -230,33 +230,46 @@ std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& ta
   const bool verseDecorated = body.decorated();
   const Rgba rule = Rgba{strongsRuleColor(theme.brightness), 1.0};
 
+  // What a word mark changes on the piece's style; applied once per final run, so each run's
+  // style is copied from its piece's style only once.
+  struct MarkLook {
+    std::optional<Rgba> background;
+    bool setLines = false;
+    std::optional<DecorationLine> underline, lineThrough;
+    bool decorated = false;
+  };
   for (const VersePiece& piece : composeVerse(text, tile.redRanges, tags.segments())) {
     const RichStyle& pieceStyle = piece.red ? red : body;
     const TapHandler tap = piece.seg >= 0 ? tags.handlerFor(piece.seg) : nullptr;
     for (const MarkStretch& ms : splitByMarks(piece.start, piece.end, tile.wordMarks)) {
-      RichStyle style = pieceStyle;
-      bool decorated = verseDecorated;
+      MarkLook look;
+      look.decorated = verseDecorated;
       if (ms.mark >= 0) {
         const Highlight& h = tile.wordMarks[static_cast<std::size_t>(ms.mark)].highlight;
         if (h.style == HighlightStyle::fill) {
-          style.background = namedHighlightColor(theme, h.color);
+          look.background = namedHighlightColor(theme, h.color);
         } else {
           const DecorationLine line = markLine(h);
-          const bool under = h.style == HighlightStyle::underline || style.underline.has_value();
-          const bool through = h.style == HighlightStyle::strike || style.lineThrough.has_value();
-          style.underline = under ? std::optional(line) : std::nullopt;
-          style.lineThrough = through ? std::optional(line) : std::nullopt;
-          decorated = true;
+          const bool under = h.style == HighlightStyle::underline || pieceStyle.underline.has_value();
+          const bool through = h.style == HighlightStyle::strike || pieceStyle.lineThrough.has_value();
+          look.setLines = true;
+          look.underline = under ? std::optional(line) : std::nullopt;
+          look.lineThrough = through ? std::optional(line) : std::nullopt;
+          look.decorated = true;
         }
       }
-      if (piece.seg >= 0) {
-        style.underline = decorated ? lineOf(style) : DecorationLine{rule, 1.5, LineStyle::dotted};
-      }
       for (const SelectionStretch& sel : splitBySelection(ms.start, ms.end, tile.wordRange)) {
-        RichStyle selStyle = style;
-        if (sel.selected) selStyle.background = tint;
         for (const ItalicStretch& it : splitByItalics(sel.start, sel.end, italics)) {
-          RichStyle out = selStyle;
+          RichStyle out = pieceStyle;
+          if (look.background) out.background = look.background;
+          if (look.setLines) {
+            out.underline = look.underline;
+            out.lineThrough = look.lineThrough;
+          }
+          if (piece.seg >= 0) {
+            out.underline = look.decorated ? lineOf(out) : DecorationLine{rule, 1.5, LineStyle::dotted};
+          }
+          if (sel.selected) out.background = tint;
           if (it.italic) out.italic = true;
           runs.push_back(RichRun{text.substr(static_cast<std::size_t>(it.start),
                                              static_cast<std::size_t>(it.end - it.start)),

@@ -105,6 +105,44 @@ bool supsCoversDigits(const Glib::RefPtr<Pango::Context>& context,
   return covers;
 }
 
+// A resolved font: its description and what is looked up about it once. Keyed by what a
+// run's style asks for, so laying out a paragraph formats no description strings.
+struct FontKey {
+  std::vector<std::string> families;
+  double size = 0;  // pixels, the text scale applied
+  int weight = 400;
+  bool italic = false;
+  friend auto operator<=>(const FontKey&, const FontKey&) = default;
+};
+
+struct FontInfo {
+  Pango::FontDescription desc;
+  int supsCovers = -1;  // -1: not looked up yet
+  bool metricsKnown = false;
+  double underlinePos = 0, strikePos = 0, strikeThickness = 0;
+};
+
+// Main thread only. Entries stay valid until the next lookup of a new key.
+FontInfo& fontInfo(const RichStyle& style, double scale) {
+  static std::map<FontKey, FontInfo> cache;
+  FontKey key{style.families, std::max(1.0, style.size * scale), std::clamp(style.weight, 100, 1000),
+              style.italic};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() >= 512) cache.clear();
+  FontInfo info;
+  const std::string families = joinFamilies(style.families);
+  if (!families.empty()) info.desc.set_family(families);
+  info.desc.set_absolute_size(key.size * kPango);
+  info.desc.set_weight(static_cast<Pango::Weight>(key.weight));
+  info.desc.set_style(style.italic ? Pango::STYLE_ITALIC : Pango::STYLE_NORMAL);
+  return cache.emplace(std::move(key), std::move(info)).first->second;
+}
+
+bool supsCovers(const Glib::RefPtr<Pango::Context>& context, FontInfo& font) {
+  if (font.supsCovers < 0) font.supsCovers = supsCoversDigits(context, font.desc) ? 1 : 0;
+  return font.supsCovers == 1;
+}
+
 }  // namespace
 
 RichLayout::RichLayout(Glib::RefPtr<Pango::Context> context)
@@ -116,13 +154,7 @@ RichLayout::RichLayout(Glib::RefPtr<Pango::Context> context)
 }
 
 Pango::FontDescription RichLayout::fontFor(const RichStyle& style) const {
-  Pango::FontDescription desc;
-  const std::string families = joinFamilies(style.families);
-  if (!families.empty()) desc.set_family(families);
-  desc.set_absolute_size(std::max(1.0, style.size * _scale) * kPango);
-  desc.set_weight(static_cast<Pango::Weight>(std::clamp(style.weight, 100, 1000)));
-  desc.set_style(style.italic ? Pango::STYLE_ITALIC : Pango::STYLE_NORMAL);
-  return desc;
+  return fontInfo(style, _scale).desc;
 }
 
 void RichLayout::setText(RichText text, double textScale) {
@@ -145,9 +177,9 @@ void RichLayout::setText(RichText text, double textScale) {
   PangoAttrList* list = pango_attr_list_new();
   _runBytes.assign(1, 0);
   _icons.clear();
-  AttrRun font(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
+  AttrRun fontAttr(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
   const RichStyle* prev = nullptr;
-  Pango::FontDescription desc;
+  FontInfo* font = nullptr;
   int offset = 0;
   for (std::size_t r = 0; r < _text.runs.size(); ++r) {
     const RichRun& run = _text.runs[r];
@@ -162,8 +194,9 @@ void RichLayout::setText(RichText text, double textScale) {
     // shapes a verse in a few items instead of one per run.
     const bool sameFont = prev && prev->families == s.families && prev->size == s.size &&
                           prev->weight == s.weight && prev->italic == s.italic;
-    if (!sameFont) desc = fontFor(s);
-    font.extend(sameFont, b0, b1, [&] { return pango_attr_font_desc_new(desc.gobj()); });
+    if (!sameFont) font = &fontInfo(s, _scale);
+    const Pango::FontDescription& desc = font->desc;
+    fontAttr.extend(sameFont, b0, b1, [&] { return pango_attr_font_desc_new(desc.gobj()); });
     colour.extend(prev && prev->color.rgb == s.color.rgb, b0, b1, [&] {
       return pango_attr_foreground_new(channel(s.color.rgb.r), channel(s.color.rgb.g),
                                        channel(s.color.rgb.b));
@@ -179,7 +212,7 @@ void RichLayout::setText(RichText text, double textScale) {
     raise.extend(prev && prev->superscript == s.superscript && sameFont, b0, b1,
                  [&]() -> PangoAttribute* {
                    if (!s.superscript) return nullptr;
-                   if (supsCoversDigits(_context, desc)) return pango_attr_font_features_new("sups");
+                   if (supsCovers(_context, *font)) return pango_attr_font_features_new("sups");
                    return pango_attr_baseline_shift_new(PANGO_BASELINE_SHIFT_SUPERSCRIPT);
                  });
     height.extend(prev && prev->lineHeight == s.lineHeight, b0, b1, [&]() -> PangoAttribute* {
@@ -206,7 +239,7 @@ void RichLayout::setText(RichText text, double textScale) {
       }
     }
   }
-  for (AttrRun* a : {&font, &colour, &alpha, &spacing, &raise, &height}) a->flush();
+  for (AttrRun* a : {&fontAttr, &colour, &alpha, &spacing, &raise, &height}) a->flush();
   pango_layout_set_attributes(_layout->gobj(), list);
   pango_attr_list_unref(list);
   _linesValid = false;
@@ -366,19 +399,16 @@ TextBox RichLayout::lineBox(int offset) const {
 
 RichLayout::Metrics RichLayout::metricsFor(const RichStyle& style) const {
   // Metrics are looked up once per font and size; main thread only.
-  static std::map<std::string, Metrics> cache;
-  const Pango::FontDescription desc = fontFor(style);
-  const std::string key = desc.to_string();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  PangoFontMetrics* m = pango_context_get_metrics(_context->gobj(), desc.gobj(), nullptr);
-  Metrics out;
-  out.underlinePos = pango_font_metrics_get_underline_position(m) / kPango;
-  out.strikePos = pango_font_metrics_get_strikethrough_position(m) / kPango;
-  out.strikeThickness = pango_font_metrics_get_strikethrough_thickness(m) / kPango;
-  pango_font_metrics_unref(m);
-  if (cache.size() > 256) cache.clear();
-  cache.emplace(key, out);
-  return out;
+  FontInfo& font = fontInfo(style, _scale);
+  if (!font.metricsKnown) {
+    PangoFontMetrics* m = pango_context_get_metrics(_context->gobj(), font.desc.gobj(), nullptr);
+    font.underlinePos = pango_font_metrics_get_underline_position(m) / kPango;
+    font.strikePos = pango_font_metrics_get_strikethrough_position(m) / kPango;
+    font.strikeThickness = pango_font_metrics_get_strikethrough_thickness(m) / kPango;
+    pango_font_metrics_unref(m);
+    font.metricsKnown = true;
+  }
+  return Metrics{font.underlinePos, font.strikePos, font.strikeThickness};
 }
 
 void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y) const {
@@ -416,43 +446,71 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
     pango_cairo_show_layout(cr->cobj(), icon.glyph->gobj());
   }
 
-  // Decorations, painted by hand so each line has its own colour, thickness and dash.
+  // Decorations, painted by hand so each line has its own colour, thickness and dash. Lines of
+  // neighbouring runs that look the same go into one path and one stroke; cairo starts the
+  // dash pattern afresh at each sub-path, so every run's line looks as if stroked alone.
+  // Underlines and lines through never overlap, so each kind keeps its own batch.
+  struct Batch {
+    const DecorationLine* line = nullptr;
+    std::vector<std::pair<double, double>> from, to;  // (x, y) ends per segment
+  };
+  auto flush = [&](Batch& b) {
+    if (!b.line || b.from.empty()) {
+      b.from.clear();
+      b.to.clear();
+      return;
+    }
+    const DecorationLine& d = *b.line;
+    const double t = std::max(0.5, d.thickness);
+    setSource(cr, d.color);
+    cr->set_line_width(t);
+    if (d.style == LineStyle::dotted) {
+      cr->set_line_cap(Cairo::LINE_CAP_ROUND);
+      cr->set_dash(std::vector<double>{0.0, 2.0 * t}, 0.0);
+    } else {
+      cr->set_line_cap(Cairo::LINE_CAP_BUTT);
+      cr->unset_dash();
+    }
+    for (std::size_t i = 0; i < b.from.size(); ++i) {
+      cr->move_to(b.from[i].first, b.from[i].second);
+      cr->line_to(b.to[i].first, b.to[i].second);
+    }
+    cr->stroke();
+    b.from.clear();
+    b.to.clear();
+  };
+  Batch under, through;
+  auto add = [&](Batch& b, const DecorationLine& d, const Metrics& m, bool isUnder,
+                 const std::vector<TextBox>& boxes) {
+    if (b.line && !(*b.line == d)) flush(b);
+    b.line = &d;
+    const double t = std::max(0.5, d.thickness);
+    for (const TextBox& box : boxes) {
+      // The box's line: find its baseline.
+      double baseline = box.y;
+      for (const Line& l : _lines) {
+        if (l.y == box.y) {
+          baseline = l.baseline;
+          break;
+        }
+      }
+      const double cy = isUnder ? baseline - m.underlinePos + t / 2
+                                : baseline - m.strikePos + m.strikeThickness / 2;
+      const double inset = d.style == LineStyle::dotted ? t / 2 : 0;
+      b.from.emplace_back(box.x + inset, cy);
+      b.to.emplace_back(box.x + box.width - inset, cy);
+    }
+  };
   for (std::size_t r = 0; r < _text.runs.size(); ++r) {
     const RichStyle& s = _text.runs[r].style;
     if (!s.decorated() || _runBytes[r] == _runBytes[r + 1]) continue;
     const Metrics m = metricsFor(s);
     const std::vector<TextBox> boxes = byteRangeBoxes(_runBytes[r], _runBytes[r + 1]);
-    auto stroke = [&](const DecorationLine& d, bool under) {
-      const double t = std::max(0.5, d.thickness);
-      setSource(cr, d.color);
-      cr->set_line_width(t);
-      if (d.style == LineStyle::dotted) {
-        cr->set_line_cap(Cairo::LINE_CAP_ROUND);
-        cr->set_dash(std::vector<double>{0.0, 2.0 * t}, 0.0);
-      } else {
-        cr->set_line_cap(Cairo::LINE_CAP_BUTT);
-        cr->unset_dash();
-      }
-      for (const TextBox& b : boxes) {
-        // The box's line: find its baseline.
-        double baseline = b.y;
-        for (const Line& l : _lines) {
-          if (l.y == b.y) {
-            baseline = l.baseline;
-            break;
-          }
-        }
-        const double cy = under ? baseline - m.underlinePos + t / 2
-                                : baseline - m.strikePos + m.strikeThickness / 2;
-        const double inset = d.style == LineStyle::dotted ? t / 2 : 0;
-        cr->move_to(b.x + inset, cy);
-        cr->line_to(b.x + b.width - inset, cy);
-      }
-      cr->stroke();
-    };
-    if (s.underline) stroke(*s.underline, true);
-    if (s.lineThrough) stroke(*s.lineThrough, false);
+    if (s.underline) add(under, *s.underline, m, true, boxes);
+    if (s.lineThrough) add(through, *s.lineThrough, m, false, boxes);
   }
+  flush(under);
+  flush(through);
   cr->restore();
 }
 

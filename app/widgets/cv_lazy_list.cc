@@ -135,7 +135,9 @@ void CvLazyList::adopt(Gtk::Widget& child) {
   if (_window) child.set_parent_window(_window);
   child.set_parent(*this);
   child.set_child_visible(false);
-  child.show();
+  // Shown as show_all() would; a child that keeps its own visibility (no-show-all, as a note
+  // card hidden while there is no note) is left as it is.
+  if (!child.get_no_show_all()) child.show();
 }
 
 void CvLazyList::drop(Row& row) {
@@ -145,6 +147,7 @@ void CvLazyList::drop(Row& row) {
 }
 
 double CvLazyList::measure(Gtk::Widget& widget) const {
+  if (!widget.get_visible()) return 0;
   int minimum = 0, natural = 0;
   widget.get_preferred_height_for_width(std::max(1, _width), minimum, natural);
   return natural;
@@ -170,8 +173,10 @@ void CvLazyList::relayout() {
     _width = width;
     _measuredWidth = width;
     for (Row& row : _rows) row.height = row.widget ? measure(*row.widget) : -1;
-    if (_footer) _footerHeight = measure(*_footer);
   }
+  // The footer can change size on its own (a note card when a note is added or removed); its
+  // resize reaches this allocation, so it is measured each time (GTK caches the answer).
+  if (_footer) _footerHeight = measure(*_footer);
   const double page = std::max(1, a.get_height());
   double value = _adjustment->get_value();
 
@@ -237,7 +242,7 @@ void CvLazyList::relayout() {
     y += h;
   }
   if (_footer) {
-    const bool shown = y + _footerHeight > value && y < value + page;
+    const bool shown = _footerHeight > 0 && y + _footerHeight > value && y < value + page;
     _footer->set_child_visible(shown);
     if (shown) {
       Gtk::Allocation child(0, static_cast<int>(std::lround(y - value)), _width,
@@ -326,7 +331,8 @@ void CvLazyList::on_realize() {
 }
 
 void CvLazyList::on_unrealize() {
-  if (_window) unregister_window(_window);
+  // GTK's own unrealize unregisters and destroys the widget's window; unregistering it here
+  // first made that step fail an assertion and abort whenever the list left a window.
   _window.reset();
   Gtk::Container::on_unrealize();
 }

@@ -28,7 +28,8 @@ class CvLazyList : public Gtk::Container {
   int rowCount() const { return static_cast<int>(_rows.size()); }
   // Drops every built row (new content); the scroll position stays unless changed.
   void resetRows(int count);
-  // A widget shown after the last row, built once and kept (for example a note card).
+  // A widget shown after the last row, built once and kept (for example a note card). It is
+  // measured again whenever it resizes; hidden, it takes no space.
   void setFooter(std::unique_ptr<Gtk::Widget> footer);
   Gtk::Widget* footer() const { return _footer.get(); }
   // Space above the first row and below the footer, logical pixels.

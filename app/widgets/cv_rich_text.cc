@@ -15,6 +15,7 @@ void CvRichText::setText(RichText text, double textScale) {
   const double width = _layout->wrapWidth();
   _layout->setText(std::move(text), textScale);
   _layout->setWidth(width);
+  _naturalWidth = -1;
   queue_resize();
 }
 
@@ -46,11 +47,16 @@ Gtk::SizeRequestMode CvRichText::get_request_mode_vfunc() const {
 }
 
 void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  const double width = _layout->wrapWidth();
-  _layout->setWidth(0);
   minimum = 1;
-  natural = static_cast<int>(std::ceil(_layout->width()));
-  _layout->setWidth(width);
+  if (_naturalWidth < 0) {
+    // Laid out unwrapped on a copy: re-wrapping the layout itself would lay it out twice more.
+    Glib::RefPtr<Pango::Layout> probe = _layout->pangoLayout()->copy();
+    probe->set_width(-1);
+    int w = 0, h = 0;
+    probe->get_size(w, h);
+    _naturalWidth = static_cast<int>(std::ceil(w / static_cast<double>(PANGO_SCALE)));
+  }
+  natural = _naturalWidth;
 }
 
 void CvRichText::get_preferred_height_for_width_vfunc(int width, int& minimum,
@@ -104,6 +110,7 @@ void CvRichText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   _layout = std::make_unique<RichLayout>(create_pango_context());
   _layout->setText(std::move(text), _scale);
   _layout->setWidth(width);
+  _naturalWidth = -1;
   queue_resize();
 }
 

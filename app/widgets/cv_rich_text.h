@@ -47,6 +47,9 @@ class CvRichText : public Gtk::DrawingArea {
 
   std::unique_ptr<RichLayout> _layout;
   double _scale = 1.0;
+  // The unwrapped width of the current runs, measured on a copy so the wrapped layout is kept;
+  // -1 until asked for after a change.
+  mutable int _naturalWidth = -1;
   bool _hand = false;
 };
 

@@ -12,6 +12,7 @@
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 #include "widgets/reading_aids_model.h"
+#include "widgets/reading_fonts_model.h"
 
 namespace cv {
 namespace {
@@ -104,13 +105,15 @@ class DisplaySettingsView : public Gtk::Box {
       chip->get_style_context()->add_class("cv-chip");
       auto* label = Gtk::make_managed<Gtk::Label>("Aa · " + L::get(t.labelKey));
       label->get_style_context()->add_class("cv-chip-label");
-      const std::string families = familiesOf ? familiesOf(t.id) : std::string();
+      const std::string families = familiesOf ? familiesOf(t.id) : joinFamilies(readingFamilyList(t.id));
+      Pango::AttrList attrs;
+      Pango::Attribute size = Pango::Attribute::create_attr_size_absolute(15 * PANGO_SCALE);
+      attrs.insert(size);
       if (!families.empty()) {
-        Pango::AttrList attrs;
         Pango::Attribute family = Pango::Attribute::create_attr_family(families);
         attrs.insert(family);
-        label->set_attributes(attrs);
       }
+      label->set_attributes(attrs);
       chip->add(*label);
       const std::string id = t.id;
       chip->signal_toggled().connect([this, chip, id] {

@@ -17,9 +17,10 @@ class AppState;
 using TypefaceFamilies = std::function<std::string(const std::string& typefaceId)>;
 
 // Opens the sheet over the screen of `context`; completes when it closes. Every control
-// changes AppState at once, so the screens behind restyle while it is open. Without
-// `familiesOf` the typeface chips are drawn in the base font. Main thread only; `state`
-// outlives the sheet.
+// changes AppState at once, so the screens behind restyle while it is open. Each typeface
+// chip is drawn in its own typeface: the family list `familiesOf` gives, or without it the
+// reading fonts' own family and fallbacks (the fonts packaged with the app). Main thread only;
+// `state` outlives the sheet.
 Future<void> showDisplaySettings(Gtk::Widget& context, AppState& state, TypefaceFamilies familiesOf = {});
 
 }  // namespace cv

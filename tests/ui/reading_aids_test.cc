@@ -217,6 +217,70 @@ TEST(DisplaySettings, RestylesTheWindowAtOnceAndStoresTheSliderEnds) {
   EXPECT_TRUE(runUntil([&] { return closed.isReady(); }, 3000));
 }
 
+// The family a label's attributes ask for, and the family Pango actually loads for it.
+struct ChipFont {
+  std::string asked;
+  std::string loaded;
+  double size = 0;
+};
+
+ChipFont chipFont(Gtk::Label& label) {
+  ChipFont out;
+  PangoAttrList* list = gtk_label_get_attributes(label.gobj());
+  PangoFontDescription* desc = pango_font_description_new();
+  if (list) {
+    PangoAttrIterator* it = pango_attr_list_get_iterator(list);
+    pango_attr_iterator_get_font(it, desc, nullptr, nullptr);
+    pango_attr_iterator_destroy(it);
+  }
+  if (const char* family = pango_font_description_get_family(desc)) out.asked = family;
+  out.size = pango_font_description_get_size(desc) / static_cast<double>(PANGO_SCALE);
+  PangoFontDescription* merged = pango_font_description_copy(label.get_pango_context()->get_font_description().gobj());
+  pango_font_description_merge(merged, desc, TRUE);
+  PangoFont* font = pango_context_load_font(label.get_pango_context()->gobj(), merged);
+  if (font) {
+    PangoFontDescription* described = pango_font_describe(font);
+    out.loaded = pango_font_description_get_family(described);
+    pango_font_description_free(described);
+    g_object_unref(font);
+  }
+  pango_font_description_free(merged);
+  pango_font_description_free(desc);
+  return out;
+}
+
+TEST(DisplaySettings, EachTypefaceChipIsDrawnInItsOwnPackagedTypeface) {
+  AppWindow w;
+  auto* page = Gtk::make_managed<Gtk::Label>("page");
+  w.pushPage(*page);
+  Future<void> closed = showDisplaySettings(*page, w.state());
+  ASSERT_TRUE(runUntil([&] { return w.root().hasModal() && findByName(*w.root().topModal(), "typeface-sans"); }, 3000));
+  CvModal& sheet = *w.root().topModal();
+  auto fontOf = [&](const std::string& id) {
+    auto* chip = dynamic_cast<Gtk::Bin*>(findByName(sheet, "typeface-" + id));
+    auto* label = chip ? dynamic_cast<Gtk::Label*>(chip->get_child()) : nullptr;
+    EXPECT_NE(label, nullptr) << id;
+    return label ? chipFont(*label) : ChipFont{};
+  };
+  const ChipFont system = fontOf("system"), serif = fontOf("serif"), sans = fontOf("sans"),
+                 readable = fontOf("readable");
+  EXPECT_EQ(system.asked, "");
+  EXPECT_EQ(serif.asked, "PTSerif,Lato,AtkinsonHyperlegible");
+  EXPECT_EQ(sans.asked, "Lato,PTSerif,AtkinsonHyperlegible");
+  EXPECT_EQ(readable.asked, "AtkinsonHyperlegible,Lato,PTSerif");
+  for (const ChipFont* f : {&system, &serif, &sans, &readable}) EXPECT_EQ(f->size, 15);
+  // The vendored files draw them (fontconfig names them by the app's family names): three
+  // different faces, none the platform's.
+  EXPECT_EQ(serif.loaded, "PTSerif");
+  EXPECT_EQ(sans.loaded, "Lato");
+  EXPECT_EQ(readable.loaded, "AtkinsonHyperlegible");
+  EXPECT_NE(system.loaded, serif.loaded);
+  w.screenshot("display_settings_typefaces");
+
+  w.sendKey(GDK_KEY_Escape);
+  EXPECT_TRUE(runUntil([&] { return closed.isReady(); }, 3000));
+}
+
 TEST(RecordRead, RecordsOncePerKeyPerShowing) {
   AppWindow w;
   AppState& s = w.state();

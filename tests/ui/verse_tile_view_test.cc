@@ -8,14 +8,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/item_keys.h"
 #include "data/strongs.h"
 #include "models/bible.h"
 #include "platform/json.h"
 #include "platform/text.h"
 #include "screens/verse_tile.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/highlight_palette_model.h"
+#include "widgets/note_card.h"
 
 namespace cv {
 namespace {
@@ -269,6 +272,52 @@ TEST_F(VerseTileWindow, LazyListBuildsNearTheViewportKeepsScrollAndScrollsToARow
   // The footer comes last.
   list.vadjustment()->set_value(list.vadjustment()->get_upper());
   EXPECT_TRUE(runUntil([&] { return footerLabel->get_child_visible() && list.isBuilt(199); }, 3000));
+}
+
+// The chapter's note card at the end of the list: no space while the chapter has no note, and
+// it grows into view, then goes, as notes are written and deleted with the chapter open.
+TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {
+  test::AppWindow w;
+  AppState& s = w.state();
+  const std::string ch = bibleKey(19, 119);
+  auto* list = Gtk::make_managed<CvLazyList>();
+  list->setBuilder([](int i) { return fixtureRow(i, 1.0); });
+  list->setRowCount(176);
+  auto card = std::make_unique<NoteCard>(s, ch, "Psalms 119");
+  NoteCard* noteCard = card.get();
+  list->setFooter(std::move(card));
+  list->set_vexpand(true);
+  w.pushPage(*list);
+  ASSERT_TRUE(runUntil([&] { return list->isBuilt(0); }, 3000));
+
+  // Go to the end (the estimate settles as rows are measured) until the last row is built
+  // and the view rests at the bottom.
+  auto toBottom = [&] {
+    return runUntil([&] {
+      auto adj = list->vadjustment();
+      adj->set_value(adj->get_upper());
+      return list->isBuilt(175) && adj->get_value() + adj->get_page_size() >= list->contentHeight() - 1;
+    });
+  };
+  ASSERT_TRUE(toBottom());
+  const double bare = list->contentHeight();
+  EXPECT_TRUE(noteCard->noteKeys().empty());
+  EXPECT_DOUBLE_EQ(bare, list->rowTop(176)) << "no note: the card takes no space";
+
+  s.setRichNote(ch + ":150-151", RichNote::plain(u"Quicken me, O LORD, according to thy judgment."));
+  s.setRichNote(ch, RichNote::plain(u"The long psalm of the law."));
+  EXPECT_EQ(noteCard->noteKeys(), (std::vector<std::string>{ch, ch + ":150-151"}));
+  ASSERT_TRUE(runUntil([&] { return list->contentHeight() > bare + 40; }, 3000)) << "the list makes room";
+  ASSERT_TRUE(toBottom());
+  ASSERT_TRUE(runUntil([&] { return noteCard->get_child_visible() && noteCard->get_allocated_height() > 40; }, 3000));
+  int x = 0, y = 0;
+  noteCard->translate_coordinates(*list, 0, 0, x, y);
+  EXPECT_NEAR(y + noteCard->get_allocated_height(), list->get_allocated_height(), 2) << "last in the list";
+  w.screenshot("lazy_list_note_card");
+
+  s.setRichNote(ch, std::nullopt);
+  s.setRichNote(ch + ":150-151", std::nullopt);
+  EXPECT_TRUE(runUntil([&] { return noteCard->noteKeys().empty() && list->contentHeight() == bare; }, 3000));
 }
 
 TEST_F(VerseTileWindow, AChapterTallerThanAnXWindowStillDraws) {
