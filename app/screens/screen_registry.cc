@@ -6,6 +6,7 @@
 
 #include "data/repository.h"
 #include "screens/bible_chapter_screen.h"
+#include "screens/bible_reader_screen.h"
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
 #include "screens/placeholder_model.h"
@@ -45,6 +46,15 @@ Gtk::Widget& bibleVerseScreen(ScreenContext& context, const ScreenArgs& args) {
   return *Gtk::make_managed<BibleVerseScreen>(context, bookArg(context, args, 1), chapter);
 }
 
+// The reader at "book" and "chapter" (Genesis 1 by default), bringing "verse" into view.
+Gtk::Widget& bibleReaderPage(ScreenContext& context, const ScreenArgs& args) {
+  const int book = static_cast<int>(args.integer("book").value_or(1));
+  const int chapter = static_cast<int>(args.integer("chapter").value_or(1));
+  const auto verse = args.integer("verse");
+  return *Gtk::make_managed<BibleReaderScreen>(context, book, chapter,
+                                               verse ? std::optional<int>(static_cast<int>(*verse)) : std::nullopt);
+}
+
 std::vector<ScreenEntry> makeRegistry() {
   std::vector<ScreenEntry> entries;
   for (const PlaceholderScreenSpec& spec : placeholderScreens()) {
@@ -53,6 +63,7 @@ std::vector<ScreenEntry> makeRegistry() {
   entries.push_back({"BibleScreen", bibleScreen, {}});
   entries.push_back({"BibleChapterScreen", bibleChapterScreen, {{"book", "19"}}});
   entries.push_back({"BibleVerseScreen", bibleVerseScreen, {{"book", "19"}, {"chapter", "119"}}});
+  entries.push_back({"BibleReaderScreen", bibleReaderPage, {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}});
   return entries;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_chapter_screen.h"
+#include "screens/bible_reader_screen.h"
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
 #include "screens/screen_registry.h"
@@ -120,7 +121,11 @@ TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
   verses->wholeChapterButton().clicked();
   if (readerRegistered()) {
     ASSERT_EQ(t.nav().pageCount(), depth + 1);
-    EXPECT_EQ(t.topName(), "BibleReaderScreen");
+    auto* whole = t.top<BibleReaderScreen>();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->book(), 19);
+    EXPECT_EQ(whole->chapter(), 119);
+    EXPECT_EQ(whole->pendingVerse(), std::nullopt) << "the chapter's top";
     EXPECT_TRUE(t.nav().handleBack());
     ASSERT_EQ(t.nav().pageCount(), depth);
   } else {
@@ -129,7 +134,11 @@ TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
   verses->grid().cell(105)->clicked();
   if (readerRegistered()) {
     ASSERT_EQ(t.nav().pageCount(), depth + 1);
-    EXPECT_EQ(t.topName(), "BibleReaderScreen");
+    auto* reader = t.top<BibleReaderScreen>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->book(), 19);
+    EXPECT_EQ(reader->chapter(), 119);
+    EXPECT_EQ(reader->pendingVerse(), 105);
     ASSERT_TRUE(runUntil([&] { return t.shown(t.nav().topPage()); }));
     t.key(GDK_KEY_Left, GDK_MOD1_MASK);  // system back
     EXPECT_EQ(t.nav().pageCount(), depth);
@@ -196,7 +205,10 @@ TEST(BibleTab, FieldFiltersInPlaceAndOpensATypedReference) {
   t.key(GDK_KEY_Return);
   if (readerRegistered()) {
     ASSERT_EQ(t.nav().pageCount(), 2);
-    EXPECT_EQ(t.topName(), "BibleReaderScreen");
+    auto* reader = t.top<BibleReaderScreen>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->book(), 43);
+    EXPECT_EQ(reader->chapter(), 3);
     t.nav().pop();
   }
   EXPECT_EQ(t.nav().pageCount(), 1);
