@@ -326,9 +326,10 @@ void CvLazyList::on_realize() {
 }
 
 void CvLazyList::on_unrealize() {
-  if (_window) unregister_window(_window);
-  _window.reset();
+  // _window is the widget's own window: the default handler unregisters and destroys it
+  // (unregistering it here first trips GTK's check when it does).
   Gtk::Container::on_unrealize();
+  _window.reset();
 }
 
 void CvLazyList::on_map() {
