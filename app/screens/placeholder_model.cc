@@ -8,7 +8,6 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"BibleScreen", "bible"},
     {"HymnalsHubScreen", "hymns"},
     {"SabbathSchoolScreen", "lesson"},
     {"PlansScreen", "readingPlans"},

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "app_state.h"
-
+#include "data/repository.h"
+#include "screens/bible_chapter_screen.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/bible_screen.h"
+#include "screens/bible_verse_screen.h"
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/strongs_sheet.h"
-#include "widgets/verse_grid.h"
 #include "widgets/verse_jump_sheet.h"
 #include "widgets/verse_study_sheet.h"
 #include "widgets/version_sheet.h"
@@ -24,19 +27,34 @@ ScreenFactory placeholderFactory(std::string_view screen) {
   };
 }
 
-// The verse grid of one chapter on a page of its own ("book", "chapter"; Psalm 119 by default).
-Gtk::Widget& verseGridPage(ScreenContext& context, const ScreenArgs& args) {
-  const int book = static_cast<int>(args.integer("book").value_or(19));
-  const int chapter = static_cast<int>(args.integer("chapter").value_or(119));
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_name("VerseGrid");
-  scroll->get_style_context()->add_class("cv-page");
-  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  auto* grid = Gtk::make_managed<VerseGrid>(0, nullptr, std::nullopt, CvInsets{16, 16, 16, 16});
-  grid->followVerses(context.state, book, chapter);
-  scroll->add(*grid);
-  scroll->show_all();
-  return *scroll;
+// The book named by "book", or an empty one of that number (no names, no chapters) when the
+// repository has none.
+BibleBook bookArg(ScreenContext& context, const ScreenArgs& args, int fallback) {
+  const int number = static_cast<int>(args.integer("book").value_or(fallback));
+  if (const BibleBook* book = context.state.repo().bibleBook(number)) return *book;
+  return BibleBook(number, "O", u"", u"", u"", 0);
+}
+
+Gtk::Widget& bibleScreen(ScreenContext& context, const ScreenArgs&) {
+  return *Gtk::make_managed<BibleScreen>(context);
+}
+
+Gtk::Widget& bibleChapterScreen(ScreenContext& context, const ScreenArgs& args) {
+  return *Gtk::make_managed<BibleChapterScreen>(context, bookArg(context, args, 1));
+}
+
+Gtk::Widget& bibleVerseScreen(ScreenContext& context, const ScreenArgs& args) {
+  const int chapter = static_cast<int>(args.integer("chapter").value_or(1));
+  return *Gtk::make_managed<BibleVerseScreen>(context, bookArg(context, args, 1), chapter);
+}
+
+// The reader at "book" and "chapter" (Genesis 1 by default), bringing "verse" into view.
+Gtk::Widget& bibleReaderPage(ScreenContext& context, const ScreenArgs& args) {
+  const int book = static_cast<int>(args.integer("book").value_or(1));
+  const int chapter = static_cast<int>(args.integer("chapter").value_or(1));
+  const auto verse = args.integer("verse");
+  return *Gtk::make_managed<BibleReaderScreen>(context, book, chapter,
+                                               verse ? std::optional<int>(static_cast<int>(*verse)) : std::nullopt);
 }
 
 std::vector<ScreenEntry> makeRegistry() {
@@ -44,7 +62,10 @@ std::vector<ScreenEntry> makeRegistry() {
   for (const PlaceholderScreenSpec& spec : placeholderScreens()) {
     entries.push_back({spec.screen, placeholderFactory(spec.screen), {}});
   }
-  entries.push_back({"VerseGrid", verseGridPage, {{"book", "19"}, {"chapter", "23"}}});
+  entries.push_back({"BibleScreen", bibleScreen, {}});
+  entries.push_back({"BibleChapterScreen", bibleChapterScreen, {{"book", "19"}}});
+  entries.push_back({"BibleVerseScreen", bibleVerseScreen, {{"book", "19"}, {"chapter", "119"}}});
+  entries.push_back({"BibleReaderScreen", bibleReaderPage, {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}});
   return entries;
 }
 

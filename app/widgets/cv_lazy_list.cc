@@ -331,10 +331,10 @@ void CvLazyList::on_realize() {
 }
 
 void CvLazyList::on_unrealize() {
-  // GTK's own unrealize unregisters and destroys the widget's window; unregistering it here
-  // first made that step fail an assertion and abort whenever the list left a window.
-  _window.reset();
+  // _window is the widget's own window: the default handler unregisters and destroys it
+  // (unregistering it here first trips GTK's check when it does).
   Gtk::Container::on_unrealize();
+  _window.reset();
 }
 
 void CvLazyList::on_map() {

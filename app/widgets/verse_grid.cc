@@ -204,6 +204,11 @@ Gtk::Button* VerseGrid::cell(int number) const {
   return _cells[static_cast<std::size_t>(number - 1)];
 }
 
+GridCell VerseGrid::cellModel(int number) const {
+  if (number < 1 || number > static_cast<int>(_cells.size())) return {};
+  return _cells[static_cast<std::size_t>(number - 1)]->model();
+}
+
 Gtk::SizeRequestMode VerseGrid::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 
 void VerseGrid::get_preferred_width_vfunc(int& minimum, int& natural) const {

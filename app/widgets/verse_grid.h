@@ -42,6 +42,8 @@ class VerseGrid : public Gtk::Container {
   int columns() const { return _columns; }
   // The button of cell `number` (from 1), or nullptr.
   Gtk::Button* cell(int number) const;
+  // What cell `number` shows; a default GridCell for no such cell.
+  GridCell cellModel(int number) const;
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;

@@ -155,7 +155,7 @@ TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
 
 TEST(AppRoot, UserTextScaleComposesWithTheDesktopsAndReachesEveryText) {
   Root r(freshPrefs());
-  auto& screen = dynamic_cast<PlaceholderScreen&>(r.app->shell()->tabNavigator(RootShell::kBible).rootPage());
+  auto& screen = dynamic_cast<PlaceholderScreen&>(r.app->shell()->tabNavigator(RootShell::kHome).rootPage());
   Gtk::Label& title = screen.appBar().titleLabel();
   Gtk::Widget& tabLabel = r.app->shell()->tabBar().button(0);
   auto sizeOf = [](Gtk::Widget& w) {

@@ -1,0 +1,327 @@
+// The Bible tab on real widgets: from the book list through the chapter and verse grids to the
+// reader and back, the filter and reference field, Shona names, commentary and highlight badges.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "data/item_keys.h"
+#include "data/study_data.h"
+#include "data/word_selection.h"
+#include "models/records.h"
+#include "platform/text.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_chapter_screen.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/bible_screen.h"
+#include "screens/bible_verse_screen.h"
+#include "screens/screen_registry.h"
+#include "support/ui_support.h"
+#include "widgets/bible_version_chip.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/verse_grid.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runUntil;
+
+std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
+
+// The app in a window over `dataDir` with a fresh store, on the Bible tab.
+struct BibleTab {
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+
+  explicit BibleTab(const std::string& dataDir, int width = 560, bool dark = false) {
+    CorvellaApp::Options o;
+    o.dataDirectory = dataDir;
+    const std::string prefs = test::makeTempDir("bible") + "/prefs.sqlite3";
+    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+    o.quit = [] {};
+    window.set_default_size(width, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(dark);
+    window.add(*app);
+    window.show_all();
+    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 20000);
+    if (app->shell() == nullptr) return;
+    app->shell()->selectTab(RootShell::kBible);
+    nav().setTransitionDuration(0);
+  }
+  bool ok() const { return app->shell() != nullptr; }
+  AppState& state() { return app->state(); }
+  CvNavigator& nav() { return app->shell()->tabNavigator(RootShell::kBible); }
+  BibleScreen& books() { return dynamic_cast<BibleScreen&>(nav().rootPage()); }
+  template <class T>
+  T* top() {
+    return dynamic_cast<T*>(&nav().topPage());
+  }
+  std::string topName() { return nav().topPage().get_name(); }
+  bool shown(Gtk::Widget& w) { return w.get_mapped() && w.get_allocated_width() > 1; }
+  void key(guint keyval, GdkModifierType state = GdkModifierType(0)) {
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEvent* ev = gdk_event_new(type);
+      ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+      ev->key.keyval = keyval;
+      ev->key.state = state;
+      ev->key.send_event = TRUE;
+      ev->key.time = GDK_CURRENT_TIME;
+      GdkKeymapKey* keys = nullptr;
+      gint n = 0;
+      if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                            &n) &&
+          n > 0) {
+        ev->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+      }
+      g_free(keys);
+      gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+      gtk_main_do_event(ev);
+      gdk_event_free(ev);
+    }
+  }
+  void type(const std::string& text) {
+    for (const gunichar c : Glib::ustring(text)) key(gdk_unicode_to_keyval(c));
+  }
+};
+
+bool readerRegistered() { return findScreen("BibleReaderScreen") != nullptr; }
+
+TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
+  BibleTab t(bundleData());
+  ASSERT_TRUE(t.ok());
+  BibleScreen& books = t.books();
+  ASSERT_TRUE(runUntil([&] { return t.shown(books); }));
+  ASSERT_NE(books.bookRow(19), nullptr);
+  EXPECT_EQ(t.nav().pageCount(), 1);
+
+  books.bookRow(19)->clicked();
+  auto* chapters = t.top<BibleChapterScreen>();
+  ASSERT_NE(chapters, nullptr);
+  EXPECT_EQ(chapters->appBar().title(), "Psalms");
+  EXPECT_EQ(chapters->grid().count(), 150);
+  ASSERT_TRUE(runUntil([&] { return t.shown(*chapters->grid().cell(1)); }));
+
+  chapters->grid().cell(119)->clicked();
+  auto* verses = t.top<BibleVerseScreen>();
+  ASSERT_NE(verses, nullptr);
+  EXPECT_EQ(verses->appBar().title(), "Psalms 119");
+  ASSERT_TRUE(runUntil([&] { return verses->grid().count() == 176; })) << "the primary Bible is in memory";
+  ASSERT_TRUE(runUntil([&] { return t.shown(*verses->grid().cell(105)); }));
+
+  // "Read whole chapter" and a verse both open the reader, when one is registered.
+  const int depth = t.nav().pageCount();
+  verses->wholeChapterButton().clicked();
+  if (readerRegistered()) {
+    ASSERT_EQ(t.nav().pageCount(), depth + 1);
+    auto* whole = t.top<BibleReaderScreen>();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->book(), 19);
+    EXPECT_EQ(whole->chapter(), 119);
+    EXPECT_EQ(whole->pendingVerse(), std::nullopt) << "the chapter's top";
+    EXPECT_TRUE(t.nav().handleBack());
+    ASSERT_EQ(t.nav().pageCount(), depth);
+  } else {
+    EXPECT_EQ(t.nav().pageCount(), depth) << "no reader: nothing is pushed";
+  }
+  verses->grid().cell(105)->clicked();
+  if (readerRegistered()) {
+    ASSERT_EQ(t.nav().pageCount(), depth + 1);
+    auto* reader = t.top<BibleReaderScreen>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->book(), 19);
+    EXPECT_EQ(reader->chapter(), 119);
+    EXPECT_EQ(reader->pendingVerse(), 105);
+    ASSERT_TRUE(runUntil([&] { return t.shown(t.nav().topPage()); }));
+    t.key(GDK_KEY_Left, GDK_MOD1_MASK);  // system back
+    EXPECT_EQ(t.nav().pageCount(), depth);
+  }
+
+  // Back walks back one screen at a time.
+  for (const char* name : {"BibleVerseScreen", "BibleChapterScreen", "BibleScreen"}) {
+    EXPECT_EQ(t.topName(), name);
+    if (std::string(name) != "BibleScreen") {
+      ASSERT_TRUE(runUntil([&] { return t.shown(t.nav().topPage()); }));
+      t.key(GDK_KEY_Left, GDK_MOD1_MASK);
+    }
+  }
+  EXPECT_EQ(t.nav().pageCount(), 1);
+}
+
+TEST(BibleTab, FieldFiltersInPlaceAndOpensATypedReference) {
+  BibleTab t(bundleData());
+  ASSERT_TRUE(t.ok());
+  BibleScreen& books = t.books();
+  ASSERT_TRUE(runUntil([&] { return t.shown(books); }));
+  Gtk::Button* psalms = books.bookRow(19);
+  EXPECT_EQ(books.chip().get_visible(), t.state().repo().versions().size() >= 2);
+
+  // Typed keys: only Psalms stays, under its header; the same row widget, the field keeps
+  // its focus, text and cursor.
+  books.field().grab_focus();
+  t.type("Amahubo");
+  EXPECT_EQ(books.field().get_text(), "Amahubo");
+  EXPECT_TRUE(books.field().is_focus());
+  EXPECT_EQ(books.field().get_position(), 7);
+  EXPECT_EQ(books.bookRow(19), psalms);
+  int shown = 0;
+  for (int n = 1; n <= 66; ++n) shown += books.bookShown(n) ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(books.bookShown(19));
+  EXPECT_TRUE(books.oldTestamentHeader().get_visible());
+  EXPECT_FALSE(books.newTestamentHeader().get_visible());
+  EXPECT_FALSE(books.noResultsLabel().get_visible());
+
+  // A notification (a new primary version) updates the rows it has, and leaves the field be.
+  books.field().set_position(3);
+  t.state().setBibleLang(t.state().repo().versions().back().key());
+  EXPECT_EQ(books.bookRow(19), psalms);
+  EXPECT_TRUE(books.field().is_focus());
+  EXPECT_EQ(books.field().get_position(), 3);
+  EXPECT_EQ(books.field().get_text(), "Amahubo");
+  t.state().setBibleLang("kjv");
+
+  // Nothing matches: "No results" alone.
+  books.field().set_text("xyz");
+  EXPECT_TRUE(books.noResultsLabel().get_visible());
+  EXPECT_FALSE(books.oldTestamentHeader().get_visible());
+  EXPECT_FALSE(books.newTestamentHeader().get_visible());
+  EXPECT_TRUE(books.suggestionRows().empty());
+
+  // A reference: the card and no headers; Enter opens the reader at it.
+  books.field().set_text("");
+  books.field().grab_focus();
+  t.type("John 3:16");
+  EXPECT_FALSE(books.oldTestamentHeader().get_visible());
+  EXPECT_FALSE(books.newTestamentHeader().get_visible());
+  ASSERT_EQ(books.suggestionRows().size(), 1u);
+  t.key(GDK_KEY_Return);
+  if (readerRegistered()) {
+    ASSERT_EQ(t.nav().pageCount(), 2);
+    auto* reader = t.top<BibleReaderScreen>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->book(), 43);
+    EXPECT_EQ(reader->chapter(), 3);
+    t.nav().pop();
+  }
+  EXPECT_EQ(t.nav().pageCount(), 1);
+
+  // Several candidates: Enter does nothing, the card lists them.
+  books.field().set_text("Jo 3");
+  EXPECT_GE(books.suggestionRows().size(), 2u);
+  books.submit();
+  EXPECT_EQ(t.nav().pageCount(), 1);
+
+  // The search button pushes full-text search, when it is registered.
+  books.searchButton().clicked();
+  EXPECT_EQ(t.nav().pageCount(), findScreen("BibleSearchScreen") != nullptr ? 2 : 1);
+}
+
+// The fixture content with a Shona Bible and a commentary on the Psalms as a whole only.
+std::string fixtureWithShonaAndCommentary() {
+  const std::string root = test::makeTempDir("content");
+  EXPECT_TRUE(test::copyTree(std::string(CV_FIXTURES_DIR) + "/content/assets", root + "/assets"));
+  const fs::path data = fs::path(root) / "assets" / "data";
+  fs::copy_file(data / "bible_kjv.json", data / "bible_sn.json");
+  std::ofstream(data / "pelk_commentary.json")
+      << R"({"19": {"0": [{"t": "On the Psalms", "x": "The whole book.", "src": "PP"}]}})";
+  std::ofstream(data / "pelk_commentary_sources.json") << R"([{"c": "PP", "t": "Patriarchs and Prophets"}])";
+  return root;
+}
+
+TEST(BibleTab, ShonaNamesEnglishFilterAndBadgesAsDataArrives) {
+  BibleTab t(fixtureWithShonaAndCommentary());
+  ASSERT_TRUE(t.ok());
+  BibleScreen& books = t.books();
+  AppState& app = t.state();
+  const BibleBook& psalms = *app.repo().bibleBook(19);
+  const std::string english = text::toU8(psalms.nameEn()), shona = text::toU8(psalms.nameSn());
+  ASSERT_NE(english, shona);
+  EXPECT_EQ(books.bookTitle(19), english);
+
+  // A Shona primary: Shona names in the list, yet an English name still filters.
+  app.setBibleLang("sn");
+  ASSERT_TRUE(runUntil([&] { return app.repo().bibleResident("sn"); }));
+  EXPECT_EQ(books.bookTitle(19), shona);
+  books.field().set_text(english);
+  EXPECT_TRUE(books.bookShown(19));
+  EXPECT_FALSE(books.bookShown(1));
+  books.field().set_text("");
+
+  // The Psalms have only whole-book comments: every chapter is badged once the study data the
+  // book list asked for is in, and no verse is.
+  books.bookRow(19)->clicked();
+  auto* chapters = t.top<BibleChapterScreen>();
+  ASSERT_NE(chapters, nullptr);
+  EXPECT_EQ(chapters->appBar().title(), shona);
+  ASSERT_EQ(chapters->grid().count(), 150);
+  ASSERT_TRUE(runUntil([&] { return app.repo().studyData().loaded(); })) << "the book list started the load";
+  ASSERT_TRUE(runUntil([&] {
+    for (int c = 1; c <= 150; ++c) {
+      if (!chapters->grid().cellModel(c).commentary) return false;
+    }
+    return true;
+  }));
+  EXPECT_FALSE(chapters->grid().cellModel(23).highlight);
+
+  // A word mark alone gives the chapter its highlight badge, at once.
+  app.setWordHighlights(bibleKey(19, 23), "kjv", {{1, 0, 4}}, "default", HighlightStyle::fill);
+  EXPECT_TRUE(chapters->grid().cellModel(23).highlight);
+  EXPECT_FALSE(chapters->grid().cellModel(24).highlight);
+
+  chapters->grid().cell(23)->clicked();
+  auto* verses = t.top<BibleVerseScreen>();
+  ASSERT_NE(verses, nullptr);
+  EXPECT_EQ(verses->appBar().title(), shona + " 23");
+  ASSERT_EQ(verses->grid().count(), 6);
+  for (int v = 1; v <= 6; ++v) EXPECT_FALSE(verses->grid().cellModel(v).commentary) << v;
+
+  // No Bible in memory has Exodus 3: an empty grid under the button, and nothing loads.
+  Gtk::Widget* exodus = openScreen("BibleVerseScreen", t.app->shell()->tabContext(RootShell::kBible),
+                                   {{"book", "2"}, {"chapter", "3"}});
+  ASSERT_NE(exodus, nullptr);
+  EXPECT_EQ(dynamic_cast<BibleVerseScreen&>(*exodus).grid().count(), 0);
+}
+
+// For a person to look at: the book list, the Psalms grid and the Psalm 119 verse grid, light
+// and dark, 560 and 1200 wide, under <build>/screenshots/.
+TEST(BibleTabScreenshots, BookListAndGrids) {
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  fs::create_directories(dir);
+  for (const bool dark : {false, true}) {
+    for (const int width : {560, 1200}) {
+      BibleTab t(bundleData(), width, dark);
+      ASSERT_TRUE(t.ok());
+      const std::string suffix = std::string(dark ? "dark" : "light") + "_" + std::to_string(width);
+      auto snap = [&](const std::string& name) {
+        ASSERT_TRUE(runUntil([&] { return t.shown(t.nav().topPage()); }));
+        t.window.queue_draw();
+        test::pumpFor(200);
+        auto win = t.window.get_window();
+        auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
+        ASSERT_TRUE(pixbuf);
+        pixbuf->save(dir + "/bible_" + name + "_" + suffix + ".png", "png");
+      };
+      snap("books");
+      t.books().bookRow(19)->clicked();
+      snap("psalms");
+      auto* chapters = t.top<BibleChapterScreen>();
+      ASSERT_NE(chapters, nullptr);
+      chapters->grid().cell(119)->clicked();
+      auto* verses = t.top<BibleVerseScreen>();
+      ASSERT_NE(verses, nullptr);
+      ASSERT_TRUE(runUntil([&] { return verses->grid().count() == 176; }));
+      snap("psalm119");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv
