@@ -85,7 +85,7 @@ class ChapterHost : public Gtk::Box {
       return view;
     };
     for (const auto& [unit, text] : _texts) {
-      if (unit > 4) break;
+      if (unit > 4 && mode != Mode::longChapter) break;
       _column.pack_start(*addUnit(unit), false, false);
     }
     if (mode != Mode::longChapter) {
@@ -248,6 +248,9 @@ TEST(PassageHost, HeldInTheBottomZoneTheLongChapterScrollsAndTheSelectionGrows) 
   host.unit(1).holdMoved(lx, ly);
   EXPECT_TRUE(host.selection().autoScrolling());
   const int lastBefore = host.selection().ranges().back().verse;
+  const bool moved = runUntil([&] { return host.scroll().get_vadjustment()->get_value() > 0; }, 5000);
+  ASSERT_TRUE(moved) << "max " << host.scroll().get_vadjustment()->get_upper() << " ranges "
+                     << host.selection().ranges().size() << " auto " << host.selection().autoScrolling();
   ASSERT_TRUE(runUntil([&] {
     return host.scroll().get_vadjustment()->get_value() > 300 &&
            host.selection().ranges().back().verse > lastBefore + 3;
