@@ -104,6 +104,7 @@ class ChapterHost : public Gtk::Box {
     _scroll.set_vexpand(true);
     _stack.add(_scroll);
     _bar.set_valign(Gtk::ALIGN_END);
+    _bar.set_margin_bottom(96);  // above the window's floating tab bar
     _bar.get_style_context()->add_class("background");
     _stack.add_overlay(_bar);
     _scope.add(_stack);
@@ -318,7 +319,8 @@ TEST(PassageHost, Screenshots) {
   for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
     Hosted h(ChapterHost::Mode::book);
     ChapterHost& host = *h.host;
-    h.w.app->theme().setMode(mode);
+    h.w.state().setThemeMode(mode);
+    ASSERT_TRUE(runUntil([&] { return h.w.app->theme().theme().isDark() == (mode == ThemeMode::dark); }));
     h.w.state().setWordHighlights(host.itemKey(), "pelk", {{1, 0, 3}}, "yellow", HighlightStyle::fill);
     h.w.state().setWordHighlights(host.itemKey(), "pelk", {{3, 45, 57}}, "green", HighlightStyle::underline);
     h.w.state().setRichNote(host.itemKey() + ":1.7-1.27", RichNote::plain(u"made in the image"));
