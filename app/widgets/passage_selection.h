@@ -1,0 +1,229 @@
+// The word selection of a prose screen over its numbered units (paragraphs or blocks): hit-tests
+// global points to words, extends the selection while a press is held and dragged, scrolls the
+// list near its edges, and answers the selected ranges, text and handle positions. Knows no
+// toolkit: laid-out paragraphs, the scrollable and the action bar's box are reached through
+// the small interfaces below, so it runs on fakes.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/verse_spans.h"
+#include "data/word_selection.h"
+#include "models/records.h"
+#include "platform/timer.h"
+
+namespace cv {
+
+// Points and rectangles in logical pixels. Global means toplevel-window coordinates, which stay
+// valid while the list scrolls under a held pointer.
+struct PassagePoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const PassagePoint&, const PassagePoint&) = default;
+};
+struct PassageRect {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+  friend bool operator==(const PassageRect&, const PassageRect&) = default;
+};
+
+// Something laid out on screen.
+class LaidOutBox {
+ public:
+  virtual ~LaidOutBox() = default;
+  // The global box; nullopt while not attached or without a size.
+  virtual std::optional<PassageRect> globalBox() const = 0;
+};
+
+// The laid-out paragraph of one unit's text. Offsets are UTF-16 units; points local to the
+// paragraph (origin at its top left).
+class PassageParagraph : public LaidOutBox {
+ public:
+  virtual double width() const = 0;
+  virtual double height() const = 0;
+  virtual PassagePoint toGlobal(PassagePoint local) const = 0;
+  virtual PassagePoint toLocal(PassagePoint global) const = 0;
+  // The text position nearest to a local point.
+  virtual int positionAt(PassagePoint local) const = 0;
+  // The Unicode word-segmentation stretch around a position (a word, or a run of spaces).
+  virtual TextRange wordBoundaryAt(int position) const = 0;
+  // The line boxes covering [start, end), local coordinates, in text order.
+  virtual std::vector<PassageRect> boxesFor(int start, int end) const = 0;
+};
+
+// A key that finds a laid-out view: the view registers itself while it is shown.
+struct LayoutKey {
+  explicit LayoutKey(std::string text) : label(std::move(text)) {}
+  std::string label;
+  LaidOutBox* target = nullptr;
+};
+
+// The anchor a selection handle follows: the text of the unit at one end of the selection.
+struct HandleLink {
+  LaidOutBox* target = nullptr;
+};
+
+// One end of a word selection as a handle needs it: the line's height, the paragraph-local
+// point at the bottom of the line (left edge for the start, right edge for the end), the unit.
+struct HandleSpot {
+  double lineHeight = 0;
+  PassagePoint point;
+  int unit = 0;
+  friend bool operator==(const HandleSpot&, const HandleSpot&) = default;
+};
+
+// The one scrollable that shows the units.
+class ScrollPort {
+ public:
+  virtual ~ScrollPort() = default;
+  virtual double offset() const = 0;
+  virtual double maxOffset() const = 0;
+  virtual void jumpTo(double offset) = 0;
+  // The scrollable's global box; nullopt while not laid out.
+  virtual std::optional<PassageRect> globalBox() const = 0;
+};
+
+// A small change notifier: listeners run in the order added. Main thread only.
+class PassageNotifier {
+ public:
+  class Listener {
+   public:
+    Listener() = default;
+    Listener(std::weak_ptr<std::map<int, std::function<void()>>> list, int id)
+        : _list(std::move(list)), _id(id) {}
+    Listener(Listener&& other) noexcept { *this = std::move(other); }
+    Listener& operator=(Listener&& other) noexcept;
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    ~Listener() { reset(); }
+    void reset();
+
+   private:
+    std::weak_ptr<std::map<int, std::function<void()>>> _list;
+    int _id = 0;
+  };
+
+  Listener listen(std::function<void()> fn);
+  void notify() const;
+
+ private:
+  std::shared_ptr<std::map<int, std::function<void()>>> _listeners =
+      std::make_shared<std::map<int, std::function<void()>>>();
+  int _next = 0;
+};
+
+// The host's scroll controller: at most one scrollable attaches to it; it tells listeners when
+// the offset or the attachment changes.
+class PassageScrollController : public PassageNotifier {
+ public:
+  ScrollPort* port() const { return _port; }
+  void attach(ScrollPort* port) {
+    _port = port;
+    notify();
+  }
+  void detach(ScrollPort* port) {
+    if (_port == port) _port = nullptr;
+  }
+
+ private:
+  ScrollPort* _port = nullptr;
+};
+
+struct PassageSelectionServices {
+  PassageScrollController& controller;
+  std::function<std::optional<std::u16string>(int)> textOf;
+  std::function<std::vector<int>()> units;
+  TimerSource& timers;
+};
+
+// Main thread only. The host owns it for the screen's life; views borrow it.
+class PassageSelection : public PassageNotifier {
+ public:
+  static constexpr double kEdgeZone = 72;
+  static constexpr double kEdgeStep = 14;
+  static constexpr std::chrono::milliseconds kTick{16};
+
+  PassageSelection(PassageScrollController& controller,
+                   std::function<std::optional<std::u16string>(int)> textOf,
+                   std::function<std::vector<int>()> units, TimerSource& timers);
+  ~PassageSelection();
+  PassageSelection(const PassageSelection&) = delete;
+  PassageSelection& operator=(const PassageSelection&) = delete;
+
+  PassageScrollController& controller() const { return _controller; }
+  std::optional<std::u16string> textOf(int unit) const { return _textOf(unit); }
+  std::vector<int> units() const { return _units(); }
+
+  std::optional<WordSelection> selection() const;
+  bool active() const { return _anchor.has_value() && _focus.has_value(); }
+
+  void start(PassagePoint point);
+  void update(PassagePoint point);
+  void end();
+  void clear();
+  void grabHandle(bool start);
+
+  HighlightStyle style() const { return _style; }
+  void setStyle(HighlightStyle style);
+
+  std::optional<WordSpan> wordAt(PassagePoint point) const;
+  std::optional<UnitPosition> offsetAt(PassagePoint point) const;
+  std::vector<UnitRange> ranges() const;
+  std::u16string selectedText() const;
+  std::optional<HandleSpot> handleAt(bool start) const;
+  std::optional<PassagePoint> globalOf(int unit, PassagePoint local) const;
+  std::optional<PassageRect> viewportRect() const;
+  std::shared_ptr<HandleLink> linkFor(int unit);
+  std::shared_ptr<LayoutKey> keyFor(int unit);
+  const std::shared_ptr<LayoutKey>& barKey() const { return _barKey; }
+  std::vector<int> builtUnits() const;
+  // The laid-out paragraph of a unit, or null; hosts use its height to estimate distances.
+  PassageParagraph* paragraphOf(int unit) const;
+
+  // One step of the edge auto-scroll; the running timer calls it every 16 ms.
+  void autoScrollTick();
+  bool autoScrolling() const { return _timer.active(); }
+  double autoScrollSpeed() const { return _speed; }
+
+  void dispose();
+
+ private:
+  struct Hit {
+    int unit = 0;
+    PassageParagraph* paragraph = nullptr;
+  };
+  std::optional<Hit> _unitAt(PassagePoint point) const;
+  PassagePoint _clampedLocal(const PassageParagraph& paragraph, PassagePoint point) const;
+  void _extendTo(PassagePoint point);
+  void _edgeScroll(PassagePoint point);
+  void _startAutoScroll(double speed);
+  void _stopAutoScroll();
+  std::optional<PassageRect> _viewport() const;
+
+  PassageScrollController& _controller;
+  std::function<std::optional<std::u16string>(int)> _textOf;
+  std::function<std::vector<int>()> _units;
+  TimerSource& _timers;
+  std::map<int, std::shared_ptr<LayoutKey>> _keys;
+  std::vector<int> _keyOrder;  // units in the order their keys were made
+  std::optional<WordSpan> _anchor;
+  std::optional<WordSpan> _focus;
+  HighlightStyle _style = HighlightStyle::fill;
+  std::optional<PassagePoint> _lastPoint;
+  Timer _timer;
+  double _speed = 0;
+  std::map<int, std::shared_ptr<HandleLink>> _links;
+  std::shared_ptr<LayoutKey> _barKey = std::make_shared<LayoutKey>("passage-action-bar");
+};
+
+}  // namespace cv

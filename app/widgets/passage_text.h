@@ -1,0 +1,82 @@
+// One selectable unit of a prose screen: its styled text with the whole-unit highlight, note
+// ranges and icons, word marks, tinted matches and the selection laid over it, and the
+// press-and-hold, drag and click gestures of passage selection.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "text/layout_paragraph.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/passage_selection.h"
+#include "widgets/passage_text_model.h"
+#include "widgets/span_tree.h"
+
+namespace cv {
+
+class PassageScope;
+
+// Main thread only. Without a PassageScope above it, shows the span as plain text with no
+// gestures and no annotations. `span` must spell `text` exactly (UTF-16 units).
+class PassageText : public Gtk::Overlay {
+ public:
+  static constexpr char32_t kNoteGlyph = 0xE745;  // edit_note
+
+  PassageText(int unit, std::u16string text, Span span, std::vector<TextRange> matches = {});
+  ~PassageText() override;
+
+  int unit() const { return _unit; }
+  CvRichText& textView() { return _text; }
+  // The inline note icons' click targets, in note order.
+  std::vector<Gtk::Button*> noteButtons() const { return _noteButtons; }
+
+  // The gesture handlers, in the text view's coordinates; the gestures call them.
+  void holdStarted(double x, double y);
+  void holdMoved(double x, double y);
+  void holdEnded();
+  void clicked(double x, double y);
+
+  // Re-derives every overlay from the selection and the state.
+  void restyle();
+
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previous) override;
+  void on_map() override;
+  void on_unmap() override;
+
+ private:
+  PassagePoint _global(double x, double y) const;
+  void _attachScope();
+  void _registerTargets();
+  void _unregisterTargets();
+  void _openNote(const std::string& key, const std::string& title);
+  bool _iconPosition(Gtk::Widget* widget, Gdk::Rectangle& rect);
+
+  int _unit;
+  std::u16string _plain;
+  Span _span;
+  std::vector<TextRange> _matches;
+  CvRichText _text;
+  LayoutParagraph _paragraph;
+  PassageScope* _scope = nullptr;
+  std::shared_ptr<LayoutKey> _key;
+  std::shared_ptr<HandleLink> _link;
+  PassageNotifier::Listener _selectionListener;
+  AppState::Subscription _stateListener;
+  sigc::connection _themeChanged;
+  std::vector<PassageNote> _notes;
+  std::vector<std::unique_ptr<Gtk::Button>> _ownedButtons;
+  std::vector<Gtk::Button*> _noteButtons;
+  std::vector<sigc::connection> _clicks;  // one per note button
+  std::vector<int> _noteOffsets;
+  Glib::RefPtr<Gtk::GestureLongPress> _press;
+  Glib::RefPtr<Gtk::GestureDrag> _drag;
+  bool _holding = false;
+};
+
+}  // namespace cv
