@@ -326,7 +326,8 @@ void CvLazyList::on_realize() {
 }
 
 void CvLazyList::on_unrealize() {
-  if (_window) unregister_window(_window);
+  // The default handler unregisters and destroys the widget's window; doing it here as well
+  // trips GTK's check when the list is unrealized before its toplevel.
   _window.reset();
   Gtk::Container::on_unrealize();
 }
