@@ -308,13 +308,13 @@ TEST_F(BibleReaderReal, AppBarArrowAsksThePageButTheTabBarPopsToTheRoot) {
   ReaderWindow w(kBundleData);
   BibleReaderScreen& reader = w.open(43, 3);
   CvNavigator& tab = w.tab();
-  clickVerse(reader, 16);
+  clickVerse(reader, 3);
   ASSERT_TRUE(runUntil([&] { return !reader.selected().empty(); }));
   reader.appBar().backButton().clicked();
   EXPECT_TRUE(reader.selected().empty());
   EXPECT_EQ(tab.pageCount(), 2);
 
-  clickVerse(reader, 16);
+  clickVerse(reader, 3);
   ASSERT_TRUE(runUntil([&] { return !reader.selected().empty(); }));
   w.shell().chooseEntry(RootShell::kBible);  // the current tab again: pop to its root
   EXPECT_EQ(tab.pageCount(), 1);
@@ -351,12 +351,12 @@ TEST_F(BibleReaderReal, StrongsChipMarksWordsAndATaggedWordOpensTheSheetWithoutS
   BibleReaderScreen& reader = w.open(43, 3);
   EXPECT_TRUE(reader.strongsChip().get_visible());
   EXPECT_FALSE(reader.strongsChip().get_active());
-  EXPECT_TRUE(reader.tileOf(16)->tags().segments().empty());
+  EXPECT_TRUE(reader.tileOf(3)->tags().segments().empty());
 
   reader.strongsChip().set_active(true);
   EXPECT_TRUE(w.state().strongsEnabled());
-  ASSERT_TRUE(runUntil([&] { return !reader.tileOf(16)->tags().handlers().empty(); }));
-  VerseTile& tile = *reader.tileOf(16);
+  ASSERT_TRUE(runUntil([&] { return !reader.tileOf(3)->tags().handlers().empty(); }));
+  VerseTile& tile = *reader.tileOf(3);
   const RichText& text = tile.paragraph().text();
   int dotted = 0;
   int tagged = -1, offset = 0, taggedStart = 0, taggedEnd = 0;
@@ -385,7 +385,7 @@ TEST_F(BibleReaderReal, StrongsChipMarksWordsAndATaggedWordOpensTheSheetWithoutS
   reader.strongsChip().set_active(false);
   EXPECT_FALSE(w.state().strongsEnabled());
   EXPECT_TRUE(reader.strongsSpans().empty());
-  EXPECT_TRUE(reader.tileOf(16)->tags().handlers().empty());
+  EXPECT_TRUE(reader.tileOf(3)->tags().handlers().empty());
 }
 
 TEST_F(BibleReaderReal, LoadingPageThenTheChapter) {
@@ -398,7 +398,7 @@ TEST_F(BibleReaderReal, LoadingPageThenTheChapter) {
   EXPECT_FALSE(reader.consumeBack());
   ASSERT_TRUE(runUntil([&] { return !reader.loading() && reader.tileOf(1) != nullptr; }));
   EXPECT_EQ(reader.page().versionKey, "web");
-  EXPECT_TRUE(startsWith(paragraphText(reader, 16), "For God so loved the world"));
+  EXPECT_TRUE(startsWith(paragraphText(reader, 1), "Nicodemus"));
   EXPECT_FALSE(reader.strongsChip().get_parent()->get_visible());  // no Strong's outside the KJV
 }
 
