@@ -175,7 +175,7 @@ CvBottomSheet* RootShell::openMore() {
 
 bool RootShell::_popCurrentTab() {
   CvNavigator* nav = _navs[static_cast<std::size_t>(_tab)];
-  return nav != nullptr && nav->pop();
+  return nav != nullptr && nav->requestPop();
 }
 
 bool RootShell::handleBack() {

@@ -199,6 +199,7 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
        "  min-width: 0;\n  color: " + h(c.onSurface) + ";\n  font-size: " + fs(11.5) + ";\n");
   rule(".cv-chip label", "  padding: 4px 8px;\n");
   rule("button.cv-chip:checked, .cv-chip.cv-selected", "  background-color: " + h(t.fill) + ";\n");
+  rule("button.cv-chip.cv-filter-chip:checked", "  border-color: " + h(c.primary) + ";\n");
 
   // Floating tab bar.
   rule(".cv-tabbar", "  background-color: " + h(c.surfaceContainerLow) + ";\n  border: 1px solid " + h(t.border) +

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "screens/bible_reader_screen.h"
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
 #include "widgets/cv_navigator.h"
@@ -36,11 +37,21 @@ Gtk::Widget& verseGridPage(ScreenContext& context, const ScreenArgs& args) {
   return *scroll;
 }
 
+// The reader at "book" and "chapter" (Genesis 1 by default), bringing "verse" into view.
+Gtk::Widget& bibleReaderPage(ScreenContext& context, const ScreenArgs& args) {
+  const int book = static_cast<int>(args.integer("book").value_or(1));
+  const int chapter = static_cast<int>(args.integer("chapter").value_or(1));
+  const auto verse = args.integer("verse");
+  return *Gtk::make_managed<BibleReaderScreen>(context, book, chapter,
+                                               verse ? std::optional<int>(static_cast<int>(*verse)) : std::nullopt);
+}
+
 std::vector<ScreenEntry> makeRegistry() {
   std::vector<ScreenEntry> entries;
   for (const PlaceholderScreenSpec& spec : placeholderScreens()) {
     entries.push_back({spec.screen, placeholderFactory(spec.screen), {}});
   }
+  entries.push_back({"BibleReaderScreen", bibleReaderPage, {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}});
   entries.push_back({"VerseGrid", verseGridPage, {{"book", "19"}, {"chapter", "23"}}});
   return entries;
 }

@@ -91,7 +91,7 @@ void CvAppBar::onBack() {
     _backSignal.emit();
     return;
   }
-  if (CvNavigator* nav = CvNavigator::of(*this)) nav->pop();
+  if (CvNavigator* nav = CvNavigator::of(*this)) nav->requestPop();
 }
 
 }  // namespace cv

@@ -76,6 +76,13 @@ bool CvNavigator::pop() {
   return true;
 }
 
+bool CvNavigator::requestPop() {
+  if (_modals.empty() && _pages.size() > 1) {
+    if (auto* veto = dynamic_cast<CvBackVeto*>(_pages.back()); veto != nullptr && veto->consumeBack()) return true;
+  }
+  return pop();
+}
+
 void CvNavigator::popToRoot() {
   bool changed = false;
   while (!_modals.empty()) {
@@ -190,7 +197,7 @@ bool CvNavigator::handleBack() {
     if (top->dismissible()) closeModal(*top, std::any{});
     return true;
   }
-  if (_pages.size() > 1) return pop();
+  if (_pages.size() > 1) return requestPop();
   return _rootBack ? _rootBack() : false;
 }
 

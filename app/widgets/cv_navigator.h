@@ -14,6 +14,19 @@
 
 namespace cv {
 
+// A page that may answer a back request itself, for example by clearing a selection first.
+class CvBackVeto {
+ public:
+  virtual ~CvBackVeto() = default;
+  // True when the page consumed the request and stays.
+  virtual bool consumeBack() = 0;
+
+ protected:
+  CvBackVeto() = default;
+  CvBackVeto(const CvBackVeto&) = default;
+  CvBackVeto& operator=(const CvBackVeto&) = default;
+};
+
 // Main thread only. Pages and modals handed in must be managed (Gtk::make_managed); the
 // navigator owns them from then on and destroys each one when it is popped.
 class CvNavigator : public Gtk::Overlay {
@@ -31,6 +44,9 @@ class CvNavigator : public Gtk::Overlay {
   void push(Gtk::Widget& page);
   // Pops the top route: the top modal when one is open, else the top page. False at the root.
   bool pop();
+  // A back request: like pop(), except that a top page that is a CvBackVeto may consume it
+  // (true then, nothing popped). popToRoot() asks no page.
+  bool requestPop();
   // Closes every modal and pops every page above the first.
   void popToRoot();
   int pageCount() const { return static_cast<int>(_pages.size()); }

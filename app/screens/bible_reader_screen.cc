@@ -1,0 +1,485 @@
+// The Bible reader screen.
+#include "screens/bible_reader_screen.h"
+
+#include <cmath>
+
+#include "data/item_keys.h"
+#include "data/repository.h"
+#include "data/study_data.h"
+#include "l10n.h"
+#include "screens/verse_tile.h"
+#include "widgets/bible_version_chip.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/note_action.h"
+#include "widgets/note_card.h"
+#include "widgets/strongs_sheet.h"
+#include "widgets/swipe_navigator.h"
+#include "widgets/verse_study_sheet.h"
+
+namespace cv {
+namespace {
+
+constexpr char32_t kChevronLeft = 0xE5CB;
+constexpr char32_t kChevronRight = 0xE5CC;
+constexpr char32_t kOpenBook = 0xEA19;  // menu_book
+constexpr char32_t kTag = 0xE54E;       // local_offer
+
+constexpr double kListMaxWidth = 640;
+constexpr int kListTop = 8;
+constexpr int kListBottom = 24;  // above the system's bottom inset, which is 0 on the desktop
+
+Gtk::Widget& chevronButtonContent(Gtk::Button& button, char32_t glyph, bool iconFirst, const std::string& name) {
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
+  auto* icon = Gtk::make_managed<CvIcon>(glyph, CvIconFont::material, 20);
+  auto* label = Gtk::make_managed<Gtk::Label>(L::get("chapter"));
+  label->set_ellipsize(Pango::ELLIPSIZE_END);
+  label->set_lines(1);
+  label->set_single_line_mode(true);
+  if (iconFirst) {
+    box->pack_start(*icon, Gtk::PACK_SHRINK);
+    box->pack_start(*label, Gtk::PACK_SHRINK);
+  } else {
+    box->pack_start(*label, Gtk::PACK_SHRINK);
+    box->pack_start(*icon, Gtk::PACK_SHRINK);
+  }
+  button.set_name(name);
+  button.set_relief(Gtk::RELIEF_NONE);
+  button.add(*box);
+  return button;
+}
+
+}  // namespace
+
+BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapter, std::optional<int> verse)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      _context(context),
+      _state(context.state),
+      _book(book),
+      _chapter(chapter),
+      _commentaryIcon(kOpenBook, CvIconFont::material, 18),
+      _strongsIcon(kTag, CvIconFont::material, 18) {
+  set_name("BibleReaderScreen");
+  get_style_context()->add_class("cv-page");
+  _verses = readerPage(_state, _book, _chapter).verses;
+
+  // App bar.
+  _noteSlot.set_name("readerNoteSlot");
+  _bar.addAction(_noteSlot);
+  pack_start(_bar, Gtk::PACK_SHRINK);
+
+  // Loading page.
+  _spinner.set_name("readerLoading");
+  _spinner.set_size_request(36, 36);
+  _spinner.set_halign(Gtk::ALIGN_CENTER);
+  _spinner.set_valign(Gtk::ALIGN_CENTER);
+  _loadingPage.pack_start(_spinner, Gtk::PACK_EXPAND_WIDGET);
+  _body.add(_loadingPage, "loading");
+
+  // Chip row.
+  _chips.set_name("readerChips");
+  _chips.set_selection_mode(Gtk::SELECTION_NONE);
+  _chips.set_homogeneous(false);
+  _chips.set_column_spacing(8);
+  _chips.set_row_spacing(4);
+  _chips.set_max_children_per_line(8);
+  _chips.set_halign(Gtk::ALIGN_FILL);
+  _chips.set_valign(Gtk::ALIGN_START);
+  _versionChip = Gtk::make_managed<BibleVersionChip>(_context);
+  _chips.add(*_versionChip);
+  _commentaryChip.set_name("commentaryChip");
+  _commentaryChip.get_style_context()->add_class("cv-chip");
+  _commentaryChip.set_relief(Gtk::RELIEF_NONE);
+  _commentaryIcon.get_style_context()->add_class("cv-primary");
+  _commentaryIcon.set_margin_start(8);
+  _commentaryBox.pack_start(_commentaryIcon, Gtk::PACK_SHRINK);
+  _commentaryLabel.set_name("commentaryChipLabel");
+  _commentaryBox.pack_start(_commentaryLabel, Gtk::PACK_SHRINK);
+  _commentaryChip.add(_commentaryBox);
+  _commentaryChip.signal_clicked().connect([this] { _openChapterStudy(); });
+  _chips.add(_commentaryChip);
+  _strongsChip.set_name("strongsChip");
+  _strongsChip.get_style_context()->add_class("cv-chip");
+  _strongsChip.get_style_context()->add_class("cv-filter-chip");
+  _strongsChip.set_relief(Gtk::RELIEF_NONE);
+  _strongsIcon.get_style_context()->add_class("cv-primary");
+  _strongsIcon.set_margin_start(8);
+  _strongsBox.pack_start(_strongsIcon, Gtk::PACK_SHRINK);
+  _strongsLabel.set_text(L::get("strongsMarkWords"));
+  _strongsBox.pack_start(_strongsLabel, Gtk::PACK_SHRINK);
+  _strongsChip.add(_strongsBox);
+  _strongsChip.signal_toggled().connect([this] {
+    if (!_settingChip) _state.setStrongsMarking(_strongsChip.get_active());
+  });
+  _chips.add(_strongsChip);
+  for (Gtk::Widget* child : _chips.get_children()) child->set_can_focus(false);
+  cvBindPagePadding(_chips, CvInsets{16, 8, 16, 0}, kListMaxWidth);
+  _content.pack_start(_chips, Gtk::PACK_SHRINK);
+
+  // The verse list.
+  _list = Gtk::make_managed<CvLazyList>();
+  _list->set_name("readerList");
+  _list->setInsets(kListTop, kListBottom);
+  _list->setBuilder([this](int index) { return _buildRow(index); });
+  _swipe = Gtk::make_managed<SwipeNavigator>(*_list, [this] { _turnLater(true); }, [this] { _turnLater(false); });
+  _swipe->set_name("readerSwipe");
+  _listOverlay.set_name("readerListOverlay");
+  _listOverlay.add(*_swipe);
+  _content.pack_start(_listOverlay, Gtk::PACK_EXPAND_WIDGET);
+
+  // Bottom area: the slot for the selection bars, then the chapter bar.
+  _bottom.set_name("readerBottom");
+  _selectionSlot.set_name("readerSelectionBars");
+  _selectionSlot.set_no_show_all(true);
+  _bottom.pack_start(_selectionSlot, Gtk::PACK_SHRINK);
+  _chapterBar.set_name("chapterBar");
+  _chapterBar.set_margin_start(8);
+  _chapterBar.set_margin_end(8);
+  _chapterBar.set_margin_top(4);
+  _chapterBar.set_margin_bottom(4);
+  chevronButtonContent(_prevButton, kChevronLeft, true, "prevChapter");
+  chevronButtonContent(_nextButton, kChevronRight, false, "nextChapter");
+  _nextButton.set_halign(Gtk::ALIGN_END);
+  _prevButton.signal_clicked().connect([this] {
+    if (auto to = _prev()) _goto(to->book, to->chapter);
+  });
+  _nextButton.signal_clicked().connect([this] {
+    if (auto to = _next()) _goto(to->book, to->chapter);
+  });
+  _chapterLabel.set_name("chapterLabel");
+  _chapterLabel.set_single_line_mode(true);
+  _chapterLabel.get_style_context()->add_class("cv-muted");
+  _chapterBar.pack_start(_prevButton, Gtk::PACK_SHRINK);
+  _chapterBar.set_center_widget(_chapterLabel);
+  _chapterBar.pack_end(_nextButton, Gtk::PACK_SHRINK);
+  _bottom.pack_start(_chapterBar, Gtk::PACK_SHRINK);
+  _content.pack_start(_bottom, Gtk::PACK_SHRINK);
+
+  _body.add(_content, "page");
+  pack_start(_body, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
+
+  // First build: the read record carries the verse input unchanged; the commentary loads and
+  // notifies, which brings the commentary chip and the rows' icons.
+  _state.recordRead(bibleKey(_book, _chapter), std::nullopt, verse);
+  _state.ensureStudyData();
+  if (verse && *verse > 1) _pendingVerse = verse;
+
+  _watch = _state.listen([this] { _refresh(); });
+  _themeWatch = _context.theme.signal_changed().connect([this] { _refresh(true); });
+  _refresh();
+}
+
+BibleReaderScreen::~BibleReaderScreen() {
+  _themeWatch.disconnect();
+  _watch.reset();
+}
+
+Glib::RefPtr<Gtk::Adjustment> BibleReaderScreen::scrollAdjustment() const { return _list->vadjustment(); }
+
+NoteCard* BibleReaderScreen::noteCard() { return dynamic_cast<NoteCard*>(_list->footer()); }
+
+VerseTile* BibleReaderScreen::tileOf(int verse) const {
+  return dynamic_cast<VerseTile*>(_list->rowWidget(verse - 1));
+}
+
+CvRichText* BibleReaderScreen::paragraphOf(int verse) const {
+  VerseTile* tile = tileOf(verse);
+  return tile != nullptr ? &tile->paragraph() : nullptr;
+}
+
+void BibleReaderScreen::setBottomBar(bool selectionBar) {
+  _selectionBarShown = selectionBar;
+  _selectionSlot.set_visible(selectionBar);
+  if (selectionBar) _selectionSlot.show_all();
+  _chapterBar.set_visible(!selectionBar);
+}
+
+void BibleReaderScreen::wantStrongs() {
+  if (_strongsWanted) return;
+  _strongsWanted = true;
+  _refresh();
+}
+
+void BibleReaderScreen::refresh() { _refresh(); }
+
+// ---- the page ----
+
+bool BibleReaderScreen::_ensureBible() {
+  const std::string key = _page.versionKey;
+  if (!_bibleAsked.insert(key).second) return false;
+  _state.ensureBibleLoaded(key).onComplete(*this, [this, key](const Future<void>&) {
+    _bibleAsked.erase(key);
+    if (_state.repo().bibleIfLoaded(key)) return;  // its notification has refreshed the page
+    _bibleFailed.insert(key);
+    _refresh();
+  });
+  return true;
+}
+
+void BibleReaderScreen::_refresh(bool restyle) {
+  _page = readerPage(_state, _book, _chapter);
+  _bar.setTitle(_page.title);
+  if (!_page.bible && !_bibleFailed.contains(_page.versionKey)) {
+    _ensureBible();
+    _loading = true;
+    _noteSlot.hide();
+    _body.set_visible_child(_loadingPage);
+    _spinner.start();
+    return;
+  }
+  if (_loading) {
+    _loading = false;
+    _spinner.stop();
+  }
+  _noteSlot.show();
+  _body.set_visible_child(_content);
+
+  const int count = _page.verseCount();
+  _syncStrongs(_page.kjv && (_page.strongsMarking || _strongsWanted), count);
+  _syncCrossRefs(_page.kjv, count);
+  _verses = _page.verses;
+
+  _rowState = _readerState();
+  const ReaderState& state = _rowState;
+  _updateItemViews();
+  _updateChips();
+  _updateChapterBar();
+  _applyPadding();
+  const int rows = readerItemCount(state) - 1;
+  if (_list->rowCount() != rows) _list->setRowCount(rows);
+  _updateRows(state, restyle);
+}
+
+void BibleReaderScreen::_syncStrongs(bool wanted, int verseCount) {
+  ContentRepository& repo = _state.repo();
+  if (!_strongsSpans.sync(wanted, _book, _chapter, verseCount, repo.loadedStrongs())) return;
+  repo.strongs().onComplete(*this, [this](const Future<ContentRepository::StrongsPtr>& f) {
+    const auto* index = f.peek();
+    _strongsSpans.setIndex(index && *index ? *index : StrongsIndex::empty());
+    _refresh();
+  });
+}
+
+void BibleReaderScreen::_syncCrossRefs(bool wanted, int verseCount) {
+  ContentRepository& repo = _state.repo();
+  if (!_crossRefSpans.sync(wanted, _book, _chapter, verseCount, repo.loadedCrossRefs())) return;
+  repo.crossRefs().onComplete(*this, [this](const Future<ContentRepository::CrossRefsPtr>& f) {
+    const auto* index = f.peek();
+    _crossRefSpans.setIndex(index && *index ? *index : CrossRefsTsk::empty());
+    _refresh();
+  });
+}
+
+ReaderState BibleReaderScreen::_readerState() const {
+  ReaderState s;
+  s.book = _book;
+  s.chapter = _chapter;
+  s.title = _page.title;
+  s.versionKey = _page.versionKey;
+  s.verses = _verses;
+  s.red = _page.red;
+  s.italics = _page.italics;
+  s.strongsMarking = _page.strongsMarking;
+  if (s.strongsMarking) s.strongsSpans = _strongsSpans.spans();
+  s.flash = _flash;
+  s.selected = _selected;
+  s.wordSelection = _wordSel;
+  s.narrow = _narrow;
+  auto* self = const_cast<BibleReaderScreen*>(this);
+  s.actions.openStrongs = [self](int verse, int code) {
+    self->_openStrongs(verse, code < 0 ? std::nullopt : std::optional<int>(code));
+  };
+  s.actions.toggleVerse = [self](int verse) { self->_onVerseTap(verse); };
+  s.actions.longPressStart = [self](int verse, ReaderPoint p) { self->_onLongPressStart(verse, p); };
+  s.actions.dragUpdate = [self](ReaderPoint p) { self->_onDragUpdate(p); };
+  s.actions.dragEnd = [self] { self->_onDragEnd(); };
+  return s;
+}
+
+std::unique_ptr<Gtk::Widget> BibleReaderScreen::_buildRow(int index) {
+  auto tile = std::make_unique<VerseTile>(verseTileInputs(_rowState, _state, index), _context.theme.theme(),
+                                          _context.theme.textScale());
+  tile->set_margin_start(std::max(0, _paddingLeft));
+  tile->set_margin_end(std::max(0, _paddingRight));
+  return tile;
+}
+
+void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle) {
+  const Theme& theme = _context.theme.theme();
+  const double scale = _context.theme.textScale();
+  bool changed = false;
+  _list->forEachBuilt([&](int index, Gtk::Widget& row) {
+    auto* tile = dynamic_cast<VerseTile*>(&row);
+    if (tile == nullptr) return;
+    VerseTileInputs next = verseTileInputs(state, _state, index);
+    if (!restyle && sameTile(tile->inputs(), next)) return;
+    tile->update(std::move(next), theme, scale);
+    changed = true;
+  });
+  if (changed) _list->remeasure();
+}
+
+void BibleReaderScreen::_updateItemViews() {
+  if (_noteKey == _page.itemKey && _noteAction != nullptr) return;
+  _noteKey = _page.itemKey;
+  if (_noteAction != nullptr) {
+    _noteSlot.remove(*_noteAction);
+    delete _noteAction;
+  }
+  _noteAction = Gtk::make_managed<NoteAction>(_state, _page.itemKey, _page.title);
+  _noteSlot.pack_start(*_noteAction, Gtk::PACK_SHRINK);
+  _noteAction->show();
+  auto card = std::make_unique<NoteCard>(_state, _page.itemKey, _page.title);
+  card->set_margin_start(std::max(0, _paddingLeft));
+  card->set_margin_end(std::max(0, _paddingRight));
+  _list->setFooter(std::move(card));
+}
+
+void BibleReaderScreen::_updateChips() {
+  _chips.set_visible(_page.showChipRow);
+  auto showChip = [](Gtk::Widget& chip, bool shown) {
+    if (Gtk::Widget* holder = chip.get_parent()) holder->set_visible(shown);
+  };
+  showChip(*_versionChip, _page.showVersionChip);
+  showChip(_commentaryChip, _page.commentaryLabel.has_value());
+  if (_page.commentaryLabel && _commentaryLabel.get_text() != *_page.commentaryLabel) {
+    _commentaryLabel.set_text(*_page.commentaryLabel);
+  }
+  showChip(_strongsChip, _page.showStrongsChip);
+  if (_strongsChip.get_active() != _page.strongsChipSelected) {
+    _settingChip = true;
+    _strongsChip.set_active(_page.strongsChipSelected);
+    _settingChip = false;
+  }
+}
+
+void BibleReaderScreen::_updateChapterBar() {
+  _prevButton.set_sensitive(_page.prev.has_value());
+  _nextButton.set_sensitive(_page.next.has_value());
+  const std::string markup = "<span weight=\"600\">" + Glib::Markup::escape_text(_page.chapterLabel) + "</span>";
+  if (_chapterLabel.get_label() != markup) _chapterLabel.set_markup(markup);
+  _swipe->setActions(_page.next ? std::function<void()>([this] { _turnLater(true); }) : nullptr,
+                     _page.prev ? std::function<void()>([this] { _turnLater(false); }) : nullptr);
+}
+
+// A fling or an arrow key turns the page after the gesture that carried it is done with the rows.
+void BibleReaderScreen::_turnLater(bool next) {
+  Glib::signal_idle().connect_once(sigc::track_obj(
+      [this, next] {
+        if (auto to = next ? _next() : _prev()) _goto(to->book, to->chapter);
+      },
+      *this));
+}
+
+void BibleReaderScreen::_applyPadding() {
+  const CvInsets p = cvPagePadding(*this, CvInsets{16, kListTop, 16, kListBottom}, kListMaxWidth);
+  const int left = static_cast<int>(std::lround(p.left));
+  const int right = static_cast<int>(std::lround(p.right));
+  if (left == _paddingLeft && right == _paddingRight) return;
+  _paddingLeft = left;
+  _paddingRight = right;
+  _list->forEachBuilt([&](int, Gtk::Widget& row) {
+    row.set_margin_start(left);
+    row.set_margin_end(right);
+  });
+  if (Gtk::Widget* footer = _list->footer()) {
+    footer->set_margin_start(left);
+    footer->set_margin_end(right);
+  }
+  _list->remeasure();
+}
+
+void BibleReaderScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  const bool isNarrow = readerNarrow(cvMediaOf(*this).width);
+  const CvInsets p = cvPagePadding(*this, CvInsets{16, kListTop, 16, kListBottom}, kListMaxWidth);
+  const bool padding = static_cast<int>(std::lround(p.left)) != _paddingLeft ||
+                       static_cast<int>(std::lround(p.right)) != _paddingRight;
+  if (isNarrow == _narrow && !padding) return;
+  _narrow = isNarrow;
+  // Margins and row content changed inside an allocation are laid out only in the next pass.
+  Glib::signal_idle().connect_once(sigc::track_obj([this] { _refresh(); }, *this), Glib::PRIORITY_HIGH_IDLE);
+}
+
+// ---- chapter navigation and sheets ----
+
+std::optional<ChapterRef> BibleReaderScreen::_next() const { return readerNext(_state.repo(), _book, _chapter); }
+
+std::optional<ChapterRef> BibleReaderScreen::_prev() const { return readerPrev(_state.repo(), _book, _chapter); }
+
+void BibleReaderScreen::_goto(int book, int chapter) {
+  _book = book;
+  _chapter = chapter;
+  _pendingVerse.reset();
+  _flash.reset();
+  _scrollTries = 0;
+  _dropSelectionState();
+  // New rows (and with them their keys) for the new chapter.
+  _list->resetRows(0);
+  _refresh();
+  _list->vadjustment()->set_value(0);
+  _state.recordRead(bibleKey(_book, _chapter));
+}
+
+void BibleReaderScreen::_openStudy(int from, int to) {
+  const auto n = _state.repo().studyData().commentsForRange(_book, _chapter, from, to).size();
+  showVerseStudySheet(_context, _book, _chapter, n > 0 ? StudyTab::commentary : StudyTab::crossRefs, from, false,
+                      to);
+}
+
+void BibleReaderScreen::_openChapterStudy() {
+  showVerseStudySheet(_context, _book, _chapter, StudyTab::commentary, 1, true);
+}
+
+void BibleReaderScreen::_openStrongs(int verse, std::optional<int> codeId) {
+  showStrongsSheet(_context, _book, _chapter, codeId, verse);
+}
+
+// ---- back request ----
+
+bool BibleReaderScreen::consumeBack() {
+  if (_loading || (_selected.empty() && !_wordSel)) return false;
+  _clearSel();
+  return true;
+}
+
+// ---- selection ----
+
+void BibleReaderScreen::_dropSelectionState() {
+  _selected.clear();
+  _dragAnchor.reset();
+  _dragVerse.reset();
+  _wordSel.reset();
+  _lastDrag.reset();
+}
+
+void BibleReaderScreen::_clearSel() {
+  _dropSelectionState();
+  _refresh();
+}
+
+// A tap adds the verse to the selected verses or takes it out, and drops a word selection.
+void BibleReaderScreen::_onVerseTap(int verse) {
+  if (!_selected.erase(verse)) _selected.insert(verse);
+  _wordSel.reset();
+  _refresh();
+}
+
+// Press-and-hold, drag and release on a row. Word and verse drags are not handled here yet:
+// the positions are only kept.
+void BibleReaderScreen::_onLongPressStart(int verse, ReaderPoint global) {
+  _dragVerse = verse;
+  _lastDrag = global;
+}
+
+void BibleReaderScreen::_onDragUpdate(ReaderPoint global) { _lastDrag = global; }
+
+void BibleReaderScreen::_onDragEnd() {
+  _dragVerse.reset();
+  _lastDrag.reset();
+}
+
+}  // namespace cv

@@ -1,0 +1,192 @@
+// The Bible reader: one chapter of the primary version as a lazily built list of verse rows,
+// with its app bar, chip row, chapter bar, chapter navigation, verse selection and the back
+// request that clears a selection before it leaves.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app_state.h"
+#include "data/crossrefs_tsk.h"
+#include "data/strongs.h"
+#include "screens/bible_reader_page_model.h"
+#include "screens/screen_context.h"
+#include "widgets/cv_app_bar.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_navigator.h"
+
+namespace cv {
+
+class BibleVersionChip;
+class CvLazyList;
+class CvRichText;
+class NoteAction;
+class NoteCard;
+class SwipeNavigator;
+class VerseTile;
+
+// Main thread only. Pushed on a navigator by its callers; moves between chapters by itself and
+// never pushes another reader. The page values are recomputed on every AppState notification
+// and on the screen's own changes; only rows whose inputs changed are redrawn, and the scroll
+// position survives every refresh except a chapter change.
+//
+// Layers: the verse list sits in listOverlay() as its main child; layers that must move with
+// the list (selection handles, the word popup) are added there with add_overlay. The bottom
+// area holds selectionBarSlot() above the chapter bar; a bar put in the slot and shown hides
+// the chapter bar (see setBottomBar).
+class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
+ public:
+  // `verse`: the verse to bring into view; none or a value of 1 or less opens at the top.
+  BibleReaderScreen(ScreenContext& context, int book, int chapter, std::optional<int> verse);
+  ~BibleReaderScreen() override;
+
+  int book() const { return _book; }
+  int chapter() const { return _chapter; }
+  // The page values of the last refresh.
+  const ReaderPage& page() const { return _page; }
+  // The loading page shows (the primary Bible is not in memory yet).
+  bool loading() const { return _loading; }
+  std::optional<int> pendingVerse() const { return _pendingVerse; }
+
+  // ---- for the selection layer, the action bars and tests ----
+  CvAppBar& appBar() { return _bar; }
+  CvLazyList& list() { return *_list; }
+  Glib::RefPtr<Gtk::Adjustment> scrollAdjustment() const;
+  SwipeNavigator& swipeNavigator() { return *_swipe; }
+  Gtk::Overlay& listOverlay() { return _listOverlay; }
+  // Holds the word and verse action bars; empty and hidden until one is put there.
+  Gtk::Box& selectionBarSlot() { return _selectionSlot; }
+  // Shows the slot instead of the chapter bar (true) or the chapter bar (false).
+  void setBottomBar(bool selectionBar);
+  Gtk::Widget& chapterBar() { return _chapterBar; }
+  Gtk::Button& prevButton() { return _prevButton; }
+  Gtk::Button& nextButton() { return _nextButton; }
+  Gtk::Label& chapterLabel() { return _chapterLabel; }
+  Gtk::FlowBox& chipRow() { return _chips; }
+  BibleVersionChip* versionChip() { return _versionChip; }
+  Gtk::Button& commentaryChip() { return _commentaryChip; }
+  Gtk::ToggleButton& strongsChip() { return _strongsChip; }
+  NoteAction* noteAction() { return _noteAction; }
+  NoteCard* noteCard();
+  // The built row of verse v (1-based), or nullptr while it is not built.
+  VerseTile* tileOf(int verse) const;
+  // The rich-text view of verse v's paragraph, or nullptr while its row is not built.
+  CvRichText* paragraphOf(int verse) const;
+  // The primary verses as last built (verse n at n - 1), for hit-testing. Never null.
+  const std::shared_ptr<const VerseList>& verses() const { return _verses; }
+  const std::set<int>& selected() const { return _selected; }
+  std::set<int>& selectedVerses() { return _selected; }
+  std::optional<WordSelection>& wordSelection() { return _wordSel; }
+  // The window counts as narrow (below 600 logical pixels).
+  bool narrow() const { return _narrow; }
+  // Spans of the chapter as the rows see them.
+  const SpanMap& strongsSpans() const { return _strongsSpans.spans(); }
+  const SpanMap& crossRefSpans() const { return _crossRefSpans.spans(); }
+  // A word was long-pressed: Strong's spans are wanted from now on, also while marking is off.
+  void wantStrongs();
+  // Recomputes the page now, after the screen's own state changed.
+  void refresh();
+
+  // The back request: refused while verses or words are selected, and the selection cleared.
+  bool consumeBack() override;
+
+  // ---- chapter navigation and the sheets ----
+  std::optional<ChapterRef> _next() const;
+  std::optional<ChapterRef> _prev() const;
+  void _goto(int book, int chapter);
+  void _openStudy(int from, int to);
+  void _openChapterStudy();
+  void _openStrongs(int verse, std::optional<int> codeId = std::nullopt);
+
+  // ---- what the rows report ("global" points are toplevel coordinates) ----
+  void _onVerseTap(int verse);
+  void _onLongPressStart(int verse, ReaderPoint global);
+  void _onDragUpdate(ReaderPoint global);
+  void _onDragEnd();
+  // Drops the verse and word selection.
+  void _clearSel();
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  void _refresh(bool restyle = false);
+  bool _ensureBible();
+  void _syncStrongs(bool wanted, int verseCount);
+  void _syncCrossRefs(bool wanted, int verseCount);
+  ReaderState _readerState() const;
+  std::unique_ptr<Gtk::Widget> _buildRow(int index);
+  void _updateRows(const ReaderState& state, bool restyle);
+  void _updateChips();
+  void _updateChapterBar();
+  void _updateItemViews();
+  void _applyPadding();
+  void _turnLater(bool next);
+  void _dropSelectionState();
+
+  ScreenContext _context;
+  AppState& _state;
+  int _book;
+  int _chapter;
+  std::optional<int> _pendingVerse;
+  std::optional<int> _flash;
+  int _scrollTries = 0;
+  std::set<int> _selected;
+  std::optional<int> _dragAnchor;
+  std::optional<int> _dragVerse;
+  std::optional<WordSelection> _wordSel;
+  std::shared_ptr<const VerseList> _verses;
+  std::optional<ReaderPoint> _lastDrag;
+  bool _strongsWanted = false;
+  ChapterSpans<StrongsIndex> _strongsSpans;
+  ChapterSpans<CrossRefsTsk> _crossRefSpans;
+  // Versions asked of the repository by this screen, and those whose load ended empty: a key
+  // that failed is not asked again, and its page shows no verses.
+  std::set<std::string> _bibleAsked;
+  std::set<std::string> _bibleFailed;
+
+  ReaderPage _page;
+  ReaderState _rowState;  // what rows are built from, as of the last refresh
+  bool _loading = false;
+  bool _narrow = false;
+  int _paddingLeft = -1, _paddingRight = -1;
+  std::string _noteKey;  // item key the app bar's note action and the note card were made for
+
+  CvAppBar _bar;
+  Gtk::Box _noteSlot{Gtk::ORIENTATION_HORIZONTAL};
+  NoteAction* _noteAction = nullptr;
+  Gtk::Stack _body;
+  Gtk::Box _loadingPage{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Spinner _spinner;
+  Gtk::Box _content{Gtk::ORIENTATION_VERTICAL};
+  Gtk::FlowBox _chips;
+  BibleVersionChip* _versionChip = nullptr;
+  Gtk::Button _commentaryChip;
+  Gtk::Box _commentaryBox{Gtk::ORIENTATION_HORIZONTAL, 6};
+  CvIcon _commentaryIcon;
+  Gtk::Label _commentaryLabel;
+  Gtk::ToggleButton _strongsChip;
+  Gtk::Box _strongsBox{Gtk::ORIENTATION_HORIZONTAL, 6};
+  CvIcon _strongsIcon;
+  Gtk::Label _strongsLabel;
+  bool _settingChip = false;
+  Gtk::Overlay _listOverlay;
+  CvLazyList* _list = nullptr;       // managed, inside _swipe
+  SwipeNavigator* _swipe = nullptr;  // managed, the overlay's main child
+  Gtk::Box _bottom{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box _selectionSlot{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box _chapterBar{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button _prevButton;
+  Gtk::Label _chapterLabel;
+  Gtk::Button _nextButton;
+  bool _selectionBarShown = false;
+
+  AppState::Subscription _watch;
+  sigc::connection _themeWatch;
+};
+
+}  // namespace cv
