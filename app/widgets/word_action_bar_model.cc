@@ -5,21 +5,13 @@
 #include <cmath>
 
 #include "l10n.h"
+#include "screens/verse_action_bar_model.h"
 
 namespace cv {
 
 double selectionTextScale(double textScale) {
   if (!std::isfinite(textScale) || textScale <= 0) return 1.0;
   return std::min(textScale, kSelectionTextScaleCap);
-}
-
-HighlightStyle nextHighlightStyle(HighlightStyle style) {
-  switch (style) {
-    case HighlightStyle::fill: return HighlightStyle::underline;
-    case HighlightStyle::underline: return HighlightStyle::strike;
-    case HighlightStyle::strike: return HighlightStyle::fill;
-  }
-  return HighlightStyle::fill;
 }
 
 std::string highlightStyleTooltip(HighlightStyle style) {

@@ -12,8 +12,6 @@ namespace cv {
 inline constexpr double kSelectionTextScaleCap = 1.3;
 double selectionTextScale(double textScale);
 
-// fill -> underline -> strike -> fill.
-HighlightStyle nextHighlightStyle(HighlightStyle style);
 // "Highlight style: " and the style a tap switches to (the swatch shows the current one).
 std::string highlightStyleTooltip(HighlightStyle style);
 
