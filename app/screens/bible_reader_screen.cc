@@ -7,6 +7,8 @@
 #include "data/repository.h"
 #include "data/study_data.h"
 #include "l10n.h"
+#include "screens/reader_layout_gtk.h"
+#include "screens/reader_selection.h"
 #include "screens/verse_tile.h"
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_layout.h"
@@ -15,6 +17,7 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/note_action.h"
 #include "widgets/note_card.h"
+#include "widgets/selection_handles.h"
 #include "widgets/strongs_sheet.h"
 #include "widgets/swipe_navigator.h"
 #include "widgets/verse_study_sheet.h"
@@ -167,12 +170,22 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _state.ensureStudyData();
   if (verse && *verse > 1) _pendingVerse = verse;
 
+  // ---- word and verse selection ----
+  _selLayout = std::make_unique<ReaderLayoutGtk>(*_list, _listOverlay,
+                                                 [this](int v) { return paragraphOf(v); });
+  _selection = std::make_unique<ReaderSelection>(*_selLayout, _context.timers);
+  _selection->setOnRebuild([this] { _selectionChanged(); });
+  _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] { _selection->onListScroll(); });
+  _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
+  // ---- end of word and verse selection ----
+
   _watch = _state.listen([this] { _refresh(); });
   _themeWatch = _context.theme.signal_changed().connect([this] { _refresh(true); });
   _refresh();
 }
 
 BibleReaderScreen::~BibleReaderScreen() {
+  _scrollWatch.disconnect();
   _themeWatch.disconnect();
   _watch.reset();
 }
@@ -241,6 +254,7 @@ void BibleReaderScreen::_refresh(bool restyle) {
   _syncStrongs(_page.kjv && (_page.strongsMarking || _strongsWanted), count);
   _syncCrossRefs(_page.kjv, count);
   _verses = _page.verses;
+  _selection->setVerses(_verses);
 
   _rowState = _readerState();
   const ReaderState& state = _rowState;
@@ -251,6 +265,7 @@ void BibleReaderScreen::_refresh(bool restyle) {
   const int rows = readerItemCount(state) - 1;
   if (_list->rowCount() != rows) _list->setRowCount(rows);
   _updateRows(state, restyle);
+  _updateHandles();
 }
 
 void BibleReaderScreen::_syncStrongs(bool wanted, int verseCount) {
@@ -416,6 +431,7 @@ void BibleReaderScreen::_goto(int book, int chapter) {
   _pendingVerse.reset();
   _flash.reset();
   _scrollTries = 0;
+  _selection->resetForChapter();
   _dropSelectionState();
   // New rows (and with them their keys) for the new chapter.
   _list->resetRows(0);
@@ -456,30 +472,64 @@ void BibleReaderScreen::_dropSelectionState() {
   _lastDrag.reset();
 }
 
-void BibleReaderScreen::_clearSel() {
-  _dropSelectionState();
-  _refresh();
-}
+// ---- word and verse selection: the rows' handlers run ReaderSelection ----
 
-// A tap adds the verse to the selected verses or takes it out, and drops a word selection.
-void BibleReaderScreen::_onVerseTap(int verse) {
-  if (!_selected.erase(verse)) _selected.insert(verse);
-  _wordSel.reset();
-  _refresh();
-}
+void BibleReaderScreen::_clearSel() { _selection->clearSel(); }
 
-// Press-and-hold, drag and release on a row. Word and verse drags are not handled here yet:
-// the positions are only kept.
+void BibleReaderScreen::_onVerseTap(int verse) { _selection->onVerseTap(verse); }
+
 void BibleReaderScreen::_onLongPressStart(int verse, ReaderPoint global) {
-  _dragVerse = verse;
-  _lastDrag = global;
+  _selection->onLongPressStart(verse, CvPoint{global.x, global.y});
 }
 
-void BibleReaderScreen::_onDragUpdate(ReaderPoint global) { _lastDrag = global; }
+void BibleReaderScreen::_onDragUpdate(ReaderPoint global) {
+  _selection->onDragUpdate(CvPoint{global.x, global.y});
+}
 
-void BibleReaderScreen::_onDragEnd() {
-  _dragVerse.reset();
-  _lastDrag.reset();
+void BibleReaderScreen::_onDragEnd() { _selection->onDragEnd(); }
+
+// The selection changed what the rows show: take its values and rebuild.
+void BibleReaderScreen::_selectionChanged() {
+  _selected = _selection->selected();
+  _wordSel = _selection->wordSel();
+  _dragAnchor = _selection->dragAnchor();
+  _dragVerse = _selection->dragVerse();
+  if (const auto& last = _selection->lastDrag()) {
+    _lastDrag = ReaderPoint{last->x, last->y};
+  } else {
+    _lastDrag.reset();
+  }
+  if (_selection->strongsWanted() && !_strongsWanted) {
+    wantStrongs();  // refreshes
+    return;
+  }
+  _refresh();
+}
+
+void BibleReaderScreen::_updateHandles() {
+  if (!_handles) return;
+  SelectionHandlesInputs in;
+  in.active = _selection->wordSel().has_value();
+  in.spotOf = [this](bool start) { return _selection->handleSpot(start); };
+  in.linkFor = [this](int verse) -> HandleLink& {
+    HandleLink& link = _selection->handleLinkFor(verse);
+    // The verse's paragraph is the target, looked up afresh as rows are built and dropped.
+    if (!link.hasTarget()) {
+      link.attach(this, [this, verse]() -> std::optional<CvPoint> {
+        CvRichText* paragraph = paragraphOf(verse);
+        return paragraph ? ReaderLayoutGtk::toplevelOrigin(*paragraph) : std::nullopt;
+      });
+    }
+    return link;
+  };
+  in.toGlobal = [this](int verse, CvPoint local) { return _selLayout->toGlobal(verse, local); };
+  in.viewportRect = [this] { return _selection->listRect(); };
+  in.onGrab = [this](bool start) { _selection->grabHandle(start); };
+  in.onDrag = [this](CvPoint global) { _selection->onDragUpdate(global); };
+  in.onDragEnd = [this] { _selection->onDragEnd(); };
+  in.scrollController = _list->vadjustment();
+  _handles->setColor(_context.theme.theme().colors.primary);
+  _handles->update(std::move(in));
 }
 
 }  // namespace cv

@@ -28,6 +28,9 @@ class NoteAction;
 class NoteCard;
 class SwipeNavigator;
 class VerseTile;
+class ReaderLayoutGtk;
+class ReaderSelection;
+class SelectionHandles;
 
 // Main thread only. Pushed on a navigator by its callers; moves between chapters by itself and
 // never pushes another reader. The page values are recomputed on every AppState notification
@@ -90,6 +93,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void wantStrongs();
   // Recomputes the page now, after the screen's own state changed.
   void refresh();
+  // The selection state machine behind the row handlers, and the handles over the list.
+  ReaderSelection& selection() { return *_selection; }
+  SelectionHandles& selectionHandles() { return *_handles; }
 
   // The back request: refused while verses or words are selected, and the selection cleared.
   bool consumeBack() override;
@@ -127,6 +133,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void _applyPadding();
   void _turnLater(bool next);
   void _dropSelectionState();
+  // ---- word and verse selection (screens/reader_selection) ----
+  void _selectionChanged();
+  void _updateHandles();
 
   ScreenContext _context;
   AppState& _state;
@@ -187,6 +196,12 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
 
   AppState::Subscription _watch;
   sigc::connection _themeWatch;
+
+  // ---- word and verse selection: destroyed before the list and its overlay ----
+  std::unique_ptr<ReaderLayoutGtk> _selLayout;
+  std::unique_ptr<ReaderSelection> _selection;
+  std::unique_ptr<SelectionHandles> _handles;
+  sigc::connection _scrollWatch;
 };
 
 }  // namespace cv

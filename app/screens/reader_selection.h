@@ -1,0 +1,173 @@
+// The Bible reader's verse and word selection: hit-testing a pointer against the laid-out
+// verses, the selection state machine driven by the rows' taps, long presses and drags and by
+// the selection handles, the edge auto-scroll of a drag, and the values the handles, the word
+// popup and the action bars read. It sees the laid-out list only through ReaderLayout, so it
+// runs without widgets.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/word_selection.h"
+#include "platform/timer.h"
+#include "screens/bible_reader_model.h"
+#include "widgets/selection_handles_model.h"
+
+namespace cv {
+
+// What the selection asks of the laid-out reader. "Global" is toplevel coordinates, logical
+// pixels; a paragraph's local space has its origin at the paragraph's top left. Offsets are
+// UTF-16 units into the paragraph's plain text (icons count as one unit each).
+class ReaderLayout {
+ public:
+  virtual ~ReaderLayout() = default;
+  // Verse numbers of the rows built in this chapter, in the order they were first built.
+  virtual std::vector<int> builtRows() const = 0;
+  // The row's box, in global space; none when it is not built, not attached or has no size.
+  virtual std::optional<CvRect> rowRect(int verse) const = 0;
+  // The size of the verse's text paragraph (as a rectangle at 0, 0); none when it is not laid
+  // out, not attached or has no size. The other paragraph queries hold only while this is set.
+  virtual std::optional<CvRect> paragraphBox(int verse) const = 0;
+  virtual int paragraphLength(int verse) const = 0;
+  // The character under a local point (not the nearest caret: the right half of a letter is
+  // still that letter); nearest character for points between characters.
+  virtual int positionAt(int verse, CvPoint local) const = 0;
+  // The word, or the run of spaces or punctuation, around the character at `offset`.
+  virtual TextRange wordBoundaryAt(int verse, int offset) const = 0;
+  // One box per line of [start, end), local space.
+  virtual std::vector<CvRect> rangeBoxes(int verse, int start, int end) const = 0;
+  virtual std::optional<CvPoint> toGlobal(int verse, CvPoint local) const = 0;
+  virtual std::optional<CvPoint> fromGlobal(int verse, CvPoint global) const = 0;
+  // The verse list's box, global; none when it is not laid out.
+  virtual std::optional<CvRect> listRect() const = 0;
+  // The list's scroll offset, none while it has no attached scroll position.
+  virtual std::optional<double> scrollOffset() const = 0;
+  virtual double maxScrollOffset() const = 0;
+  // Jumps without animation.
+  virtual void jumpTo(double offset) = 0;
+  // Whether the screen is still shown.
+  virtual bool shown() const = 0;
+};
+
+enum class DragMode { none, words, verses };
+// "_DragMode.none" and so on.
+std::string toString(DragMode mode);
+
+// Main thread only; the auto-scroll ticks run there too and never outlive this object.
+// `onRebuild` is called once for every change the rows must show; handlers marked "no rebuild"
+// change only what the rows do not draw.
+class ReaderSelection {
+ public:
+  static constexpr double kEdgeZone = 72;   // logical pixels at the top and bottom of the list
+  static constexpr double kAutoStep = 14;   // logical pixels per tick
+  static constexpr std::chrono::milliseconds kAutoTick{16};
+
+  ReaderSelection(ReaderLayout& layout, TimerSource& timers);
+  ~ReaderSelection();
+  ReaderSelection(const ReaderSelection&) = delete;
+  ReaderSelection& operator=(const ReaderSelection&) = delete;
+
+  void setOnRebuild(std::function<void()> fn) { _onRebuild = std::move(fn); }
+  // The primary chapter's verses as last built (verse n at n - 1), for hit-testing.
+  void setVerses(std::shared_ptr<const VerseList> verses);
+
+  // The rows' handlers, with the row's verse number and global points.
+  void onVerseTap(int verse);
+  void onLongPressStart(int verse, CvPoint global);
+  void onDragUpdate(CvPoint global);
+  void onDragEnd();
+  // A handle drag begins (start handle or end handle).
+  void grabHandle(bool start);
+  // The list scrolled (wheel or drag): hides the word popup when no drag is running.
+  void onListScroll();
+  // Stops the auto-scroll and drops both selections; the drag mode stays.
+  void clearSel();
+  // A chapter change: stops the auto-scroll and drops the selections. No rebuild: the caller
+  // rebuilds once with its own changes.
+  void resetForChapter();
+
+  // Hit-testing.
+  std::optional<int> verseAtGlobal(CvPoint global) const;
+  std::optional<WordSpan> wordAtGlobal(CvPoint global) const;
+  bool inGutter(int verse, CvPoint global) const;
+  // The offset at which the verse text starts in its paragraph; none for an empty text or a
+  // paragraph shorter than it.
+  std::optional<int> verseBase(int verse, const std::u16string& text) const;
+  // A word's box in the list box's space.
+  std::optional<CvRect> rectOf(const WordSpan& word) const;
+
+  // Selection values.
+  const std::set<int>& selected() const { return _selected; }
+  bool hasSel() const { return !_selected.empty(); }
+  int selStart() const { return _selected.empty() ? 0 : *_selected.begin(); }
+  int selEnd() const { return _selected.empty() ? 0 : *_selected.rbegin(); }
+  std::vector<int> selSorted() const { return {_selected.begin(), _selected.end()}; }
+  // Selected verses not above the list's length, ascending.
+  std::vector<int> selIn(const VerseList& verses) const;
+  // Selected verses not above n, ascending, as 0-based indexes.
+  std::vector<int> selIndices(int n) const;
+  std::optional<WordSelection> wordSel() const;
+  // (verse, start, end) for each verse of the selection that has a range, in verse order.
+  static std::vector<UnitRange> selRanges(const WordSelection& selection, const VerseList& verses);
+  RunPos posOf(int verse) const { return runPosOf(_selected, verse); }
+
+  // What the handles and the popup read.
+  std::optional<HandleSpot> handleSpot(bool start) const;
+  HandleLink& handleLinkFor(int verse);
+  std::optional<CvRect> listRect() const { return _layout.listRect(); }
+  const std::optional<CvRect>& popupRect() const { return _popupRect; }
+  bool popupDismissed() const { return _popupDismissed; }
+
+  DragMode dragMode() const { return _dragMode; }
+  std::optional<int> dragAnchor() const { return _dragAnchor; }
+  std::optional<int> dragVerse() const { return _dragVerse; }
+  const std::optional<WordSpan>& wordAnchor() const { return _wordAnchor; }
+  const std::optional<WordSpan>& wordFocus() const { return _wordFocus; }
+  const std::optional<CvPoint>& lastDrag() const { return _lastDrag; }
+  // A word was long-pressed on this screen (the Strong's data is wanted from then on).
+  bool strongsWanted() const { return _strongsWanted; }
+  bool autoScrolling() const { return _autoTimer.active(); }
+  double autoSpeed() const { return _autoSpeed; }
+
+ private:
+  int verseCount() const { return _verses ? static_cast<int>(_verses->size()) : 0; }
+  const std::u16string& verseText(int verse) const { return (*_verses)[verse - 1]; }
+  std::optional<CvPoint> insideParagraph(int verse, CvPoint global) const;
+  void clearWordSel();
+  void verseDragStart(int verse);
+  void setDragRange(int verse);
+  void extendWords(CvPoint global);
+  void followPointer(CvPoint global);
+  void edgeScroll(CvPoint global);
+  void startAutoScroll(double step);
+  void stopAutoScroll();
+  bool tick();
+  void rebuild();
+
+  ReaderLayout& _layout;
+  TimerSource& _timers;
+  std::function<void()> _onRebuild;
+  std::shared_ptr<const VerseList> _verses;
+
+  std::set<int> _selected;
+  std::optional<int> _dragAnchor;
+  std::optional<int> _dragVerse;
+  std::optional<WordSpan> _wordAnchor;
+  std::optional<WordSpan> _wordFocus;
+  std::optional<CvRect> _popupRect;
+  bool _popupDismissed = false;
+  DragMode _dragMode = DragMode::none;
+  Timer _autoTimer;
+  double _autoSpeed = 0;
+  std::optional<CvPoint> _lastDrag;
+  bool _strongsWanted = false;
+  std::map<int, std::unique_ptr<HandleLink>> _handleLinks;
+};
+
+}  // namespace cv

@@ -1,0 +1,57 @@
+// XTest pointer input.
+#include "support/x_pointer.h"
+
+#include <cstdlib>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include "support/ui_support.h"
+
+namespace cv::test {
+namespace {
+
+Display* display() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
+void settle() {
+  XFlush(display());
+  XSync(display(), False);
+  pumpFor(20);
+}
+
+}  // namespace
+
+Gdk::Point rootPointOf(Gtk::Widget& widget, double x, double y) {
+  Gtk::Widget* top = widget.get_toplevel();
+  int tx = 0, ty = 0, ox = 0, oy = 0;
+  widget.translate_coordinates(*top, static_cast<int>(x), static_cast<int>(y), tx, ty);
+  top->get_window()->get_origin(ox, oy);
+  return Gdk::Point(ox + tx, oy + ty);
+}
+
+void pointerMoveTo(int rootX, int rootY) {
+  XTestFakeMotionEvent(display(), -1, rootX, rootY, CurrentTime);
+  settle();
+}
+
+void pointerMoveTo(Gtk::Widget& widget, double x, double y) {
+  const Gdk::Point p = rootPointOf(widget, x, y);
+  pointerMoveTo(p.get_x(), p.get_y());
+}
+
+void pointerButton(bool press, unsigned button) {
+  XTestFakeButtonEvent(display(), button, press ? True : False, CurrentTime);
+  settle();
+}
+
+void pointerWheel(int clicks) {
+  const unsigned button = clicks > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(clicks); ++i) {
+    XTestFakeButtonEvent(display(), button, True, CurrentTime);
+    XTestFakeButtonEvent(display(), button, False, CurrentTime);
+  }
+  settle();
+}
+
+}  // namespace cv::test

@@ -1,0 +1,20 @@
+// Real pointer input for UI tests: moves the X server's pointer and presses its buttons
+// (XTest), so the server and GDK route the events as they route a user's: to the window under
+// the pointer, with the implicit grab of a held button.
+#pragma once
+
+#include <gtkmm.h>
+
+namespace cv::test {
+
+// A widget-local point in root (screen) coordinates.
+Gdk::Point rootPointOf(Gtk::Widget& widget, double x, double y);
+
+// Main thread only; each call flushes the X connection and lets GDK see the events.
+void pointerMoveTo(int rootX, int rootY);
+void pointerMoveTo(Gtk::Widget& widget, double x, double y);
+void pointerButton(bool press, unsigned button = 1);
+// Rotates the wheel by `clicks` steps (positive: down).
+void pointerWheel(int clicks);
+
+}  // namespace cv::test

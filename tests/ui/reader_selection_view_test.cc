@@ -1,0 +1,213 @@
+// Word selection in the real reader on the bundled KJV, driven by the X server's pointer:
+// press, hold and drag across verses; the tint and the handles; wheel scrolling that moves the
+// handles and hides them past the edge; a handle dragged past the other; the edge auto-scroll.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <filesystem>
+
+#include "corvella_app_gtk.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/reader_selection.h"
+#include "screens/screen_registry.h"
+#include "screens/verse_tile.h"
+#include "support/ui_support.h"
+#include "support/x_pointer.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/selection_handles.h"
+
+namespace cv {
+namespace {
+
+using test::pumpFor;
+using test::runUntil;
+
+const std::string kBundleData = std::string(CV_BUNDLE_DIR) + "/data";
+
+struct ReaderWindow {
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+  BibleReaderScreen* reader = nullptr;
+
+  explicit ReaderWindow(int width = 560, int height = 900) {
+    CorvellaApp::Options o;
+    o.dataDirectory = kBundleData;
+    const std::string prefs = test::makeTempDir("selection") + "/prefs.sqlite3";
+    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+    o.quit = [] {};
+    window.set_default_size(width, height);
+    window.move(0, 0);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+  }
+
+  BibleReaderScreen& open(int book, int chapter) {
+    app->shell()->selectTab(RootShell::kBible);
+    Gtk::Widget* page = openScreen("BibleReaderScreen", app->shell()->tabContext(RootShell::kBible),
+                                   {{"book", std::to_string(book)}, {"chapter", std::to_string(chapter)}});
+    EXPECT_NE(page, nullptr);
+    reader = dynamic_cast<BibleReaderScreen*>(page);
+    EXPECT_TRUE(runUntil([&] {
+      return reader->get_mapped() && !reader->loading() && reader->tileOf(4) != nullptr &&
+             reader->paragraphOf(4)->get_mapped() && reader->list().get_allocated_height() > 100;
+    }));
+    pumpFor(100);
+    return *reader;
+  }
+
+  // Paragraph-local centre of the word at [start, end) of verse v's text.
+  std::pair<double, double> wordCentre(int verse, int start, int end) {
+    CvRichText& p = *reader->paragraphOf(verse);
+    const int base = p.layout().length() -
+                     static_cast<int>((*reader->verses())[static_cast<std::size_t>(verse - 1)].size());
+    const auto boxes = p.layout().rangeBoxes(base + start, base + end);
+    EXPECT_FALSE(boxes.empty());
+    return {boxes[0].x + boxes[0].width / 2, boxes[0].y + boxes[0].height / 2};
+  }
+  // Offset of `word` in verse v's text.
+  int find(int verse, const std::u16string& word) {
+    const auto at = (*reader->verses())[static_cast<std::size_t>(verse - 1)].find(word);
+    EXPECT_NE(at, std::u16string::npos);
+    return static_cast<int>(at);
+  }
+  void moveToWord(int verse, const std::u16string& word) {
+    const int s = find(verse, word);
+    const auto [x, y] = wordCentre(verse, s, s + static_cast<int>(word.size()));
+    test::pointerMoveTo(*reader->paragraphOf(verse), x, y);
+  }
+  // Long-presses the word and waits for the word selection.
+  void holdOn(int verse, const std::u16string& word) {
+    moveToWord(verse, word);
+    test::pointerButton(true);
+    ASSERT_TRUE(runUntil([&] { return reader->selection().wordSel().has_value(); }, 10000));
+  }
+  int handleTop(bool start) {
+    Gtk::Widget& h = reader->selectionHandles().handleView(start);
+    int x = 0, y = 0;
+    h.translate_coordinates(reader->listOverlay(), 0, 0, x, y);
+    return y;
+  }
+  std::string screenshot(const std::string& name) {
+    const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    window.queue_draw();
+    pumpFor(200);
+    auto win = window.get_window();
+    auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
+    const std::string path = dir + "/" + name + ".png";
+    if (pixbuf) pixbuf->save(path, "png");
+    return path;
+  }
+};
+
+bool bundleHasKjv() {
+  return g_file_test((kBundleData + "/assets/data/bible_kjv.json").c_str(), G_FILE_TEST_EXISTS);
+}
+
+TEST(ReaderSelectionView, PressHoldDragSelectsWordsAcrossVersesWithTintAndHandles) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  BibleReaderScreen& r = w.open(1, 1);  // Genesis 1
+  w.holdOn(2, u"without");
+  EXPECT_EQ(r.selection().dragMode(), DragMode::words);
+  w.moveToWord(4, u"light");
+  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel() && r.selection().wordSel()->lastVerse() == 4; }, 5000));
+  test::pointerButton(false);
+  ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::none; }, 5000));
+  const WordSelection sel = *r.selection().wordSel();
+  EXPECT_EQ(sel.firstVerse(), 2);
+  EXPECT_EQ(sel.anchor, (WordSpan{2, w.find(2, u"without"), w.find(2, u"without") + 7}));
+  // The tiles carry the tinted ranges: part of 2, all of 3, the start of 4.
+  EXPECT_TRUE(r.tileOf(2)->inputs().wordRange);
+  ASSERT_TRUE(r.tileOf(3)->inputs().wordRange);
+  EXPECT_EQ(r.tileOf(3)->inputs().wordRange->start, 0);
+  EXPECT_FALSE(r.tileOf(1)->inputs().wordRange);
+  EXPECT_FALSE(r.selection().hasSel());
+  // Both handles show, below the ends of the selection.
+  ASSERT_TRUE(runUntil([&] {
+    return r.selectionHandles().startShown() && r.selectionHandles().endShown() &&
+           r.selectionHandles().handleView(true).get_mapped() &&
+           r.selectionHandles().handleView(false).get_mapped();
+  }, 5000));
+  EXPECT_EQ(r.selectionHandles().startSpot()->unit, 2);
+  EXPECT_EQ(r.selectionHandles().endSpot()->unit, 4);
+  w.screenshot("reader_words_handles_light");
+  w.app->theme().overrideDesktopDark(true);
+  pumpFor(200);
+  w.screenshot("reader_words_handles_dark");
+}
+
+TEST(ReaderSelectionView, WheelMovesTheHandlesAndAHandleDraggedPastTheOtherReverses) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  BibleReaderScreen& r = w.open(1, 1);
+  w.holdOn(3, u"light");
+  w.moveToWord(4, u"good");
+  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel()->lastVerse() == 4; }, 5000));
+  test::pointerButton(false);
+  ASSERT_TRUE(runUntil([&] { return r.selectionHandles().handleView(false).get_mapped(); }, 5000));
+
+  // Wheel down over the list: the handles move with the text; the popup's hiding flag is set.
+  const int top0 = w.handleTop(true);
+  const double value0 = r.scrollAdjustment()->get_value();
+  test::pointerMoveTo(r.listOverlay(), 200, 400);
+  test::pointerWheel(1);
+  ASSERT_TRUE(runUntil([&] { return r.scrollAdjustment()->get_value() > value0; }, 5000));
+  const double moved = r.scrollAdjustment()->get_value() - value0;
+  ASSERT_TRUE(runUntil([&] { return std::abs(w.handleTop(true) - (top0 - moved)) <= 1; }, 5000));
+  EXPECT_TRUE(r.selection().popupDismissed());
+  EXPECT_TRUE(r.selection().wordSel());
+  // Far enough and the start line leaves the top: its handle hides.
+  for (int i = 0; i < 20 && r.selectionHandles().startShown(); ++i) {
+    test::pointerWheel(1);
+    runUntil([&] { return !r.selectionHandles().measureQueued(); }, 2000);
+  }
+  EXPECT_FALSE(r.selectionHandles().startShown());
+  EXPECT_FALSE(r.selectionHandles().handleView(true).get_visible());
+  test::pointerWheel(-40);
+  ASSERT_TRUE(runUntil([&] {
+    return r.scrollAdjustment()->get_value() == 0 && r.selectionHandles().startShown() &&
+           r.selectionHandles().handleView(true).get_mapped();
+  }, 5000));
+
+  // Drag the end handle up past the start handle, onto verse 2.
+  Gtk::Widget& end = r.selectionHandles().handleView(false);
+  test::pointerMoveTo(end, end.get_allocated_width() / 2.0, end.get_allocated_height() / 2.0);
+  test::pointerButton(true);
+  ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::words; }, 5000));
+  w.moveToWord(2, u"form");
+  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel()->firstVerse() == 2; }, 5000));
+  test::pointerButton(false);
+  ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::none; }, 5000));
+  const WordSelection sel = *r.selection().wordSel();
+  EXPECT_EQ(sel.anchor.verse, 3);  // the start end stayed
+  EXPECT_EQ(sel.focus.verse, 2);   // the focus now lies before it
+  EXPECT_EQ(sel.lastVerse(), 3);
+}
+
+TEST(ReaderSelectionView, HoldingNearTheBottomEdgeScrollsAndExtends) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  BibleReaderScreen& r = w.open(1, 1);
+  w.holdOn(3, u"light");
+  Gtk::Widget& box = r.listOverlay();
+  test::pointerMoveTo(box, 200, box.get_allocated_height() - 10);
+  ASSERT_TRUE(runUntil([&] {
+    return r.scrollAdjustment()->get_value() > 300 && r.selection().wordSel()->lastVerse() > 10;
+  }, 20000));
+  EXPECT_TRUE(r.selection().autoScrolling());
+  test::pointerButton(false);
+  ASSERT_TRUE(runUntil([&] { return !r.selection().autoScrolling(); }, 5000));
+  EXPECT_EQ(r.selection().wordSel()->firstVerse(), 3);
+}
+
+}  // namespace
+}  // namespace cv

@@ -1,0 +1,110 @@
+// The selection handles' arithmetic, the word popup's placement and the style swatch's text.
+#include <gtest/gtest.h>
+
+#include "widgets/selection_handles_model.h"
+#include "widgets/word_action_bar_model.h"
+#include "widgets/word_popup_layout.h"
+
+namespace cv {
+namespace {
+
+TEST(SelectionHandlesModel, ShownWhileMidLineIsInsideTheViewportEdgesIncluded) {
+  const HandleSpot spot{20, CvPoint{30, 40}, 7};
+  // The paragraph's origin moves with the scroll; the middle of the line is origin.y + 30.
+  double originY = 0;
+  const HandleToGlobal toGlobal = [&](int unit, CvPoint p) -> std::optional<CvPoint> {
+    if (unit != 7) return std::nullopt;
+    return CvPoint{p.x, originY + p.y};
+  };
+  const CvRect viewport{0, 100, 400, 300};  // 100 .. 400
+  struct Case {
+    double origin;
+    bool shown;
+  };
+  for (const Case c : {Case{370, true}, Case{371, false}, Case{70, true}, Case{69, false},
+                       Case{200, true}}) {
+    SCOPED_TRACE(c.origin);
+    originY = c.origin;
+    EXPECT_EQ(handleShown(spot, viewport, toGlobal), c.shown);
+  }
+  EXPECT_FALSE(handleShown(std::nullopt, viewport, toGlobal));
+  EXPECT_TRUE(handleShown(spot, std::nullopt, toGlobal));  // no viewport: shown
+  EXPECT_FALSE(handleShown(HandleSpot{20, {30, 40}, 8}, viewport, toGlobal));  // not laid out
+}
+
+TEST(SelectionHandlesModel, HitBoxesHoldTheDrawingAndA48SquareAroundIt) {
+  for (const bool start : {true, false}) {
+    SCOPED_TRACE(start);
+    const HandleBoxes b = handleBoxes(start, 24);
+    EXPECT_GE(b.hit.width, 48);
+    EXPECT_GE(b.hit.height, 48);
+    EXPECT_EQ(b.hit.center(), b.drawing.center());
+    EXPECT_LE(b.hit.left(), b.drawing.left());
+    EXPECT_GE(b.hit.right(), b.drawing.right());
+    // The drawing hangs below the end of the selection, on its outer side.
+    EXPECT_EQ(b.drawing.top(), 0);
+    EXPECT_EQ(start ? b.drawing.right() : b.drawing.left(), 0);
+  }
+}
+
+TEST(SelectionHandlesModel, DragReferenceIsOnePixelInsideAtMidLine) {
+  const HandleSpot spot{20, CvPoint{50, 60}, 3};
+  EXPECT_EQ(handleDragReference(spot, true), (CvPoint{51, 50}));
+  EXPECT_EQ(handleDragReference(spot, false), (CvPoint{49, 50}));
+}
+
+TEST(SelectionHandlesModel, LinkFollowsItsNewestTarget) {
+  HandleLink link;
+  EXPECT_FALSE(link.origin());
+  int a = 0, b = 0;
+  link.attach(&a, [] { return std::optional<CvPoint>(CvPoint{1, 2}); });
+  link.attach(&b, [] { return std::optional<CvPoint>(CvPoint{3, 4}); });
+  link.detach(&a);  // an older target leaving does not unhook the newer one
+  EXPECT_EQ(link.origin(), (CvPoint{3, 4}));
+  link.detach(&b);
+  EXPECT_FALSE(link.hasTarget());
+  EXPECT_FALSE(link.origin());
+}
+
+TEST(WordPopupLayoutTest, Placement) {
+  struct Case {
+    const char* name;
+    CvRect anchor;
+    double areaW, areaH, w, h;
+    CvPoint expected;
+  };
+  const Case cases[] = {
+      {"above the word", {100, 200, 40, 20}, 400, 600, 120, 36, {60, 156}},
+      {"20 px below the area's top: below the word", {100, 20, 40, 20}, 400, 600, 120, 36,
+       {60, 48}},
+      {"at the right edge: 8 px from it", {380, 200, 20, 20}, 400, 600, 120, 36, {272, 156}},
+      {"at the left edge", {0, 200, 20, 20}, 400, 600, 120, 36, {8, 156}},
+      {"near the bottom, below would leave the area", {100, 20, 40, 20}, 400, 70, 120, 36,
+       {60, 26}},
+      {"narrower than popup + 16", {100, 200, 40, 20}, 100, 600, 84, 36, {8, 156}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WordPopupLayout{c.anchor}.positionFor(c.areaW, c.areaH, c.w, c.h), c.expected);
+  }
+  EXPECT_EQ(WordPopupLayout::maxWidth(100), 84);
+  EXPECT_EQ(WordPopupLayout::maxWidth(10), 0);
+  const WordPopupLayout a{{1, 2, 3, 4}};
+  EXPECT_FALSE(a.shouldRelayout(WordPopupLayout{{1, 2, 3, 4}}));
+  EXPECT_TRUE(a.shouldRelayout(WordPopupLayout{{1, 3, 3, 4}}));
+}
+
+TEST(WordActionBarModel, StyleSwatchTooltipNamesTheNextStyle) {
+  EXPECT_EQ(highlightStyleTooltip(HighlightStyle::fill), "Highlight style: Underline");
+  EXPECT_EQ(highlightStyleTooltip(HighlightStyle::underline), "Highlight style: Strikethrough");
+  EXPECT_EQ(highlightStyleTooltip(HighlightStyle::strike), "Highlight style: Fill");
+}
+
+TEST(WordActionBarModel, TextScaleIsCappedAt1_3) {
+  EXPECT_EQ(selectionTextScale(0.8), 0.8);
+  EXPECT_EQ(selectionTextScale(1.8), 1.3);
+  EXPECT_EQ(selectionTextScale(std::nan("")), 1.0);
+}
+
+}  // namespace
+}  // namespace cv
