@@ -326,7 +326,7 @@ void CvLazyList::on_realize() {
 }
 
 void CvLazyList::on_unrealize() {
-  if (_window) unregister_window(_window);
+  // The default handler unregisters and destroys the widget's own window.
   _window.reset();
   Gtk::Container::on_unrealize();
 }
