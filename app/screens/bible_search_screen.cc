@@ -75,6 +75,7 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
     icon->set_margin_start(6);
     box->pack_start(*icon, Gtk::PACK_SHRINK);
     box->pack_start(_versionsLabel, Gtk::PACK_SHRINK);
+    box->show_all();  // the chip itself is left out of show_all
     _versionsChip.add(*box);
   }
   _versionsChip.signal_clicked().connect([this] { showBibleSearchVersionPicker(_context); });

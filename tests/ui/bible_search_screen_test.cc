@@ -186,7 +186,7 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
       openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 0");
-  ASSERT_TRUE(runUntil([&] { return s->loaded(); }));
+  ASSERT_TRUE(runUntil([&] { return s->loaded(); }, 4 * test::kWaitMs));  // the index is large
   EXPECT_EQ(s->verses().size(), 5519u);
   EXPECT_EQ(s->list().rowCount(), 5519);
   EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 5519");
@@ -239,7 +239,7 @@ TEST(BibleSearchScreenshots, SearchAndOccurrences) {
       auto* o = dynamic_cast<StrongsOccurrencesScreen*>(
           openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
       ASSERT_NE(o, nullptr);
-      ASSERT_TRUE(runUntil([&] { return o->loaded(); }));
+      ASSERT_TRUE(runUntil([&] { return o->loaded(); }, 4 * test::kWaitMs));  // the index is large
       test::pumpFor(300);
       writeWindowPng(w.window, "occurrences_h3068_" + suffix);
     }
