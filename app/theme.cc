@@ -333,6 +333,34 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule("button.cv-segment.cv-last", "  border-radius: 0 20px 20px 0;\n");
   rule(".cv-chip-label", "  font-size: " + fs(15) + ";\n");
 
+  // Search screens: the field, the small capital headers, the go-to-reference card, version
+  // badges and the result texts.
+  rule(".cv-search-field", "  background-color: " + h(t.fill) + ";\n  border-radius: 10px;\n");
+  rule(".cv-search-field entry.cv-search-entry",
+       "  background-color: transparent;\n  box-shadow: none;\n  padding: 11px 8px;\n");
+  rule(".cv-search-field.cv-dense entry.cv-search-entry", "  padding: 8px 12px;\n  min-height: 0;\n");
+  rule(".cv-search-field.cv-dense entry.cv-search-entry.cv-tight", "  padding: 4px 12px;\n");
+  rule(".cv-search-kicker", "  color: " + h(c.primary) + ";\n  font-size: " + fs(11) +
+                                ";\n  font-weight: 700;\n  letter-spacing: 1.2px;\n");
+  rule(".cv-ref-card", "  background-color: " + alpha(c.primaryContainer, 0.45) + ";\n  border-radius: 14px;\n");
+  rule(".cv-ref-label", "  font-size: " + fs(16) + ";\n  font-weight: 700;\n");
+  rule(".cv-ref-clamped", "  font-size: " + fs(11) + ";\n  color: " + h(t.muted) + ";\n");
+  rule(".cv-search-status", "  font-size: " + fs(12) + ";\n  color: " + h(t.muted) + ";\n");
+  rule(".cv-search-narrow", "  font-size: " + fs(12) + ";\n  color: " + h(c.primary) + ";\n");
+  rule(".cv-search-group-head", "  font-size: " + fs(12) + ";\n  font-weight: 700;\n  color: " + h(c.primary) +
+                                    ";\n");
+  rule(".cv-version-badge", "  background-color: " + h(c.secondaryContainer) + ";\n  color: " +
+                                h(c.onSecondaryContainer) + ";\n  border-radius: 5px;\n  padding: 1px 5px;\n"
+                                "  font-size: " + fs(10) + ";\n  font-weight: 700;\n");
+  rule(".cv-occurrence-book", "  background-color: " + alpha(c.primaryContainer, 0.35) + ";\n  color: " +
+                                  h(c.onPrimaryContainer) + ";\n  font-size: " + fs(12) +
+                                  ";\n  font-weight: 700;\n  padding: 6px 16px;\n");
+  rule(".cv-occurrence-ref", "  font-size: " + fs(12) + ";\n  font-weight: 700;\n");
+  rule("button.cv-plain-row", "  background-color: transparent;\n  background-image: none;\n  border: none;\n"
+                              "  box-shadow: none;\n  text-shadow: none;\n  border-radius: 0;\n  padding: 0;\n");
+  rule("button.cv-plain-row:hover", "  background-color: " + alpha(c.onSurface, 0.04) + ";\n");
+  rule("button.cv-plain-row:focus", "  background-color: " + alpha(c.primary, 0.08) + ";\n");
+
   // Toolkit widgets the screens use directly.
   rule("scrollbar", "  background-color: transparent;\n  border: none;\n");
   rule("scrollbar slider", "  background-color: " + alpha(c.onSurface, 0.35) + ";\n  border: none;\n");

@@ -170,6 +170,14 @@ void appendInt(std::u16string& out, long long v) {
   out.append(digits.begin(), digits.end());
 }
 
+// A typed match: after the name of a one-chapter book a single number above 1 is the verse, as
+// such references are written ("Jude 3" is Jude 1:3); "Jude 1" stays the chapter.
+RefMatch typedMatch(const BibleBook& book, int chapter, std::optional<int> verse,
+                    std::optional<int> end) {
+  if (book.chapters() == 1 && !verse && chapter > 1) return detail::_match(book, 1, chapter, {});
+  return detail::_match(book, chapter, verse, end);
+}
+
 }  // namespace
 
 namespace detail {
@@ -253,7 +261,7 @@ std::vector<RefMatch> parseBibleReference(std::span<const BibleBook> books,
   if (allDigits(bookText)) {
     const int n = parseDigits(text::toU16(bookText));
     for (const BibleBook& b : books) {
-      if (b.number() == n) return {detail::_match(b, chapter, verse, end)};
+      if (b.number() == n) return {typedMatch(b, chapter, verse, end)};
     }
     return {};
   }
@@ -284,7 +292,7 @@ std::vector<RefMatch> parseBibleReference(std::span<const BibleBook> books,
     if (s != lowest) continue;
     if (kept++ == 6) break;
     for (const BibleBook& b : books) {
-      if (b.number() == number) out.push_back(detail::_match(b, chapter, verse, end));
+      if (b.number() == number) out.push_back(typedMatch(b, chapter, verse, end));
     }
   }
   return out;

@@ -7,6 +7,7 @@
 
 #include <glib.h>
 
+#include "data/bible_search.h"
 #include "platform/asset_bundle.h"
 #include "platform/json.h"
 #include "platform/memory_pressure.h"
@@ -99,7 +100,8 @@ std::shared_ptr<const CisHymnal> parseCisHymnal(const std::string& text) {
 ContentRepository::ContentRepository(AssetBundle& assets, MemoryPressure& memory,
                                      WorkerPool& workers)
     : _assets(assets), _memory(memory), _workers(workers), _cisHymnal(CisHymnal::empty()),
-      _studyData(std::make_unique<StudyData>(assets, memory, workers)) {}
+      _studyData(std::make_unique<StudyData>(assets, memory, workers)),
+      _folds(std::make_unique<BibleFoldCache>(workers)) {}
 
 ContentRepository::~ContentRepository() = default;
 
@@ -614,6 +616,7 @@ void ContentRepository::evictBibles() {
   const std::optional<std::string> split =
       _splitKey ? std::optional<std::string>(canonBibleKey(*_splitKey)) : std::nullopt;
   std::erase_if(_bibles, [&](const auto& kv) { return kv.first != primary && kv.first != split; });
+  _folds->prune();  // copies of Bibles still held elsewhere (by open results) stay
 }
 
 void ContentRepository::evictStrongs() { _strongs.evict(); }

@@ -29,6 +29,7 @@
 namespace cv {
 
 class AssetBundle;
+class BibleFoldCache;
 class MemoryPressure;
 
 // Every content asset lives under this prefix.
@@ -152,6 +153,8 @@ class ContentRepository : public sigc::trackable {
   // commentary; loads in flight go on.
   void evictLargeCaches();
   void evictBibles();
+  // The folded copies searches scan, one per Bible in memory; a copy goes with its Bible.
+  BibleFoldCache& bibleFolds() { return *_folds; }
   void evictStrongs();
   void evictStrongsLexicon();
   void evictCrossRefs();
@@ -201,6 +204,7 @@ class ContentRepository : public sigc::trackable {
   std::map<std::string, std::shared_ptr<const RedLetter>, std::less<>> _redLetters;
   std::map<std::string, std::shared_ptr<const RedLetter>, std::less<>> _italics;
   std::unique_ptr<StudyData> _studyData;
+  std::unique_ptr<BibleFoldCache> _folds;
   SharedLoad<StrongsPtr> _strongs{[this] { return _loadStrongs(); }};
   SharedLoad<LexiconPtr> _lexicon{[this] { return _loadStrongsLexicon(); }};
   SharedLoad<CrossRefsPtr> _crossRefs{[this] { return _loadCrossRefs(); }};

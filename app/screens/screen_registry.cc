@@ -10,8 +10,11 @@
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
+#include "l10n.h"
+#include "screens/bible_search_screen.h"
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
+#include "screens/strongs_occurrences_screen.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/strongs_sheet.h"
 #include "widgets/verse_jump_sheet.h"
@@ -23,7 +26,15 @@ namespace {
 
 ScreenFactory placeholderFactory(std::string_view screen) {
   return [screen](ScreenContext& context, const ScreenArgs&) -> Gtk::Widget& {
-    return *Gtk::make_managed<PlaceholderScreen>(context, *placeholderView(screen));
+    auto* page = Gtk::make_managed<PlaceholderScreen>(context, *placeholderView(screen));
+    if (screen == "BibleScreen") {
+      // Until the book list lands, the Bible tab reaches the search from its bar.
+      CvIconButton& search = page->appBar().addIconAction(
+          0xE8B6, L::get("searchBible"), [context]() mutable { openScreen("BibleSearchScreen", context); });
+      search.set_name("bibleSearchButton");
+      search.show();
+    }
+    return *page;
   };
 }
 
@@ -66,6 +77,19 @@ std::vector<ScreenEntry> makeRegistry() {
   entries.push_back({"BibleChapterScreen", bibleChapterScreen, {{"book", "19"}}});
   entries.push_back({"BibleVerseScreen", bibleVerseScreen, {{"book", "19"}, {"chapter", "119"}}});
   entries.push_back({"BibleReaderScreen", bibleReaderPage, {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}});
+  entries.push_back({"VerseGrid", verseGridPage, {{"book", "19"}, {"chapter", "23"}}});
+  entries.push_back({"BibleSearchScreen",
+                     [](ScreenContext& context, const ScreenArgs&) -> Gtk::Widget& {
+                       return *Gtk::make_managed<BibleSearchScreen>(context);
+                     },
+                     {}});
+  // "code": the code text ("H3068"), looked up once the index has loaded.
+  entries.push_back({"StrongsOccurrencesScreen",
+                     [](ScreenContext& context, const ScreenArgs& args) -> Gtk::Widget& {
+                       return *Gtk::make_managed<StrongsOccurrencesScreen>(context, -1,
+                                                                           args.text("code").value_or("H3068"));
+                     },
+                     {{"code", "H3068"}}});
   return entries;
 }
 

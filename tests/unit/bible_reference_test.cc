@@ -92,6 +92,17 @@ TEST(BibleReferenceTest, ParsesTypedReferences) {
       {u"Gen 1:0", {{1, 1, 1}}},
       {u"Gen 1:5-3", {{1, 1, 5}}},
       {u"Gen 1:5-5", {{1, 1, 5}}},
+      // After a one-chapter book a lone number above 1 is the verse.
+      {u"Jude 3", {{65, 1, 3}}},
+      {u"Jude 1", {{65, 1}}},
+      {u"Jude 1:3", {{65, 1, 3}}},
+      {u"Obadiah 21", {{31, 1, 21}}},
+      {u"Philemon 6", {{57, 1, 6}}},
+      {u"2 John 12", {{63, 1, 12}}},
+      {u"3 John 4", {{64, 1, 4}}},
+      {u"65 3", {{65, 1, 3}}},
+      {u"Jude 2:3", {{65, 1, 3, none, true}}},
+      {u"Ruth 3", {{8, 3}}},
       // Lists: the end verse is the last item that carried a number.
       {u"John 3:16-18, 20", {{43, 3, 16, 20}}},
       {u"John 3:16-18, b", {{43, 3, 16, 18}}},

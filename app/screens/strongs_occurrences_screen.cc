@@ -1,0 +1,159 @@
+// The Strong's occurrences screen.
+#include "screens/strongs_occurrences_screen.h"
+
+#include "data/repository.h"
+#include "data/verse_spans.h"
+#include "l10n.h"
+#include "platform/text.h"
+#include "screens/bible_search_model.h"
+#include "screens/screen_registry.h"
+#include "screens/strongs_occurrences_model.h"
+#include "theme.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/reading_fonts_model.h"
+
+namespace cv {
+
+StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      _context(context),
+      _codeIndex(codeIndex),
+      _title(std::move(title)),
+      _bar(_title) {
+  set_name("StrongsOccurrencesScreen");
+  get_style_context()->add_class("cv-page");
+  pack_start(_bar, Gtk::PACK_SHRINK);
+  _count.set_name("strongsOccurrencesCount");
+  _count.get_style_context()->add_class("cv-muted");
+  _count.get_style_context()->add_class("cv-body-small");
+  _count.set_xalign(0);
+  _count.set_margin_start(16);
+  _count.set_margin_bottom(8);
+  _count.set_text(occurrencesCountLine(0));
+  pack_start(_count, Gtk::PACK_SHRINK);
+
+  _loading.set_valign(Gtk::ALIGN_CENTER);
+  _loading.set_halign(Gtk::ALIGN_CENTER);
+  _spinner.set_size_request(32, 32);
+  _spinner.start();
+  _loading.pack_start(_spinner, Gtk::PACK_SHRINK);
+  auto* loadingText = Gtk::make_managed<Gtk::Label>(L::get("loading"));
+  loadingText->get_style_context()->add_class("cv-muted");
+  _loading.pack_start(*loadingText, Gtk::PACK_SHRINK);
+  _stack.add(_loading, "loading");
+  _list.set_name("strongsOccurrences");
+  _list.setBuilder([this](int i) { return _buildEntry(i); });
+  cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
+  _list.setInsets(0, 16);
+  _stack.add(_list, "list");
+  _stack.set_vexpand(true);
+  pack_start(_stack, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
+  _stack.set_visible_child(_loading);
+
+  _refresh();
+  _sub = _context.state.listen([this] { _refresh(); });
+  _context.theme.signal_changed().connect(sigc::track_obj([this] { _list.resetRows(_list.rowCount()); }, *this));
+  _load();
+}
+
+void StrongsOccurrencesScreen::_load() {
+  ContentRepository& repo = _context.state.repo();
+  repo.ensureBible("kjv").onComplete(*this, [this](const Future<ContentRepository::BiblePtr>& kjv) {
+    _kjv = kjv.hasValue() && kjv.value() ? kjv.value() : Bible::empty();
+    _context.state.repo().strongs().onComplete(*this, [this](const Future<ContentRepository::StrongsPtr>& f) {
+      _loaded(f.hasValue() && f.value() ? f.value() : StrongsIndex::empty());
+    });
+  });
+}
+
+void StrongsOccurrencesScreen::_loaded(std::shared_ptr<const StrongsIndex> index) {
+  _index = std::move(index);
+  if (_codeIndex < 0) _codeIndex = strongsCodeIndex(*_index, _title);
+  _verses = _codeIndex >= 0 ? _index->versesFor(_codeIndex) : std::vector<StrongsVerse>{};
+  _count.set_text(occurrencesCountLine(_verses.size()));
+  _list.resetRows(static_cast<int>(_verses.size()));
+  _stack.set_visible_child(_list);
+  _spinner.stop();
+}
+
+void StrongsOccurrencesScreen::_refresh() {
+  const AppState& app = _context.state;
+  const BookNameLanguage language = versionNameLanguage(app.bibleLang(), app.repo().versions());
+  if (language == _language && app.typeface() == _typeface) return;
+  _language = language;
+  _typeface = app.typeface();
+  if (_index) _list.resetRows(_list.rowCount());
+}
+
+std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
+  auto item = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size() || !_index) return item;
+  const StrongsVerse& v = _verses[static_cast<std::size_t>(i)];
+  const auto& books = _context.state.repo().bibleBooks();
+  const Theme& theme = cvThemeOf(*this);
+
+  if (occurrenceStartsBook(_verses, static_cast<std::size_t>(i))) {
+    auto* heading = Gtk::make_managed<Gtk::Label>(text::toU8(occurrenceBookName(books, v.book, _language)));
+    heading->set_name("occurrenceBook");
+    heading->get_style_context()->add_class("cv-occurrence-book");
+    heading->set_xalign(0);
+    heading->set_margin_top(i == 0 ? 0 : 8);
+    item->pack_start(*heading, Gtk::PACK_SHRINK);
+  }
+  auto* entry = Gtk::make_managed<CvActivatableRow>();
+  entry->set_name("occurrence");
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+  column->set_margin_top(8);
+  column->set_margin_bottom(8);
+  auto* ref = Gtk::make_managed<Gtk::Label>(text::toU8(occurrenceReference(books, v, _language)));
+  ref->set_name("occurrenceRef");
+  ref->get_style_context()->add_class("cv-occurrence-ref");
+  ref->set_xalign(0);
+  column->pack_start(*ref, Gtk::PACK_SHRINK);
+
+  RichStyle base;
+  if (auto family = readingFontFamily(_typeface)) base.families = {*family};
+  base.size = 15.5;
+  base.lineHeight = 1.5;
+  base.color = Rgba{theme.colors.onSurface};
+  RichStyle bold = base;
+  bold.weight = 800;
+  bold.color = Rgba{theme.colors.primary};
+  std::vector<TextRange> italics;
+  for (const auto& [s, e] : _context.state.repo().italicsFor("kjv").verse(v.book, v.chapter, v.verse)) {
+    italics.push_back({s, e});
+  }
+  const std::u16string& verseText = occurrenceVerseText(*_kjv, v);
+  RichText rich;
+  for (const EmphasisRun& run :
+       emphasise(verseText, occurrenceEmphasis(*_index, _codeIndex, v), italics)) {
+    RichStyle style = run.emphasised ? bold : base;
+    style.italic = run.italic;
+    rich.runs.push_back(RichRun{run.text, style, nullptr, RichCursor::inherit});
+  }
+  auto* text = Gtk::make_managed<CvRichText>();
+  text->set_name("occurrenceText");
+  text->setText(std::move(rich), cvTextScaleOf(*this));
+  column->pack_start(*text, Gtk::PACK_SHRINK);
+  entry->add(*column);
+  const bool listed = std::any_of(books.begin(), books.end(), [&](const BibleBook& b) { return b.number() == v.book; });
+  if (listed) {
+    entry->signal_activated().connect([this, v] {
+      openScreen("BibleReaderScreen", _context,
+                 {{"book", std::to_string(v.book)}, {"chapter", std::to_string(v.chapter)},
+                  {"verse", std::to_string(v.verse)}});
+    });
+  } else {
+    entry->set_can_focus(false);
+  }
+  item->pack_start(*entry, Gtk::PACK_SHRINK);
+  item->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
+  item->show_all();
+  return item;
+}
+
+}  // namespace cv

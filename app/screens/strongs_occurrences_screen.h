@@ -1,0 +1,57 @@
+// Every KJV verse that uses one Strong's code, under book headings, the words carrying the code
+// in bold; a tap opens the reader at the verse.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "data/strongs.h"
+#include "models/bible.h"
+#include "screens/screen_context.h"
+#include "widgets/cv_app_bar.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/reference_suggestions_model.h"
+
+namespace cv {
+
+// Main thread only. Loads the KJV and the Strong's index when built and keeps both for its
+// life, so a memory-pressure eviction never empties an open list.
+class StrongsOccurrencesScreen : public Gtk::Box {
+ public:
+  // `codeIndex` below 0 looks the code up by `title` ("H3068") once the index has loaded.
+  StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title);
+
+  bool loaded() const { return _index != nullptr; }
+  const std::vector<StrongsVerse>& verses() const { return _verses; }
+  int codeIndex() const { return _codeIndex; }
+  CvLazyList& list() { return _list; }
+  Gtk::Label& countLabel() { return _count; }
+
+ private:
+  void _load();
+  void _loaded(std::shared_ptr<const StrongsIndex> index);
+  void _refresh();
+  std::unique_ptr<Gtk::Widget> _buildEntry(int i);
+
+  ScreenContext _context;
+  int _codeIndex;
+  std::string _title;
+  std::shared_ptr<const Bible> _kjv;
+  std::shared_ptr<const StrongsIndex> _index;
+  std::vector<StrongsVerse> _verses;
+  BookNameLanguage _language = BookNameLanguage::english;
+  std::string _typeface;
+  CvAppBar _bar;
+  Gtk::Label _count;
+  Gtk::Stack _stack;
+  Gtk::Box _loading{Gtk::ORIENTATION_VERTICAL, 16};
+  Gtk::Spinner _spinner;
+  CvLazyList _list;
+  AppState::Subscription _sub;
+};
+
+}  // namespace cv

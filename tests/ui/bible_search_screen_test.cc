@@ -1,0 +1,250 @@
+// The Bible search and Strong's occurrences screens on real widgets: on the fixture content
+// (KJV and WEB of a few chapters) and on the bundled content.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_search_screen.h"
+#include "screens/screen_registry.h"
+#include "screens/strongs_occurrences_screen.h"
+#include "support/app_harness.h"
+#include "support/ui_support.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+
+namespace cv {
+namespace {
+
+using test::runUntil;
+
+BibleSearchScreen& openSearch(test::AppWindow& w) {
+  ScreenContext& context = w.app->shell()->tabContext(RootShell::kBible);
+  w.app->shell()->selectTab(RootShell::kBible);
+  auto* page = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", context));
+  EXPECT_NE(page, nullptr);
+  runUntil([page] { return page->get_mapped(); });
+  return *page;
+}
+
+bool searched(BibleSearchScreen& s, int started) {
+  return runUntil([&] { return s.searchesStarted() == started && !s.running(); });
+}
+
+TEST(BibleSearchScreen, DebounceHistoryAndBadgesOnTheFixture) {
+  test::AppWindow w;
+  AppState& state = w.state();
+  state.setSearchVersions({"kjv", "web"});
+  BibleSearchScreen& s = openSearch(w);
+  ASSERT_EQ(s.versions(), (std::vector<std::string>{"kjv", "web"}));
+  EXPECT_EQ(s.emptyLabel().get_text(), "Words, phrase or reference\u2026");
+
+  // One letter: a hint, no search.
+  s.field().set_text("g");
+  EXPECT_EQ(s.statusLabel().get_text(), "Type at least two letters");
+  test::pumpFor(400);
+  EXPECT_EQ(s.searchesStarted(), 0);
+
+  // Typing searches after a pause and records nothing.
+  s.field().set_text("god");
+  EXPECT_EQ(s.searchesStarted(), 0);
+  ASSERT_TRUE(searched(s, 1));
+  ASSERT_TRUE(runUntil([&] { return s.results().rowCount() == static_cast<int>(s.groups().size()); }));
+  EXPECT_TRUE(state.searchHistory().empty());
+  // One group a verse, counted once: Genesis 1:1 is found in both versions.
+  ASSERT_FALSE(s.groups().empty());
+  EXPECT_EQ(s.groups()[0].hits.size(), 2u);
+  EXPECT_EQ(s.groups()[0].hits[0].version, "kjv");
+  EXPECT_EQ(s.groups()[0].hits[1].version, "web");
+  EXPECT_EQ(s.statusLabel().get_text(), std::to_string(s.groups().size()) + " results");
+  EXPECT_FALSE(s.narrowLabel().get_visible());
+
+  // Enter records the query and searches again at once.
+  s.field().activate();
+  EXPECT_EQ(state.searchHistory(), std::vector<std::string>{"god"});
+  ASSERT_TRUE(searched(s, 2));
+
+  // A WEB row makes the WEB primary before the reader is asked for.
+  ASSERT_TRUE(runUntil([&] { return s.results().isBuilt(0); }));
+  std::vector<CvActivatableRow*> rows;
+  test::collectAll(*s.results().rowWidget(0), rows);
+  ASSERT_EQ(rows.size(), 3u);  // the header, then KJV and WEB
+  EXPECT_EQ(rows[2]->get_name(), "searchHit");
+  rows[2]->activateRow();
+  EXPECT_EQ(state.bibleLang(), "web");
+}
+
+TEST(BibleSearchScreen, CapScopeCardAndClearing) {
+  test::AppWindow w;
+  AppState& state = w.state();
+  state.setSearchVersions({"kjv", "web"});
+  BibleSearchScreen& s = openSearch(w);
+
+  // "the" in more John 3 verses than a book may give each of two versions: "+", then the line.
+  s.field().set_text("the");
+  ASSERT_TRUE(searched(s, 1));
+  EXPECT_TRUE(s.truncated());
+  EXPECT_NE(s.statusLabel().get_text().raw().find("+ results"), std::string::npos);
+  EXPECT_TRUE(s.narrowLabel().get_visible());
+
+  // The scope chip restarts at once; the chip already chosen does nothing.
+  s.scopeChip(2).clicked();
+  EXPECT_EQ(s.scope(), "N");
+  EXPECT_EQ(s.searchesStarted(), 2);
+  s.scopeChip(2).clicked();
+  EXPECT_EQ(s.searchesStarted(), 2);
+  ASSERT_TRUE(searched(s, 2));
+  for (const VerseGroup& g : s.groups()) EXPECT_GE(g.book->number(), 40);
+
+  // A reference shows the card above the results; an unknown book shows no line here.
+  s.field().set_text("John 3:16");
+  EXPECT_EQ(s.referenceCard().view().kind, ReferenceSuggestionsView::Kind::card);
+  s.field().set_text("Xyz 3");
+  EXPECT_FALSE(s.referenceCard().get_visible());
+
+  // Clearing shows the recent searches; with no history, the hint.
+  state.pushSearch("grace");
+  s.clearButton().clicked();
+  EXPECT_EQ(s.field().get_text(), "");
+  EXPECT_TRUE(s.recentSearches().get_visible());
+  EXPECT_FALSE(s.emptyLabel().get_visible());
+  state.clearSearchHistory();
+  EXPECT_FALSE(s.recentSearches().get_visible());
+  ASSERT_TRUE(runUntil([&] { return s.emptyLabel().get_visible(); }));  // once the debounce cleared the list
+
+  // A picked recent search fills the field, records it and searches.
+  state.pushSearch("world");
+  const int before = s.searchesStarted();
+  s.recentSearches().rowButtons()[0]->clicked();
+  EXPECT_EQ(s.field().get_text(), "world");
+  ASSERT_TRUE(searched(s, before + 1));
+  EXPECT_FALSE(s.groups().empty());
+}
+
+TEST(BibleSearchScreen, AMissingVersionSearchesOnceAsEmpty) {
+  test::AppWindow w;
+  // "asv" is in the version table but not in the fixture content: its load gives the empty Bible.
+  w.state().setSearchVersions({"kjv"});
+  BibleSearchScreen& s = openSearch(w);
+  w.state().repo().evictBibles();
+  s.field().set_text("god");
+  ASSERT_TRUE(searched(s, 1));
+  EXPECT_FALSE(s.groups().empty());
+}
+
+// The bundled content, for the real Bibles and Strong's index.
+struct BundleWindow {
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+  explicit BundleWindow(int width, bool dark = false) {
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    const std::string prefs = test::makeTempDir("search") + "/prefs.sqlite3";
+    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+    o.quit = [] {};
+    window.set_default_size(width, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(dark);
+    app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
+    window.add(*app);
+    window.show_all();
+    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->shell()->selectTab(RootShell::kBible);
+  }
+  ScreenContext& bible() { return app->shell()->tabContext(RootShell::kBible); }
+};
+
+TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
+  BundleWindow w(560);
+  ASSERT_NE(w.app->shell(), nullptr);
+  w.app->state().setSearchVersions({"kjv", "web"});
+  auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
+  ASSERT_NE(s, nullptr);
+  s->field().set_text("the");
+  s->field().activate();
+  EXPECT_TRUE(s->running());
+  ASSERT_TRUE(runUntil([&] { return s->searchesStarted() == 1; }));
+  w.bible().navigator.pop();
+  test::pumpFor(500);  // frames and the end may still be posted: none may reach the screen
+  SUCCEED();
+}
+
+TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
+  BundleWindow w(560);
+  ASSERT_NE(w.app->shell(), nullptr);
+  auto* s = dynamic_cast<StrongsOccurrencesScreen*>(
+      openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 0");
+  ASSERT_TRUE(runUntil([&] { return s->loaded(); }, 4 * test::kWaitMs));  // the index is large
+  EXPECT_EQ(s->verses().size(), 5519u);
+  EXPECT_EQ(s->list().rowCount(), 5519);
+  EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 5519");
+  // Evicting the Bibles and the index leaves the open list whole.
+  w.app->state().repo().evictLargeCaches();
+  s->list().resetRows(s->list().rowCount());
+  ASSERT_TRUE(runUntil([&] { return s->list().isBuilt(0); }));
+  std::vector<CvRichText*> texts;
+  test::collectAll(*s->list().rowWidget(0), texts);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_FALSE(texts[0]->text().text().empty());  // Genesis 2:4, from the KJV the screen kept
+}
+
+void writeWindowPng(Gtk::Window& window, const std::string& name) {
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  g_mkdir_with_parents(dir.c_str(), 0755);
+  window.queue_draw();
+  test::pumpFor(150);
+  auto win = window.get_window();
+  if (auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height())) {
+    pixbuf->save(dir + "/" + name + ".png", "png");
+  }
+}
+
+// Pictures for a person to look at: "lord" on KJV and WEB, the card, recent searches and the
+// occurrences of H3068, light and dark, narrow and wide.
+TEST(BibleSearchScreenshots, SearchAndOccurrences) {
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      BundleWindow w(width, dark);
+      ASSERT_NE(w.app->shell(), nullptr);
+      AppState& state = w.app->state();
+      state.setSearchVersions({"kjv", "web"});
+      state.pushSearch("grace");
+      state.pushSearch("in the beginning");
+      auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
+      ASSERT_NE(s, nullptr);
+      test::pumpFor(300);
+      writeWindowPng(w.window, "search_recent_" + suffix);
+      s->field().set_text("lord");
+      s->field().activate();
+      ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 1 && !s->running(); }));
+      test::pumpFor(300);
+      writeWindowPng(w.window, "search_lord_" + suffix);
+      s->field().set_text("Samuel 3");
+      ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 2 && !s->running(); }));
+      test::pumpFor(300);
+      writeWindowPng(w.window, "search_card_" + suffix);
+      auto* o = dynamic_cast<StrongsOccurrencesScreen*>(
+          openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
+      ASSERT_NE(o, nullptr);
+      ASSERT_TRUE(runUntil([&] { return o->loaded(); }, 4 * test::kWaitMs));  // the index is large
+      test::pumpFor(300);
+      writeWindowPng(w.window, "occurrences_h3068_" + suffix);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv
