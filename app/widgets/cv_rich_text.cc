@@ -1,6 +1,7 @@
 // The rich text view: a drawing area around one RichLayout.
 #include "widgets/cv_rich_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cv {
@@ -49,7 +50,7 @@ void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   const double width = _layout->wrapWidth();
   _layout->setWidth(0);
   minimum = 1;
-  natural = static_cast<int>(std::ceil(_layout->width()));
+  natural = std::max(1, static_cast<int>(std::ceil(_layout->width())));
   _layout->setWidth(width);
 }
 
