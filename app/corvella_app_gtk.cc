@@ -55,6 +55,7 @@ std::unique_ptr<UrlLauncher> makeLauncher(engine::UrlLauncher* service) {
 
 CorvellaApp::CorvellaApp(Options options)
     : _options(std::move(options)),
+      _clock(_options.clock != nullptr ? *_options.clock : _systemClock),
       _assets(_options.dataDirectory),
       _frames(*this),
       _launcher(makeLauncher(_options.urlLauncher)),
@@ -73,7 +74,7 @@ CorvellaApp::CorvellaApp(Options options)
       .memory = _memory,
       .lifecycle = _lifecycle,
       .workers = WorkerPool::shared(),
-      .scheduler = nullptr,  // no reminders are scheduled or delivered on the desktop
+      .scheduler = _options.scheduler,  // none on the desktop: no reminders are scheduled or delivered
       .text = [](std::string_view key) { return L::get(key); },
   });
 

@@ -23,6 +23,8 @@
 
 namespace cv {
 
+class LocalNotificationScheduler;
+
 class CvBackKeys;
 class CvNavigator;
 class CvThemeHost;
@@ -43,6 +45,10 @@ class CorvellaApp : public Gtk::Overlay {
     // How the application is closed when back is pressed at a tab's root; empty: close the
     // toplevel window.
     std::function<void()> quit;
+    // Tests only: a clock and a reminder scheduler in place of the system's (the desktop
+    // schedules no reminders). Both must outlive the app.
+    Clock* clock = nullptr;
+    LocalNotificationScheduler* scheduler = nullptr;
   };
 
   explicit CorvellaApp(Options options);
@@ -73,7 +79,8 @@ class CorvellaApp : public Gtk::Overlay {
   void updateToastInset();
 
   Options _options;
-  SystemClock _clock;
+  SystemClock _systemClock;
+  Clock& _clock;
   SystemClipboard _clipboard;
   GlibTimerSource _timers;
   FileAssetBundle _assets;

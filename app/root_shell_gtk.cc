@@ -3,10 +3,19 @@
 
 #include <glib.h>
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include <utility>
 #include <vector>
 
+#include "data/repository.h"
 #include "l10n.h"
+#include "platform/clock.h"
+#include "platform/frame_scheduler.h"
+#include "platform/future.h"
+#include "screens/shell_routes.h"
 #include "screens/screen_registry.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
@@ -103,6 +112,18 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   _updateChrome();
   _warningWatch = _state.select<bool>([](const AppState& s) { return s.storageWarning(); },
                                       [this](const bool&) { _updateChrome(); });
+
+  _planRunOpener = [](ScreenContext& stack, const PlanDef&, const ChapterRun& run, int) {
+    if (run.book > 0) {
+      openScreen("BibleReaderScreen", stack,
+                 {{"book", std::to_string(run.book)}, {"chapter", std::to_string(run.fromChapter)}});
+    } else {
+      openScreen("ChapterReaderScreen", stack);
+    }
+  };
+  // A reminder set before the shell existed is taken as well.
+  _reminderWatch = _state.listen([this] { _watchReminder(); });
+  _watchReminder();
 
   if (_links != nullptr && g_getenv(kTestRunMarker) == nullptr) {
     _linkSubscription = _links->subscribe([this](const std::string& link) { _openLink(link); });
@@ -224,7 +245,47 @@ void RootShell::_updateChrome() {
 
 void RootShell::_openLink(const std::string& link) {
   if (!get_mapped() && !get_visible()) return;
-  if (_linkOpener) _linkOpener(link);
+  const std::optional<ScreenArgs> args = readerArgsForLink(link, _state.repo().bibleBooks());
+  if (!args) return;
+  selectTab(kBible);
+  CvNavigator* bible = _navs[kBible];
+  if (bible == nullptr) return;
+  bible->popToRoot();
+  openScreen("BibleReaderScreen", tabContext(kBible), *args);
+}
+
+void RootShell::_watchReminder() {
+  if (_reminderQueued || !_state.pendingReminder()) return;
+  _reminderQueued = true;
+  _context.frames.afterNextFrame(whileAlive(*this, [this] {
+    _reminderQueued = false;
+    if (!get_mapped()) return;
+    if (std::optional<std::string> payload = _state.takePendingReminder()) _openReminder(*payload);
+  }));
+  queue_draw();  // the step waits for a frame, and nothing else may draw one
+}
+
+void RootShell::_openReminder(const std::string& payload) {
+  selectTab(kHome);
+  CvNavigator* home = _navs[kHome];
+  if (home == nullptr) return;
+  home->popToRoot();
+  ScreenContext& context = tabContext(kHome);
+  const ReminderRoute route = reminderRoute(payload, _state.repo().pelkBooks(), _context.clock.nowLocal());
+  switch (route.kind) {
+    case ReminderRoute::Kind::planRun:
+      if (_planRunOpener) _planRunOpener(context, *route.plan, route.run, route.day);
+      break;
+    case ReminderRoute::Kind::devotion: {
+      const LocalDateTime now = _context.clock.nowLocal();
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.date.year, now.date.month, now.date.day);
+      openScreen("DevotionalDayScreen", context, {{"code", _state.devotionalCode()}, {"date", date}});
+      break;
+    }
+    case ReminderRoute::Kind::none:
+      break;
+  }
 }
 
 }  // namespace cv

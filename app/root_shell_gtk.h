@@ -11,6 +11,7 @@
 
 #include "app_state.h"
 #include "cv_engine/services.h"
+#include "models/plan.h"
 #include "screens/screen_context.h"
 #include "widgets/cv_banner.h"
 #include "widgets/cv_floating_tab_bar.h"
@@ -66,9 +67,12 @@ class RootShell : public Gtk::Overlay {
   // Space the system's bars cover at the bottom of the window.
   void setSystemBottomInset(int inset);
 
-  // Receives every incoming link while the shell lives.
-  void setLinkOpener(std::function<void(const std::string&)> opener) { _linkOpener = std::move(opener); }
   bool linkSubscribed() const { return _linkSubscription != 0; }
+
+  // Pushes the page that reads one run of a plan day on `context`'s stack. The default opens
+  // the reader for a Bible run and the library chapter reader for a book run.
+  using PlanRunOpener = std::function<void(ScreenContext& context, const PlanDef& plan, const ChapterRun& run, int day)>;
+  void setPlanRunOpener(PlanRunOpener opener) { _planRunOpener = std::move(opener); }
 
   CvFloatingTabBar& tabBar() { return _bar; }
   CvBanner& storageBanner() { return _banner; }
@@ -81,6 +85,9 @@ class RootShell : public Gtk::Overlay {
   bool _popCurrentTab();
   bool _keyboardUp() const { return _keyboardInset > 0; }
   void _openLink(const std::string& link);
+  void _openReminder(const std::string& payload);
+  // A pending reminder is taken after the next frame while the shell is shown.
+  void _watchReminder();
   void _updateChrome();
   void _requestQuit();
 
@@ -91,7 +98,9 @@ class RootShell : public Gtk::Overlay {
   int _tab = kHome;
   std::array<CvNavigator*, kTabCount> _navs{};
   unsigned _linkSubscription = 0;
-  std::function<void(const std::string&)> _linkOpener;
+  PlanRunOpener _planRunOpener;
+  bool _reminderQueued = false;
+  AppState::Subscription _reminderWatch;
   std::function<void()> _quit;
   int _keyboardInset = 0;
 

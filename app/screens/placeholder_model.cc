@@ -17,6 +17,9 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"PelkLibraryScreen", "pelkLibrary"},
     {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
+    // Opened by reminders.
+    {"DevotionalDayScreen", "devotional"},
+    {"ChapterReaderScreen", "todaysReading"},
 };
 
 }  // namespace

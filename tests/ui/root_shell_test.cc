@@ -6,12 +6,19 @@
 #include <glib/gstdio.h>
 #include <gtkmm.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "data/verse_links.h"
+#include "screens/screen_registry.h"
+#include "support/app_state_harness.h"
+#include "support/fake_clock.h"
 #include "l10n.h"
 #include "root_shell_gtk.h"
 #include "screens/placeholder_screen.h"
@@ -337,7 +344,6 @@ TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
 TEST(RootShell, IncomingLinksAreSubscribedUnlessATestRunIsMarked) {
   for (bool marked : {true, false}) {
     FakeLinks links;
-    std::vector<std::string> opened;
     if (marked) {
       g_setenv(RootShell::kTestRunMarker, "", TRUE);  // only its presence counts
     } else {
@@ -346,19 +352,120 @@ TEST(RootShell, IncomingLinksAreSubscribedUnlessATestRunIsMarked) {
     {
       Shell s([&](CorvellaApp::Options& o) { o.links = &links; });
       ASSERT_NE(s.app->shell(), nullptr);
-      s.shell().setLinkOpener([&](const std::string& link) { opened.push_back(link); });
       EXPECT_EQ(s.shell().linkSubscribed(), !marked);
       EXPECT_EQ(links.subscribed, marked ? 0 : 1);
       if (!marked) {
         ASSERT_TRUE(links.handler);
-        links.handler("https://corvella.example/bible/John.3.16");
-        EXPECT_EQ(opened, (std::vector<std::string>{"https://corvella.example/bible/John.3.16"}));
+        links.handler(verseLink(*s.app->state().repo().bibleBook(43), 3, 16));
+        EXPECT_EQ(s.shell().currentTab(), RootShell::kBible);
       }
     }
     // The shell cancels its subscription when it goes.
     EXPECT_EQ(links.unsubscribed, marked ? 0 : 1);
   }
   g_unsetenv(RootShell::kTestRunMarker);
+}
+
+TEST(RootShell, VerseLinksOpenTheReaderOnTheBibleStackUnderAnOpenMoreScreen) {
+  g_unsetenv(RootShell::kTestRunMarker);
+  FakeLinks links;
+  Shell s([&](CorvellaApp::Options& o) { o.links = &links; });
+  ASSERT_TRUE(links.handler);
+  CvNavigator& bible = s.shell().tabNavigator(RootShell::kBible);
+  bible.push(s.page("deep"));
+  s.root().push(s.page("moreScreen"));
+  ASSERT_TRUE(runUntil([&] { return s.root().topPage().get_name() == "moreScreen"; }));
+
+  links.handler("https://corvella.example/bible/Nobook.3.16");
+  links.handler("https://elsewhere.example/bible/John.3.16");
+  EXPECT_EQ(s.shell().currentTab(), RootShell::kHome) << "a link that does not parse changes nothing";
+  EXPECT_EQ(bible.pageCount(), 2);
+
+  links.handler(verseLink(*s.app->state().repo().bibleBook(43), 3, 16));
+  EXPECT_EQ(s.shell().currentTab(), RootShell::kBible);
+  EXPECT_EQ(s.root().topPage().get_name(), "moreScreen") << "the More screen stays on top";
+  if (findScreen("BibleReaderScreen") != nullptr) {
+    ASSERT_EQ(bible.pageCount(), 2) << "popped to the book list, then the reader";
+    EXPECT_EQ(bible.topPage().get_name(), "BibleReaderScreen");
+  } else {
+    EXPECT_EQ(bible.pageCount(), 1) << "popped to the book list";
+  }
+}
+
+// The fixture content with a library whose "DA" has the programme's 88 chapters.
+std::string contentWithProgrammeBook() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(test::makeTempDir("da88")) / "content";
+  fs::copy(fs::path(CV_FIXTURES_DIR) / "content", dir, fs::copy_options::recursive);
+  const fs::path index = dir / "assets/data/pelk_index.json";
+  std::ifstream in(index);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string from = R"("c": "DA", "t": "The Desire of Ages", "y": 1898, "cat": "Life of Christ", "ch": 3)";
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) text.replace(at + from.size() - 1, 1, "88");
+  std::ofstream(index, std::ios::trunc) << text;
+  return dir.string();
+}
+
+TEST(RootShell, RemindersOpenOnHomeOnceAtLaunchAndByTap) {
+  FakeClock clock;
+  clock.setLocal(CivilDate{2026, 10, 1}, 9, 0, 0);
+  test::FakeScheduler scheduler;
+  scheduler.launch = "zi27";
+  scheduler.granted = true;
+  const std::string data = contentWithProgrammeBook();
+  Shell s([&](CorvellaApp::Options& o) {
+    o.dataDirectory = data;
+    o.clock = &clock;
+    o.scheduler = &scheduler;
+  });
+  ASSERT_NE(s.app->shell(), nullptr);
+  CvNavigator& home = s.shell().tabNavigator(RootShell::kHome);
+  // At launch: day 1 of the programme, a library reading, opened by the default opener.
+  EXPECT_TRUE(runUntil([&] { home.queue_draw(); return home.topPage().get_name() == "ChapterReaderScreen"; }));
+  EXPECT_FALSE(s.app->state().pendingReminder()) << "a payload is taken once";
+  pumpFor(100);
+  EXPECT_EQ(home.pageCount(), 2);
+
+  struct Opened {
+    std::string plan;
+    ChapterRun run;
+    int day;
+  };
+  std::vector<Opened> opened;
+  s.shell().setPlanRunOpener([&](ScreenContext&, const PlanDef& plan, const ChapterRun& run, int day) {
+    opened.push_back({plan.id, run, day});
+  });
+  ASSERT_TRUE(scheduler.onTap);
+  const auto tap = [&](const std::string& payload) {
+    s.shell().selectTab(RootShell::kBible);
+    home.push(s.page("deep"));
+    scheduler.onTap(payload);
+    EXPECT_TRUE(runUntil([&] {
+      s.shell().queue_draw();
+      return !s.app->state().pendingReminder() && s.shell().currentTab() == RootShell::kHome;
+    })) << payload;
+  };
+
+  tap("zi27");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].plan, "zi27-DA");
+  EXPECT_EQ(opened[0].day, 1);
+  EXPECT_EQ(opened[0].run, (ChapterRun{0, 2, 2, 0, 5}));
+  EXPECT_EQ(home.pageCount(), 1) << "Home is popped to its first page";
+
+  for (CivilDate day : {CivilDate{2026, 9, 30}, CivilDate{2027, 9, 27}}) {
+    clock.setLocal(day, 9, 0, 0);
+    tap("zi27");
+    EXPECT_EQ(home.pageCount(), 1);
+  }
+  tap("other");
+  EXPECT_EQ(opened.size(), 1u) << "outside the programme, or another payload: only Home";
+
+  tap("devotion");
+  EXPECT_EQ(home.topPage().get_name(), "DevotionalDayScreen");
 }
 
 }  // namespace
