@@ -360,6 +360,13 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
                               "  box-shadow: none;\n  text-shadow: none;\n  border-radius: 0;\n  padding: 0;\n");
   rule("button.cv-plain-row:hover", "  background-color: " + alpha(c.onSurface, 0.04) + ";\n");
   rule("button.cv-plain-row:focus", "  background-color: " + alpha(c.primary, 0.08) + ";\n");
+  // The Strong's sheet's card and its outlined button.
+  rule(".cv-strongs-card", "  background-color: " + alpha(c.primary, 0.06) + ";\n  border-radius: 14px;\n  padding: 14px 16px;\n");
+  rule("button.cv-outlined-button",
+       "  background-color: transparent;\n  background-image: none;\n  box-shadow: none;\n  text-shadow: none;\n"
+       "  border: 1px solid " + h(c.outline) + ";\n  border-radius: 20px;\n  padding: 6px 14px;\n  color: " +
+           h(c.primary) + ";\n");
+  rule("button.cv-outlined-button:disabled", "  opacity: 0.38;\n");
 
   // Toolkit widgets the screens use directly.
   rule("scrollbar", "  background-color: transparent;\n  border: none;\n");

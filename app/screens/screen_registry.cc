@@ -15,7 +15,9 @@
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
 #include "screens/strongs_occurrences_screen.h"
+#include "data/repository.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/passage_sheet.h"
 #include "widgets/strongs_sheet.h"
 #include "widgets/verse_jump_sheet.h"
 #include "widgets/verse_study_sheet.h"
@@ -105,6 +107,20 @@ std::vector<SheetEntry> makeSheets() {
                           static_cast<int>(a.integer("chapter").value_or(3)),
                           code ? std::optional<int>(static_cast<int>(*code)) : std::nullopt,
                           static_cast<int>(a.integer("verse").value_or(16)));
+       },
+       {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}},
+      {"PassageSheet",
+       [](ScreenContext& c, const ScreenArgs& a) {
+         const BibleBook* book = c.state.repo().bibleBook(static_cast<int>(a.integer("book").value_or(43)));
+         if (book == nullptr) return;
+         RefMatch match{.book = *book,
+                        .chapter = static_cast<int>(a.integer("chapter").value_or(3)),
+                        .verse = std::nullopt,
+                        .endVerse = std::nullopt,
+                        .chapterClamped = false};
+         if (const auto verse = a.integer("verse")) match.verse = static_cast<int>(*verse);
+         if (const auto end = a.integer("end")) match.endVerse = static_cast<int>(*end);
+         showPassageSheet(c, match);
        },
        {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}},
       {"VerseJumpSheet",

@@ -23,12 +23,30 @@ void collectNavigators(Gtk::Widget& w, std::vector<CvNavigator*>& out) {
 CvModal* cvTopModalIn(Gtk::Widget& toplevel) {
   std::vector<CvNavigator*> navs;
   collectNavigators(toplevel, navs);
-  // Modals of the outermost navigator cover the inner ones.
+  // Modals of the outermost navigator cover the inner ones; a page standing above them covers
+  // them in turn.
   for (CvNavigator* nav : navs) {
+    if (nav->pageOnTop()) return nullptr;
     if (nav->hasModal()) return nav->topModal();
   }
   return nullptr;
 }
+
+namespace {
+
+// The outermost navigator whose top route is a page standing above its modals, or nullptr
+// when a modal (or nothing) is on top.
+CvNavigator* navigatorWithPageOnTop(Gtk::Widget& toplevel) {
+  std::vector<CvNavigator*> navs;
+  collectNavigators(toplevel, navs);
+  for (CvNavigator* nav : navs) {
+    if (nav->pageOnTop()) return nav;
+    if (nav->hasModal()) return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 CvBackKeys::CvBackKeys(Gtk::Window& window, CvNavigator& root) : _window(window), _root(root) {
   _window.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
@@ -42,6 +60,7 @@ CvBackKeys::~CvBackKeys() {
 }
 
 bool CvBackKeys::back() {
+  if (CvNavigator* nav = navigatorWithPageOnTop(_window)) return nav->pop();
   if (CvModal* top = cvTopModalIn(_window)) {
     if (top->dismissible()) top->dismiss();
     return true;

@@ -51,6 +51,10 @@ void CvNavigator::setTransitionDuration(int ms) {
 }
 
 void CvNavigator::push(Gtk::Widget& page) {
+  if (!_modals.empty()) {
+    pushAbove(page);
+    return;
+  }
   _stack.add(page);
   page.show();
   _pages.push_back(&page);
@@ -59,7 +63,39 @@ void CvNavigator::push(Gtk::Widget& page) {
   _changed.emit();
 }
 
+void CvNavigator::pushAbove(Gtk::Widget& page) {
+  auto* layer = Gtk::make_managed<Gtk::EventBox>();
+  layer->set_visible_window(true);
+  layer->get_style_context()->add_class("cv-page");
+  layer->add(page);
+  _above.push_back({layer, &page, _modals.size()});
+  add_overlay(*layer);
+  layer->show();
+  page.show();
+  _changed.emit();
+}
+
+void CvNavigator::popAbove() {
+  AbovePage top = _above.back();
+  _above.pop_back();
+  top.layer->hide();
+  top.page->set_sensitive(false);
+  _deadAbove.push_back(top.layer);
+  scheduleFlush();
+}
+
+void CvNavigator::scheduleFlush() {
+  if (!_removeTimer.active()) {
+    _removeTimer = Timer::once(std::chrono::milliseconds(_transitionMs + 30), [this] { flushRemoved(); });
+  }
+}
+
 bool CvNavigator::pop() {
+  if (pageOnTop()) {
+    popAbove();
+    _changed.emit();
+    return true;
+  }
   if (!_modals.empty()) {
     closeModal(*_modals.back(), std::any{});
     return true;
@@ -85,6 +121,10 @@ bool CvNavigator::requestPop() {
 
 void CvNavigator::popToRoot() {
   bool changed = false;
+  while (!_above.empty()) {
+    popAbove();
+    changed = true;
+  }
   while (!_modals.empty()) {
     closeModal(*_modals.back(), std::any{});
     changed = true;
@@ -114,6 +154,12 @@ void CvNavigator::flushRemoved() {
   auto dead = std::move(_deadLayers);
   _deadLayers.clear();
   for (Gtk::Overlay* layer : dead) {
+    Gtk::Container::remove(*layer);
+    delete layer;
+  }
+  auto deadAbove = std::move(_deadAbove);
+  _deadAbove.clear();
+  for (Gtk::EventBox* layer : deadAbove) {
     Gtk::Container::remove(*layer);
     delete layer;
   }
@@ -177,15 +223,16 @@ void CvNavigator::closeModal(CvModal& modal, std::any result) {
   _layers.erase(_layers.begin() + static_cast<std::ptrdiff_t>(index));
   _deadLayers.push_back(layer);
   modal._navigator = nullptr;
+  // Pages that stood above the closed modal go with it.
+  while (!_above.empty() && _above.back().modalsBelow > _modals.size()) popAbove();
   modal._promise.setValue(result);
   modal._closed.emit(result);
-  if (!_removeTimer.active()) {
-    _removeTimer = Timer::once(std::chrono::milliseconds(_transitionMs + 30), [this] { flushRemoved(); });
-  }
+  scheduleFlush();
   _changed.emit();
 }
 
 bool CvNavigator::dismissTopModal() {
+  if (pageOnTop()) return false;
   CvModal* top = topModal();
   if (top == nullptr || !top->dismissible()) return false;
   closeModal(*top, std::any{});
@@ -193,6 +240,7 @@ bool CvNavigator::dismissTopModal() {
 }
 
 bool CvNavigator::handleBack() {
+  if (pageOnTop()) return pop();
   if (CvModal* top = topModal()) {
     if (top->dismissible()) closeModal(*top, std::any{});
     return true;

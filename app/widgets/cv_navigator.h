@@ -40,14 +40,16 @@ class CvNavigator : public Gtk::Overlay {
   // Sets the first page of a navigator made without one; once only.
   void setRootPage(Gtk::Widget& rootPage);
 
-  // Pages.
+  // Pages. While a modal is open the page stands above it (and above every open modal), so a
+  // sheet can open a page and be back when that page is popped; otherwise it goes on the stack.
   void push(Gtk::Widget& page);
-  // Pops the top route: the top modal when one is open, else the top page. False at the root.
+  // Pops the top route: a page standing above the modals, else the top modal, else the top
+  // page. False at the root.
   bool pop();
   // A back request: like pop(), except that a top page that is a CvBackVeto may consume it
   // (true then, nothing popped). popToRoot() asks no page.
   bool requestPop();
-  // Closes every modal and pops every page above the first.
+  // Closes every modal and pops every page above the first (those above modals included).
   void popToRoot();
   int pageCount() const { return static_cast<int>(_pages.size()); }
   Gtk::Widget& rootPage() const { return *_pages.front(); }
@@ -71,6 +73,13 @@ class CvNavigator : public Gtk::Overlay {
   // Closes the top modal when it is dismissible (Escape, scrim). False when none was closed.
   bool dismissTopModal();
 
+  // Pages pushed while a modal was open, bottom first. Closing a modal also pops the pages
+  // that stand above it.
+  int abovePageCount() const { return static_cast<int>(_above.size()); }
+  Gtk::Widget* topAbovePage() const { return _above.empty() ? nullptr : _above.back().page; }
+  // Whether the top route is such a page (rather than a modal).
+  bool pageOnTop() const { return !_above.empty() && _above.back().modalsBelow == _modals.size(); }
+
   // A system back request: the top modal (when dismissible), else the top page. At the root,
   // asks the root back handler (the shell pops its tab there and decides about quitting).
   // True when something handled it.
@@ -93,6 +102,9 @@ class CvNavigator : public Gtk::Overlay {
   void forgetModal(CvModal& modal);
   void flushRemoved();
   bool positionPanel(Gtk::Overlay& layer, CvModal& modal, Gdk::Rectangle& rect);
+  void pushAbove(Gtk::Widget& page);
+  void popAbove();
+  void scheduleFlush();
 
   Gtk::Stack _stack;
   std::vector<Gtk::Widget*> _pages;
@@ -100,6 +112,13 @@ class CvNavigator : public Gtk::Overlay {
   std::vector<Gtk::Overlay*> _layers;      // one per open modal, in the same order
   std::vector<Gtk::Overlay*> _deadLayers;  // layers of closed modals, removed later
   std::vector<Gtk::Widget*> _leaving;  // popped pages kept until the transition ends
+  struct AbovePage {
+    Gtk::EventBox* layer;  // the page's full-size, opaque holder in the overlay
+    Gtk::Widget* page;
+    std::size_t modalsBelow;  // the modals open when it was pushed
+  };
+  std::vector<AbovePage> _above;
+  std::vector<Gtk::EventBox*> _deadAbove;  // holders of popped above-pages, removed later
   Timer _removeTimer;
   int _transitionMs = 200;
   std::function<bool()> _rootBack;

@@ -1,6 +1,7 @@
 // The rich text view: a drawing area around one RichLayout.
 #include "widgets/cv_rich_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cv {
@@ -56,7 +57,7 @@ void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
     probe->get_size(w, h);
     _naturalWidth = static_cast<int>(std::ceil(w / static_cast<double>(PANGO_SCALE)));
   }
-  natural = _naturalWidth;
+  natural = std::max(1, _naturalWidth);  // an empty text still asks for its 1 px minimum
 }
 
 void CvRichText::get_preferred_height_for_width_vfunc(int width, int& minimum,

@@ -1,0 +1,356 @@
+// The verse card: light text views on one Pango layout each, the reference row's own layout,
+// the fading rule, and the five-line fit measured the way the card lays the verse out.
+#include "widgets/cv_verse_card.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/reading_fonts_model.h"
+
+namespace cv {
+namespace {
+
+constexpr int kKickerIconSize = 13;
+constexpr int kKickerIconGap = 7;
+constexpr int kSectionGap = 14;
+
+// The family list a text asks for: the family then its fallbacks (the given ones, else the
+// family's usual ones); without a family, the given fallbacks alone.
+std::vector<std::string> familiesFor(const std::optional<std::string>& family,
+                                     const std::optional<std::vector<std::string>>& fallback) {
+  std::vector<std::string> out;
+  if (family) out.push_back(*family);
+  const std::vector<std::string> rest = fallback ? *fallback : fontFallbackForFamily(family);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+Pango::FontDescription fontFor(const Gtk::Widget& widget, const std::vector<std::string>& families, double size,
+                               int weight, double scale) {
+  Pango::FontDescription desc = widget.get_style_context()->get_font();
+  if (!families.empty()) desc.set_family(joinFamilies(families));
+  desc.set_absolute_size(std::max(1.0, size * scale) * PANGO_SCALE);
+  desc.set_weight(static_cast<Pango::Weight>(std::clamp(weight, 100, 1000)));
+  desc.set_style(Pango::STYLE_NORMAL);
+  return desc;
+}
+
+// Everything but the text: font, spacing, line height, wrapping at `width` (pixels; below 0
+// unwrapped), and the line limit with its ellipsis.
+void configureLayout(Pango::Layout& layout, const Pango::FontDescription& desc, double letterSpacing,
+                     double lineHeight, int width, std::optional<int> maxLines) {
+  layout.set_font_description(desc);
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (letterSpacing != 0) {
+    pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(letterSpacing * PANGO_SCALE))));
+  }
+  if (lineHeight > 0) pango_attr_list_insert(attrs, pango_attr_line_height_new(lineHeight));
+  pango_layout_set_attributes(layout.gobj(), attrs);
+  pango_attr_list_unref(attrs);
+  layout.set_alignment(Pango::ALIGN_LEFT);
+  layout.set_auto_dir(false);
+  layout.set_wrap(Pango::WRAP_WORD_CHAR);
+  layout.set_width(width >= 0 ? width * PANGO_SCALE : -1);
+  if (maxLines && *maxLines > 0 && width >= 0) {
+    layout.set_height(-*maxLines);
+    layout.set_ellipsize(Pango::ELLIPSIZE_END);
+  } else {
+    layout.set_height(-1);
+    layout.set_ellipsize(Pango::ELLIPSIZE_NONE);
+  }
+}
+
+void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1.0) {
+  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+}  // namespace
+
+// ---- the rule ----
+
+CvVerseRule::CvVerseRule(double thickness) : _thickness(thickness) {
+  set_name("verseRule");
+  set_size_request(-1, std::max(1, static_cast<int>(std::ceil(thickness))));
+  set_valign(Gtk::ALIGN_CENTER);
+}
+
+bool CvVerseRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width();
+  const double h = get_allocated_height();
+  const Rgb& p = cvThemeOf(*this).colors.primary;
+  auto gradient = Cairo::LinearGradient::create(0, 0, std::max(1.0, w), 0);
+  gradient->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 1);
+  gradient->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0);
+  cr->set_source(gradient);
+  cr->rectangle(0, (h - _thickness) / 2, w, _thickness);
+  cr->fill();
+  return true;
+}
+
+namespace detail {
+
+// ---- one text ----
+
+CardText::CardText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {}
+
+void CardText::_configure(int width) const {
+  if (!_layout) {
+    _layout = Pango::Layout::create(const_cast<CardText*>(this)->get_pango_context());
+    _layout->set_text(_text);
+    _laidWidth = -2;
+  }
+  if (width == _laidWidth) return;
+  const double scale = cvVerseTextScale(cvTextScaleOf(*this));
+  configureLayout(*_layout.operator->(), fontFor(*this, _style.families, _style.size, _style.weight, scale),
+                  _style.letterSpacing * scale, _style.lineHeight, width, _style.maxLines);
+  _laidWidth = width;
+}
+
+Glib::RefPtr<Pango::Layout> CardText::layout() const {
+  _configure(std::max(1, get_allocated_width()));
+  return _layout;
+}
+
+int CardText::lineCount() const { return layout()->get_line_count(); }
+
+bool CardText::ellipsized() const { return pango_layout_is_ellipsized(layout()->gobj()); }
+
+Gtk::SizeRequestMode CardText::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void CardText::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _configure(-1);
+  int w = 0, h = 0;
+  _layout->get_pixel_size(w, h);
+  minimum = 1;
+  natural = std::max(1, w);
+}
+
+void CardText::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  _configure(std::max(1, width));
+  int w = 0, h = 0;
+  _layout->get_pixel_size(w, h);
+  minimum = natural = std::max(1, h);
+}
+
+void CardText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+bool CardText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _configure(std::max(1, get_allocated_width()));
+  setSource(cr, _style.color ? _style.color(cvThemeOf(*this)) : cvThemeOf(*this).colors.onSurface);
+  cr->move_to(0, 0);
+  _layout->show_in_cairo_context(cr);
+  return true;
+}
+
+void CardText::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  // A restyle may bring a new text scale or font options: lay out again.
+  if (_layout) _layout->context_changed();
+  _laidWidth = -2;
+  queue_resize();
+}
+
+void CardText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::DrawingArea::on_screen_changed(previous);
+  _layout.reset();
+  queue_resize();
+}
+
+// ---- the reference row ----
+
+ReferenceRow::ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing)
+    : _reference(&reference), _rule(Gtk::make_managed<CvVerseRule>(1)), _trailing(trailing) {
+  set_has_window(false);
+  set_name("verseReferenceRow");
+  _reference->set_parent(*this);
+  _rule->set_parent(*this);
+  if (_trailing) _trailing->set_parent(*this);
+}
+
+ReferenceRow::Widths ReferenceRow::_widthsFor(int width) const {
+  Widths w;
+  int min = 0, nat = 0;
+  if (_trailing && _trailing->get_visible()) {
+    _trailing->get_preferred_width(min, nat);
+    w.trailing = nat;
+  }
+  nat = 0;
+  if (_reference) _reference->get_preferred_width(min, nat);
+  w.reference = std::max(0, std::min(nat, static_cast<int>(std::floor(kReferenceShare * width))));
+  const int used = w.reference + kGap + (w.trailing > 0 ? kGap + w.trailing : 0);
+  w.rule = std::max(0, width - used);
+  return w;
+}
+
+Gtk::SizeRequestMode ReferenceRow::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void ReferenceRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  int rmin = 0, rnat = 0, tmin = 0, tnat = 0;
+  if (_reference) _reference->get_preferred_width(rmin, rnat);
+  if (_trailing && _trailing->get_visible()) _trailing->get_preferred_width(tmin, tnat);
+  const int trail = tnat > 0 ? kGap + tnat : 0;
+  minimum = rmin + kGap + (tmin > 0 ? kGap + tmin : 0);
+  natural = rnat + kGap + 40 + trail;
+}
+
+void ReferenceRow::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  const Widths w = _widthsFor(width);
+  int h = _rule ? static_cast<int>(std::ceil(_rule->thickness())) : 0;
+  int min = 0, nat = 0;
+  if (_reference) {
+    _reference->get_preferred_height_for_width(std::max(1, w.reference), min, nat);
+    h = std::max(h, nat);
+  }
+  if (w.trailing > 0) {
+    _trailing->get_preferred_height_for_width(w.trailing, min, nat);
+    h = std::max(h, nat);
+  }
+  minimum = natural = h;
+}
+
+void ReferenceRow::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void ReferenceRow::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  const Widths w = _widthsFor(allocation.get_width());
+  const int height = allocation.get_height();
+  auto place = [&](Gtk::Widget& child, int x, int width) {
+    int min = 0, nat = 0;
+    child.get_preferred_height_for_width(std::max(1, width), min, nat);
+    const int h = std::min(height, nat);
+    Gtk::Allocation a(allocation.get_x() + x, allocation.get_y() + (height - h) / 2, std::max(1, width), std::max(1, h));
+    child.size_allocate(a);
+  };
+  int x = 0;
+  if (_reference) place(*_reference, x, w.reference);
+  x += w.reference + kGap;
+  if (_rule) place(*_rule, x, w.rule);
+  x += w.rule;
+  if (w.trailing > 0) place(*_trailing, x + kGap, w.trailing);
+}
+
+void ReferenceRow::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  if (_reference) callback(_reference->gobj(), data);
+  if (_rule) callback(static_cast<Gtk::Widget*>(_rule)->gobj(), data);
+  if (_trailing) callback(_trailing->gobj(), data);
+}
+
+void ReferenceRow::on_add(Gtk::Widget*) {}
+
+void ReferenceRow::on_remove(Gtk::Widget* child) {
+  if (child == nullptr) return;
+  const bool visible = child->get_visible();
+  if (child == _reference) {
+    _reference->unparent();
+    _reference = nullptr;
+  } else if (child == _rule) {
+    _rule->unparent();
+    _rule = nullptr;
+  } else if (child == _trailing) {
+    _trailing->unparent();
+    _trailing = nullptr;
+  } else {
+    return;
+  }
+  if (visible) queue_resize();
+}
+
+GType ReferenceRow::child_type_vfunc() const { return G_TYPE_NONE; }
+
+}  // namespace detail
+
+// ---- the card ----
+
+CvTextStyle CvVerseCard::referenceStyle(const Theme& theme) {
+  return CvTextStyle{.size = 12, .weight = 600, .letterSpacing = 0.6, .lineHeight = 0, .color = tokensOf(theme).accent};
+}
+
+CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
+  set_name("verseCard");
+  set_halign(Gtk::ALIGN_FILL);
+  set_valign(Gtk::ALIGN_START);
+  auto accent = [](const Theme& t) { return tokensOf(t).accent; };
+
+  auto* kickerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, kKickerIconGap);
+  kickerRow->set_name("verseCardKicker");
+  if (f.icon) {
+    auto* icon = Gtk::make_managed<CvIcon>(*f.icon, CvIconFont::phosphorRegular, kKickerIconSize);
+    icon->get_style_context()->add_class("cv-accent");
+    icon->set_valign(Gtk::ALIGN_CENTER);
+    kickerRow->pack_start(*icon, Gtk::PACK_SHRINK);
+  }
+  const CvTextStyle k = cvKickerStyle(Rgb{});
+  detail::CardText::Style kickerStyle;
+  kickerStyle.size = k.size;
+  kickerStyle.weight = k.weight;
+  kickerStyle.letterSpacing = k.letterSpacing;
+  kickerStyle.lineHeight = k.lineHeight;
+  kickerStyle.color = accent;
+  _kicker = Gtk::make_managed<detail::CardText>(text::toU8(text::toUpper(text::toU16(f.kicker))), kickerStyle);
+  _kicker->set_valign(Gtk::ALIGN_CENTER);
+  kickerRow->pack_start(*_kicker, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(*kickerRow, Gtk::PACK_SHRINK);
+
+  detail::CardText::Style verseStyle;
+  verseStyle.families = familiesFor(f.fontFamily, f.fontFallback);
+  verseStyle.size = f.fontSize;
+  verseStyle.lineHeight = f.lineHeight;
+  verseStyle.maxLines = f.maxLines;
+  verseStyle.color = [](const Theme& t) { return t.colors.onSurface; };
+  _verse = Gtk::make_managed<detail::CardText>(text::toU8(quoted(f.text)), verseStyle);
+  _verse->set_name("verseCardText");
+  _verse->set_margin_top(kSectionGap);
+  pack_start(*_verse, Gtk::PACK_SHRINK);
+
+  if (!f.reference.empty()) {
+    const CvTextStyle r = referenceStyle(cvThemeOf(*this));
+    Gtk::Widget* view = f.referenceBuilder ? f.referenceBuilder(*this, r) : nullptr;
+    if (view == nullptr) {
+      detail::CardText::Style referenceText;
+      referenceText.size = r.size;
+      referenceText.weight = r.weight;
+      referenceText.letterSpacing = r.letterSpacing;
+      referenceText.maxLines = 1;
+      referenceText.color = accent;
+      view = Gtk::make_managed<detail::CardText>(f.reference, referenceText);
+    }
+    view->set_name("verseCardReference");
+    _row = Gtk::make_managed<detail::ReferenceRow>(*view, f.trailing);
+    _row->set_margin_top(kSectionGap);
+    pack_start(*_row, Gtk::PACK_SHRINK);
+  } else if (f.trailing != nullptr) {
+    // Without a reference row the trailing view has no place: it goes with the card's fields.
+    delete f.trailing;
+  }
+  show_all_children();
+}
+
+// ---- the fit ----
+
+int cvFitVerseSize(Gtk::Widget& label, const std::optional<std::string>& family,
+                   const std::optional<std::vector<std::string>>& fallback, std::u16string_view text,
+                   double textScale, double width) {
+  const std::u16string q = cvQuotedVerse(text);
+  const double scale = cvVerseTextScale(textScale);
+  const std::vector<std::string> families = familiesFor(family, fallback);
+  return cvFitVerseSizeFor(width, q, [&](int size) {
+    auto layout = Pango::Layout::create(label.get_pango_context());
+    configureLayout(*layout.operator->(), fontFor(label, families, size, 400, scale), 0, kVerseCardLineHeight,
+                    static_cast<int>(std::floor(width)), std::nullopt);
+    layout->set_text(text::toU8(q));
+    return layout->get_line_count();
+  });
+}
+
+}  // namespace cv

@@ -1,0 +1,158 @@
+// The quoted-verse card: a kicker, the verse in quotation marks and a reference row that runs
+// into a fading rule; and the fit that picks the verse size for a width.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "theme.h"
+#include "widgets/verse_card_model.h"
+
+namespace cv {
+
+// A horizontal bar `thickness` high, the primary colour fading to transparent left to right.
+class CvVerseRule : public Gtk::DrawingArea {
+ public:
+  explicit CvVerseRule(double thickness = 1);
+  double thickness() const { return _thickness; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  double _thickness;
+};
+
+namespace detail {
+
+// One text on one Pango layout (made on the widget's own context): wraps height-for-width,
+// optionally limited to a number of lines with an ellipsis. Colour from the theme in effect,
+// sizes times the text scale in effect; both follow restyles. Main thread only.
+class CardText : public Gtk::DrawingArea {
+ public:
+  struct Style {
+    std::vector<std::string> families;  // empty: the widget's own font family
+    double size = 14;
+    int weight = 400;
+    double letterSpacing = 0;
+    double lineHeight = 0;  // a multiple of the size; 0 is the font's own
+    std::optional<int> maxLines;
+    std::function<Rgb(const Theme&)> color;
+  };
+
+  CardText(std::string text, Style style);
+  const std::string& text() const { return _text; }
+  // The laid-out layout at the current allocation (for tests and measurements).
+  Glib::RefPtr<Pango::Layout> layout() const;
+  int lineCount() const;
+  bool ellipsized() const;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  void _configure(int width) const;
+
+  std::string _text;
+  Style _style;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
+  mutable int _laidWidth = -2;
+};
+
+// The reference row: the reference at most 0.7 of the row's width, a gap of 10, the rule over
+// what is left, then (when given) a gap of 10 and the trailing view at its natural width.
+class ReferenceRow : public Gtk::Container {
+ public:
+  ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing);
+  Gtk::Widget& reference() { return *_reference; }
+  CvVerseRule& rule() { return *_rule; }
+  Gtk::Widget* trailing() { return _trailing; }
+
+  static constexpr double kReferenceShare = 0.7;
+  static constexpr int kGap = 10;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_add(Gtk::Widget* child) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  struct Widths {
+    int reference = 0;
+    int rule = 0;
+    int trailing = 0;
+  };
+  Widths _widthsFor(int width) const;
+
+  Gtk::Widget* _reference;
+  CvVerseRule* _rule;
+  Gtk::Widget* _trailing;
+};
+
+}  // namespace detail
+
+// Main thread only. Built once from its fields; a new verse is a new card.
+class CvVerseCard : public Gtk::Box {
+ public:
+  // Builds the view that shows the reference, given the card and the reference style; may
+  // return nullptr (the plain reference text is shown then). The view is managed.
+  using ReferenceBuilder = std::function<Gtk::Widget*(Gtk::Widget& context, const CvTextStyle& style)>;
+
+  struct Fields {
+    std::string kicker;  // shown in upper case
+    std::u16string text;  // shown through quoted()
+    std::optional<char32_t> icon;  // a Phosphor glyph before the kicker
+    std::string reference;  // empty: no reference row (and no trailing view)
+    ReferenceBuilder referenceBuilder;
+    Gtk::Widget* trailing = nullptr;  // managed; dropped with the row when there is no reference
+    double fontSize = 23;
+    double lineHeight = kVerseCardLineHeight;
+    std::optional<int> maxLines;
+    std::optional<std::string> fontFamily;
+    std::optional<std::vector<std::string>> fontFallback;
+  };
+
+  explicit CvVerseCard(Fields fields);
+
+  // The display form of a verse text.
+  static std::u16string quoted(std::u16string_view text) { return cvQuotedVerse(text); }
+
+  detail::CardText& kickerText() { return *_kicker; }
+  detail::CardText& verseText() { return *_verse; }
+  // The reference row, or nullptr when the reference is empty.
+  detail::ReferenceRow* referenceRow() { return _row; }
+
+  // The reference style: accent colour, size 12, weight 600, letter spacing 0.6.
+  static CvTextStyle referenceStyle(const Theme& theme);
+
+ private:
+  detail::CardText* _kicker = nullptr;
+  detail::CardText* _verse = nullptr;
+  detail::ReferenceRow* _row = nullptr;
+};
+
+// The verse size (27, 23 or 19) at which `text`, quoted, fits in five lines of `width`
+// logical pixels, laid out as the card lays it out on `label`'s own Pango context: the family
+// (or the widget's font) with the fallbacks (or the family's usual ones), line height 1.33,
+// word wrapping, and the sizes times `textScale` (not finite or not positive: 1).
+int cvFitVerseSize(Gtk::Widget& label, const std::optional<std::string>& family,
+                   const std::optional<std::vector<std::string>>& fallback, std::u16string_view text,
+                   double textScale, double width);
+
+}  // namespace cv
