@@ -332,6 +332,12 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule("button.cv-segment.cv-last", "  border-radius: 0 20px 20px 0;\n");
   rule(".cv-chip-label", "  font-size: " + fs(15) + ";\n");
 
+  // The verse study sheet.
+  rule(".cv-secondary", "  color: " + h(c.secondary) + ";\n");
+  rule(".cv-variant", "  color: " + h(c.onSurfaceVariant) + ";\n");
+  rule("button.cv-source-chip", "  padding: 0 6px;\n  min-height: 0;\n  border-radius: 8px;\n");
+  rule("button.cv-segment:disabled", "  opacity: 0.45;\n");
+
   // Toolkit widgets the screens use directly.
   rule("scrollbar", "  background-color: transparent;\n  border: none;\n");
   rule("scrollbar slider", "  background-color: " + alpha(c.onSurface, 0.35) + ";\n  border: none;\n");
