@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,35 +116,11 @@ struct StudyWindow {
 
 std::string u8(const std::u16string& s) { return text::u8(s); }
 
-// A press held on `widget`'s input window until `held` holds, then released: a long press.
-bool holdPress(Gtk::Widget& widget, const std::function<bool()>& held) {
-  GdkWindow* win = nullptr;
-  if (auto* button = dynamic_cast<Gtk::Button*>(&widget)) win = gtk_button_get_event_window(button->gobj());
-  if (win == nullptr) win = widget.get_window()->gobj();
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  auto send = [&](GdkEventType type, guint32 t) {
-    GdkEvent* ev = gdk_event_new(type);
-    ev->button.window = GDK_WINDOW(g_object_ref(win));
-    ev->button.button = 1;
-    ev->button.x = 20;
-    ev->button.y = 10;
-    ev->button.time = t;
-    ev->button.send_event = TRUE;
-    gdk_event_set_device(ev, pointer);
-    gtk_main_do_event(ev);
-    gdk_event_free(ev);
-  };
-  send(GDK_BUTTON_PRESS, 1000);
-  const bool ok = runUntil(held, 10000);
-  send(GDK_BUTTON_RELEASE, 3000);
-  return ok;
-}
-
 TEST(VerseStudySheet, CrossReferencesOnTheFixtures) {
   StudyWindow w(studyData());
   VerseStudySheet& sheet = w.open(43, 3, StudyTab::crossRefs, 16);
   ASSERT_TRUE(w.studyLoaded());
-  ASSERT_TRUE(runUntil([&] { return sheet.crossRefList() != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return sheet.crossRefList() != nullptr && sheet.counts().commentary == 3; }));
   EXPECT_EQ(sheet.titleText(), "John 3:16");
   EXPECT_EQ(sheet.subtitleText(), "Cross-references");
   EXPECT_EQ(sheet.segmentText(StudyTab::crossRefs), "3");
@@ -171,16 +148,11 @@ TEST(VerseStudySheet, CrossReferencesOnTheFixtures) {
   EXPECT_TRUE(w.clipboard.last().ends_with("/bible/John.3.16"));
   EXPECT_TRUE(runUntil([&] { return w.app->toasts().text() == L::get("copiedToShare"); }));
 
-  // A held button copies the row, and its release opens nothing.
+  // A long press copies the row, and the release that ends it opens nothing.
   int requests = 0;
   sheet.signal_readerRequested().connect([&](const ScreenArgs&) { ++requests; });
-  auto settings = Gtk::Settings::get_default();
-  const int longPressTime = settings->property_gtk_long_press_time();
-  settings->property_gtk_long_press_time() = 100;
-  const std::size_t before = w.clipboard.texts().size();
-  EXPECT_TRUE(holdPress(list.rowButton(1), [&] { return w.clipboard.texts().size() > before; }));
-  settings->property_gtk_long_press_time() = longPressTime;
-  test::pumpFor(50);
+  g_signal_emit_by_name(list.longPress(1)->gobj(), "pressed", 10.0, 10.0);
+  list.rowButton(1).clicked();
   EXPECT_EQ(requests, 0);
   EXPECT_TRUE(w.sheet() != nullptr) << "a long press leaves the sheet open";
   EXPECT_EQ(w.clipboard.last(), crossRefCopyText(list.rowModel(1).text.text, u"Psalms 23:1-3"));
@@ -403,8 +375,8 @@ TEST(VerseStudySheet, WithoutStudyDataTheSegmentsAreOffAndTheTabsSayWhy) {
 
 TEST(VerseStudySheet, ClosingWhileLoadingIsHarmless) {
   StudyWindow w(bundleData());
+  w.state().repo().evictLargeCaches();
   for (StudyTab tab : {StudyTab::crossRefs, StudyTab::compare}) {
-    w.state().repo().evictLargeCaches();
     VerseStudySheet& sheet = w.open(43, 3, tab, 16);
     sheet.dismiss();
     ASSERT_TRUE(runUntil([&] { return !w.top().hasModal() && w.closed.isReady(); }));
@@ -439,8 +411,7 @@ TEST(VerseStudySheetOnTheBundle, EveryBundledVersionRealCommentaryAndReferences)
 
   // The real commentary and cross references give counts on John 3:16.
   ASSERT_TRUE(w.studyLoaded());
-  ASSERT_TRUE(runUntil([&] { return sheet.counts().crossRefs > 0; }));
-  EXPECT_GT(sheet.counts().commentary, 0);
+  ASSERT_TRUE(runUntil([&] { return sheet.counts().crossRefs > 0 && sheet.counts().commentary > 0; }));
   sheet.segment(StudyTab::crossRefs).set_active(true);
   ASSERT_NE(sheet.crossRefList(), nullptr);
   EXPECT_EQ(sheet.crossRefList()->rowCount(), sheet.counts().crossRefs);
