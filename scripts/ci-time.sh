@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build/ci-time}
 bash "$here/scripts/install-deps.sh"
 rm -rf "$dir"
+mkdir -p "$(dirname "$dir")"
 jobs=$(nproc)
 ccache_opt=()
 if [ "${CV_CI_TIME_NO_CCACHE:-0}" = 1 ]; then ccache_opt=(-DCV_CCACHE=OFF); fi

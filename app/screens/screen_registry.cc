@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include "app_state.h"
+
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/strongs_sheet.h"
 #include "widgets/verse_grid.h"
+#include "widgets/verse_jump_sheet.h"
 #include "widgets/verse_study_sheet.h"
 #include "widgets/version_sheet.h"
 
@@ -59,6 +62,16 @@ std::vector<SheetEntry> makeSheets() {
                           static_cast<int>(a.integer("verse").value_or(16)));
        },
        {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}},
+      {"VerseJumpSheet",
+       [](ScreenContext& c, const ScreenArgs& a) {
+         // The grid counts the verses of the Bibles in memory: load the primary one first.
+         const int book = static_cast<int>(a.integer("book").value_or(43));
+         const int chapter = static_cast<int>(a.integer("chapter").value_or(3));
+         c.state.ensureBibleLoaded(c.state.bibleLang()).onComplete([c, book, chapter](const Future<void>&) mutable {
+           showVerseJumpSheet(c, book, chapter);
+         });
+       },
+       {{"book", "43"}, {"chapter", "3"}}},
       {"VerseStudySheet",
        [](ScreenContext& c, const ScreenArgs& a) {
          const auto end = a.integer("end");

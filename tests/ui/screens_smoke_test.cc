@@ -64,7 +64,8 @@ TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
     SCOPED_TRACE(std::string(entry.name));
     const int before = top.modalCount();
     entry.open(tabs, entry.sample);
-    ASSERT_EQ(top.modalCount(), before + 1);
+    // A sheet may load what it shows first.
+    ASSERT_TRUE(runUntil([&] { return top.modalCount() == before + 1; }, 30000));
     CvModal* sheet = top.topModal();
     EXPECT_TRUE(runUntil([&] { return sheet->get_mapped() && sheet->get_allocated_height() > 1; }, 5000));
     EXPECT_TRUE(top.dismissTopModal());

@@ -250,9 +250,9 @@ TEST_F(VerseTileWindow, LazyListBuildsNearTheViewportKeepsScrollAndScrollsToARow
   // Scroll to a row by estimate, retrying after frames as the reader does.
   for (int tries = 0; tries < 12; ++tries) {
     list.scrollToRow(150);
-    runUntil([&] { return list.isBuilt(150); }, 1000);
-    pumpFor(20);
-    if (std::abs(list.rowTop(150) - list.vadjustment()->get_value()) < 1) break;
+    runUntil([&] { return list.isBuilt(150) && std::abs(list.rowTop(150) - list.vadjustment()->get_value()) < 1; },
+             1000);
+    if (list.isBuilt(150) && std::abs(list.rowTop(150) - list.vadjustment()->get_value()) < 1) break;
   }
   EXPECT_TRUE(list.isBuilt(150));
   EXPECT_NEAR(list.rowTop(150), list.vadjustment()->get_value(), 1);
@@ -284,18 +284,26 @@ TEST_F(VerseTileWindow, AChapterTallerThanAnXWindowStillDraws) {
   ASSERT_GT(list.contentHeight(), 32767);
   list.scrollToRow(390);
   ASSERT_TRUE(runUntil([&] { return list.isBuilt(390); }, 2000));
-  pumpFor(100);
-  auto pixbuf = Gdk::Pixbuf::create(_window.get_window(), 0, 0, 300, 700);
-  ASSERT_TRUE(pixbuf);
-  // Dark text pixels are drawn near the end of the chapter.
-  int dark = 0;
-  const guint8* px = pixbuf->get_pixels();
-  for (int y = 0; y < pixbuf->get_height(); ++y) {
-    for (int x = 0; x < pixbuf->get_width(); ++x) {
-      const guint8* p = px + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
-      dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
+  // Dark text pixels are drawn near the end of the chapter, once the window has painted.
+  const auto darkPixels = [&] {
+    auto pixbuf = Gdk::Pixbuf::create(_window.get_window(), 0, 0, 300, 700);
+    if (!pixbuf) return 0;
+    int dark = 0;
+    const guint8* px = pixbuf->get_pixels();
+    for (int y = 0; y < pixbuf->get_height(); ++y) {
+      for (int x = 0; x < pixbuf->get_width(); ++x) {
+        const guint8* p = px + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels();
+        dark += p[0] < 80 && p[1] < 80 && p[2] < 80;
+      }
     }
-  }
+    return dark;
+  };
+  int dark = 0;
+  runUntil([&] {
+    list.queue_draw();
+    dark = darkPixels();
+    return dark > 500;
+  }, 30000);
   EXPECT_GT(dark, 500);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -10,11 +11,13 @@
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "root_shell_gtk.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_grid.h"
+#include "widgets/verse_jump_sheet.h"
 #include "widgets/version_sheet.h"
 
 namespace cv {
@@ -214,6 +217,49 @@ TEST(VerseGridUi, ReflowsOnResizeKeepingItsCellsAndTaps) {
   grid->setCount(3);
   EXPECT_EQ(grid->count(), 3);
   EXPECT_EQ(grid->cell(105), nullptr);
+}
+
+TEST(VerseJumpSheet, OffersTheChaptersVersesAndAnswersTheTappedOne) {
+  AppWindow w(std::string(CV_BUNDLE_DIR) + "/data", test::makeTempDir("jump") + "/prefs.sqlite3");
+  ASSERT_TRUE(w.started());
+  bool loaded = false;
+  w.app->state().ensureBibleLoaded("kjv").onComplete([&](const Future<void>&) { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }, 30000));
+
+  bool empty = false;
+  showVerseJumpSheet(w.home(), 99, 1).onComplete([&](const Future<std::optional<int>>& f) {
+    empty = !f.peek()->has_value();
+  });
+  EXPECT_TRUE(runUntil([&] { return empty; }, 5000)) << "no verses: nothing to jump to";
+  EXPECT_FALSE(w.top().hasModal());
+
+  std::optional<int> got;
+  showVerseJumpSheet(w.home(), 19, 119, 3).onComplete([&](const Future<std::optional<int>>& f) { got = *f.peek(); });
+  ASSERT_TRUE(runUntil([&] { return w.top().hasModal() && w.top().topModal()->get_mapped(); }, 5000));
+  Gtk::Widget& sheet = *w.top().topModal();
+  std::vector<VerseGrid*> grids;
+  test::collectAll(sheet, grids);
+  ASSERT_EQ(grids.size(), 1u);
+  EXPECT_EQ(grids[0]->count(), 176);
+  std::vector<Gtk::Label*> labels;
+  test::collectAll(sheet, labels);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels[0]->get_text(), "Psalms 119 · Jump to verse");
+  ASSERT_NE(grids[0]->cell(105), nullptr);
+  {
+    // For a person to look at, once the sheet has slid in.
+    test::pumpFor(1000);
+    const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    auto win = w.window.get_window();
+    if (auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height())) {
+      pixbuf->save(dir + "/verse_jump_sheet.png", "png");
+    }
+  }
+  grids[0]->cell(105)->clicked();
+  ASSERT_TRUE(runUntil([&] { return got.has_value(); }, 5000));
+  EXPECT_EQ(*got, 105);
+  EXPECT_TRUE(runUntil([&] { return !w.top().hasModal(); }, 5000));
 }
 
 }  // namespace
