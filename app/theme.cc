@@ -367,6 +367,11 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
        "  border: 1px solid " + h(c.outline) + ";\n  border-radius: 20px;\n  padding: 6px 14px;\n  color: " +
            h(c.primary) + ";\n");
   rule("button.cv-outlined-button:disabled", "  opacity: 0.38;\n");
+  // The verse study sheet.
+  rule(".cv-secondary", "  color: " + h(c.secondary) + ";\n");
+  rule(".cv-variant", "  color: " + h(c.onSurfaceVariant) + ";\n");
+  rule("button.cv-source-chip", "  padding: 0 6px;\n  min-height: 0;\n  border-radius: 8px;\n");
+  rule("button.cv-segment:disabled", "  opacity: 0.45;\n");
 
   // Toolkit widgets the screens use directly.
   rule("scrollbar", "  background-color: transparent;\n  border: none;\n");
