@@ -1,6 +1,8 @@
 // The reader's copy, share and image-card texts.
 #include "screens/reader_share_texts.h"
 
+#include "widgets/verse_study_model.h"
+
 #include <algorithm>
 
 #include "data/bible_reference.h"
@@ -53,12 +55,6 @@ const ShareVerses& versesOf(const ReaderEdition& edition) {
 }
 
 }  // namespace
-
-std::u16string bookNameIn(const BibleBook& book, std::string_view language) {
-  if (language == "sn") return book.nameSn();
-  if (language == "nd") return book.nameNd();
-  return book.nameEn();
-}
 
 std::vector<ReaderEdition> readerEditions(const BibleBook& book, int chapter, const std::set<int>& selected,
                                           const EditionSource& primary,

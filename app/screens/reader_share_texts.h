@@ -37,8 +37,6 @@ struct EditionSource {
   std::shared_ptr<const ShareVerses> verses;
 };
 
-// The book's name in a language: Shona for "sn", Ndebele for "nd", English otherwise.
-std::u16string bookNameIn(const BibleBook& book, std::string_view language);
 
 // The editions of a verse selection: the primary one (every selected verse up to the longer
 // chapter's verse count), then, in split view, the second version's (the selected verses its

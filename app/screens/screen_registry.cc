@@ -79,7 +79,6 @@ std::vector<ScreenEntry> makeRegistry() {
   entries.push_back({"BibleChapterScreen", bibleChapterScreen, {{"book", "19"}}});
   entries.push_back({"BibleVerseScreen", bibleVerseScreen, {{"book", "19"}, {"chapter", "119"}}});
   entries.push_back({"BibleReaderScreen", bibleReaderPage, {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}});
-  entries.push_back({"VerseGrid", verseGridPage, {{"book", "19"}, {"chapter", "23"}}});
   entries.push_back({"BibleSearchScreen",
                      [](ScreenContext& context, const ScreenArgs&) -> Gtk::Widget& {
                        return *Gtk::make_managed<BibleSearchScreen>(context);

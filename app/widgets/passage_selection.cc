@@ -66,9 +66,9 @@ std::shared_ptr<LayoutKey> PassageSelection::keyFor(int unit) {
   return key;
 }
 
-std::shared_ptr<HandleLink> PassageSelection::linkFor(int unit) {
+std::shared_ptr<PassageHandleLink> PassageSelection::linkFor(int unit) {
   auto& link = _links[unit];
-  if (!link) link = std::make_shared<HandleLink>();
+  if (!link) link = std::make_shared<PassageHandleLink>();
   return link;
 }
 
@@ -294,7 +294,7 @@ std::u16string PassageSelection::selectedText() const {
   return out;
 }
 
-std::optional<HandleSpot> PassageSelection::handleAt(bool start) const {
+std::optional<PassageHandleSpot> PassageSelection::handleAt(bool start) const {
   const auto sel = selection();
   if (!sel) return std::nullopt;
   const int unit = start ? sel->firstVerse() : sel->lastVerse();
@@ -306,7 +306,7 @@ std::optional<HandleSpot> PassageSelection::handleAt(bool start) const {
   const auto boxes = paragraph->boxesFor(range->start, range->end);
   if (boxes.empty()) return std::nullopt;
   const PassageRect& box = start ? boxes.front() : boxes.back();
-  return HandleSpot{box.bottom() - box.top, PassagePoint{start ? box.left : box.right(), box.bottom()},
+  return PassageHandleSpot{box.bottom() - box.top, PassagePoint{start ? box.left : box.right(), box.bottom()},
                     unit};
 }
 

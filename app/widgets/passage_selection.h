@@ -69,17 +69,17 @@ struct LayoutKey {
 };
 
 // The anchor a selection handle follows: the text of the unit at one end of the selection.
-struct HandleLink {
+struct PassageHandleLink {
   LaidOutBox* target = nullptr;
 };
 
 // One end of a word selection as a handle needs it: the line's height, the paragraph-local
 // point at the bottom of the line (left edge for the start, right edge for the end), the unit.
-struct HandleSpot {
+struct PassageHandleSpot {
   double lineHeight = 0;
   PassagePoint point;
   int unit = 0;
-  friend bool operator==(const HandleSpot&, const HandleSpot&) = default;
+  friend bool operator==(const PassageHandleSpot&, const PassageHandleSpot&) = default;
 };
 
 // The one scrollable that shows the units.
@@ -180,10 +180,10 @@ class PassageSelection : public PassageNotifier {
   std::optional<UnitPosition> offsetAt(PassagePoint point) const;
   std::vector<UnitRange> ranges() const;
   std::u16string selectedText() const;
-  std::optional<HandleSpot> handleAt(bool start) const;
+  std::optional<PassageHandleSpot> handleAt(bool start) const;
   std::optional<PassagePoint> globalOf(int unit, PassagePoint local) const;
   std::optional<PassageRect> viewportRect() const;
-  std::shared_ptr<HandleLink> linkFor(int unit);
+  std::shared_ptr<PassageHandleLink> linkFor(int unit);
   std::shared_ptr<LayoutKey> keyFor(int unit);
   const std::shared_ptr<LayoutKey>& barKey() const { return _barKey; }
   std::vector<int> builtUnits() const;
@@ -222,7 +222,7 @@ class PassageSelection : public PassageNotifier {
   std::optional<PassagePoint> _lastPoint;
   Timer _timer;
   double _speed = 0;
-  std::map<int, std::shared_ptr<HandleLink>> _links;
+  std::map<int, std::shared_ptr<PassageHandleLink>> _links;
   std::shared_ptr<LayoutKey> _barKey = std::make_shared<LayoutKey>("passage-action-bar");
 };
 

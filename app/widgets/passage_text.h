@@ -65,7 +65,7 @@ class PassageText : public Gtk::Overlay {
   LayoutParagraph _paragraph;
   PassageScope* _scope = nullptr;
   std::shared_ptr<LayoutKey> _key;
-  std::shared_ptr<HandleLink> _link;
+  std::shared_ptr<PassageHandleLink> _link;
   PassageNotifier::Listener _selectionListener;
   AppState::Subscription _stateListener;
   sigc::connection _themeChanged;

@@ -10,21 +10,6 @@
 
 namespace cv {
 
-std::u16string previewText(std::u16string_view text, std::size_t max) {
-  if (text.size() <= max) return std::u16string(text);
-  std::size_t cut = max;
-  const std::size_t space = text.substr(0, max + 1).rfind(u' ');
-  if (space != std::u16string_view::npos && space > max / 2) {
-    cut = space;
-  } else {
-    cut = text::safeCut(text, max);
-  }
-  std::u16string out(text.substr(0, cut));
-  while (!out.empty() && text::isWhiteSpace(out.back())) out.pop_back();
-  out += u'\u2026';
-  return out;
-}
-
 int StudyCounts::of(StudyTab tab) const {
   switch (tab) {
     case StudyTab::crossRefs:

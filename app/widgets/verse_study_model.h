@@ -3,6 +3,8 @@
 // pointer comment leads to.
 #pragma once
 
+#include "widgets/preview_text.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -20,11 +22,6 @@ namespace cv {
 class ContentRepository;
 class StudyData;
 
-// The first units of `text` for a list row: unchanged when at most `max` UTF-16 units long;
-// otherwise cut at the last space at or before `max` when that lies past max / 2, else at
-// `max` (moved one unit left rather than split a surrogate pair), trailing white space
-// dropped and "…" appended.
-std::u16string previewText(std::u16string_view text, std::size_t max = 220);
 
 // The passage a sheet is about.
 struct StudyTarget {

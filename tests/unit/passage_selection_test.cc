@@ -239,8 +239,8 @@ TEST_F(PassageSelectionTest, HandleSpotsSitOnTheSelectedLines) {
   EXPECT_EQ(sel.handleAt(true), std::nullopt);
   sel.start(at(1, 4));
   sel.update(at(2, 1));
-  EXPECT_EQ(sel.handleAt(true), (HandleSpot{kLine, {40, kLine}, 1}));
-  EXPECT_EQ(sel.handleAt(false), (HandleSpot{kLine, {30, kLine}, 2}));
+  EXPECT_EQ(sel.handleAt(true), (PassageHandleSpot{kLine, {40, kLine}, 1}));
+  EXPECT_EQ(sel.handleAt(false), (PassageHandleSpot{kLine, {30, kLine}, 2}));
   EXPECT_EQ(sel.globalOf(2, {0, 0}), (PassagePoint{0, 140}));
   // A unit that is not laid out takes no part in handles or builtUnits, but stays in the text.
   sel.keyFor(2)->target = nullptr;

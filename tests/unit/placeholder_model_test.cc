@@ -22,7 +22,7 @@ TEST(PlaceholderModel, EveryStandInHasATitleInTheTableAndAUniqueName) {
     EXPECT_EQ(view->name, spec.screen);
     EXPECT_EQ(view->title, L::get(spec.titleKey));
   }
-  EXPECT_EQ(names.size(), 12u);
+  EXPECT_EQ(names.size(), 11u);
 }
 
 TEST(PlaceholderModel, TitlesAndUnknownScreens) {
