@@ -14,9 +14,9 @@
 #include "screens/screen_context.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_navigator.h"
-#include "widgets/reference_suggestions_model.h"
 #include "widgets/verse_grid.h"
 #include "widgets/verse_grid_model.h"
+#include "widgets/verse_study_model.h"
 
 namespace cv {
 namespace {
@@ -54,13 +54,9 @@ Future<std::optional<int>> showVerseJumpSheet(ScreenContext& context, int book, 
   const int count = bibleVerseCount(app, book, chapter);
   if (count <= 0) return Future<std::optional<int>>::ready(std::nullopt);
 
-  BookNameLanguage language = BookNameLanguage::english;
-  if (const auto version = app.repo().versionFor(app.bibleLang())) {
-    if (version->language() == "sn") language = BookNameLanguage::shona;
-    if (version->language() == "nd") language = BookNameLanguage::ndebele;
-  }
+  const auto version = app.repo().versionFor(app.bibleLang());
   std::string name;
-  if (const BibleBook* b = app.repo().bibleBook(book)) name = text::toU8(bookName(*b, language));
+  if (const BibleBook* b = app.repo().bibleBook(book)) name = text::toU8(bookNameIn(*b, version ? version->language() : "en"));
 
   CvNavigator& navigator = context.outermostNavigator();
   auto* box = Gtk::make_managed<JumpBox>();

@@ -43,6 +43,12 @@ void AppWindow::pushPage(Gtk::Widget& page) {
 }
 
 void AppWindow::sendKey(guint keyval, GdkModifierType state, bool release) {
+  test::sendKey(window, keyval, state, release);
+}
+
+std::string AppWindow::screenshot(const std::string& name) { return saveScreenshot(window, name); }
+
+void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state, bool release) {
   for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
     if (type == GDK_KEY_RELEASE && !release) break;
     GdkEvent* ev = gdk_event_new(type);
@@ -64,12 +70,12 @@ void AppWindow::sendKey(guint keyval, GdkModifierType state, bool release) {
   }
 }
 
-std::string AppWindow::screenshot(const std::string& name) {
+std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs) {
   const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/" + name + ".png";
   window.queue_draw();
-  pumpFor(150);
+  pumpFor(settleMs);
   auto win = window.get_window();
   auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
   if (pixbuf) pixbuf->save(path, "png");

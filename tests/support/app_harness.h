@@ -36,6 +36,12 @@ struct AppWindow {
 
 Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name);
 
+// A key press (and release) delivered to `window`'s focus, as the keyboard sends it.
+void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModifierType(0), bool release = true);
+// Redraws `window`, lets it paint for `settleMs`, and writes it as PNG under
+// <build>/screenshots/<name>.png; returns the path.
+std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs = 150);
+
 template <class T>
 void collectAll(Gtk::Widget& w, std::vector<T*>& out) {
   if (auto* t = dynamic_cast<T*>(&w)) out.push_back(t);

@@ -104,39 +104,9 @@ struct ReaderWindow {
     }));
   }
 
-  void sendKey(guint keyval, GdkModifierType mods = GdkModifierType(0)) {
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-      GdkEvent* ev = gdk_event_new(type);
-      ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-      ev->key.keyval = keyval;
-      ev->key.state = mods;
-      ev->key.send_event = TRUE;
-      ev->key.time = GDK_CURRENT_TIME;
-      GdkKeymapKey* keys = nullptr;
-      gint n = 0;
-      if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                            &n) &&
-          n > 0) {
-        ev->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-      }
-      g_free(keys);
-      gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-      gtk_main_do_event(ev);
-      gdk_event_free(ev);
-    }
-  }
+  void sendKey(guint keyval, GdkModifierType mods = GdkModifierType(0)) { test::sendKey(window, keyval, mods); }
 
-  std::string screenshot(const std::string& name) {
-    const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
-    g_mkdir_with_parents(dir.c_str(), 0755);
-    const std::string path = dir + "/" + name + ".png";
-    window.queue_draw();
-    pumpFor(300);
-    auto win = window.get_window();
-    auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
-    if (pixbuf) pixbuf->save(path, "png");
-    return path;
-  }
+  std::string screenshot(const std::string& name) { return test::saveScreenshot(window, name, 300); }
 };
 
 // A synthetic press or release of button 1 at a point of `widget`'s own window.

@@ -21,6 +21,7 @@
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
 #include "screens/screen_registry.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_navigator.h"
@@ -66,27 +67,7 @@ struct BibleTab {
   }
   std::string topName() { return nav().topPage().get_name(); }
   bool shown(Gtk::Widget& w) { return w.get_mapped() && w.get_allocated_width() > 1; }
-  void key(guint keyval, GdkModifierType state = GdkModifierType(0)) {
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-      GdkEvent* ev = gdk_event_new(type);
-      ev->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-      ev->key.keyval = keyval;
-      ev->key.state = state;
-      ev->key.send_event = TRUE;
-      ev->key.time = GDK_CURRENT_TIME;
-      GdkKeymapKey* keys = nullptr;
-      gint n = 0;
-      if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                            &n) &&
-          n > 0) {
-        ev->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-      }
-      g_free(keys);
-      gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-      gtk_main_do_event(ev);
-      gdk_event_free(ev);
-    }
-  }
+  void key(guint keyval, GdkModifierType state = GdkModifierType(0)) { test::sendKey(window, keyval, state); }
   void type(const std::string& text) {
     for (const gunichar c : Glib::ustring(text)) key(gdk_unicode_to_keyval(c));
   }

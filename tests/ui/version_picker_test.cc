@@ -246,16 +246,7 @@ TEST(VerseJumpSheet, OffersTheChaptersVersesAndAnswersTheTappedOne) {
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels[0]->get_text(), "Psalms 119 · Jump to verse");
   ASSERT_NE(grids[0]->cell(105), nullptr);
-  {
-    // For a person to look at, once the sheet has slid in.
-    test::pumpFor(1000);
-    const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    auto win = w.window.get_window();
-    if (auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height())) {
-      pixbuf->save(dir + "/verse_jump_sheet.png", "png");
-    }
-  }
+  test::saveScreenshot(w.window, "verse_jump_sheet", 1000);  // once the sheet has slid in
   grids[0]->cell(105)->clicked();
   ASSERT_TRUE(runUntil([&] { return got.has_value(); }, 5000));
   EXPECT_EQ(*got, 105);
