@@ -74,11 +74,28 @@ std::string saveScreenshot(Gtk::Window& window, const std::string& name, int set
   const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/" + name + ".png";
+  // Wait for a painted frame first: on a loaded machine a fixed pause may end before any paint.
+  bool painted = false;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  const gulong id = clock == nullptr ? 0
+                                     : g_signal_connect(clock, "after-paint",
+                                                        G_CALLBACK(+[](GdkFrameClock*, gpointer done) {
+                                                          *static_cast<bool*>(done) = true;
+                                                        }),
+                                                        &painted);
   window.queue_draw();
+  if (id != 0) {
+    runUntil([&] { return painted; });
+    g_signal_handler_disconnect(clock, id);
+  }
   pumpFor(settleMs);
-  auto win = window.get_window();
-  auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
-  if (pixbuf) pixbuf->save(path, "png");
+  // Drawn into an image of its own, not read back from the screen, where the windows of tests
+  // running beside this one may cover it.
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, window.get_allocated_width(),
+                                           window.get_allocated_height());
+  auto cr = Cairo::Context::create(image);
+  gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
+  image->write_to_png(path);
   return path;
 }
 
