@@ -68,10 +68,10 @@ Future<BookPtr> PelkLibrary::_load(const std::string& code) {
     path.reset();
   }
   if (path && !path->empty() && isSafeAssetPath(*path)) {
-    auto bytes = _assets.loadString(*path);
-    if (bytes) {
+    auto text = _assets.loadText(*path);
+    if (text) {
       _assets.evict(*path);
-      parsed = runOnWorker(_workers, [b = std::move(*bytes)] { return parsePelkBookBytes(b); });
+      parsed = runOnWorker(_workers, [text] { return parsePelkBookBytes(text->view()); });
     }
   }
   if (!parsed.valid()) parsed = Future<BookPtr>::ready(nullptr);

@@ -70,7 +70,7 @@ void sortByNumber(std::vector<T>& list) {
 
 // Runs on a worker: the text's Bible, or the empty Bible when it is no valid Bible object.
 // The immutable Bible is built there, so its book map is never copied.
-std::shared_ptr<const Bible> parseBibleBooks(const std::string& text) {
+std::shared_ptr<const Bible> parseBibleBooks(std::string_view text) {
   try {
     const auto doc = json::tryParse(text);
     const json::Object* o = doc ? json::asObject(*doc) : nullptr;
@@ -83,7 +83,7 @@ std::shared_ptr<const Bible> parseBibleBooks(const std::string& text) {
   }
 }
 
-std::shared_ptr<const CisHymnal> parseCisHymnal(const std::string& text) {
+std::shared_ptr<const CisHymnal> parseCisHymnal(std::string_view text) {
   try {
     const auto doc = json::tryParse(text);
     const json::Object* o = doc ? json::asObject(*doc) : nullptr;
@@ -94,6 +94,22 @@ std::shared_ptr<const CisHymnal> parseCisHymnal(const std::string& text) {
     return CisHymnal::empty();
   }
 }
+
+// Runs on a worker: the overlay a text holds, or the empty overlay when it is no JSON object.
+std::shared_ptr<const RedLetter> parseOverlay(const std::shared_ptr<const AssetText>& text) {
+  if (!text || text->empty()) return RedLetter::empty();
+  const auto doc = json::tryParse(text->view());
+  const json::Object* o = doc ? json::asObject(*doc) : nullptr;
+  if (!o) return RedLetter::empty();
+  auto overlay = std::make_shared<const RedLetter>(RedLetter::fromJson(*o));
+  return overlay->isEmpty() ? RedLetter::empty() : overlay;
+}
+
+using OverlayMap = std::map<std::string, std::shared_ptr<const RedLetter>, std::less<>>;
+
+struct Overlays {
+  OverlayMap redLetters, italics;
+};
 
 }  // namespace
 
@@ -115,6 +131,12 @@ std::string ContentRepository::canonBibleKey(std::string_view key) {
 
 std::optional<std::string> ContentRepository::_read(std::string_view path) {
   auto text = _assets.loadString(path);
+  if (text) _assets.evict(path);
+  return text;
+}
+
+std::shared_ptr<const AssetText> ContentRepository::_readText(std::string_view path) {
+  auto text = _assets.loadText(path);
   if (text) _assets.evict(path);
   return text;
 }
@@ -156,8 +178,10 @@ void ContentRepository::_observe() {
 // ---- start-up ----
 
 Future<void> ContentRepository::load(std::string_view preferredKey, std::string_view devotionalCode) {
-  auto hymnal = _loadCisHymnal();
+  // The primary Bible, the hymnal and the overlays are parsed on workers meanwhile.
   auto bibles = _initBibles(std::string(preferredKey));
+  auto hymnal = _loadCisHymnal();
+  auto overlays = _loadOverlays();
 
   _hymns = readEach<Hymn>(_loadList(dataPath("hymnal_new.json")), Hymn::fromJson);
   sortByNumber(_hymns);
@@ -214,20 +238,9 @@ Future<void> ContentRepository::load(std::string_view preferredKey, std::string_
     loadDevotional(code);  // read and parsed here, on the main thread
   }
 
-  for (const char* key : {"kjv", "web"}) {
-    const json::Object obj = _loadMap(dataPath(std::string("redletter_") + key + ".json"));
-    auto overlay = std::make_shared<const RedLetter>(RedLetter::fromJson(obj));
-    if (!overlay->isEmpty()) _redLetters.insert_or_assign(key, std::move(overlay));
-  }
-  {
-    const json::Object obj = _loadMap(dataPath("italics_kjv.json"));
-    auto overlay = std::make_shared<const RedLetter>(RedLetter::fromJson(obj));
-    if (!overlay->isEmpty()) _italics.insert_or_assign("kjv", std::move(overlay));
-  }
-
-  // Wait for the hymnal parse and the primary Bible, which ran meanwhile.
+  // Wait for the work that ran meanwhile.
   Promise<void> done;
-  auto remaining = std::make_shared<int>(2);
+  auto remaining = std::make_shared<int>(3);
   auto keep = whileAlive(*this, [this](const Future<std::shared_ptr<const CisHymnal>>& f) {
     _cisHymnal = f.hasValue() ? *f.peek() : CisHymnal::empty();
   });
@@ -238,13 +251,45 @@ Future<void> ContentRepository::load(std::string_view preferredKey, std::string_
   bibles.onComplete([done, remaining](const Future<void>&) mutable {
     if (--*remaining == 0) done.setValue();
   });
+  overlays.onComplete([done, remaining](const Future<void>&) mutable {
+    if (--*remaining == 0) done.setValue();
+  });
+  return done.future();
+}
+
+Future<void> ContentRepository::_loadOverlays() {
+  std::vector<std::pair<std::string, std::shared_ptr<const AssetText>>> red;
+  for (const char* key : {"kjv", "web"}) {
+    red.emplace_back(key, _readText(dataPath(std::string("redletter_") + key + ".json")));
+  }
+  auto italics = _readText(dataPath("italics_kjv.json"));
+  auto parsed = runOnWorker(_workers, [red = std::move(red), italics = std::move(italics)] {
+    Overlays out;
+    for (const auto& [key, text] : red) {
+      auto overlay = parseOverlay(text);
+      if (!overlay->isEmpty()) out.redLetters.emplace(key, std::move(overlay));
+    }
+    auto overlay = parseOverlay(italics);
+    if (!overlay->isEmpty()) out.italics.emplace("kjv", std::move(overlay));
+    return out;
+  });
+  Promise<void> done;
+  auto keep = whileAlive(*this, [this](const Future<Overlays>& f) {
+    if (!f.hasValue()) return;
+    for (const auto& [key, overlay] : f.peek()->redLetters) _redLetters.insert_or_assign(key, overlay);
+    for (const auto& [key, overlay] : f.peek()->italics) _italics.insert_or_assign(key, overlay);
+  });
+  parsed.onComplete([keep, done](const Future<Overlays>& f) mutable {
+    keep(f);
+    done.setValue();
+  });
   return done.future();
 }
 
 Future<std::shared_ptr<const CisHymnal>> ContentRepository::_loadCisHymnal() {
-  auto text = _read(dataPath("cis_hymnal.json"));
+  auto text = _readText(dataPath("cis_hymnal.json"));
   if (!text || text->empty()) return Future<std::shared_ptr<const CisHymnal>>::ready(CisHymnal::empty());
-  return runOnWorker(_workers, [t = std::move(*text)] { return parseCisHymnal(t); });
+  return runOnWorker(_workers, [text] { return parseCisHymnal(text->view()); });
 }
 
 Future<void> ContentRepository::_initBibles(std::string preferredKey) {
@@ -322,9 +367,9 @@ Future<ContentRepository::BiblePtr> ContentRepository::ensureBible(std::string_v
 Future<ContentRepository::BiblePtr> ContentRepository::_loadBible(const std::string& key,
                                                                   std::string_view file) {
   Future<BiblePtr> parsed;
-  auto text = _read(dataPath(file));
+  auto text = _readText(dataPath(file));
   if (text && !text->empty()) {
-    parsed = runOnWorker(_workers, [t = std::move(*text)] { return parseBibleBooks(t); });
+    parsed = runOnWorker(_workers, [text] { return parseBibleBooks(text->view()); });
   } else {
     parsed = Future<BiblePtr>::ready(Bible::empty());
   }
@@ -374,10 +419,10 @@ Future<ContentRepository::StrongsPtr> ContentRepository::strongs() {
 
 Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
   Future<std::shared_ptr<StrongsParts>> parsed;
-  auto text = _read(dataPath("strongs_kjv.json"));
+  auto text = _readText(dataPath("strongs_kjv.json"));
   if (text && !text->empty()) {
-    parsed = runOnWorker(_workers, [t = std::move(*text)] {
-      return std::make_shared<StrongsParts>(buildStrongsParts(t));
+    parsed = runOnWorker(_workers, [text] {
+      return std::make_shared<StrongsParts>(buildStrongsParts(text->view()));
     });
   } else {
     parsed = Future<std::shared_ptr<StrongsParts>>::ready(nullptr);
@@ -405,9 +450,9 @@ Future<ContentRepository::LexiconPtr> ContentRepository::strongsLexicon() {
 
 Future<ContentRepository::LexiconPtr> ContentRepository::_loadStrongsLexicon() {
   Future<LexiconPtr> parsed;
-  auto text = _read(dataPath("strongs_lexicon.json"));
+  auto text = _readText(dataPath("strongs_lexicon.json"));
   if (text && !text->empty()) {
-    parsed = runOnWorker(_workers, [t = std::move(*text)] { return parseStrongsLexicon(t); });
+    parsed = runOnWorker(_workers, [text] { return parseStrongsLexicon(text->view()); });
   } else {
     parsed = Future<LexiconPtr>::ready(StrongsLexicon::empty());
   }
@@ -426,10 +471,10 @@ Future<ContentRepository::CrossRefsPtr> ContentRepository::crossRefs() {
 
 Future<ContentRepository::CrossRefsPtr> ContentRepository::_loadCrossRefs() {
   Future<std::shared_ptr<CrossRefsParts>> parsed;
-  auto text = _read(dataPath("crossrefs_tsk.json"));
+  auto text = _readText(dataPath("crossrefs_tsk.json"));
   if (text && !text->empty()) {
-    parsed = runOnWorker(_workers, [t = std::move(*text)] {
-      return std::make_shared<CrossRefsParts>(buildCrossRefsTskParts(t));
+    parsed = runOnWorker(_workers, [text] {
+      return std::make_shared<CrossRefsParts>(buildCrossRefsTskParts(text->view()));
     });
   } else {
     parsed = Future<std::shared_ptr<CrossRefsParts>>::ready(nullptr);

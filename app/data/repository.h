@@ -29,6 +29,7 @@
 namespace cv {
 
 class AssetBundle;
+class AssetText;
 class BibleFoldCache;
 class MemoryPressure;
 
@@ -166,6 +167,8 @@ class ContentRepository : public sigc::trackable {
                     Promise<void> done);
   Future<BiblePtr> _loadBible(const std::string& key, std::string_view file);
   Future<std::shared_ptr<const CisHymnal>> _loadCisHymnal();
+  // The red-letter and italics overlays, parsed on a worker; done once they are in place.
+  Future<void> _loadOverlays();
   bool _hasVersion(std::string_view key) const;
   // Into _devotionalRefs: valid until the list changes.
   const DevotionalRef* _devotionalRefFor(std::string_view code) const;
@@ -174,6 +177,8 @@ class ContentRepository : public sigc::trackable {
   Future<CrossRefsPtr> _loadCrossRefs();
 
   std::optional<std::string> _read(std::string_view path);
+  // The text of a file a worker parses, without a copy where the bundle can; null when absent.
+  std::shared_ptr<const AssetText> _readText(std::string_view path);
   json::Object _loadMap(std::string_view path);
   json::Array _loadList(std::string_view path);
   std::optional<std::set<std::string>> _bundledAssets();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,16 +25,25 @@ std::string canonical(const std::string& path) {
   return out;
 }
 
-std::optional<std::string> readRegularFile(const std::string& path) {
+// A descriptor of the regular file at path, and its size; -1 for anything else.
+int openRegularFile(const std::string& path, std::size_t& size) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return -1;
   }
+  size = static_cast<std::size_t>(st.st_size);
+  return fd;
+}
+
+std::optional<std::string> readRegularFile(const std::string& path) {
+  std::size_t size = 0;
+  int fd = openRegularFile(path, size);
+  if (fd < 0) return std::nullopt;
   std::string text;
-  text.reserve(static_cast<std::size_t>(st.st_size));
+  text.reserve(size);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -49,7 +59,7 @@ std::optional<std::string> readRegularFile(const std::string& path) {
   return text;
 }
 
-bool validUtf8(const std::string& text) {
+bool validUtf8(std::string_view text) {
   return g_utf8_validate_len(text.data(), text.size(), nullptr);
 }
 
@@ -70,6 +80,35 @@ std::optional<std::vector<std::string>> parseManifest(const std::optional<std::s
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
 }  // namespace
+
+// --- AssetText ---
+
+AssetText::AssetText(std::string text)
+    : _owned(std::move(text)), _data(_owned.data()), _size(_owned.size()) {}
+
+AssetText::AssetText(Mapped, void* map, std::size_t size)
+    : _map(map), _data(static_cast<const char*>(map)), _size(size) {}
+
+AssetText::~AssetText() {
+  if (_map != nullptr) ::munmap(_map, _size);
+}
+
+std::shared_ptr<const AssetText> AssetText::mapFile(int fd, std::size_t size) {
+  if (size == 0) return nullptr;
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED) return nullptr;
+  // Read front to back once (the checks and the parse): read-ahead serves the faults.
+  ::madvise(map, size, MADV_SEQUENTIAL);
+  return std::shared_ptr<const AssetText>(new AssetText(Mapped{}, map, size));
+}
+
+// --- AssetBundle ---
+
+std::shared_ptr<const AssetText> AssetBundle::loadText(std::string_view path) {
+  auto text = loadString(path);
+  if (!text) return nullptr;
+  return std::make_shared<const AssetText>(std::move(*text));
+}
 
 std::optional<std::vector<std::uint8_t>> AssetBundle::loadBytes(std::string_view path) {
   auto text = loadString(path);
@@ -117,7 +156,25 @@ std::optional<std::vector<std::uint8_t>> FileAssetBundle::loadBytes(std::string_
   return bytesOf(*bytes);
 }
 
-std::optional<std::string> FileAssetBundle::_read(std::string_view path) const {
+std::shared_ptr<const AssetText> FileAssetBundle::loadText(std::string_view path) {
+  const auto resolved = _resolve(path);
+  if (!resolved) return nullptr;
+  std::size_t size = 0;
+  int fd = openRegularFile(*resolved, size);
+  if (fd < 0) return nullptr;
+  auto text = AssetText::mapFile(fd, size);
+  ::close(fd);
+  if (!text) {
+    // An empty file, or one that cannot be mapped: read it as text.
+    auto read = readRegularFile(*resolved);
+    if (!read) return nullptr;
+    text = std::make_shared<const AssetText>(std::move(*read));
+  }
+  if (!validUtf8(text->view())) return nullptr;
+  return text;
+}
+
+std::optional<std::string> FileAssetBundle::_resolve(std::string_view path) const {
   if (_realRoot.empty() || !isSafeAssetPath(path)) return std::nullopt;
   std::string resolved = canonical(_realRoot + "/" + std::string(path));
   // A symbolic link may point anywhere; only targets inside the root are served.
@@ -126,7 +183,13 @@ std::optional<std::string> FileAssetBundle::_read(std::string_view path) const {
       (_realRoot != "/" && resolved[_realRoot.size()] != '/')) {
     return std::nullopt;
   }
-  return readRegularFile(resolved);
+  return resolved;
+}
+
+std::optional<std::string> FileAssetBundle::_read(std::string_view path) const {
+  const auto resolved = _resolve(path);
+  if (!resolved) return std::nullopt;
+  return readRegularFile(*resolved);
 }
 
 void FileAssetBundle::evict(std::string_view /*path*/) {}

@@ -2,12 +2,41 @@
 // path, and the asset manifest.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cv {
+
+// An asset's text, held whole for as long as a reader needs it: either its own string or a
+// read-only mapping of the file, so a large file is parsed where it lies instead of being
+// copied first. Immutable, so any thread may read it.
+class AssetText {
+ public:
+  explicit AssetText(std::string text);
+  ~AssetText();
+  AssetText(const AssetText&) = delete;
+  AssetText& operator=(const AssetText&) = delete;
+
+  // A mapping of the first `size` bytes of an open file (size > 0), or null when the file
+  // cannot be mapped. The descriptor may be closed afterwards.
+  static std::shared_ptr<const AssetText> mapFile(int fd, std::size_t size);
+
+  std::string_view view() const { return {_data, _size}; }
+  bool empty() const { return _size == 0; }
+
+ private:
+  struct Mapped {};
+  AssetText(Mapped, void* map, std::size_t size);
+
+  std::string _owned;
+  void* _map = nullptr;  // the mapping, when the text is not owned
+  const char* _data;
+  std::size_t _size;
+};
 
 // The packaged assets, addressed by relative paths such as "assets/data/bible_kjv.json".
 // Implementations are safe to call from any thread.
@@ -22,6 +51,10 @@ class AssetBundle {
   // path is refused. Any thread; decode pictures off the UI thread. The default serves the
   // text of loadString, for bundles that hold only texts.
   virtual std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path);
+  // The asset's text as loadString gives it, without a copy where the bundle can map the
+  // file; null where loadString gives none. For large files parsed once, on a worker. The
+  // default holds the text of loadString.
+  virtual std::shared_ptr<const AssetText> loadText(std::string_view path);
   // Drops any cached copy of the asset. Reading it again still works.
   virtual void evict(std::string_view path) = 0;
   // The paths listed in the asset manifest, in manifest order; none when the manifest is
@@ -50,10 +83,14 @@ class FileAssetBundle final : public AssetBundle {
 
   std::optional<std::string> loadString(std::string_view path) override;
   std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path) override;
+  // A read-only mapping of the file (the bundle's files are never rewritten in place).
+  std::shared_ptr<const AssetText> loadText(std::string_view path) override;
   void evict(std::string_view path) override;
   std::optional<std::vector<std::string>> manifest() override;
 
  private:
+  // The file's canonical path when the path is safe and resolves inside the root.
+  std::optional<std::string> _resolve(std::string_view path) const;
   // The file's contents when the path is safe and resolves inside the root.
   std::optional<std::string> _read(std::string_view path) const;
 

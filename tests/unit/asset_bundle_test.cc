@@ -43,6 +43,12 @@ class TempDir {
   std::string _path;
 };
 
+// What loadText holds, as loadString would give it.
+std::optional<std::string> textOf(const std::shared_ptr<const AssetText>& text) {
+  if (!text) return std::nullopt;
+  return std::string(text->view());
+}
+
 TEST(AssetPath, AcceptsOnlyPlainRelativePaths) {
   struct Case {
     std::string path;
@@ -91,8 +97,32 @@ TEST(FileAssetBundle, ReadsUtf8TextsAndNothingElse) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bundle.loadString(c.path), c.text) << c.path;
+    EXPECT_EQ(textOf(bundle.loadText(c.path)), c.text) << "mapped: " << c.path;
   }
   EXPECT_FALSE(bundle.loadString(kTree + "/assets/data/hello.json"));  // absolute
+  EXPECT_FALSE(bundle.loadText(kTree + "/assets/data/hello.json"));
+}
+
+TEST(FileAssetBundle, MappedTextOutlivesTheBundleAndCrossesThreads) {
+  TempDir tmp;
+  std::string big;
+  for (int i = 0; big.size() < 300000; ++i) big += "{\"v\":\"Gr\xc3\xbc\xc3\x9f" "e " + std::to_string(i) + "\"}\n";
+  tmp.write("assets/data/big.json", big);
+  std::shared_ptr<const AssetText> text;
+  {
+    FileAssetBundle bundle(tmp.path());
+    text = bundle.loadText("assets/data/big.json");
+  }
+  ASSERT_TRUE(text);
+  std::string seen;
+  std::thread([&] { seen = std::string(text->view()); }).join();
+  EXPECT_EQ(seen, big);
+
+  // A bundle without its own mapping holds the text of loadString, and counts the read.
+  MemoryAssetBundle memory{{"assets/data/a.json", "[1]"}};
+  EXPECT_EQ(textOf(memory.loadText("assets/data/a.json")), "[1]");
+  EXPECT_FALSE(memory.loadText("assets/data/b.json"));
+  EXPECT_EQ(memory.loadCount("assets/data/a.json"), 1);
 }
 
 TEST(FileAssetBundle, ReadsBytesOfAnyFileUnderTheSamePathRules) {
@@ -156,6 +186,10 @@ TEST(FileAssetBundle, LinksMayNotLeaveTheRoot) {
   EXPECT_FALSE(bundle.loadString("assets/dirlink/secret.txt"));
   EXPECT_FALSE(bundle.loadString("sib.txt"));
   EXPECT_EQ(bundle.loadString("assets/inside.txt"), "real");  // a link within the tree is fine
+  for (const char* path : {"assets/data/up.txt", "assets/abs.txt", "assets/dirlink/secret.txt", "sib.txt"}) {
+    EXPECT_FALSE(bundle.loadText(path)) << path;
+  }
+  EXPECT_EQ(textOf(bundle.loadText("assets/inside.txt")), "real");
 }
 
 TEST(FileAssetBundle, MissingRootReadsNothing) {
