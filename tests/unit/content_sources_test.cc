@@ -101,6 +101,34 @@ TEST_F(ContentSources, CommentaryHasBothSourcesAndLosesNoEntry) {
   EXPECT_GT(pointers, 500u);
   EXPECT_EQ(parts->sources.size(), 2u);
 
+  // Henry's book introductions: every one the module holds. It has 60: its 2 Kings title has
+  // no text, and Obadiah, Philemon, 2 and 3 John and Jude start at their chapter.
+  // Each chapter outline is one comment of items "Subject (1-8)", whether the module writes
+  // them as table rows, as paragraphs or both, under a title or a plain "Chapter Outline" line.
+  std::size_t henryIntros = 0, outlines = 0, notes = 0;
+  for (const auto& [book, chapters] : parts->comments)
+    for (const auto& [chapter, list] : chapters)
+      for (const PelkComment& c : list) {
+        if (c.source() != "mhcc" || !c.segments().empty()) continue;
+        const std::string text = u8(c.text());
+        if (chapter == 0) {
+          ++henryIntros;
+        } else if (u8(c.title()) == "Chapter Outline") {
+          ++outlines;
+          std::istringstream items(text);
+          for (std::string item; std::getline(items, item);) {
+            EXPECT_TRUE(item.size() > 3 && item.back() == ')' && item.find(' ') != std::string::npos)
+                << book << " " << chapter << ": " << item;
+          }
+        } else {
+          ++notes;
+          EXPECT_EQ(text.find("Chapter Outline"), std::string::npos) << book << " " << chapter;
+        }
+      }
+  EXPECT_EQ(henryIntros, 60u);
+  EXPECT_GT(outlines, 830u);
+  EXPECT_LT(notes, 380u);
+
   // John 3:16 has a comment from each source, and Henry's section covers its verse range.
   std::set<std::string> sources;
   const auto& john3 = parts->comments.at(43).at(3);

@@ -31,14 +31,22 @@ struct Comment {
   std::vector<std::string> paragraphs;
   std::string source;
   std::string pending;  // the paragraph being read
+  bool outline = false;  // a chapter outline: one paragraph per item, "Subject (1-8)"
 
   void add(std::string_view text) { pending += text; }
   void endParagraph() {
     // A few entries carry HTML list tags escaped as text.
     static const std::regex stray("</?(ol|ul|li)>");
+    static const std::regex range(R"(^\(\d[\d ,;-]*\)$)");  // "(1-8)", "(24-30; 36-43)"
     std::string p = squeeze(std::regex_replace(pending, stray, " "));
     pending.clear();
-    if (!p.empty()) paragraphs.push_back(std::move(p));
+    if (p.empty()) return;
+    // An outline item written as two paragraphs (subject, then its verses) is one item.
+    if (outline && !paragraphs.empty() && std::regex_match(p, range)) {
+      paragraphs.back() += " " + p;
+      return;
+    }
+    paragraphs.push_back(std::move(p));
   }
   std::string text() const {
     std::string out;
@@ -154,7 +162,7 @@ int readMhcc(sword::SWMgr& library, std::vector<Comment>& out) {
             c.flush();
             mode = Mode::None;
           } else if (p.type == "x-IS") {
-            c.start({e.book, e.chapter, 0, 0, "", squeeze(p.text), {}, "mhcc", {}});
+            c.start({e.book, e.chapter, 0, 0, "", squeeze(p.text), {}, "mhcc", {}}).outline = true;
             mode = Mode::Outline;
           } else {
             Comment& cur = chapterNote();
@@ -197,13 +205,16 @@ int readMhcc(sword::SWMgr& library, std::vector<Comment>& out) {
         case OsisPiece::Kind::Text:
           if (inRow) {
             cell += p.text;
-          } else if (!squeeze(p.text).empty()) {
-            if (mode == Mode::Outline) {
-              // Text after the outline table is the chapter's own note.
-              c.start({e.book, e.chapter, 0, 0, "", "", {}, "mhcc", {}});
-              mode = Mode::None;
+          } else if (const std::string s = squeeze(p.text); !s.empty()) {
+            // The outline runs to the first verse section; its items are table rows or
+            // paragraphs, mixed. A few chapters head it with plain text instead of a title.
+            if (mode != Mode::Outline && s == "Chapter Outline" &&
+                (!c.current() || c.current()->first == 0)) {
+              c.start({e.book, e.chapter, 0, 0, "", s, {}, "mhcc", {}}).outline = true;
+              mode = Mode::Outline;
+            } else {
+              chapterNote().add(p.text);
             }
-            chapterNote().add(p.text);
           } else if (c.current()) {
             c.current()->add(" ");
           }
