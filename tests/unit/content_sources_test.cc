@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -122,7 +123,10 @@ TEST_F(ContentSources, CommentaryHasBothSourcesAndLosesNoEntry) {
           }
         } else {
           ++notes;
+          // No outline item left behind in a chapter note.
+          static const std::regex item(R"((^|\n)\(\d[\d ,;-]*\)(\n|$))");
           EXPECT_EQ(text.find("Chapter Outline"), std::string::npos) << book << " " << chapter;
+          EXPECT_FALSE(std::regex_search(text, item)) << book << " " << chapter << ": " << text;
         }
       }
   EXPECT_EQ(henryIntros, 60u);
