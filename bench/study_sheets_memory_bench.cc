@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "bench_assets.h"
+#include "bench_main_loop.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "platform/prefs_store.h"
@@ -29,25 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 60000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
-
-void pumpFor(int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-    g_usleep(2000);
-  }
-}
+using cv::bench::pumpFor;
+using cv::bench::pumpUntil;
 
 // A field of /proc/self/status in KiB, or -1.
 long statusKiB(const std::string& field) {
@@ -77,7 +61,7 @@ void BM_ResidentAfterStudySheets(benchmark::State& state) {
   auto* app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
   window.add(*app);
   window.show_all();
-  if (!pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) ||
+  if (!pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 60000) ||
       !pumpUntil([&] { return app->state().repo().bibleResident("kjv"); })) {
     return state.SkipWithError("the bundle did not start");
   }
