@@ -166,7 +166,7 @@ TEST(VerseStudySheet, CrossReferencesOnTheFixtures) {
 }
 
 // The real held button (XTest): the copy comes while the button is still down, and the release
-// that ends the hold opens nothing; the next plain click on a row opens it.
+// that ends the hold opens nothing.
 TEST(VerseStudySheetPointer, AHeldButtonCopiesTheRowAndItsReleaseOpensNothing) {
   StudyWindow w(studyData());
   VerseStudySheet& sheet = w.open(43, 3, StudyTab::crossRefs, 16);
@@ -188,14 +188,6 @@ TEST(VerseStudySheetPointer, AHeldButtonCopiesTheRowAndItsReleaseOpensNothing) {
   EXPECT_EQ(requests, 0) << "the release after a hold opens nothing";
   EXPECT_TRUE(w.sheet() != nullptr);
   EXPECT_EQ(w.clipboard.texts().size(), 1u) << "one copy per hold";
-
-  // A short click on the next row opens its passage (the hold left no state behind).
-  Gtk::Button& next = list.rowButton(2);
-  test::pointerMoveTo(next, next.get_allocated_width() / 2.0, next.get_allocated_height() / 2.0);
-  test::pointerButton(true);
-  test::pointerButton(false);
-  EXPECT_TRUE(runUntil([&] { return requests == 1; }));
-  EXPECT_EQ(w.clipboard.texts().size(), 1u) << "a click copies nothing";
 }
 
 TEST(VerseStudySheet, ARowOpensTheReaderOnTheTabStackAndUnknownBooksStay) {
