@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench_main_loop.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "platform/prefs_store.h"
@@ -25,15 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 30000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
+using cv::bench::pumpUntil;
 
 struct Tab {
   Gtk::Window window;

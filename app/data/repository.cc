@@ -428,7 +428,7 @@ Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
     parsed = Future<std::shared_ptr<StrongsParts>>::ready(nullptr);
   }
   Promise<StrongsPtr> out;
-  parsed.onComplete([out](const Future<std::shared_ptr<StrongsParts>>& f) mutable {
+  parsed.onComplete([out, workers = &_workers](const Future<std::shared_ptr<StrongsParts>>& f) mutable {
     StrongsPtr index = StrongsIndex::empty();
     if (f.hasValue() && *f.peek() && !(*f.peek())->codes.empty()) {
       try {
@@ -438,6 +438,9 @@ Future<ContentRepository::StrongsPtr> ContentRepository::_loadStrongs() {
         index = StrongsIndex::empty();
       }
     }
+    // The parts were freed here, on the main thread: an empty task lets the pool, once it runs
+    // out of work, hand their pages back too.
+    workers->submit(MainTask([] {}));
     out.setValue(std::move(index));
   });
   return out.future();
@@ -480,7 +483,7 @@ Future<ContentRepository::CrossRefsPtr> ContentRepository::_loadCrossRefs() {
     parsed = Future<std::shared_ptr<CrossRefsParts>>::ready(nullptr);
   }
   Promise<CrossRefsPtr> out;
-  parsed.onComplete([out](const Future<std::shared_ptr<CrossRefsParts>>& f) mutable {
+  parsed.onComplete([out, workers = &_workers](const Future<std::shared_ptr<CrossRefsParts>>& f) mutable {
     CrossRefsPtr index = CrossRefsTsk::empty();
     if (f.hasValue() && *f.peek() && !(*f.peek())->anchors.empty()) {
       try {
@@ -490,6 +493,9 @@ Future<ContentRepository::CrossRefsPtr> ContentRepository::_loadCrossRefs() {
         index = CrossRefsTsk::empty();
       }
     }
+    // The parts were freed here, on the main thread: an empty task lets the pool, once it runs
+    // out of work, hand their pages back too.
+    workers->submit(MainTask([] {}));
     out.setValue(std::move(index));
   });
   return out.future();

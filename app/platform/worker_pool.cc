@@ -3,7 +3,23 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace cv {
+namespace {
+
+// Hands the allocator's whole free pages back to the system. Parsing a content file leaves tens
+// of megabytes of freed small blocks behind (a Bible's JSON tree, say), which the allocator
+// would otherwise keep resident for the rest of the run.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
   threads = std::max(1u, threads);
@@ -44,6 +60,14 @@ void WorkerPool::loop() {
       _tasks.pop_front();
     }
     task();
+    task = MainTask();  // its captures (a file's text, say) go before the pages are handed back
+    bool idle = false;
+    {
+      std::lock_guard lock(_mutex);
+      idle = _tasks.empty();
+    }
+    // When the queue runs dry, not after every task of a burst.
+    if (idle) releaseFreedMemory();
   }
 }
 

@@ -201,7 +201,10 @@ void RichLayout::setText(RichText text, double textScale) {
       return pango_attr_foreground_new(channel(s.color.rgb.r), channel(s.color.rgb.g),
                                        channel(s.color.rgb.b));
     });
-    alpha.extend(prev && prev->color.alpha == s.color.alpha, b0, b1, [&] {
+    // Opaque is Pango's default: only translucent runs carry an alpha attribute, so opaque
+    // text has no extra attribute boundaries to split its glyph runs at.
+    alpha.extend(prev && prev->color.alpha == s.color.alpha, b0, b1, [&]() -> PangoAttribute* {
+      if (s.color.alpha >= 1.0) return nullptr;
       return pango_attr_foreground_alpha_new(
           static_cast<guint16>(std::clamp(s.color.alpha, 0.0, 1.0) * 65535.0));
     });

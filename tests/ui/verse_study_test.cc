@@ -20,6 +20,7 @@
 #include "support/app_harness.h"
 #include "support/fake_clipboard.h"
 #include "support/ui_support.h"
+#include "support/x_pointer.h"
 #include "widgets/commentary_list.h"
 #include "widgets/compare_list.h"
 #include "widgets/cross_ref_list.h"
@@ -162,6 +163,31 @@ TEST(VerseStudySheet, CrossReferencesOnTheFixtures) {
   // A right click copies too.
   g_signal_emit_by_name(list.rightClick(0)->gobj(), "pressed", 1, 10.0, 10.0);
   EXPECT_EQ(w.clipboard.last(), crossRefCopyText(list.rowModel(0).text.text, u"Genesis 1:1"));
+}
+
+// The real held button (XTest): the copy comes while the button is still down, and the release
+// that ends the hold opens nothing.
+TEST(VerseStudySheetPointer, AHeldButtonCopiesTheRowAndItsReleaseOpensNothing) {
+  StudyWindow w(studyData());
+  VerseStudySheet& sheet = w.open(43, 3, StudyTab::crossRefs, 16);
+  ASSERT_TRUE(w.studyLoaded());
+  ASSERT_TRUE(runUntil([&] { return sheet.crossRefList() != nullptr && sheet.crossRefList()->rowCount() == 3; }));
+  CrossRefList& list = *sheet.crossRefList();
+  Gtk::Button& held = list.rowButton(1);
+  ASSERT_TRUE(runUntil([&] { return held.get_mapped() && held.get_allocated_height() > 1; }));
+  int requests = 0;
+  sheet.signal_readerRequested().connect([&](const ScreenArgs&) { ++requests; });
+
+  test::pointerMoveTo(held, held.get_allocated_width() / 2.0, held.get_allocated_height() / 2.0);
+  test::pointerButton(true);
+  ASSERT_TRUE(runUntil([&] { return !w.clipboard.texts().empty(); }, 10000)) << "no copy while held";
+  EXPECT_EQ(w.clipboard.last(), crossRefCopyText(list.rowModel(1).text.text, u"Psalms 23:1-3"));
+  EXPECT_TRUE(runUntil([&] { return w.app->toasts().text() == "Copied"; }));
+  test::pointerButton(false);
+  test::pumpFor(100);
+  EXPECT_EQ(requests, 0) << "the release after a hold opens nothing";
+  EXPECT_TRUE(w.sheet() != nullptr);
+  EXPECT_EQ(w.clipboard.texts().size(), 1u) << "one copy per hold";
 }
 
 TEST(VerseStudySheet, ARowOpensTheReaderOnTheTabStackAndUnknownBooksStay) {

@@ -1,0 +1,31 @@
+// Driving the main loop from a benchmark that runs app widgets: until a condition holds, or for
+// a while.
+#pragma once
+
+#include <glib.h>
+
+#include <chrono>
+
+namespace cv::bench {
+
+// Iterates the default main context until `done()` holds; false after `timeoutMs`.
+template <class F>
+bool pumpUntil(F done, int timeoutMs = 30000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  return true;
+}
+
+// Runs whatever is pending for `ms` milliseconds.
+inline void pumpFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    g_usleep(2000);
+  }
+}
+
+}  // namespace cv::bench
