@@ -246,6 +246,7 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
        "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
        "  text-shadow: none;\n  padding: 8px;\n  min-width: 0;\n  min-height: 0;\n  border-radius: 20px;\n"
        "  color: " + h(c.onSurface) + ";\n");
+  rule("button.cv-icon-button.cv-dense", "  padding: 0;\n");
   rule("button.cv-icon-button:hover", "  background-color: " + alpha(c.onSurface, 0.08) + ";\n");
   rule("button:disabled.cv-text-button, button:disabled.cv-icon-button, button:disabled.cv-filled-button",
        "  opacity: 0.38;\n");
