@@ -116,8 +116,6 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
 
   _recent = std::make_unique<RecentSearches>(_context.state, [this](const std::string& q) { _useQuery(q); });
   _recent->set_margin_top(8);
-  _recent->set_margin_start(-16);
-  _recent->set_margin_end(-16);
   _top->pack_start(*_recent, Gtk::PACK_SHRINK);
   _card = std::make_unique<ReferenceSuggestions>(_context, false);
   _card->set_margin_top(8);
