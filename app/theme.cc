@@ -246,6 +246,7 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
        "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
        "  text-shadow: none;\n  padding: 8px;\n  min-width: 0;\n  min-height: 0;\n  border-radius: 20px;\n"
        "  color: " + h(c.onSurface) + ";\n");
+  rule("button.cv-icon-button.cv-dense", "  padding: 0;\n");
   rule("button.cv-icon-button:hover", "  background-color: " + alpha(c.onSurface, 0.08) + ";\n");
   rule("button:disabled.cv-text-button, button:disabled.cv-icon-button, button:disabled.cv-filled-button",
        "  opacity: 0.38;\n");
@@ -263,7 +264,10 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
 
   // List rows.
   rule(".cv-list-row", "  padding: 4px 16px;\n");
-  rule("row.cv-list-row:hover, button.cv-list-row:hover", "  background-color: " + alpha(c.onSurface, 0.05) + ";\n");
+  // The toolkit's own hover gradient would paint a light button under light text in dark mode.
+  rule("row.cv-list-row:hover, button.cv-list-row:hover",
+       "  background-color: " + alpha(c.onSurface, 0.05) + ";\n  background-image: none;\n"
+       "  border-color: transparent;\n  box-shadow: none;\n");
   rule("list, list row", "  background-color: transparent;\n");
   rule(".cv-row-title", "  font-size: " + fs(15) + ";\n  color: " + h(c.onSurface) + ";\n");
   rule(".cv-row-subtitle", "  font-size: " + fs(13) + ";\n  color: " + h(t.muted) + ";\n");

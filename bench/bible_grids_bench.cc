@@ -5,83 +5,28 @@
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <unistd.h>
-
-#include "bench_main_loop.h"
-#include "corvella_app_gtk.h"
-#include "data/repository.h"
-#include "platform/prefs_store.h"
-#include "root_shell_gtk.h"
+#include "bench_window.h"
 #include "screens/bible_chapter_screen.h"
 #include "screens/bible_screen.h"
-#include "widgets/cv_navigator.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using cv::bench::Clock;
 
-using cv::bench::pumpUntil;
-
-struct Tab {
-  Gtk::Window window;
-  cv::CorvellaApp* app = nullptr;
-  bool ok = false;
-
+struct Tab : cv::bench::AppWindow {
   Tab() {
-    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    cv::CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
-         pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
     if (!ok) return;
     app->shell()->selectTab(cv::RootShell::kBible);
-    nav().setTransitionDuration(0);
-    ok = pumpUntil([&] { return books().get_mapped(); });
+    ok = cv::bench::pumpUntil([&] { return books().get_mapped(); });
   }
-  cv::CvNavigator& nav() { return app->shell()->tabNavigator(cv::RootShell::kBible); }
+  cv::CvNavigator& nav() { return AppWindow::nav(cv::RootShell::kBible); }
   cv::BibleScreen& books() { return dynamic_cast<cv::BibleScreen&>(nav().rootPage()); }
-
-  // Pumps until the window's frame clock has painted a frame in which `ready` held.
-  template <class F>
-  bool untilPainted(F ready) {
-    bool painted = false;
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-    struct Hook {
-      bool* painted;
-      F* ready;
-    } hook{&painted, &ready};
-    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                         auto* h = static_cast<Hook*>(data);
-                                         if ((*h->ready)()) *h->painted = true;
-                                       }),
-                                       &hook);
-    const bool done = pumpUntil([&] { return painted; });
-    g_signal_handler_disconnect(clock, id);
-    return done;
-  }
-  void settle() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-  }
 };
 
 Tab& tab() {
   static Tab* t = [] {
     gtk_init(nullptr, nullptr);
+    Gtk::Main::init_gtkmm_internals();
     return new Tab();
   }();
   return *t;

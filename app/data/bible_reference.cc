@@ -39,7 +39,7 @@ constexpr const char* kAbbreviations[66] = {
 
 const Regex& refRe() {
   static const Regex re(
-      u"^(.*?)\\s*(\\d+)\\s*(?:[:.,\\-]|vs|v)?\\s*(\\d+)?[a-z]?"
+      u"^(.*?)\\s*(\\d+)\\s*(?:(-)|[:.,]|vs|v)?\\s*(\\d+)?[a-z]?"
       u"(?:\\s*[-\u2013\u2014,;&](?:\\s*(\\d+)[a-z]?|\\s*[a-z])?)*\\s*[.;]?\\s*$");
   return re;
 }
@@ -170,11 +170,18 @@ void appendInt(std::u16string& out, long long v) {
   out.append(digits.begin(), digits.end());
 }
 
-// A typed match: after the name of a one-chapter book a single number above 1 is the verse, as
-// such references are written ("Jude 3" is Jude 1:3); "Jude 1" stays the chapter.
+// A typed match. After the name of a one-chapter book the numbers are verses, as such
+// references are written: a single number above 1 is the verse ("Jude 3" is Jude 1:3, while
+// "Jude 1" stays the chapter), and a range is a range of verses ("Jude 3-5" and "Jude 3–5"
+// are Jude 1:3-5). `dashed`: the first two numbers were joined by a hyphen; "Jude 1:3" keeps
+// its chapter.
 RefMatch typedMatch(const BibleBook& book, int chapter, std::optional<int> verse,
-                    std::optional<int> end) {
-  if (book.chapters() == 1 && !verse && chapter > 1) return detail::_match(book, 1, chapter, {});
+                    std::optional<int> end, bool dashed) {
+  if (book.chapters() == 1) {
+    if (!verse && end) return detail::_match(book, 1, chapter, end);
+    if (!verse && chapter > 1) return detail::_match(book, 1, chapter, {});
+    if (verse && dashed) return detail::_match(book, 1, chapter, end ? end : verse);
+  }
   return detail::_match(book, chapter, verse, end);
 }
 
@@ -246,8 +253,9 @@ std::vector<RefMatch> parseBibleReference(std::span<const BibleBook> books,
   auto m = refRe().find(t);
   if (!m) return {};
   int chapter = parseDigits(*m->group(2));
-  std::optional<int> verse = groupNumber(*m, 3);
-  std::optional<int> end = groupNumber(*m, 4);
+  const bool dashed = m->group(3).has_value() && !m->group(3)->empty();
+  std::optional<int> verse = groupNumber(*m, 4);
+  std::optional<int> end = groupNumber(*m, 5);
 
   std::string bookText = norm(ordinals(text::toLower(m->str(1))));
   if (bookText.empty() && verse && bareBookRe().test(t)) {
@@ -261,7 +269,7 @@ std::vector<RefMatch> parseBibleReference(std::span<const BibleBook> books,
   if (allDigits(bookText)) {
     const int n = parseDigits(text::toU16(bookText));
     for (const BibleBook& b : books) {
-      if (b.number() == n) return {typedMatch(b, chapter, verse, end)};
+      if (b.number() == n) return {typedMatch(b, chapter, verse, end, dashed)};
     }
     return {};
   }
@@ -292,7 +300,7 @@ std::vector<RefMatch> parseBibleReference(std::span<const BibleBook> books,
     if (s != lowest) continue;
     if (kept++ == 6) break;
     for (const BibleBook& b : books) {
-      if (b.number() == number) out.push_back(typedMatch(b, chapter, verse, end));
+      if (b.number() == number) out.push_back(typedMatch(b, chapter, verse, end, dashed));
     }
   }
   return out;

@@ -114,27 +114,10 @@ class BibleScreen::BookRow : public Gtk::Button {
   Gtk::Label _chapters;
 };
 
-BibleScreen::BibleScreen(ScreenContext& context)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _context(context), _bar(L::get("bibleBilingual")) {
+BibleScreen::BibleScreen(ScreenContext& context) : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _context(context) {
   set_name("BibleScreen");
   get_style_context()->add_class("cv-page");
   AppState& app = _context.state;
-
-  _searchButton = &_bar.addIconAction(kSearchGlyph, L::get("searchBible"),
-                                      [this] { openScreen("BibleSearchScreen", _context); });
-  _searchButton->set_name("bibleSearchAction");
-
-  _field.set_name("bibleBookSearchField");
-  _field.set_placeholder_text(L::get("searchOrReference"));
-  _field.get_style_context()->add_class("cv-field");
-  _field.set_hexpand(true);
-  _field.signal_changed().connect([this] { _refresh(); });
-  _field.signal_activate().connect([this] { submit(); });
-  _fieldRow.set_margin_start(16);
-  _fieldRow.set_margin_end(16);
-  _fieldRow.set_margin_top(4);
-  _fieldRow.set_margin_bottom(8);
-  _fieldRow.pack_start(_field, Gtk::PACK_EXPAND_WIDGET);
 
   _chip = Gtk::make_managed<BibleVersionChip>(_context);
   _chip->set_halign(Gtk::ALIGN_START);
@@ -151,26 +134,12 @@ BibleScreen::BibleScreen(ScreenContext& context)
   _noResults.set_halign(Gtk::ALIGN_CENTER);
   _list.pack_start(_noResults, Gtk::PACK_SHRINK);
 
-  _card.set_name("referenceSuggestions");
-  _card.get_style_context()->add_class("cv-card");
-  _card.set_margin_start(16);
-  _card.set_margin_end(16);
-  _card.set_margin_top(8);
-  _cardHeader.set_xalign(0);
-  _cardHeader.get_style_context()->add_class("cv-section-label");
-  _cardHeader.set_margin_start(16);
-  _cardHeader.set_margin_top(10);
-  _cardHeader.set_margin_bottom(4);
-  _card.pack_start(_cardHeader, Gtk::PACK_SHRINK);
-  _card.pack_start(_cardRows, Gtk::PACK_SHRINK);
-  _notFound.set_name("referenceNotFound");
-  _notFound.set_text(L::get("refNotFound"));
-  _notFound.set_xalign(0);
-  _notFound.get_style_context()->add_class("cv-muted");
-  _notFound.set_margin_start(32);
-  _notFound.set_margin_top(8);
-  _list.pack_start(_card, Gtk::PACK_SHRINK);
-  _list.pack_start(_notFound, Gtk::PACK_SHRINK);
+  _suggestions = std::make_unique<ReferenceSuggestions>(_context, true);
+  _suggestions->set_margin_start(16);
+  _suggestions->set_margin_end(16);
+  _suggestions->set_margin_top(8);
+  _suggestionsSlot.pack_start(*_suggestions, Gtk::PACK_SHRINK);
+  _list.pack_start(_suggestionsSlot, Gtk::PACK_SHRINK);
 
   styleSectionHeader(_oldHeader, "oldTestament");
   _oldHeader.set_name("oldTestamentHeader");
@@ -192,20 +161,38 @@ BibleScreen::BibleScreen(ScreenContext& context)
   cvBindPagePadding(_list, CvInsets{0, 0, 0, 16});
 
   // What _refresh shows and hides stays as it says when an ancestor calls show_all.
-  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{_chip, &_noResults, &_card, &_notFound, &_oldHeader,
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{_chip, &_noResults, &_suggestionsSlot, &_oldHeader,
                                                             &_oldRows, &_newHeader, &_newRows}) {
     w->set_no_show_all(true);
   }
   for (BookRow* row : _rows) row->set_no_show_all(true);
   _chip->show_all();
-  _cardHeader.show();
-  _cardRows.show();
 
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.add(_list);
-  pack_start(_bar, Gtk::PACK_SHRINK);
-  pack_start(_fieldRow, Gtk::PACK_SHRINK);
-  pack_start(_scroll, Gtk::PACK_EXPAND_WIDGET);
+
+  SearchHeaderScaffold::Options o;
+  o.title = L::get("bibleBilingual");
+  o.fieldKey = "bibleBookSearchField";
+  o.hintText = L::get("searchOrReference");
+  o.autofocus = false;
+  o.onChanged = [this](const Glib::ustring&) { _refresh(); };
+  o.onSubmitted = [this](const Glib::ustring&) { submit(); };
+  o.actions = [this](bool compact) {
+    auto* button = Gtk::make_managed<CvIconButton>(kSearchGlyph, L::get("searchBible"), CvIconFont::material,
+                                                   compact ? 20 : 24);
+    button->set_name("bibleSearchAction");
+    if (compact) {
+      button->get_style_context()->add_class("cv-dense");
+      button->set_size_request(40, 40);
+    }
+    button->signal_clicked().connect([this] { openScreen("BibleSearchScreen", _context); });
+    _searchButton = button;
+    return SearchHeaderScaffold::Views{button};
+  };
+  o.body = [this](bool) -> Gtk::Widget* { return &_scroll; };
+  _scaffold = std::make_unique<SearchHeaderScaffold>(std::move(o));
+  pack_start(*_scaffold, Gtk::PACK_EXPAND_WIDGET);
   show_all();
 
   // The grids badge commented chapters and verses once this lands; nothing waits for it.
@@ -238,18 +225,19 @@ bool BibleScreen::bookShown(int number) const {
 }
 
 std::vector<Gtk::Button*> BibleScreen::suggestionRows() const {
-  std::vector<Gtk::Button*> rows;
-  if (!_card.get_visible()) return rows;
-  for (Gtk::Widget* w : const_cast<Gtk::Box&>(_cardRows).get_children()) {
-    if (auto* b = dynamic_cast<Gtk::Button*>(w)) rows.push_back(b);
-  }
-  return rows;
+  if (!_suggestionsSlot.get_visible() || _suggestions->view().kind != ReferenceSuggestionsView::Kind::card) return {};
+  return _suggestions->rowButtons();
+}
+
+bool BibleScreen::notFoundShown() const {
+  return _suggestionsSlot.get_visible() && _suggestions->view().kind == ReferenceSuggestionsView::Kind::notFound;
 }
 
 void BibleScreen::_refresh() {
   AppState& app = _context.state;
   const ContentRepository& repo = app.repo();
-  const std::u16string query = text::toU16(_field.get_text().raw());
+  const Glib::ustring raw = field().get_text();
+  const std::u16string query = text::toU16(raw.raw());
   const BibleScreenView view = bibleScreenView(repo.bibleBooks(), repo.versions().size(), query);
   const BookNameLanguage language = bibleScreenNamesLanguage(repo, app.bibleLang());
 
@@ -268,67 +256,16 @@ void BibleScreen::_refresh() {
   _newHeader.set_visible(!view.noResults && !view.newTestament.empty());
   _newRows.set_visible(!view.noResults && !view.newTestament.empty());
 
-  const bool sameCard = query == _shownQuery && static_cast<int>(language) == _shownLanguage &&
-                        view.candidates == _candidates;
-  _candidates = view.candidates;
-  if (!sameCard || view.noResults) {
-    _shownQuery = query;
-    _shownLanguage = static_cast<int>(language);
-    _refreshSuggestions();
-  }
-  if (view.noResults) {
-    _card.hide();
-    _notFound.hide();
-  }
-}
-
-void BibleScreen::_refreshSuggestions() {
-  AppState& app = _context.state;
-  const VerseCountFn count = [&app](int book, int chapter) { return bibleVerseCount(app, book, chapter); };
-  const ReferenceSuggestionsView view = referenceSuggestionsView(
-      _candidates, _shownQuery, true, static_cast<BookNameLanguage>(_shownLanguage), count);
-  // Managed rows: leaving the box destroys them.
-  for (Gtk::Widget* child : _cardRows.get_children()) _cardRows.remove(*child);
-  _card.set_visible(view.kind == ReferenceSuggestionsView::Kind::card);
-  _notFound.set_visible(view.kind == ReferenceSuggestionsView::Kind::notFound);
-  if (view.kind != ReferenceSuggestionsView::Kind::card) return;
-  _cardHeader.set_text(upper(L::get(view.headerKey)));
-  for (std::size_t i = 0; i < view.rows.size(); ++i) {
-    const auto& r = view.rows[i];
-    auto* button = Gtk::make_managed<Gtk::Button>();
-    button->set_relief(Gtk::RELIEF_NONE);
-    button->set_name("referenceSuggestion" + std::to_string(i));
-    button->get_style_context()->add_class("cv-list-row");
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    auto* label = Gtk::make_managed<Gtk::Label>();
-    label->set_xalign(0);
-    label->set_markup("<span weight=\"600\">" + Glib::Markup::escape_text(text::toU8(r.label)) + "</span>");
-    box->pack_start(*label, Gtk::PACK_SHRINK);
-    if (r.clamped) {
-      auto* note = Gtk::make_managed<Gtk::Label>(L::get("refClamped"));
-      note->set_xalign(0);
-      note->get_style_context()->add_class("cv-muted");
-      box->pack_start(*note, Gtk::PACK_SHRINK);
-    }
-    button->add(*box);
-    const RefMatch match = r.match;
-    button->signal_clicked().connect([this, match] { _openMatch(match); });
-    _cardRows.pack_start(*button, Gtk::PACK_SHRINK);
-    button->show_all();
-  }
+  _suggestionsSlot.set_visible(!view.noResults);
+  _suggestions->setQuery(view.candidates, raw);
 }
 
 void BibleScreen::submit() {
-  const std::u16string text = text::toU16(_field.get_text().raw());
+  const std::u16string text = text::toU16(field().get_text().raw());
   if (const std::optional<RefMatch> match = bibleScreenSubmit(_context.state.repo().bibleBooks(), text))
     _openMatch(*match);
 }
 
-void BibleScreen::_openMatch(const RefMatch& match) {
-  AppState& app = _context.state;
-  const VerseCountFn count = [&app](int book, int chapter) { return bibleVerseCount(app, book, chapter); };
-  openScreen("BibleReaderScreen", _context,
-             readerArgs(match.book.number(), match.chapter, openVerseFor(count, match)));
-}
+void BibleScreen::_openMatch(const RefMatch& match) { openBibleRef(_context, match); }
 
 }  // namespace cv

@@ -4,13 +4,15 @@
 
 #include <gtkmm.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app_state.h"
 #include "data/bible_reference.h"
 #include "screens/screen_context.h"
-#include "widgets/cv_app_bar.h"
+#include "widgets/reference_suggestions.h"
+#include "widgets/search_header.h"
 
 namespace cv {
 
@@ -25,7 +27,8 @@ class BibleScreen : public Gtk::Box {
   explicit BibleScreen(ScreenContext& context);
   ~BibleScreen() override;
 
-  Gtk::Entry& field() { return _field; }
+  Gtk::Entry& field() { return _scaffold->field(); }
+  SearchHeaderScaffold& scaffold() { return *_scaffold; }
   Gtk::Button& searchButton();
   BibleVersionChip& chip() { return *_chip; }
   // The row of book `number`, or nullptr.
@@ -39,37 +42,30 @@ class BibleScreen : public Gtk::Box {
   Gtk::Label& noResultsLabel() { return _noResults; }
   // The reference card's rows, in order (empty while it shows none).
   std::vector<Gtk::Button*> suggestionRows() const;
-  bool notFoundShown() const { return _notFound.get_visible(); }
+  bool notFoundShown() const;
   // Opens what the field's text names when it has exactly one candidate (what Enter does).
   void submit();
 
  private:
   class BookRow;
   void _refresh();
-  void _refreshSuggestions();
   void _openMatch(const RefMatch& match);
 
   ScreenContext _context;
-  CvAppBar _bar;
-  CvIconButton* _searchButton = nullptr;
-  Gtk::Box _fieldRow{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::SearchEntry _field;
+  CvIconButton* _searchButton = nullptr;  // managed, made again when the header changes mode
   Gtk::ScrolledWindow _scroll;
   Gtk::Box _list{Gtk::ORIENTATION_VERTICAL};
   BibleVersionChip* _chip = nullptr;
   Gtk::Label _noResults;
-  Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Label _cardHeader;
-  Gtk::Box _cardRows{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Label _notFound;
+  // Holds the reference card; hidden while "No results" shows alone.
+  Gtk::Box _suggestionsSlot{Gtk::ORIENTATION_VERTICAL};
+  std::unique_ptr<ReferenceSuggestions> _suggestions;
   Gtk::Label _oldHeader;
   Gtk::Box _oldRows{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label _newHeader;
   Gtk::Box _newRows{Gtk::ORIENTATION_VERTICAL};
   std::vector<BookRow*> _rows;  // managed, in book-number order
-  std::vector<RefMatch> _candidates;
-  std::u16string _shownQuery;  // the text the card was last built for
-  int _shownLanguage = -1;
+  std::unique_ptr<SearchHeaderScaffold> _scaffold;
   AppState::Subscription _sub;
 };
 

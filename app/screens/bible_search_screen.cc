@@ -59,6 +59,12 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   _progressBar.set_no_show_all(true);
   _progressBox.pack_start(_progressBar, Gtk::PACK_SHRINK);
 
+  // The chips, status, recent searches, card and empty text head the result list and scroll
+  // with it.
+  auto top = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  top->set_name("bibleSearchTop");
+  _top = top.get();
+
   // Chip row: the versions chip (when there is a choice), then the scope chips.
   _chips.set_selection_mode(Gtk::SELECTION_NONE);
   _chips.set_homogeneous(false);
@@ -92,45 +98,43 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
     _scopeChips.push_back(chip);
   }
   for (Gtk::Widget* child : _chips.get_children()) child->set_can_focus(false);  // the chips take it
-  _top.pack_start(_chips, Gtk::PACK_SHRINK);
+  _top->pack_start(_chips, Gtk::PACK_SHRINK);
 
   _status.set_name("bibleSearchStatus");
   _status.get_style_context()->add_class("cv-search-status");
   _status.set_xalign(0);
   _status.set_margin_top(8);
   _status.set_size_request(-1, 4);
-  _top.pack_start(_status, Gtk::PACK_SHRINK);
+  _top->pack_start(_status, Gtk::PACK_SHRINK);
   _narrow.set_name("narrowSearch");
   _narrow.get_style_context()->add_class("cv-search-narrow");
   _narrow.set_xalign(0);
   _narrow.set_line_wrap(true);
   _narrow.set_text(L::get("narrowSearch"));
   _narrow.set_no_show_all(true);
-  _top.pack_start(_narrow, Gtk::PACK_SHRINK);
+  _top->pack_start(_narrow, Gtk::PACK_SHRINK);
 
   _recent = std::make_unique<RecentSearches>(_context.state, [this](const std::string& q) { _useQuery(q); });
   _recent->set_margin_top(8);
-  _recent->set_margin_start(-16);
-  _recent->set_margin_end(-16);
-  _top.pack_start(*_recent, Gtk::PACK_SHRINK);
+  _top->pack_start(*_recent, Gtk::PACK_SHRINK);
   _card = std::make_unique<ReferenceSuggestions>(_context, false);
   _card->set_margin_top(8);
-  _top.pack_start(*_card, Gtk::PACK_SHRINK);
+  _top->pack_start(*_card, Gtk::PACK_SHRINK);
   _empty.set_name("bibleSearchEmpty");
   _empty.get_style_context()->add_class("cv-muted");
   _empty.set_justify(Gtk::JUSTIFY_CENTER);
   _empty.set_line_wrap(true);
   _empty.set_margin_top(32);
   _empty.set_no_show_all(true);
-  _top.pack_start(_empty, Gtk::PACK_SHRINK);
-  cvBindPagePadding(_top, CvInsets{16, 4, 16, 0});
+  _top->pack_start(_empty, Gtk::PACK_SHRINK);
+  _top->set_margin_top(4);  // the list's page padding holds it at the sides
 
   _list.set_name("bibleSearchResults");
   _list.setBuilder([this](int index) { return _buildGroup(index); });
   _list.setInsets(0, static_cast<int>(searchListBottomInset(*this, 16)));
   cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
+  _list.setHeader(std::move(top));
   _list.set_vexpand(true);
-  _body.pack_start(_top, Gtk::PACK_SHRINK);
   _body.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
 
   SearchHeaderScaffold::Options o;
@@ -398,6 +402,7 @@ std::unique_ptr<Gtk::Widget> BibleSearchScreen::_buildGroup(int index) {
     }
     auto* text = Gtk::make_managed<CvRichText>();
     text->set_name("searchHitText");
+    text->setMaxLines(5);
     text->setText(std::move(rich), scale);
     text->set_hexpand(true);
     line->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);

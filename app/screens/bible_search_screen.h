@@ -86,7 +86,7 @@ class BibleSearchScreen : public Gtk::Box {
   Gtk::Box _progressBox{Gtk::ORIENTATION_VERTICAL};
   Gtk::ProgressBar _progressBar;
   Gtk::Box _body{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box _top{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box* _top = nullptr;  // the result list's header, owned by _list
   Gtk::FlowBox _chips;
   Gtk::Button _versionsChip;
   Gtk::Label _versionsLabel;

@@ -255,6 +255,18 @@ void RichLayout::setWidth(double width) {
   _linesValid = false;
 }
 
+void RichLayout::setMaxLines(int lines) {
+  lines = std::max(0, lines);
+  if (lines == _maxLines) return;
+  _maxLines = lines;
+  // A negative height is Pango's count of lines per paragraph; it ellipsizes the last one.
+  _layout->set_ellipsize(lines > 0 ? Pango::ELLIPSIZE_END : Pango::ELLIPSIZE_NONE);
+  _layout->set_height(lines > 0 ? -lines : -1);
+  _linesValid = false;
+}
+
+bool RichLayout::isCut() const { return _maxLines > 0 && _layout->is_ellipsized(); }
+
 double RichLayout::width() const {
   int w = 0, h = 0;
   _layout->get_size(w, h);

@@ -37,6 +37,13 @@ class RichLayout {
   // The wrap width; 0 or less lays the paragraph out on one line per hard break.
   void setWidth(double width);
 
+  // At most `lines` lines per paragraph (a verse is one), the last cut with an ellipsis; it
+  // takes effect once a wrap width is set. 0 or less: no limit (the default).
+  void setMaxLines(int lines);
+  int maxLines() const { return _maxLines; }
+  // Whether the limit cut the text.
+  bool isCut() const;
+
   const RichText& text() const { return _text; }
   int length() const { return static_cast<int>(_u16.size()); }
   double wrapWidth() const { return _width; }
@@ -101,6 +108,7 @@ class RichLayout {
   RichText _text;
   double _scale = 1.0;
   double _width = 0;
+  int _maxLines = 0;
   std::u16string _u16;
   std::vector<int> _bytes;       // UTF-16 offset -> UTF-8 byte offset
   std::vector<int> _charStarts;  // code point index -> UTF-16 offset (plus the length)

@@ -26,9 +26,11 @@ CvLazyList::CvLazyList()
 CvLazyList::~CvLazyList() {
   _valueChanged.disconnect();
   for (Row& row : _rows) drop(row);
-  if (_footer) {
-    _footer->unparent();
-    _footer.reset();
+  for (std::unique_ptr<Gtk::Widget>* part : {&_header, &_footer}) {
+    if (*part) {
+      (*part)->unparent();
+      part->reset();
+    }
   }
   _scrollbar.unparent();
 }
@@ -51,19 +53,23 @@ void CvLazyList::resetRows(int count) {
   setRowCount(count);
 }
 
-void CvLazyList::setFooter(std::unique_ptr<Gtk::Widget> footer) {
-  if (_footer) {
-    _footer->unparent();
-    _footer.reset();
+void CvLazyList::setPart(std::unique_ptr<Gtk::Widget>& slot, double& height, std::unique_ptr<Gtk::Widget> widget) {
+  if (slot) {
+    slot->unparent();
+    slot.reset();
   }
-  _footer = std::move(footer);
-  _footerHeight = 0;
-  if (_footer) {
-    adopt(*_footer);
-    _footerHeight = measure(*_footer);
+  slot = std::move(widget);
+  height = 0;
+  if (slot) {
+    adopt(*slot);
+    height = measure(*slot);
   }
   queue_resize();
 }
+
+void CvLazyList::setHeader(std::unique_ptr<Gtk::Widget> header) { setPart(_header, _headerHeight, std::move(header)); }
+
+void CvLazyList::setFooter(std::unique_ptr<Gtk::Widget> footer) { setPart(_footer, _footerHeight, std::move(footer)); }
 
 void CvLazyList::setInsets(int top, int bottom) {
   _insetTop = std::max(0, top);
@@ -99,11 +105,13 @@ double CvLazyList::heightOf(int index) const {
   return row.height >= 0 ? row.height : estimate();
 }
 
+double CvLazyList::headerHeight() const { return _header ? _headerHeight : 0; }
+
 double CvLazyList::footerHeight() const { return _footer ? _footerHeight : 0; }
 
 double CvLazyList::rowTop(int index) const {
   const double mean = estimate();
-  double y = _insetTop;
+  double y = _insetTop + headerHeight();
   for (int i = 0; i < std::min(index, rowCount()); ++i) {
     const double h = _rows[static_cast<std::size_t>(i)].height;
     y += h >= 0 ? h : mean;
@@ -127,6 +135,7 @@ void CvLazyList::remeasure() {
   for (Row& row : _rows) {
     if (row.widget) row.height = measure(*row.widget);
   }
+  if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
   queue_allocate();
 }
@@ -138,6 +147,15 @@ void CvLazyList::adopt(Gtk::Widget& child) {
   // Shown as show_all() would; a child that keeps its own visibility (no-show-all, as a note
   // card hidden while there is no note) is left as it is.
   if (!child.get_no_show_all()) child.show();
+}
+
+void CvLazyList::place(Gtk::Widget& part, double top, double height, double value, double page) {
+  const bool shown = height > 0 && top + height > value && top < value + page;
+  part.set_child_visible(shown);
+  if (shown) {
+    Gtk::Allocation child(0, static_cast<int>(std::lround(top - value)), _width, static_cast<int>(std::lround(height)));
+    part.size_allocate(child);
+  }
 }
 
 void CvLazyList::drop(Row& row) {
@@ -174,8 +192,10 @@ void CvLazyList::relayout() {
     _measuredWidth = width;
     for (Row& row : _rows) row.height = row.widget ? measure(*row.widget) : -1;
   }
-  // The footer can change size on its own (a note card when a note is added or removed); its
-  // resize reaches this allocation, so it is measured each time (GTK caches the answer).
+  // The header and footer can change size on their own (a note card when a note is added or
+  // removed); their resize reaches this allocation, so they are measured each time (GTK
+  // caches the answer).
+  if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
   const double page = std::max(1, a.get_height());
   double value = _adjustment->get_value();
@@ -183,8 +203,9 @@ void CvLazyList::relayout() {
   // The first row at the viewport's top keeps its place while rows above change height.
   int anchor = -1;
   double anchorOffset = 0;
+  const double firstTop = _insetTop + headerHeight();
   {
-    double y = _insetTop;
+    double y = firstTop;
     for (int i = 0; i < rowCount(); ++i) {
       const double h = heightOf(i);
       if (y + h > value) {
@@ -198,7 +219,7 @@ void CvLazyList::relayout() {
 
   const double buildFrom = value - page * 0.5;
   const double buildTo = value + page * 1.5;
-  double y = _insetTop;
+  double y = firstTop;
   for (int i = 0; i < rowCount(); ++i) {
     Row& row = _rows[static_cast<std::size_t>(i)];
     double h = heightOf(i);
@@ -226,7 +247,8 @@ void CvLazyList::relayout() {
   updateAdjustment();
   value = _adjustment->get_value();
 
-  y = _insetTop;
+  if (_header) place(*_header, _insetTop, _headerHeight, value, page);
+  y = firstTop;
   for (int i = 0; i < rowCount(); ++i) {
     Row& row = _rows[static_cast<std::size_t>(i)];
     const double h = heightOf(i);
@@ -241,15 +263,7 @@ void CvLazyList::relayout() {
     }
     y += h;
   }
-  if (_footer) {
-    const bool shown = _footerHeight > 0 && y + _footerHeight > value && y < value + page;
-    _footer->set_child_visible(shown);
-    if (shown) {
-      Gtk::Allocation child(0, static_cast<int>(std::lround(y - value)), _width,
-                            static_cast<int>(std::lround(_footerHeight)));
-      _footer->size_allocate(child);
-    }
-  }
+  if (_footer) place(*_footer, y, _footerHeight, value, page);
   Gtk::Allocation bar(a.get_width() - sbNat, 0, sbNat, a.get_height());
   _scrollbar.size_allocate(bar);
   _inLayout = false;
@@ -257,6 +271,7 @@ void CvLazyList::relayout() {
 }
 
 void CvLazyList::forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) {
+  if (_header) callback(_header->gobj(), data);
   for (Row& row : _rows) {
     if (row.widget) callback(row.widget->gobj(), data);
   }
@@ -278,6 +293,7 @@ void CvLazyList::on_remove(Gtk::Widget* widget) {
       row.height = -1;
     }
   }
+  if (_header.get() == widget) (void)_header.release();
   if (_footer.get() == widget) (void)_footer.release();
 }
 
@@ -326,6 +342,7 @@ void CvLazyList::on_realize() {
   for (Row& row : _rows) {
     if (row.widget) row.widget->set_parent_window(_window);
   }
+  if (_header) _header->set_parent_window(_window);
   if (_footer) _footer->set_parent_window(_window);
   _scrollbar.set_parent_window(_window);
 }

@@ -28,18 +28,23 @@ class CvLazyList : public Gtk::Container {
   int rowCount() const { return static_cast<int>(_rows.size()); }
   // Drops every built row (new content); the scroll position stays unless changed.
   void resetRows(int count);
+  // A widget shown before the first row, built once and kept (for example a search screen's
+  // chips and cards, which scroll with the results). It is measured again whenever it
+  // resizes; hidden, it takes no space.
+  void setHeader(std::unique_ptr<Gtk::Widget> header);
+  Gtk::Widget* header() const { return _header.get(); }
   // A widget shown after the last row, built once and kept (for example a note card). It is
   // measured again whenever it resizes; hidden, it takes no space.
   void setFooter(std::unique_ptr<Gtk::Widget> footer);
   Gtk::Widget* footer() const { return _footer.get(); }
-  // Space above the first row and below the footer, logical pixels.
+  // Space above the header (or the first row) and below the footer, logical pixels.
   void setInsets(int top, int bottom);
 
   bool isBuilt(int index) const;
   Gtk::Widget* rowWidget(int index) const;
   // Calls `fn` on every built row (to update rows in place on a state change).
   void forEachBuilt(const std::function<void(int index, Gtk::Widget& row)>& fn) const;
-  // The row's measured or estimated offset from the top of the content.
+  // The row's measured or estimated offset from the top of the content (below the header).
   double rowTop(int index) const;
   // Scrolls so the row's estimated top meets the viewport's top (clamped); the caller checks
   // after the next frame whether the row is built and where it landed.
@@ -73,8 +78,13 @@ class CvLazyList : public Gtk::Container {
   };
   double heightOf(int index) const;
   double estimate() const;
+  double headerHeight() const;
   double footerHeight() const;
   void adopt(Gtk::Widget& child);
+  // Replaces the header or footer in `slot`.
+  void setPart(std::unique_ptr<Gtk::Widget>& slot, double& height, std::unique_ptr<Gtk::Widget> widget);
+  // Allocates the header or footer at `top` of the content, or hides it when out of view.
+  void place(Gtk::Widget& part, double top, double height, double value, double page);
   void drop(Row& row);
   double measure(Gtk::Widget& widget) const;
   void relayout();
@@ -82,6 +92,8 @@ class CvLazyList : public Gtk::Container {
 
   Builder _builder;
   std::vector<Row> _rows;
+  std::unique_ptr<Gtk::Widget> _header;
+  double _headerHeight = 0;
   std::unique_ptr<Gtk::Widget> _footer;
   double _footerHeight = 0;
   Gtk::Scrollbar _scrollbar;

@@ -20,6 +20,12 @@ void CvRichText::setText(RichText text, double textScale) {
   queue_resize();
 }
 
+void CvRichText::setMaxLines(int lines) {
+  if (std::max(0, lines) == _layout->maxLines()) return;
+  _layout->setMaxLines(lines);
+  queue_resize();
+}
+
 const RichLayout& CvRichText::layout() const { return *_layout; }
 
 TapHandler CvRichText::tapHandlerAt(double x, double y) const {
@@ -108,7 +114,9 @@ void CvRichText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   // A new screen may bring another resolution: lay the same runs out on its context.
   RichText text = _layout->text();
   const double width = _layout->wrapWidth();
+  const int maxLines = _layout->maxLines();
   _layout = std::make_unique<RichLayout>(create_pango_context());
+  _layout->setMaxLines(maxLines);
   _layout->setText(std::move(text), _scale);
   _layout->setWidth(width);
   _naturalWidth = -1;

@@ -21,6 +21,8 @@ class CvRichText : public Gtk::DrawingArea {
   // Replaces the runs; sizes are multiplied by textScale. Re-lays out only when they changed.
   void setText(RichText text, double textScale = 1.0);
   const RichText& text() const { return _layout->text(); }
+  // At most `lines` lines, the last cut with an ellipsis; 0: no limit (the default).
+  void setMaxLines(int lines);
   // The layout, wrapped to the current allocation's width.
   const RichLayout& layout() const;
 

@@ -179,6 +179,41 @@ TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
   SUCCEED();
 }
 
+// The longest verse (Esther 8:9) is cut at five lines with an ellipsis; the chips and status
+// head the result list and scroll away with it.
+TEST(BibleSearchScreen, LongHitsAreCutAtFiveLinesAndTheChipsScrollWithTheResults) {
+  BundleWindow w(560);
+  ASSERT_NE(w.app->shell(), nullptr);
+  w.app->state().setSearchVersions({"kjv"});
+  auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(runUntil([&] { return s->get_mapped(); }));
+  s->field().set_text("sivan");
+  s->field().activate();
+  ASSERT_TRUE(runUntil([&] { return s->searchesStarted() == 1 && !s->running() && s->results().isBuilt(0); }));
+  ASSERT_EQ(s->groups().size(), 1u);
+  std::vector<CvRichText*> texts;
+  test::collectAll(*s->results().rowWidget(0), texts);
+  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return texts[0]->get_allocated_width() > 100; }));
+  EXPECT_EQ(texts[0]->layout().lineCount(), 5);
+  EXPECT_TRUE(texts[0]->layout().isCut());
+  EXPECT_GT(texts[0]->text().text().size(), 500u) << "the whole verse is kept, only drawn cut";
+
+  // The chip row sits in the list above the first group, and leaves with it.
+  Gtk::Widget* top = s->results().header();
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(s->scopeChip(0).is_ancestor(*top));
+  EXPECT_TRUE(s->statusLabel().is_ancestor(*top));
+  EXPECT_TRUE(s->referenceCard().is_ancestor(*top));
+  EXPECT_DOUBLE_EQ(s->results().rowTop(0), top->get_allocated_height() + top->get_margin_top());
+  s->field().set_text("lord");
+  s->field().activate();
+  ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 2 && !s->running() && s->results().rowCount() > 50; }));
+  s->results().scrollToRow(40);
+  ASSERT_TRUE(runUntil([&] { return s->results().isBuilt(40) && !top->get_child_visible(); }));
+}
+
 TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   BundleWindow w(560);
   ASSERT_NE(w.app->shell(), nullptr);
@@ -200,17 +235,6 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   EXPECT_FALSE(texts[0]->text().text().empty());  // Genesis 2:4, from the KJV the screen kept
 }
 
-void writeWindowPng(Gtk::Window& window, const std::string& name) {
-  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
-  g_mkdir_with_parents(dir.c_str(), 0755);
-  window.queue_draw();
-  test::pumpFor(150);
-  auto win = window.get_window();
-  if (auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height())) {
-    pixbuf->save(dir + "/" + name + ".png", "png");
-  }
-}
-
 // Pictures for a person to look at: "lord" on KJV and WEB, the card, recent searches and the
 // occurrences of H3068, light and dark, narrow and wide.
 TEST(BibleSearchScreenshots, SearchAndOccurrences) {
@@ -225,23 +249,19 @@ TEST(BibleSearchScreenshots, SearchAndOccurrences) {
       state.pushSearch("in the beginning");
       auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
       ASSERT_NE(s, nullptr);
-      test::pumpFor(300);
-      writeWindowPng(w.window, "search_recent_" + suffix);
+      test::saveScreenshot(w.window, "search_recent_" + suffix, 300);
       s->field().set_text("lord");
       s->field().activate();
       ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 1 && !s->running(); }));
-      test::pumpFor(300);
-      writeWindowPng(w.window, "search_lord_" + suffix);
+      test::saveScreenshot(w.window, "search_lord_" + suffix, 300);
       s->field().set_text("Samuel 3");
       ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 2 && !s->running(); }));
-      test::pumpFor(300);
-      writeWindowPng(w.window, "search_card_" + suffix);
+      test::saveScreenshot(w.window, "search_card_" + suffix, 300);
       auto* o = dynamic_cast<StrongsOccurrencesScreen*>(
           openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
       ASSERT_NE(o, nullptr);
       ASSERT_TRUE(runUntil([&] { return o->loaded(); }, 4 * test::kWaitMs));  // the index is large
-      test::pumpFor(300);
-      writeWindowPng(w.window, "occurrences_h3068_" + suffix);
+      test::saveScreenshot(w.window, "occurrences_h3068_" + suffix, 300);
     }
   }
 }

@@ -274,8 +274,6 @@ TEST(BibleTab, ShonaNamesEnglishFilterAndBadgesAsDataArrives) {
 // For a person to look at: the book list, the Psalms grid and the Psalm 119 verse grid, light
 // and dark, 560 and 1200 wide, under <build>/screenshots/.
 TEST(BibleTabScreenshots, BookListAndGrids) {
-  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
-  fs::create_directories(dir);
   for (const bool dark : {false, true}) {
     for (const int width : {560, 1200}) {
       BibleTab t(bundleData(), width, dark);
@@ -283,12 +281,7 @@ TEST(BibleTabScreenshots, BookListAndGrids) {
       const std::string suffix = std::string(dark ? "dark" : "light") + "_" + std::to_string(width);
       auto snap = [&](const std::string& name) {
         ASSERT_TRUE(runUntil([&] { return t.shown(t.nav().topPage()); }));
-        t.window.queue_draw();
-        test::pumpFor(200);
-        auto win = t.window.get_window();
-        auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
-        ASSERT_TRUE(pixbuf);
-        pixbuf->save(dir + "/bible_" + name + "_" + suffix + ".png", "png");
+        test::saveScreenshot(t.window, "bible_" + name + "_" + suffix, 200);
       };
       snap("books");
       t.books().bookRow(19)->clicked();

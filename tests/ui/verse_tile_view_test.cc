@@ -274,6 +274,54 @@ TEST_F(VerseTileWindow, LazyListBuildsNearTheViewportKeepsScrollAndScrollsToARow
   EXPECT_TRUE(runUntil([&] { return footerLabel->get_child_visible() && list.isBuilt(199); }, 3000));
 }
 
+// A header scrolls with the rows: it sits above row 0, makes room when it grows or shows,
+// takes none while hidden, and leaves the viewport when the list scrolls down.
+TEST_F(VerseTileWindow, LazyListHeaderScrollsWithTheRowsAndHiddenTakesNoSpace) {
+  CvLazyList list;
+  list.setBuilder([](int i) { return fixtureRow(i, 1.0); });
+  list.setRowCount(60);
+  list.setInsets(8, 0);
+  auto header = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  Gtk::Box* box = header.get();
+  auto* chips = Gtk::make_managed<Gtk::Button>("chips");
+  auto* card = Gtk::make_managed<Gtk::Label>("go to John 3:16");
+  card->set_size_request(-1, 120);
+  card->set_no_show_all(true);
+  box->pack_start(*chips, Gtk::PACK_SHRINK);
+  box->pack_start(*card, Gtk::PACK_SHRINK);
+  list.setHeader(std::move(header));
+  show(list, 560, 600);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(0) && box->get_allocated_height() > 1; }, 3000));
+  EXPECT_FALSE(card->get_visible()) << "the list leaves the header's own hiding alone";
+
+  auto topIn = [&](Gtk::Widget& w) {
+    int x = 0, y = 0;
+    w.translate_coordinates(list, 0, 0, x, y);
+    return y;
+  };
+  const int small = box->get_allocated_height();
+  EXPECT_EQ(topIn(*box), 8);
+  EXPECT_DOUBLE_EQ(list.rowTop(0), 8 + small);
+  EXPECT_EQ(topIn(*list.rowWidget(0)), 8 + small);
+
+  // The card shows: the header grows and row 0 moves down under it.
+  card->show();
+  ASSERT_TRUE(runUntil([&] { return list.rowTop(0) >= 8 + small + 120; }, 3000));
+  ASSERT_TRUE(runUntil([&] { return topIn(*list.rowWidget(0)) == static_cast<int>(list.rowTop(0)); }, 3000));
+
+  // Scrolled down, the header goes out of view with the first rows.
+  list.scrollToRow(30);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(30) && !box->get_child_visible(); }, 3000));
+  list.vadjustment()->set_value(0);
+  ASSERT_TRUE(runUntil([&] { return box->get_child_visible() && topIn(*box) == 8; }, 3000));
+
+  // Hidden, it takes no space.
+  box->hide();
+  ASSERT_TRUE(runUntil([&] { return list.rowTop(0) == 8 && topIn(*list.rowWidget(0)) == 8; }, 3000));
+  EXPECT_FALSE(box->get_child_visible());
+  EXPECT_EQ(list.header(), box);
+}
+
 // The chapter's note card at the end of the list: no space while the chapter has no note, and
 // it grows into view, then goes, as notes are written and deleted with the chapter open.
 TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {

@@ -102,6 +102,18 @@ TEST(BibleReferenceTest, ParsesTypedReferences) {
       {u"3 John 4", {{64, 1, 4}}},
       {u"65 3", {{65, 1, 3}}},
       {u"Jude 2:3", {{65, 1, 3, none, true}}},
+      // ... and a range after it is a range of verses of its one chapter.
+      {u"Jude 3-5", {{65, 1, 3, 5}}},
+      {u"Jude 3\u20135", {{65, 1, 3, 5}}},
+      {u"Jude 3 - 5", {{65, 1, 3, 5}}},
+      {u"Jude 1-3", {{65, 1, 1, 3}}},
+      {u"Jude 3-5, 7", {{65, 1, 3, 7}}},
+      {u"Jude 5-3", {{65, 1, 5}}},
+      {u"Jude 1:3-5", {{65, 1, 3, 5}}},
+      {u"Jude 2:3-5", {{65, 1, 3, 5, true}}},
+      {u"Obadiah 3-4", {{31, 1, 3, 4}}},
+      {u"3 John 2\u20134", {{64, 1, 2, 4}}},
+      {u"John 3-5", {{43, 3, 5}}},  // a book of many chapters: chapter 3, verse 5
       {u"Ruth 3", {{8, 3}}},
       // Lists: the end verse is the last item that carried a number.
       {u"John 3:16-18, 20", {{43, 3, 16, 20}}},

@@ -117,6 +117,41 @@ TEST_F(RichTextLayout, RangeBoxesFollowLinesAndRuns) {
   EXPECT_GT(l.lineBox(l.length() - 1).y, l.lineBox(0).y);
 }
 
+TEST_F(RichTextLayout, LineLimitCutsTheLastLineWithAnEllipsis) {
+  const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu";
+  RichLayout l = layoutOf({run("In the "), run(words)}, 140);
+  const int full = l.lineCount();
+  const double fullHeight = l.height();
+  ASSERT_GT(full, 3);
+  EXPECT_FALSE(l.isCut());
+
+  l.setMaxLines(3);
+  EXPECT_EQ(l.lineCount(), 3);
+  EXPECT_TRUE(l.isCut());
+  EXPECT_NEAR(l.height(), fullHeight * 3 / full, 2.0);
+  // Nothing is boxed below the last line, and the text keeps its length.
+  for (const TextBox& b : l.rangeBoxes(0, l.length())) EXPECT_LT(b.y, l.height());
+  EXPECT_EQ(l.length(), static_cast<int>(u16("In the " + words).size()));
+
+  // Wide enough, nothing is cut; without a width there is one line; 0 lifts the limit.
+  l.setWidth(4000);
+  EXPECT_EQ(l.lineCount(), 1);
+  EXPECT_FALSE(l.isCut());
+  l.setWidth(140);
+  EXPECT_TRUE(l.isCut());
+  l.setMaxLines(0);
+  EXPECT_EQ(l.lineCount(), full);
+  EXPECT_FALSE(l.isCut());
+
+  // A limit set before the text holds for it; a text of fewer lines is left whole.
+  RichLayout shortText(headlessPangoContext());
+  shortText.setMaxLines(5);
+  shortText.setText(RichText{{run("alpha beta")}});
+  shortText.setWidth(140);
+  EXPECT_EQ(shortText.lineCount(), 1);
+  EXPECT_FALSE(shortText.isCut());
+}
+
 TEST_F(RichTextLayout, IconIsOneUnitAndItsSpacingIsNoCharacter) {
   RichStyle icon = style(14);
   icon.families = {"Material Icons"};

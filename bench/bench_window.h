@@ -1,0 +1,79 @@
+// The compiled app on the bundled content in a window, for benchmarks that time frames under an
+// X server (run them with xvfb-run): pumping the main loop and waiting for a painted frame.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench_assets.h"
+#include "bench_main_loop.h"
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "widgets/cv_navigator.h"
+
+namespace cv::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Starts the app with fresh preferences in a temporary folder and waits for the KJV.
+struct AppWindow {
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+  bool ok = false;
+
+  explicit AppWindow(int width = 560, int height = 900) {
+    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    CorvellaApp::Options o;
+    o.dataDirectory = bundleDataDir().string();
+    o.openPrefs = [root] { return std::make_unique<PrefsStore>(root + "/prefs.sqlite3"); };
+    o.quit = [] {};
+    window.set_default_size(width, height);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    window.add(*app);
+    window.show_all();
+    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+         pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
+    if (!ok) return;
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+  }
+
+  CvNavigator& nav(int tab) { return app->shell()->tabNavigator(tab); }
+
+  // Pumps until the window's frame clock has painted a frame in which `ready` held.
+  template <class F>
+  bool untilPainted(F ready) {
+    bool painted = false;
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+    struct Hook {
+      bool* painted;
+      F* ready;
+    } hook{&painted, &ready};
+    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                         auto* h = static_cast<Hook*>(data);
+                                         if ((*h->ready)()) *h->painted = true;
+                                       }),
+                                       &hook);
+    const bool done = pumpUntil([&] { return painted; });
+    g_signal_handler_disconnect(clock, id);
+    return done;
+  }
+
+  // Runs whatever the main loop has pending.
+  void settle() {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  }
+};
+
+}  // namespace cv::bench
