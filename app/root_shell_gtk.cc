@@ -105,6 +105,8 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   _bar.set_no_show_all(true);
   add_overlay(_bar);
   set_overlay_pass_through(_bar, true);
+  // Its height follows the text scale.
+  _bar.signal_size_allocate().connect([this](Gtk::Allocation&) { _viewport.setBottomInset(tabBarHeight()); });
 
   show_all();
   _bar.show();
@@ -226,6 +228,7 @@ void RootShell::setKeyboardInset(int inset) {
 
 void RootShell::setSystemBottomInset(int inset) {
   _bar.setSystemBottomInset(inset);
+  _viewport.setBottomInset(tabBarHeight());
   _chromeChanged.emit();
 }
 
@@ -240,6 +243,8 @@ void RootShell::_updateChrome() {
   const bool keyboard = _keyboardUp();
   _banner.set_visible(_state.storageWarning() && !keyboard);
   _bar.set_visible(!keyboard);
+  // Pages scroll under the bar; what must stay clear of it (a bottom bar) reads this inset.
+  _viewport.setBottomInset(tabBarHeight());
   _chromeChanged.emit();
 }
 

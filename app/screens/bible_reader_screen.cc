@@ -158,6 +158,9 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _chapterBar.set_center_widget(_chapterLabel);
   _chapterBar.pack_end(_nextButton, Gtk::PACK_SHRINK);
   _bottom.pack_start(_chapterBar, Gtk::PACK_SHRINK);
+  // The shell's floating tab bar covers the bottom of the page: the bottom bars stay above it.
+  // The list ends above the bottom area, so its own end inset needs no share of it.
+  cvBindBottomInset(_bottom);
   _content.pack_start(_bottom, Gtk::PACK_SHRINK);
 
   _body.add(_content, "page");
@@ -479,6 +482,8 @@ void BibleReaderScreen::_clearSel() { _selection->clearSel(); }
 void BibleReaderScreen::_onVerseTap(int verse) { _selection->onVerseTap(verse); }
 
 void BibleReaderScreen::_onLongPressStart(int verse, ReaderPoint global) {
+  // The pressed row carries the drag: it stays mapped while the edge auto-scroll moves it away.
+  _list->holdRow(verse - 1);
   _selection->onLongPressStart(verse, CvPoint{global.x, global.y});
 }
 
@@ -486,7 +491,10 @@ void BibleReaderScreen::_onDragUpdate(ReaderPoint global) {
   _selection->onDragUpdate(CvPoint{global.x, global.y});
 }
 
-void BibleReaderScreen::_onDragEnd() { _selection->onDragEnd(); }
+void BibleReaderScreen::_onDragEnd() {
+  _list->holdRow(-1);
+  _selection->onDragEnd();
+}
 
 // The selection changed what the rows show: take its values and rebuild.
 void BibleReaderScreen::_selectionChanged() {

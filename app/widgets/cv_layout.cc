@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "widgets/cv_theme_host.h"
 
@@ -26,6 +27,7 @@ CvMedia cvMediaOf(const Gtk::Widget& context) {
     if (w != &context && const_cast<Gtk::Widget*>(w)->get_data(kScopeKey) != nullptr) {
       media.width = sizeOrNaN(w->get_allocated_width());
       media.height = sizeOrNaN(w->get_allocated_height());
+      media.bottomInset = static_cast<const CvMediaScope*>(w)->bottomInset();
       return media;
     }
     last = w;
@@ -69,7 +71,40 @@ void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth) {
   });
 }
 
+void cvBindBottomInset(Gtk::Widget& widget, int extra) {
+  auto apply = [&widget, extra] {
+    const int b = extra + static_cast<int>(std::lround(cvMediaOf(widget).bottomInset));
+    if (widget.get_margin_bottom() != b) widget.set_margin_bottom(b);
+  };
+  apply();
+  // The enclosing scope is found again whenever the widget moves; its changes may come inside
+  // an allocation, so the margin follows right after it.
+  auto scopeWatch = std::make_shared<sigc::connection>();
+  auto follow = [&widget, apply, scopeWatch](Gtk::Widget*) {
+    scopeWatch->disconnect();
+    for (Gtk::Widget* w = widget.get_parent(); w != nullptr; w = w->get_parent()) {
+      if (w->get_data(kScopeKey) == nullptr) continue;
+      *scopeWatch = static_cast<CvMediaScope*>(w)->signal_media_changed().connect(sigc::track_obj(
+          [&widget, apply] {
+            Glib::signal_idle().connect_once(sigc::track_obj(apply, widget), Glib::PRIORITY_HIGH_IDLE);
+          },
+          widget));
+      break;
+    }
+    apply();
+  };
+  follow(nullptr);
+  widget.signal_hierarchy_changed().connect(follow);
+}
+
 CvMediaScope::CvMediaScope() { set_data(kScopeKey, this); }
+
+void CvMediaScope::setBottomInset(int inset) {
+  inset = std::max(0, inset);
+  if (inset == _bottomInset) return;
+  _bottomInset = inset;
+  _changed.emit();
+}
 
 void CvMediaScope::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Bin::on_size_allocate(allocation);

@@ -9,11 +9,13 @@
 namespace cv {
 
 // What the layout functions read: the width and height the widget's page may use and the
-// composed text scale. Width and height are NaN before the window has a size.
+// composed text scale. Width and height are NaN before the window has a size. `bottomInset`:
+// logical pixels at the bottom of that space that floating chrome (the tab bar) covers.
 struct CvMedia {
   double width = 0;
   double height = 0;
   double textScale = 1;
+  double bottomInset = 0;
 };
 
 // The nearest enclosing CvMediaScope's size, else the toplevel window's.
@@ -23,13 +25,19 @@ double cvGutter(const Gtk::Widget& context, double maxWidth = 720);
 CvInsets cvPagePadding(const Gtk::Widget& context, CvInsets insets, double maxWidth = 720);
 // Applies cvPagePadding as the widget's margins now and again whenever the media width changes.
 void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth = 720);
+// Keeps the widget's bottom margin at `extra` plus the media's bottom inset, following the
+// enclosing scope as the inset changes and as the widget moves between scopes.
+void cvBindBottomInset(Gtk::Widget& widget, int extra = 0);
 
 // Gives the widgets below it its own allocated size as their media size (the tab viewport
 // does this, so pages below a banner lay out in the space they really have).
 class CvMediaScope : public Gtk::Bin {
  public:
   CvMediaScope();
-  // Emitted after the size changed.
+  // Space floating chrome covers at the bottom of the scope, logical pixels (0 or more).
+  void setBottomInset(int inset);
+  int bottomInset() const { return _bottomInset; }
+  // Emitted after the size or the bottom inset changed.
   sigc::signal<void()>& signal_media_changed() { return _changed; }
 
  protected:
@@ -37,6 +45,7 @@ class CvMediaScope : public Gtk::Bin {
 
  private:
   int _w = -1, _h = -1;
+  int _bottomInset = 0;
   sigc::signal<void()> _changed;
 };
 

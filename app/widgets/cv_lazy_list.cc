@@ -9,6 +9,7 @@ namespace cv {
 namespace {
 
 constexpr double kDefaultEstimate = 60;
+constexpr double kFarOffset = 16000;
 
 }  // namespace
 
@@ -39,6 +40,7 @@ void CvLazyList::setBuilder(Builder builder) { _builder = std::move(builder); }
 
 void CvLazyList::setRowCount(int count) {
   count = std::max(0, count);
+  if (_held >= count) _held = -1;
   while (static_cast<int>(_rows.size()) > count) {
     drop(_rows.back());
     _rows.pop_back();
@@ -48,6 +50,7 @@ void CvLazyList::setRowCount(int count) {
 }
 
 void CvLazyList::resetRows(int count) {
+  _held = -1;
   for (Row& row : _rows) drop(row);
   _rows.clear();
   setRowCount(count);
@@ -137,6 +140,13 @@ void CvLazyList::remeasure() {
   }
   if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
+  queue_allocate();
+}
+
+void CvLazyList::holdRow(int index) {
+  index = index >= 0 && index < rowCount() ? index : -1;
+  if (index == _held) return;
+  _held = index;
   queue_allocate();
 }
 
@@ -231,7 +241,7 @@ void CvLazyList::relayout() {
         row.height = measure(*row.widget);
         h = row.height;
       }
-    } else if (!near && row.widget && (y + h < value - page * 2 || y > value + page * 3)) {
+    } else if (!near && row.widget && i != _held && (y + h < value - page * 2 || y > value + page * 3)) {
       drop(row);  // keeps its measured height
     }
     y += h;
@@ -253,10 +263,12 @@ void CvLazyList::relayout() {
     Row& row = _rows[static_cast<std::size_t>(i)];
     const double h = heightOf(i);
     if (row.widget) {
-      const bool shown = y + h > value && y < value + page;
+      const bool shown = (y + h > value && y < value + page) || i == _held;
       row.widget->set_child_visible(shown);
       if (shown) {
-        Gtk::Allocation child(0, static_cast<int>(std::lround(y - value)), _width,
+        // A held row far out of view stays within what an X window can be placed at.
+        const double top = std::clamp(y - value, -kFarOffset, kFarOffset);
+        Gtk::Allocation child(0, static_cast<int>(std::lround(top)), _width,
                               static_cast<int>(std::lround(h)));
         row.widget->size_allocate(child);
       }

@@ -51,6 +51,11 @@ class CvLazyList : public Gtk::Container {
   void scrollToRow(int index);
   // Re-measures every built row (after its content changed size).
   void remeasure();
+  // Keeps row `index` built and mapped while it is out of view, until another row is held or
+  // -1 releases it: a row whose press is being dragged loses the pointer's grab, and with it
+  // the drag, when its window is unmapped. It stays at its real offset, clipped by the list.
+  void holdRow(int index);
+  int heldRow() const { return _held; }
 
   Glib::RefPtr<Gtk::Adjustment> vadjustment() const { return _adjustment; }
   double contentHeight() const;
@@ -103,6 +108,7 @@ class CvLazyList : public Gtk::Container {
   int _insetBottom = 0;
   int _width = 0;  // the rows' width
   int _measuredWidth = -1;
+  int _held = -1;
   bool _inLayout = false;
   sigc::connection _valueChanged;
 };

@@ -158,8 +158,9 @@ void SelectionHandles::place() {
       view.show();
       view.queue_resize();
       view.queue_draw();
-    } else if (view.get_visible()) {
-      // A handle that hides mid-drag ends its drag (the gesture is cancelled).
+    } else if (view.get_visible() && _dragging != start) {
+      // Hiding the dragged view would break the pointer's grab and with it the drag, so it
+      // waits for the drag to end (its line may be scrolled away meanwhile).
       view.hide();
     }
   }
@@ -189,6 +190,7 @@ bool SelectionHandles::childPosition(Gtk::Widget* child, Gdk::Rectangle& rect) {
 void SelectionHandles::dragBegin(bool start, CvPoint pointer) {
   const auto& spot = start ? _startSpot : _endSpot;
   _dragOffset = CvPoint{};
+  _dragging = start;
   if (spot && _in.toGlobal) {
     if (const auto g = _in.toGlobal(spot->unit, handleDragReference(*spot, start))) {
       _dragOffset = *g - pointer;
@@ -202,7 +204,10 @@ void SelectionHandles::dragUpdate(CvPoint pointer) {
 }
 
 void SelectionHandles::dragEnd() {
+  if (!_dragging) return;
+  _dragging.reset();
   if (_in.onDragEnd) _in.onDragEnd();
+  place();
 }
 
 }  // namespace cv

@@ -72,6 +72,8 @@ class SelectionHandles : public sigc::trackable {
   bool _startShown = false, _endShown = false;
   bool _measureQueued = false;
   CvPoint _dragOffset;
+  // The handle whose drag runs (start: true); its view is not hidden until the drag ends.
+  std::optional<bool> _dragging;
   Rgb _color;
   Gtk::DrawingArea _start, _end;
   Glib::RefPtr<Gtk::GestureDrag> _startDrag, _endDrag;

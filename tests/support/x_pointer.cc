@@ -40,6 +40,20 @@ void pointerMoveTo(Gtk::Widget& widget, double x, double y) {
   pointerMoveTo(p.get_x(), p.get_y());
 }
 
+void pointerGlideTo(int rootX, int rootY) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display(), DefaultRootWindow(display()), &root, &child, &x, &y, &wx, &wy, &mask);
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    pointerMoveTo(x + (rootX - x) * i / kSteps, y + (rootY - y) * i / kSteps);
+  }
+  // The last step can go unreported like a far jump; a nudge off and back delivers the target.
+  pointerMoveTo(rootX + 1, rootY);
+  pointerMoveTo(rootX, rootY);
+}
+
 void pointerButton(bool press, unsigned button) {
   XTestFakeButtonEvent(display(), button, press ? True : False, CurrentTime);
   settle();

@@ -13,6 +13,9 @@ Gdk::Point rootPointOf(Gtk::Widget& widget, double x, double y);
 // Main thread only; each call flushes the X connection and lets GDK see the events.
 void pointerMoveTo(int rootX, int rootY);
 void pointerMoveTo(Gtk::Widget& widget, double x, double y);
+// Moves there in small steps, as a hand drags: a held button's drag sees a stream of motion.
+// (A single far jump while a button is held can reach the client as no motion at all.)
+void pointerGlideTo(int rootX, int rootY);
 void pointerButton(bool press, unsigned button = 1);
 // Rotates the wheel by `clicks` steps (positive: down).
 void pointerWheel(int clicks);

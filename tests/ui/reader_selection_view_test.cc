@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include <filesystem>
-
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/reader_selection.h"
 #include "screens/screen_registry.h"
 #include "screens/verse_tile.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
 #include "widgets/cv_lazy_list.h"
@@ -78,10 +77,13 @@ struct ReaderWindow {
     EXPECT_NE(at, std::u16string::npos);
     return static_cast<int>(at);
   }
-  void moveToWord(int verse, const std::u16string& word) {
+  // Glides the pointer to the word's centre, less `offset` (a handle drag reports the pointer
+  // moved by its offset).
+  void moveToWord(int verse, const std::u16string& word, CvPoint offset = {}) {
     const int s = find(verse, word);
     const auto [x, y] = wordCentre(verse, s, s + static_cast<int>(word.size()));
-    test::pointerMoveTo(*reader->paragraphOf(verse), x, y);
+    const Gdk::Point p = test::rootPointOf(*reader->paragraphOf(verse), x - offset.x, y - offset.y);
+    test::pointerGlideTo(p.get_x(), p.get_y());
   }
   // Long-presses the word and waits for the word selection.
   void holdOn(int verse, const std::u16string& word) {
@@ -95,17 +97,7 @@ struct ReaderWindow {
     h.translate_coordinates(reader->listOverlay(), 0, 0, x, y);
     return y;
   }
-  std::string screenshot(const std::string& name) {
-    const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    window.queue_draw();
-    pumpFor(200);
-    auto win = window.get_window();
-    auto pixbuf = Gdk::Pixbuf::create(win, 0, 0, win->get_width(), win->get_height());
-    const std::string path = dir + "/" + name + ".png";
-    if (pixbuf) pixbuf->save(path, "png");
-    return path;
-  }
+  std::string screenshot(const std::string& name) { return test::saveScreenshot(window, name, 300); }
 };
 
 bool bundleHasKjv() {
@@ -114,47 +106,52 @@ bool bundleHasKjv() {
 
 TEST(ReaderSelectionView, PressHoldDragSelectsWordsAcrossVersesWithTintAndHandles) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
-  ReaderWindow w;
-  BibleReaderScreen& r = w.open(1, 1);  // Genesis 1
-  w.holdOn(2, u"without");
-  EXPECT_EQ(r.selection().dragMode(), DragMode::words);
-  w.moveToWord(4, u"light");
-  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel() && r.selection().wordSel()->lastVerse() == 4; }, 5000));
-  test::pointerButton(false);
-  ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::none; }, 5000));
-  const WordSelection sel = *r.selection().wordSel();
-  EXPECT_EQ(sel.firstVerse(), 2);
-  EXPECT_EQ(sel.anchor, (WordSpan{2, w.find(2, u"without"), w.find(2, u"without") + 7}));
-  // The tiles carry the tinted ranges: part of 2, all of 3, the start of 4.
-  EXPECT_TRUE(r.tileOf(2)->inputs().wordRange);
-  ASSERT_TRUE(r.tileOf(3)->inputs().wordRange);
-  EXPECT_EQ(r.tileOf(3)->inputs().wordRange->start, 0);
-  EXPECT_FALSE(r.tileOf(1)->inputs().wordRange);
-  EXPECT_FALSE(r.selection().hasSel());
-  // Both handles show, below the ends of the selection.
-  ASSERT_TRUE(runUntil([&] {
-    return r.selectionHandles().startShown() && r.selectionHandles().endShown() &&
-           r.selectionHandles().handleView(true).get_mapped() &&
-           r.selectionHandles().handleView(false).get_mapped();
-  }, 5000));
-  EXPECT_EQ(r.selectionHandles().startSpot()->unit, 2);
-  EXPECT_EQ(r.selectionHandles().endSpot()->unit, 4);
-  w.screenshot("reader_words_handles_light");
-  w.app->theme().overrideDesktopDark(true);
-  pumpFor(200);
-  w.screenshot("reader_words_handles_dark");
+  for (int width : {560, 1200}) {
+    SCOPED_TRACE(width);
+    ReaderWindow w(width, 900);
+    BibleReaderScreen& r = w.open(1, 1);  // Genesis 1
+    w.holdOn(2, u"without");
+    EXPECT_EQ(r.selection().dragMode(), DragMode::words);
+    w.moveToWord(4, u"light");
+    ASSERT_TRUE(runUntil([&] { return r.selection().wordSel() && r.selection().wordSel()->lastVerse() == 4; }, 5000));
+    test::pointerButton(false);
+    ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::none; }, 5000));
+    const WordSelection sel = *r.selection().wordSel();
+    EXPECT_EQ(sel.firstVerse(), 2);
+    EXPECT_EQ(sel.anchor, (WordSpan{2, w.find(2, u"without"), w.find(2, u"without") + 7}));
+    // The tiles carry the tinted ranges: part of 2, all of 3, the start of 4.
+    EXPECT_TRUE(r.tileOf(2)->inputs().wordRange);
+    ASSERT_TRUE(r.tileOf(3)->inputs().wordRange);
+    EXPECT_EQ(r.tileOf(3)->inputs().wordRange->start, 0);
+    EXPECT_FALSE(r.tileOf(1)->inputs().wordRange);
+    EXPECT_FALSE(r.selection().hasSel());
+    // Both handles show, below the ends of the selection.
+    ASSERT_TRUE(runUntil([&] {
+      return r.selectionHandles().startShown() && r.selectionHandles().endShown() &&
+             r.selectionHandles().handleView(true).get_mapped() &&
+             r.selectionHandles().handleView(false).get_mapped();
+    }, 5000));
+    EXPECT_EQ(r.selectionHandles().startSpot()->unit, 2);
+    EXPECT_EQ(r.selectionHandles().endSpot()->unit, 4);
+    w.screenshot("reader_words_handles_" + std::to_string(width) + "_light");
+    w.app->theme().overrideDesktopDark(true);
+    pumpFor(200);
+    w.screenshot("reader_words_handles_" + std::to_string(width) + "_dark");
+  }
 }
 
-// Disabled until the reader's handle drag is finished: pressing the end handle over the reader
-// does not start a word drag yet.
+// Disabled: the wheel part and the start of the handle drag pass, but the end handle dragged
+// past the start handle now and then ends as a one-word selection in verse 2 instead of the
+// reversed range; that is not yet understood.
 TEST(ReaderSelectionView, DISABLED_WheelMovesTheHandlesAndAHandleDraggedPastTheOtherReverses) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
   BibleReaderScreen& r = w.open(1, 1);
   w.holdOn(3, u"light");
   w.moveToWord(4, u"good");
-  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel()->lastVerse() == 4; }, 5000));
+  const bool extended = runUntil([&] { return r.selection().wordSel()->lastVerse() == 4; }, 5000);
   test::pointerButton(false);
+  ASSERT_TRUE(extended) << "focus " << r.selection().wordSel()->focus.verse << ":" << r.selection().wordSel()->focus.start;
   ASSERT_TRUE(runUntil([&] { return r.selectionHandles().handleView(false).get_mapped(); }, 5000));
 
   // Wheel down over the list: the handles move with the text; the popup's hiding flag is set.
@@ -185,8 +182,11 @@ TEST(ReaderSelectionView, DISABLED_WheelMovesTheHandlesAndAHandleDraggedPastTheO
   test::pointerMoveTo(end, end.get_allocated_width() / 2.0, end.get_allocated_height() / 2.0);
   test::pointerButton(true);
   ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::words; }, 5000));
-  w.moveToWord(2, u"form");
-  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel()->firstVerse() == 2; }, 5000));
+  // The handle reports a point inside the text, the pointer's travel away from where it went down.
+  w.moveToWord(2, u"form", r.selectionHandles().dragOffset());
+  const bool reversed = runUntil([&] { return r.selection().wordSel()->firstVerse() == 2; }, 5000);
+  if (!reversed) test::pointerButton(false);
+  ASSERT_TRUE(reversed) << "focus " << r.selection().wordSel()->focus.verse;
   test::pointerButton(false);
   ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::none; }, 5000));
   const WordSelection sel = *r.selection().wordSel();
@@ -195,15 +195,15 @@ TEST(ReaderSelectionView, DISABLED_WheelMovesTheHandlesAndAHandleDraggedPastTheO
   EXPECT_EQ(sel.lastVerse(), 3);
 }
 
-// Disabled until the reader's edge auto-scroll is wired to its list: holding near the bottom
-// edge does not scroll the chapter yet.
-TEST(ReaderSelectionView, DISABLED_HoldingNearTheBottomEdgeScrollsAndExtends) {
+// The held row scrolls out of view on the way; its drag goes on.
+TEST(ReaderSelectionView, HoldingNearTheBottomEdgeScrollsAndExtends) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
   BibleReaderScreen& r = w.open(1, 1);
   w.holdOn(3, u"light");
   Gtk::Widget& box = r.listOverlay();
-  test::pointerMoveTo(box, 200, box.get_allocated_height() - 10);
+  const Gdk::Point edge = test::rootPointOf(box, 200, box.get_allocated_height() - 10);
+  test::pointerGlideTo(edge.get_x(), edge.get_y());
   ASSERT_TRUE(runUntil([&] {
     return r.scrollAdjustment()->get_value() > 300 && r.selection().wordSel()->lastVerse() > 10;
   }, 20000));

@@ -322,6 +322,28 @@ TEST_F(VerseTileWindow, LazyListHeaderScrollsWithTheRowsAndHiddenTakesNoSpace) {
   EXPECT_EQ(list.header(), box);
 }
 
+// A held row (its press being dragged) stays built and mapped, at its real offset, while the
+// list scrolls it far out of view; released, it goes like any other.
+TEST_F(VerseTileWindow, LazyListKeepsAHeldRowMappedOutOfView) {
+  CvLazyList list;
+  list.setBuilder([](int i) { return fixtureRow(i, 1.0); });
+  list.setRowCount(176);
+  show(list, 560, 900);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(2) && list.rowWidget(2)->get_mapped(); }, 3000));
+  Gtk::Widget* held = list.rowWidget(2);
+  list.holdRow(2);
+  list.vadjustment()->set_value(list.rowTop(150));
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(150) && list.rowWidget(150)->get_mapped(); }, 3000));
+  EXPECT_FALSE(list.isBuilt(3));  // dropped far above
+  ASSERT_EQ(list.rowWidget(2), held);
+  EXPECT_TRUE(held->get_mapped());
+  int x = 0, y = 0;
+  held->translate_coordinates(list, 0, 0, x, y);
+  EXPECT_NEAR(y, list.rowTop(2) - list.vadjustment()->get_value(), 1);
+  list.holdRow(-1);
+  EXPECT_TRUE(runUntil([&] { return !list.isBuilt(2); }, 3000));
+}
+
 // The chapter's note card at the end of the list: no space while the chapter has no note, and
 // it grows into view, then goes, as notes are written and deleted with the chapter open.
 TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {

@@ -1,0 +1,314 @@
+// The Bible reader's frames on the real KJV with Strong's marking on, in a window under an X
+// server (run it with xvfb-run): Psalm 119 from a push to its first painted frame and from a
+// chapter change (`_goto`) to its first painted frame, the frames of a steady scroll through
+// the chapter as the frame clock times them, and the resident memory of a fresh process with
+// the KJV, WEB, Strong's index and lexicon loaded and the reader open.
+#include <benchmark/benchmark.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench_assets.h"
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/screen_registry.h"
+#include "screens/verse_tile.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_navigator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPsalms = 19;
+constexpr double kScrollSpeed = 1800;  // logical pixels per second
+
+template <class F>
+bool pumpUntil(F done, int timeoutMs = 30000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  return true;
+}
+
+template <class T>
+bool pumpFuture(const cv::Future<T>& f) {
+  return pumpUntil([&] { return f.isReady(); }, 60000);
+}
+
+long statusKiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  }
+  return -1;
+}
+
+// The app in a 560 × 900 window on the bundle, Strong's marking on, the Bible tab selected.
+struct App {
+  Gtk::Window window;
+  cv::CorvellaApp* app = nullptr;
+  bool ok = false;
+
+  App() {
+    const std::string root = fs::temp_directory_path() / ("cv-reader-bench-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    cv::CorvellaApp::Options o;
+    o.dataDirectory = cv::bench::bundleDataDir().string();
+    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
+    o.quit = [] {};
+    window.set_default_size(560, 900);
+    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
+    window.add(*app);
+    window.show_all();
+    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+         pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
+    if (!ok) return;
+    state().setStrongsMarking(true);
+    ok = pumpFuture(state().repo().strongs()) && pumpFuture(state().repo().crossRefs());
+    app->shell()->selectTab(cv::RootShell::kBible);
+    nav().setTransitionDuration(0);
+    settle();
+  }
+  cv::AppState& state() { return app->state(); }
+  cv::CvNavigator& nav() { return app->shell()->tabNavigator(cv::RootShell::kBible); }
+  cv::ScreenContext& tab() { return app->shell()->tabContext(cv::RootShell::kBible); }
+
+  cv::BibleReaderScreen* push(int book, int chapter) {
+    return dynamic_cast<cv::BibleReaderScreen*>(openScreen(
+        "BibleReaderScreen", tab(), {{"book", std::to_string(book)}, {"chapter", std::to_string(chapter)}}));
+  }
+
+  // The chapter's first rows are built with their Strong's marks, and the reader is mapped.
+  static bool showing(cv::BibleReaderScreen* r, int chapter) {
+    if (r == nullptr || !r->get_mapped() || r->loading() || r->chapter() != chapter) return false;
+    cv::VerseTile* first = r->tileOf(1);
+    return first != nullptr && first->get_mapped() && !first->tags().handlers().empty();
+  }
+
+  // Pumps until the window's frame clock has painted a frame in which `ready` held.
+  template <class F>
+  bool untilPainted(F ready) {
+    bool painted = false;
+    window.queue_draw();  // an idle window paints no frame unless asked
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+    struct Hook {
+      bool* painted;
+      F* ready;
+    } hook{&painted, &ready};
+    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                         auto* h = static_cast<Hook*>(data);
+                                         if ((*h->ready)()) *h->painted = true;
+                                       }),
+                                       &hook);
+    const bool done = pumpUntil([&] { return painted; });
+    g_signal_handler_disconnect(clock, id);
+    return done;
+  }
+  void settle() {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  }
+};
+
+App& app() {
+  static App* a = [] {
+    gtk_init(nullptr, nullptr);
+    Gtk::Main::init_gtkmm_internals();
+    return new App();
+  }();
+  return *a;
+}
+
+// A tap that pushes the reader on Psalm 119, to the first frame that shows its marked verses
+// (goal: 16 ms).
+void BM_Psalm119PushToFirstFrame(benchmark::State& state) {
+  App& a = app();
+  if (!a.ok) return state.SkipWithError("the bundle did not start");
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    cv::BibleReaderScreen* r = a.push(kPsalms, 119);
+    if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    a.nav().pop();
+    a.settle();
+  }
+}
+BENCHMARK(BM_Psalm119PushToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The reader on Psalm 118 turns to Psalm 119 (`_goto`, as the chapter bar's button does), to
+// the first frame that shows it (goal: 16 ms).
+void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
+  App& a = app();
+  if (!a.ok) return state.SkipWithError("the bundle did not start");
+  cv::BibleReaderScreen* r = a.push(kPsalms, 118);
+  a.untilPainted([&] { return App::showing(r, 118); });
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    r->_goto(kPsalms, 119);
+    if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    r->_goto(kPsalms, 118);
+    a.untilPainted([&] { return App::showing(r, 118); });
+    a.settle();
+  }
+  a.nav().pop();
+  a.settle();
+}
+BENCHMARK(BM_Psalm119GotoToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Scrolling through the whole of Psalm 119 at a steady 1800 px/s: each frame clock tick moves
+// the list by its share of the elapsed time. Every frame's work (events, layout, paint) is
+// timed from the frame clock's before-paint to its after-paint: update, layout and paint
+// (goal: no frame over 16 ms).
+void BM_Psalm119ScrollFrames(benchmark::State& state) {
+  App& a = app();
+  if (!a.ok) return state.SkipWithError("the bundle did not start");
+  cv::BibleReaderScreen* r = a.push(kPsalms, 119);
+  a.untilPainted([&] { return App::showing(r, 119); });
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(a.window.gobj()));
+  struct Frames {
+    Clock::time_point begin;
+    std::vector<double> work;      // ms per frame
+    std::vector<double> interval;  // ms between frame times
+    gint64 lastFrameTime = 0;
+  } frames;
+  const gulong before = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                           static_cast<Frames*>(data)->begin = Clock::now();
+                                         }),
+                                         &frames);
+  const gulong after = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+                                          auto* f = static_cast<Frames*>(data);
+                                          f->work.push_back(
+                                              std::chrono::duration<double, std::milli>(Clock::now() - f->begin).count());
+                                          const gint64 t = gdk_frame_clock_get_frame_time(c);
+                                          if (f->lastFrameTime != 0) f->interval.push_back((t - f->lastFrameTime) / 1000.0);
+                                          f->lastFrameTime = t;
+                                        }),
+                                        &frames);
+  auto adj = r->scrollAdjustment();
+  for (auto _ : state) {
+    adj->set_value(0);
+    a.untilPainted([] { return true; });
+    frames.work.clear();
+    frames.interval.clear();
+    frames.lastFrameTime = 0;
+    gint64 last = 0;
+    bool atEnd = false;
+    const guint tick = gtk_widget_add_tick_callback(
+        GTK_WIDGET(r->list().gobj()),
+        +[](GtkWidget*, GdkFrameClock* c, gpointer data) -> gboolean {
+          auto* s = static_cast<std::pair<gint64*, cv::BibleReaderScreen*>*>(data);
+          const gint64 now = gdk_frame_clock_get_frame_time(c);
+          auto adj = s->second->scrollAdjustment();
+          if (*s->first != 0) {
+            const double dy = kScrollSpeed * static_cast<double>(now - *s->first) / 1e6;
+            adj->set_value(std::min(adj->get_value() + dy, adj->get_upper() - adj->get_page_size()));
+          }
+          *s->first = now;
+          return G_SOURCE_CONTINUE;
+        },
+        new std::pair<gint64*, cv::BibleReaderScreen*>(&last, r),
+        +[](gpointer data) { delete static_cast<std::pair<gint64*, cv::BibleReaderScreen*>*>(data); });
+    pumpUntil([&] {
+      atEnd = adj->get_value() >= adj->get_upper() - adj->get_page_size() - 0.5;
+      return atEnd;
+    }, 60000);
+    gtk_widget_remove_tick_callback(GTK_WIDGET(r->list().gobj()), tick);
+    a.untilPainted([] { return true; });
+  }
+  g_signal_handler_disconnect(clock, before);
+  g_signal_handler_disconnect(clock, after);
+  std::vector<double> work = frames.work;
+  std::sort(work.begin(), work.end());
+  const auto pct = [&](double p) {
+    return work.empty() ? 0.0 : work[std::min(work.size() - 1, static_cast<std::size_t>(p * work.size()))];
+  };
+  double sum = 0;
+  for (double w : work) sum += w;
+  state.counters["frames"] = static_cast<double>(work.size());
+  state.counters["work_mean_ms"] = work.empty() ? 0 : sum / static_cast<double>(work.size());
+  state.counters["work_p99_ms"] = pct(0.99);
+  state.counters["work_max_ms"] = work.empty() ? 0 : work.back();
+  state.counters["over_16ms"] =
+      static_cast<double>(std::count_if(work.begin(), work.end(), [](double w) { return w > 16.0; }));
+  state.counters["interval_max_ms"] =
+      frames.interval.empty() ? 0 : *std::max_element(frames.interval.begin(), frames.interval.end());
+  a.nav().pop();
+  a.settle();
+}
+BENCHMARK(BM_Psalm119ScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A copy of this program started with CV_READER_BENCH_CHILD set runs once in a fresh process
+// before main and exits, printing "<VmRSS KiB> <VmHWM KiB>": "idle" after the app has started,
+// "reader" with the KJV, WEB, Strong's index and lexicon loaded and the reader open on
+// Psalm 119 with Strong's marking.
+const bool kChildRun = [] {
+  const char* mode = std::getenv("CV_READER_BENCH_CHILD");
+  if (!mode) return false;
+  gtk_init(nullptr, nullptr);
+  Gtk::Main::init_gtkmm_internals();
+  auto* a = new App();
+  if (a->ok && std::string(mode) == "reader") {
+    pumpFuture(a->state().repo().ensureBibles({"kjv", "web"}));
+    pumpFuture(a->state().repo().strongsLexicon());
+    cv::BibleReaderScreen* r = a->push(kPsalms, 119);
+    a->untilPainted([&] { return App::showing(r, 119); });
+    a->settle();
+  }
+  std::printf("%ld %ld\n", a->ok ? statusKiB("VmRSS") : -1L, statusKiB("VmHWM"));
+  std::fflush(stdout);
+  _exit(0);
+}();
+
+struct Memory {
+  long rssKiB = -1, hwmKiB = -1;
+};
+
+Memory runChild(const char* mode) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string cmd = std::string("CV_READER_BENCH_CHILD=") + mode + " exec '" + self + "'";
+  Memory m;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return m;
+  if (std::fscanf(p, "%ld %ld", &m.rssKiB, &m.hwmKiB) != 2) m = {};
+  pclose(p);
+  return m;
+}
+
+// Resident memory with the KJV, WEB, Strong's index and lexicon loaded and the reader open
+// (goal: 170 MB), beside the same app started with nothing opened.
+void BM_ResidentMemoryReaderOpen(benchmark::State& state) {
+  Memory idle, reader;
+  for (auto _ : state) {
+    idle = runChild("idle");
+    reader = runChild("reader");
+  }
+  if (reader.rssKiB < 0) return state.SkipWithError("the child did not start");
+  state.counters["VmRSS_MiB"] = static_cast<double>(reader.rssKiB) / 1024.0;
+  state.counters["VmRSS_MB"] = static_cast<double>(reader.rssKiB) * 1024.0 / 1e6;
+  state.counters["VmHWM_MiB"] = static_cast<double>(reader.hwmKiB) / 1024.0;
+  state.counters["idle_MiB"] = static_cast<double>(idle.rssKiB) / 1024.0;
+}
+BENCHMARK(BM_ResidentMemoryReaderOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
