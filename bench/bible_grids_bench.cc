@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench_app.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "platform/prefs_store.h"
@@ -25,15 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 30000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
+using cv::bench::pumpUntil;
 
 struct Tab {
   Gtk::Window window;
@@ -41,19 +34,7 @@ struct Tab {
   bool ok = false;
 
   Tab() {
-    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    cv::CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+    ok = cv::bench::startBundleApp(window, app, "") &&
          pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
     if (!ok) return;
     app->shell()->selectTab(cv::RootShell::kBible);
@@ -88,7 +69,7 @@ struct Tab {
 
 Tab& tab() {
   static Tab* t = [] {
-    gtk_init(nullptr, nullptr);
+    cv::bench::initGtk();
     return new Tab();
   }();
   return *t;

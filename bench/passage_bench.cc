@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench_app.h"
 #include "bench_assets.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
@@ -85,15 +86,7 @@ void BM_Psalm119UnitsLayoutPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Psalm119UnitsLayoutPaint)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
 
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 30000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
+using cv::bench::pumpUntil;
 
 // The app on the real bundle in a 560 x 900 window, Psalm 119's host pushed on its Bible tab.
 struct Window {
@@ -108,22 +101,10 @@ struct Window {
   int painted = 0;
 
   Window() {
-    const std::string root =
-        std::filesystem::temp_directory_path() / ("cv-bench-passage-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    cv::CorvellaApp::Options o;
-    o.dataDirectory = cv::bench::bundleDataDir().string();
-    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+    ok = cv::bench::startBundleApp(window, app, "passage-") &&
          psalm119().size() == 176;
     if (!ok) return;
+    app->shell()->selectTab(cv::RootShell::kBible);
     nav().setTransitionDuration(0);
     context = std::make_unique<cv::ScreenContext>(app->screenContext(nav()));
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
@@ -170,7 +151,7 @@ struct Window {
 
 Window& window() {
   static Window* w = [] {
-    gtk_init(nullptr, nullptr);
+    cv::bench::initGtk();
     return new Window();
   }();
   return *w;
@@ -183,7 +164,9 @@ void BM_OpenPsalm119HostToFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     w.open();
-    pumpUntil([&] { return !w.host->selection().builtUnits().empty(); });
+    if (!pumpUntil([&] { return !w.host->selection().builtUnits().empty(); })) {
+      return state.SkipWithError("the host did not lay out");
+    }
     w.nextFrame();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     w.close();
