@@ -8,15 +8,22 @@
 
 namespace cv::bench {
 
-// Iterates the default main context until `done()` holds; false after `timeoutMs`.
+// Iterates the default main context until `done()` holds; false after `timeoutMs`. A short
+// timer wakes the loop now and then, so a wait for what never comes ends at the timeout.
 template <class F>
 bool pumpUntil(F done, int timeoutMs = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool met = true;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (std::chrono::steady_clock::now() > end) {
+      met = false;
+      break;
+    }
     g_main_context_iteration(nullptr, TRUE);
   }
-  return true;
+  g_source_remove(wake);
+  return met;
 }
 
 // Runs whatever is pending for `ms` milliseconds.

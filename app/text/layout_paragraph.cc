@@ -3,29 +3,29 @@
 
 namespace cv {
 
-PassagePoint LayoutParagraph::origin() const {
+CvPoint LayoutParagraph::origin() const {
   auto o = _source.origin();
-  return o ? *o : PassagePoint{};
+  return o ? *o : CvPoint{};
 }
 
-std::optional<PassageRect> LayoutParagraph::globalBox() const {
+std::optional<CvRect> LayoutParagraph::globalBox() const {
   auto o = _source.origin();
   const auto [w, h] = _source.size();
   if (!o || !_source.layout() || w <= 0 || h <= 0) return std::nullopt;
-  return PassageRect{o->x, o->y, w, h};
+  return CvRect{o->x, o->y, w, h};
 }
 
-PassagePoint LayoutParagraph::toGlobal(PassagePoint local) const {
-  const PassagePoint o = origin();
+CvPoint LayoutParagraph::toGlobal(CvPoint local) const {
+  const CvPoint o = origin();
   return {o.x + local.x, o.y + local.y};
 }
 
-PassagePoint LayoutParagraph::toLocal(PassagePoint global) const {
-  const PassagePoint o = origin();
+CvPoint LayoutParagraph::toLocal(CvPoint global) const {
+  const CvPoint o = origin();
   return {global.x - o.x, global.y - o.y};
 }
 
-int LayoutParagraph::positionAt(PassagePoint local) const {
+int LayoutParagraph::positionAt(CvPoint local) const {
   const RichLayout* layout = _source.layout();
   return layout ? layout->offsetNear(local.x, local.y) : 0;
 }
@@ -35,12 +35,12 @@ TextRange LayoutParagraph::wordBoundaryAt(int position) const {
   return layout ? layout->wordBoundaryAt(position) : TextRange{position, position};
 }
 
-std::vector<PassageRect> LayoutParagraph::boxesFor(int start, int end) const {
-  std::vector<PassageRect> out;
+std::vector<CvRect> LayoutParagraph::boxesFor(int start, int end) const {
+  std::vector<CvRect> out;
   const RichLayout* layout = _source.layout();
   if (!layout) return out;
   for (const TextBox& box : layout->rangeBoxes(start, end)) {
-    out.push_back(PassageRect{box.x, box.y, box.width, box.height});
+    out.push_back(CvRect{box.x, box.y, box.width, box.height});
   }
   return out;
 }

@@ -17,23 +17,23 @@ class LayoutParagraph final : public PassageParagraph {
   struct Source {
     std::function<const RichLayout*()> layout;
     // The global position of the local origin; nullopt while not shown.
-    std::function<std::optional<PassagePoint>()> origin;
+    std::function<std::optional<CvPoint>()> origin;
     // The paragraph's laid-out size (width, height).
     std::function<std::pair<double, double>()> size;
   };
   explicit LayoutParagraph(Source source) : _source(std::move(source)) {}
 
-  std::optional<PassageRect> globalBox() const override;
+  std::optional<CvRect> globalBox() const override;
   double width() const override { return _source.size().first; }
   double height() const override { return _source.size().second; }
-  PassagePoint toGlobal(PassagePoint local) const override;
-  PassagePoint toLocal(PassagePoint global) const override;
-  int positionAt(PassagePoint local) const override;
+  CvPoint toGlobal(CvPoint local) const override;
+  CvPoint toLocal(CvPoint global) const override;
+  int positionAt(CvPoint local) const override;
   TextRange wordBoundaryAt(int position) const override;
-  std::vector<PassageRect> boxesFor(int start, int end) const override;
+  std::vector<CvRect> boxesFor(int start, int end) const override;
 
  private:
-  PassagePoint origin() const;
+  CvPoint origin() const;
   Source _source;
 };
 

@@ -1,18 +1,17 @@
-// The bottom bar of a prose screen while words are selected: the passage title and quote,
-// colour, style and remove swatches, copy, share and note buttons, and close.
+// The bottom bar of a prose screen while words are selected: the shared word action bar filled
+// from the passage selection, its actions going through AppState under the passage's item key.
 #pragma once
 
 #include <gtkmm.h>
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "app_state.h"
-#include "widgets/cv_icon_button.h"
+#include "widgets/cv_layout.h"
 #include "widgets/passage_action_bar_model.h"
 #include "widgets/passage_selection.h"
+#include "widgets/word_action_bar.h"
 
 namespace cv {
 
@@ -25,14 +24,16 @@ class PassageActionBar : public Gtk::Box, public LaidOutBox {
   PassageActionBar();
   ~PassageActionBar() override;
 
-  std::optional<PassageRect> globalBox() const override;
+  std::optional<CvRect> globalBox() const override;
 
   // Whether the bar shows its actions now, and the values it was built from.
   bool showing() const { return _values.has_value(); }
   const std::optional<PassageBarValues>& values() const { return _values; }
-  bool colorSelected(const std::string& color) const;
+  // Whether the colour's swatch shows as selected.
+  bool colorSelected(const std::string& color);
   bool canRemove() const { return _values && _values->canRemove; }
 
+  // The bar's actions, as its buttons and swatches call them.
   void chooseColor(const std::string& color);
   void cycleStyle();
   void remove();
@@ -41,39 +42,28 @@ class PassageActionBar : public Gtk::Box, public LaidOutBox {
   void note();
   void close();
 
-  Gtk::Label& titleLabel() { return _title; }
-  Gtk::Label& quoteLabel() { return _quote; }
-  Gtk::Button& styleButton() { return _style; }
+  WordActionBar& wordBar() { return _bar; }
+  Gtk::Label& titleLabel() { return _bar.titleLabel(); }
+  Gtk::Label& quoteLabel() { return _bar.quoteLabel(); }
+  Gtk::Button& styleButton() { return _bar.styleSwatch(); }
 
  protected:
   void on_hierarchy_changed(Gtk::Widget* previous) override;
 
  private:
-  class Swatch;
   void _attachScope();
   void _rebuild();
+  WordActionBarInputs _inputs();
 
   PassageScope* _scope = nullptr;
   std::optional<PassageBarValues> _values;
   PassageNotifier::Listener _selectionListener;
   AppState::Subscription _stateListener;
+  sigc::connection _themeChanged;
   std::shared_ptr<LayoutKey> _key;
 
-  Gtk::Box _content{Gtk::ORIENTATION_VERTICAL, 6};
-  Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL, 8};
-  Gtk::Box _headerText{Gtk::ORIENTATION_VERTICAL, 2};
-  Gtk::Label _title;
-  Gtk::Label _quote;
-  CvIconButton _close;
-  Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL, 4};
-  std::map<std::string, std::unique_ptr<Swatch>> _swatches;
-  Gtk::Button _style;
-  CvIcon _styleIcon;
-  Gtk::Button _remove;
-  CvIcon _removeIcon;
-  CvIconButton _copy;
-  CvIconButton _share;
-  CvIconButton _note;
+  CvContentWidth _width{640, true};
+  WordActionBar _bar;
 };
 
 }  // namespace cv

@@ -18,7 +18,7 @@ PassageScope* PassageScope::maybeOf(const Gtk::Widget& widget) {
   return nullptr;
 }
 
-std::optional<PassageRect> toplevelBoxOf(const Gtk::Widget& widget) {
+std::optional<CvRect> toplevelBoxOf(const Gtk::Widget& widget) {
   if (!widget.get_mapped()) return std::nullopt;
   const Gtk::Widget* top = widget.get_toplevel();
   if (!top || !top->get_is_toplevel()) return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<PassageRect> toplevelBoxOf(const Gtk::Widget& widget) {
   if (!const_cast<Gtk::Widget&>(widget).translate_coordinates(*const_cast<Gtk::Widget*>(top), 0, 0, x, y)) {
     return std::nullopt;
   }
-  return PassageRect{static_cast<double>(x), static_cast<double>(y), static_cast<double>(alloc.get_width()),
+  return CvRect{static_cast<double>(x), static_cast<double>(y), static_cast<double>(alloc.get_width()),
                      static_cast<double>(alloc.get_height())};
 }
 
@@ -52,7 +52,7 @@ double PassageScrollPort::maxOffset() const {
 
 void PassageScrollPort::jumpTo(double offset) { _window.get_vadjustment()->set_value(offset); }
 
-std::optional<PassageRect> PassageScrollPort::globalBox() const { return toplevelBoxOf(_window); }
+std::optional<CvRect> PassageScrollPort::globalBox() const { return toplevelBoxOf(_window); }
 
 namespace {
 

@@ -45,7 +45,9 @@ class PassageScrollPort final : public ScrollPort {
   double offset() const override;
   double maxOffset() const override;
   void jumpTo(double offset) override;
-  std::optional<PassageRect> globalBox() const override;
+  std::optional<CvRect> globalBox() const override;
+  // The vertical offset as GTK holds it.
+  Glib::RefPtr<Gtk::Adjustment> adjustment() const { return _window.get_vadjustment(); }
 
  private:
   Gtk::ScrolledWindow& _window;
@@ -55,7 +57,7 @@ class PassageScrollPort final : public ScrollPort {
 
 // The global box of a widget in toplevel coordinates, or nullopt while it is not shown or has
 // no size.
-std::optional<PassageRect> toplevelBoxOf(const Gtk::Widget& widget);
+std::optional<CvRect> toplevelBoxOf(const Gtk::Widget& widget);
 
 // Opens the Bible reader at a reference tapped in prose. Until the app installs another, it
 // opens the reader screen by name at the book, chapter and verse (1 without a verse).

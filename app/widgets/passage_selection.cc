@@ -66,10 +66,10 @@ std::shared_ptr<LayoutKey> PassageSelection::keyFor(int unit) {
   return key;
 }
 
-std::shared_ptr<PassageHandleLink> PassageSelection::linkFor(int unit) {
+HandleLink& PassageSelection::linkFor(int unit) {
   auto& link = _links[unit];
-  if (!link) link = std::make_shared<PassageHandleLink>();
-  return link;
+  if (!link) link = std::make_unique<HandleLink>();
+  return *link;
 }
 
 PassageParagraph* PassageSelection::paragraphOf(int unit) const {
@@ -88,7 +88,7 @@ std::vector<int> PassageSelection::builtUnits() const {
   return out;
 }
 
-std::optional<PassageSelection::Hit> PassageSelection::_unitAt(PassagePoint point) const {
+std::optional<PassageSelection::Hit> PassageSelection::_unitAt(CvPoint point) const {
   std::optional<Hit> best;
   double bestDistance = 0;
   for (int unit : _keyOrder) {
@@ -106,9 +106,9 @@ std::optional<PassageSelection::Hit> PassageSelection::_unitAt(PassagePoint poin
   return best;
 }
 
-PassagePoint PassageSelection::_clampedLocal(const PassageParagraph& paragraph,
-                                             PassagePoint point) const {
-  PassagePoint local = paragraph.toLocal(point);
+CvPoint PassageSelection::_clampedLocal(const PassageParagraph& paragraph,
+                                             CvPoint point) const {
+  CvPoint local = paragraph.toLocal(point);
   local.x = std::clamp(local.x, 0.0, std::max(0.0, paragraph.width() - 0.5));
   local.y = std::clamp(local.y, 0.0, std::max(0.0, paragraph.height() - 0.5));
   return local;
@@ -122,7 +122,7 @@ bool onlySpaces(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<WordSpan> PassageSelection::wordAt(PassagePoint point) const {
+std::optional<WordSpan> PassageSelection::wordAt(CvPoint point) const {
   const auto hit = _unitAt(point);
   if (!hit) return std::nullopt;
   const auto text = _textOf(hit->unit);
@@ -141,7 +141,7 @@ std::optional<WordSpan> PassageSelection::wordAt(PassagePoint point) const {
   return WordSpan{hit->unit, start, end};
 }
 
-std::optional<UnitPosition> PassageSelection::offsetAt(PassagePoint point) const {
+std::optional<UnitPosition> PassageSelection::offsetAt(CvPoint point) const {
   const auto hit = _unitAt(point);
   if (!hit) return std::nullopt;
   const auto text = _textOf(hit->unit);
@@ -150,7 +150,7 @@ std::optional<UnitPosition> PassageSelection::offsetAt(PassagePoint point) const
   return UnitPosition{hit->unit, std::clamp(position, 0, static_cast<int>(text->size()))};
 }
 
-void PassageSelection::start(PassagePoint point) {
+void PassageSelection::start(CvPoint point) {
   const auto word = wordAt(point);
   if (!word) return;
   // No haptics on the desktop.
@@ -160,7 +160,7 @@ void PassageSelection::start(PassagePoint point) {
   notify();
 }
 
-void PassageSelection::update(PassagePoint point) {
+void PassageSelection::update(CvPoint point) {
   if (!_anchor) return;
   _lastPoint = point;
   _extendTo(point);
@@ -203,7 +203,7 @@ void PassageSelection::setStyle(HighlightStyle style) {
   notify();
 }
 
-void PassageSelection::_extendTo(PassagePoint point) {
+void PassageSelection::_extendTo(CvPoint point) {
   const auto word = wordAt(point);
   if (!word) return;
   if (_focus && *word == *_focus) return;
@@ -211,7 +211,7 @@ void PassageSelection::_extendTo(PassagePoint point) {
   notify();
 }
 
-std::optional<PassageRect> PassageSelection::_viewport() const {
+std::optional<CvRect> PassageSelection::_viewport() const {
   ScrollPort* port = _controller.port();
   if (!port) return std::nullopt;
   auto box = port->globalBox();
@@ -219,16 +219,16 @@ std::optional<PassageRect> PassageSelection::_viewport() const {
   return box;
 }
 
-void PassageSelection::_edgeScroll(PassagePoint point) {
+void PassageSelection::_edgeScroll(CvPoint point) {
   const auto box = _viewport();
   if (!box) {
     _stopAutoScroll();
     return;
   }
-  const double top = box->top;
+  const double top = box->top();
   double bottom = box->bottom();
   if (_barKey->target) {
-    if (auto bar = _barKey->target->globalBox()) bottom = std::min(bottom, bar->top);
+    if (auto bar = _barKey->target->globalBox()) bottom = std::min(bottom, bar->top());
   }
   if (point.y < top + kEdgeZone) {
     _startAutoScroll(-kEdgeStep);
@@ -294,7 +294,7 @@ std::u16string PassageSelection::selectedText() const {
   return out;
 }
 
-std::optional<PassageHandleSpot> PassageSelection::handleAt(bool start) const {
+std::optional<HandleSpot> PassageSelection::handleAt(bool start) const {
   const auto sel = selection();
   if (!sel) return std::nullopt;
   const int unit = start ? sel->firstVerse() : sel->lastVerse();
@@ -305,17 +305,16 @@ std::optional<PassageHandleSpot> PassageSelection::handleAt(bool start) const {
   if (!range) return std::nullopt;
   const auto boxes = paragraph->boxesFor(range->start, range->end);
   if (boxes.empty()) return std::nullopt;
-  const PassageRect& box = start ? boxes.front() : boxes.back();
-  return PassageHandleSpot{box.bottom() - box.top, PassagePoint{start ? box.left : box.right(), box.bottom()},
-                    unit};
+  const CvRect& box = start ? boxes.front() : boxes.back();
+  return HandleSpot{box.height, CvPoint{start ? box.left() : box.right(), box.bottom()}, unit};
 }
 
-std::optional<PassagePoint> PassageSelection::globalOf(int unit, PassagePoint local) const {
+std::optional<CvPoint> PassageSelection::globalOf(int unit, CvPoint local) const {
   PassageParagraph* paragraph = paragraphOf(unit);
   if (!paragraph) return std::nullopt;
   return paragraph->toGlobal(local);
 }
 
-std::optional<PassageRect> PassageSelection::viewportRect() const { return _viewport(); }
+std::optional<CvRect> PassageSelection::viewportRect() const { return _viewport(); }
 
 }  // namespace cv

@@ -17,32 +17,19 @@
 #include "data/word_selection.h"
 #include "models/records.h"
 #include "platform/timer.h"
+#include "widgets/selection_handles_model.h"
 
 namespace cv {
 
-// Points and rectangles in logical pixels. Global means toplevel-window coordinates, which stay
-// valid while the list scrolls under a held pointer.
-struct PassagePoint {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const PassagePoint&, const PassagePoint&) = default;
-};
-struct PassageRect {
-  double left = 0;
-  double top = 0;
-  double width = 0;
-  double height = 0;
-  double right() const { return left + width; }
-  double bottom() const { return top + height; }
-  friend bool operator==(const PassageRect&, const PassageRect&) = default;
-};
+// Points and rectangles are the selection controls' (logical pixels). Global means
+// toplevel-window coordinates, which stay valid while the list scrolls under a held pointer.
 
 // Something laid out on screen.
 class LaidOutBox {
  public:
   virtual ~LaidOutBox() = default;
   // The global box; nullopt while not attached or without a size.
-  virtual std::optional<PassageRect> globalBox() const = 0;
+  virtual std::optional<CvRect> globalBox() const = 0;
 };
 
 // The laid-out paragraph of one unit's text. Offsets are UTF-16 units; points local to the
@@ -51,14 +38,14 @@ class PassageParagraph : public LaidOutBox {
  public:
   virtual double width() const = 0;
   virtual double height() const = 0;
-  virtual PassagePoint toGlobal(PassagePoint local) const = 0;
-  virtual PassagePoint toLocal(PassagePoint global) const = 0;
+  virtual CvPoint toGlobal(CvPoint local) const = 0;
+  virtual CvPoint toLocal(CvPoint global) const = 0;
   // The text position nearest to a local point.
-  virtual int positionAt(PassagePoint local) const = 0;
+  virtual int positionAt(CvPoint local) const = 0;
   // The Unicode word-segmentation stretch around a position (a word, or a run of spaces).
   virtual TextRange wordBoundaryAt(int position) const = 0;
   // The line boxes covering [start, end), local coordinates, in text order.
-  virtual std::vector<PassageRect> boxesFor(int start, int end) const = 0;
+  virtual std::vector<CvRect> boxesFor(int start, int end) const = 0;
 };
 
 // A key that finds a laid-out view: the view registers itself while it is shown.
@@ -66,20 +53,6 @@ struct LayoutKey {
   explicit LayoutKey(std::string text) : label(std::move(text)) {}
   std::string label;
   LaidOutBox* target = nullptr;
-};
-
-// The anchor a selection handle follows: the text of the unit at one end of the selection.
-struct PassageHandleLink {
-  LaidOutBox* target = nullptr;
-};
-
-// One end of a word selection as a handle needs it: the line's height, the paragraph-local
-// point at the bottom of the line (left edge for the start, right edge for the end), the unit.
-struct PassageHandleSpot {
-  double lineHeight = 0;
-  PassagePoint point;
-  int unit = 0;
-  friend bool operator==(const PassageHandleSpot&, const PassageHandleSpot&) = default;
 };
 
 // The one scrollable that shows the units.
@@ -90,7 +63,7 @@ class ScrollPort {
   virtual double maxOffset() const = 0;
   virtual void jumpTo(double offset) = 0;
   // The scrollable's global box; nullopt while not laid out.
-  virtual std::optional<PassageRect> globalBox() const = 0;
+  virtual std::optional<CvRect> globalBox() const = 0;
 };
 
 // A small change notifier: listeners run in the order added. Main thread only.
@@ -167,8 +140,8 @@ class PassageSelection : public PassageNotifier {
   std::optional<WordSelection> selection() const;
   bool active() const { return _anchor.has_value() && _focus.has_value(); }
 
-  void start(PassagePoint point);
-  void update(PassagePoint point);
+  void start(CvPoint point);
+  void update(CvPoint point);
   void end();
   void clear();
   void grabHandle(bool start);
@@ -176,14 +149,16 @@ class PassageSelection : public PassageNotifier {
   HighlightStyle style() const { return _style; }
   void setStyle(HighlightStyle style);
 
-  std::optional<WordSpan> wordAt(PassagePoint point) const;
-  std::optional<UnitPosition> offsetAt(PassagePoint point) const;
+  std::optional<WordSpan> wordAt(CvPoint point) const;
+  std::optional<UnitPosition> offsetAt(CvPoint point) const;
   std::vector<UnitRange> ranges() const;
   std::u16string selectedText() const;
-  std::optional<PassageHandleSpot> handleAt(bool start) const;
-  std::optional<PassagePoint> globalOf(int unit, PassagePoint local) const;
-  std::optional<PassageRect> viewportRect() const;
-  std::shared_ptr<PassageHandleLink> linkFor(int unit);
+  std::optional<HandleSpot> handleAt(bool start) const;
+  std::optional<CvPoint> globalOf(int unit, CvPoint local) const;
+  std::optional<CvRect> viewportRect() const;
+  // The handle link of a unit, made on first use; the reference stays valid as long as the
+  // selection.
+  HandleLink& linkFor(int unit);
   std::shared_ptr<LayoutKey> keyFor(int unit);
   const std::shared_ptr<LayoutKey>& barKey() const { return _barKey; }
   std::vector<int> builtUnits() const;
@@ -202,13 +177,13 @@ class PassageSelection : public PassageNotifier {
     int unit = 0;
     PassageParagraph* paragraph = nullptr;
   };
-  std::optional<Hit> _unitAt(PassagePoint point) const;
-  PassagePoint _clampedLocal(const PassageParagraph& paragraph, PassagePoint point) const;
-  void _extendTo(PassagePoint point);
-  void _edgeScroll(PassagePoint point);
+  std::optional<Hit> _unitAt(CvPoint point) const;
+  CvPoint _clampedLocal(const PassageParagraph& paragraph, CvPoint point) const;
+  void _extendTo(CvPoint point);
+  void _edgeScroll(CvPoint point);
   void _startAutoScroll(double speed);
   void _stopAutoScroll();
-  std::optional<PassageRect> _viewport() const;
+  std::optional<CvRect> _viewport() const;
 
   PassageScrollController& _controller;
   std::function<std::optional<std::u16string>(int)> _textOf;
@@ -219,10 +194,10 @@ class PassageSelection : public PassageNotifier {
   std::optional<WordSpan> _anchor;
   std::optional<WordSpan> _focus;
   HighlightStyle _style = HighlightStyle::fill;
-  std::optional<PassagePoint> _lastPoint;
+  std::optional<CvPoint> _lastPoint;
   Timer _timer;
   double _speed = 0;
-  std::map<int, std::shared_ptr<PassageHandleLink>> _links;
+  std::map<int, std::unique_ptr<HandleLink>> _links;
   std::shared_ptr<LayoutKey> _barKey = std::make_shared<LayoutKey>("passage-action-bar");
 };
 

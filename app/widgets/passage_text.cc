@@ -37,10 +37,10 @@ PassageText::PassageText(int unit, std::u16string text, Span span, std::vector<T
       _matches(std::move(matches)),
       _paragraph(LayoutParagraph::Source{
           [this]() -> const RichLayout* { return &_text.layout(); },
-          [this]() -> std::optional<PassagePoint> {
+          [this]() -> std::optional<CvPoint> {
             auto box = toplevelBoxOf(_text);
             if (!box) return std::nullopt;
-            return PassagePoint{box->left, box->top};
+            return CvPoint{box->x, box->y};
           },
           [this] {
             const auto a = _text.get_allocation();
@@ -80,7 +80,7 @@ PassageText::PassageText(int unit, std::u16string text, Span span, std::vector<T
 
 PassageText::~PassageText() { _unregisterTargets(); }
 
-PassagePoint PassageText::_global(double x, double y) const {
+CvPoint PassageText::_global(double x, double y) const {
   const auto [gx, gy] = _text.toToplevel(x, y);
   return {gx, gy};
 }
@@ -139,11 +139,11 @@ void PassageText::_attachScope() {
   _themeChanged.disconnect();
   _scope = scope;
   _key.reset();
-  _link.reset();
+  _link = nullptr;
   if (_scope) {
     PassageSelection& selection = _scope->selection();
     _key = selection.keyFor(_unit);
-    _selectionListener = selection.listen([this] { restyle(); });
+    _selectionListener = selection.listen([this] { _selectionChanged(); });
     _stateListener = _scope->context().state.listen([this] { restyle(); });
     _themeChanged = _scope->context().theme.signal_changed().connect([this] { restyle(); });
     if (get_mapped()) _registerTargets();
@@ -163,15 +163,51 @@ void PassageText::on_unmap() {
 
 void PassageText::_registerTargets() {
   if (_key) _key->target = &_paragraph;
+  if (_scope) _followLink(_scope->selection().selection());
 }
 
 void PassageText::_unregisterTargets() {
   if (_key && _key->target == &_paragraph) _key->target = nullptr;
-  if (_link && _link->target == &_paragraph) _link->target = nullptr;
+  if (_link) _link->detach(&_paragraph);
+}
+
+void PassageText::_followLink(const std::optional<WordSelection>& sel) {
+  HandleLink* wanted = nullptr;
+  if (_scope && sel && (sel->firstVerse() == _unit || sel->lastVerse() == _unit)) {
+    wanted = &_scope->selection().linkFor(_unit);
+  }
+  if (_link && _link != wanted) _link->detach(&_paragraph);
+  _link = wanted;
+  if (!_link) return;
+  // The handles sit at this text's painted origin, in toplevel coordinates.
+  _link->attach(&_paragraph, [this]() -> std::optional<CvPoint> {
+    const auto box = toplevelBoxOf(_text);
+    if (!box) return std::nullopt;
+    return CvPoint{box->x, box->y};
+  });
+}
+
+std::optional<TextRange> PassageText::_selectedHere(const std::optional<WordSelection>& sel) const {
+  if (!sel) return std::nullopt;
+  auto range = sel->rangeIn(_unit, static_cast<int>(_plain.size()));
+  if (!range || range->start >= range->end) return std::nullopt;
+  return range;
+}
+
+// A drag notifies every unit on each new focus word; only the units whose selected part
+// changed lay their text out again.
+void PassageText::_selectionChanged() {
+  const auto sel = _scope->selection().selection();
+  if (_selectedHere(sel) != _shownSelection) {
+    restyle();
+    return;
+  }
+  _followLink(sel);
 }
 
 void PassageText::restyle() {
   if (!_scope) {
+    _shownSelection.reset();
     const CvThemeHost* host = CvThemeHost::of(*this);
     _text.setText(flattenSpan(_span, baseStyle(host ? host->theme() : fallbackTheme())),
                   host ? host->textScale() : 1.0);
@@ -186,6 +222,7 @@ void PassageText::restyle() {
   const Theme& theme = context.theme.theme();
   PassageSelection& selection = _scope->selection();
   const auto sel = selection.selection();
+  _shownSelection = _selectedHere(sel);
   const int n = static_cast<int>(_plain.size());
   PassageUnitLayers layers = passageUnitLayers(context.state, theme, _scope->info(), _unit, n, _matches, sel);
   Span merged = overlaySpan(_span, layers.overlays);
@@ -241,13 +278,7 @@ void PassageText::restyle() {
   }
 
   // The handle link follows this text while it holds one end of the selection.
-  _link.reset();
-  if (sel && (sel->firstVerse() == _unit || sel->lastVerse() == _unit)) {
-    _link = selection.linkFor(_unit);
-    _link->target = &_paragraph;
-  } else if (auto link = selection.linkFor(_unit); link->target == &_paragraph) {
-    link->target = nullptr;
-  }
+  _followLink(sel);
 }
 
 bool PassageText::_iconPosition(Gtk::Widget* widget, Gdk::Rectangle& rect) {

@@ -50,9 +50,12 @@ class PassageText : public Gtk::Overlay {
   void on_unmap() override;
 
  private:
-  PassagePoint _global(double x, double y) const;
+  CvPoint _global(double x, double y) const;
   void _attachScope();
   void _registerTargets();
+  void _followLink(const std::optional<WordSelection>& selection);
+  void _selectionChanged();
+  std::optional<TextRange> _selectedHere(const std::optional<WordSelection>& selection) const;
   void _unregisterTargets();
   void _openNote(const std::string& key, const std::string& title);
   bool _iconPosition(Gtk::Widget* widget, Gdk::Rectangle& rect);
@@ -65,7 +68,11 @@ class PassageText : public Gtk::Overlay {
   LayoutParagraph _paragraph;
   PassageScope* _scope = nullptr;
   std::shared_ptr<LayoutKey> _key;
-  std::shared_ptr<PassageHandleLink> _link;
+  // The handle link this text is the target of while it holds an end of the selection; it
+  // lives in the selection, which outlives its views.
+  HandleLink* _link = nullptr;
+  // The part of this unit the shown text marks as selected.
+  std::optional<TextRange> _shownSelection;
   PassageNotifier::Listener _selectionListener;
   AppState::Subscription _stateListener;
   sigc::connection _themeChanged;

@@ -20,25 +20,25 @@ class FakePort final : public ScrollPort {
  public:
   double value = 0;
   double max = 1000;
-  std::optional<PassageRect> box = PassageRect{0, 100, 400, 300};
+  std::optional<CvRect> box = CvRect{0, 100, 400, 300};
   double offset() const override { return value; }
   double maxOffset() const override { return max; }
   void jumpTo(double v) override { value = v; }
-  std::optional<PassageRect> globalBox() const override { return box; }
+  std::optional<CvRect> globalBox() const override { return box; }
 };
 
 class FakeParagraph final : public PassageParagraph {
  public:
   FakeParagraph(const FakePort& port, std::u16string text, double contentTop)
       : _port(port), _text(std::move(text)), _top(contentTop) {}
-  std::optional<PassageRect> globalBox() const override {
-    return PassageRect{0, 100 + _top - _port.value, width(), height()};
+  std::optional<CvRect> globalBox() const override {
+    return CvRect{0, 100 + _top - _port.value, width(), height()};
   }
   double width() const override { return std::max<double>(1, _text.size()) * kChar; }
   double height() const override { return kLine; }
-  PassagePoint toGlobal(PassagePoint p) const override { return {p.x, p.y + 100 + _top - _port.value}; }
-  PassagePoint toLocal(PassagePoint p) const override { return {p.x, p.y - (100 + _top - _port.value)}; }
-  int positionAt(PassagePoint p) const override {
+  CvPoint toGlobal(CvPoint p) const override { return {p.x, p.y + 100 + _top - _port.value}; }
+  CvPoint toLocal(CvPoint p) const override { return {p.x, p.y - (100 + _top - _port.value)}; }
+  int positionAt(CvPoint p) const override {
     return std::clamp(static_cast<int>(p.x / kChar), 0, static_cast<int>(_text.size()));
   }
   TextRange wordBoundaryAt(int pos) const override {
@@ -53,9 +53,9 @@ class FakeParagraph final : public PassageParagraph {
     while (b < n && kind(b) == kind(pos)) ++b;
     return {a, b};
   }
-  std::vector<PassageRect> boxesFor(int s, int e) const override {
+  std::vector<CvRect> boxesFor(int s, int e) const override {
     if (s >= e) return {};
-    return {PassageRect{s * kChar, 0, (e - s) * kChar, kLine}};
+    return {CvRect{s * kChar, 0, (e - s) * kChar, kLine}};
   }
 
  private:

@@ -32,7 +32,7 @@ class PassageBar : public test::AppStateHarness {
       top += 2 * kLine;
     }
   }
-  PassagePoint at(int unit, int index) { return {index * kChar + 5, 100 + tops[unit] + 10}; }
+  CvPoint at(int unit, int index) { return {index * kChar + 5, 100 + tops[unit] + 10}; }
   void select(int u1, int i1, int u2, int i2) {
     sel.start(at(u1, i1));
     sel.update(at(u2, i2));

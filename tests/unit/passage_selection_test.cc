@@ -27,8 +27,8 @@ using namespace std::chrono_literals;
 
 class FakeBar final : public LaidOutBox {
  public:
-  std::optional<PassageRect> box;
-  std::optional<PassageRect> globalBox() const override { return box; }
+  std::optional<CvRect> box;
+  std::optional<CvRect> globalBox() const override { return box; }
 };
 
 // Units 1..n laid out 40 px apart from content top 0 (20 px text, 20 px gap).
@@ -47,7 +47,7 @@ class PassageSelectionTest : public ::testing::Test {
     }
   }
   // The global point over character `index` of `unit`.
-  PassagePoint at(int unit, int index) const {
+  CvPoint at(int unit, int index) const {
     return {index * kChar + 5, 100 + _tops.at(unit) - port.value + 10};
   }
 
@@ -216,7 +216,7 @@ TEST_F(PassageSelectionTest, BottomZoneEndsAtTheBarsTop) {
   // Viewport 100..400. Without the bar's box the zone starts above 328.
   sel.update({5, 320});
   EXPECT_FALSE(sel.autoScrolling());
-  bar.box = PassageRect{0, 340, 400, 60};  // the bar covers 340..400
+  bar.box = CvRect{0, 340, 400, 60};  // the bar covers 340..400
   sel.update({5, 320});
   EXPECT_TRUE(sel.autoScrolling());
   EXPECT_EQ(sel.autoScrollSpeed(), 14);
@@ -239,16 +239,16 @@ TEST_F(PassageSelectionTest, HandleSpotsSitOnTheSelectedLines) {
   EXPECT_EQ(sel.handleAt(true), std::nullopt);
   sel.start(at(1, 4));
   sel.update(at(2, 1));
-  EXPECT_EQ(sel.handleAt(true), (PassageHandleSpot{kLine, {40, kLine}, 1}));
-  EXPECT_EQ(sel.handleAt(false), (PassageHandleSpot{kLine, {30, kLine}, 2}));
-  EXPECT_EQ(sel.globalOf(2, {0, 0}), (PassagePoint{0, 140}));
+  EXPECT_EQ(sel.handleAt(true), (HandleSpot{kLine, {40, kLine}, 1}));
+  EXPECT_EQ(sel.handleAt(false), (HandleSpot{kLine, {30, kLine}, 2}));
+  EXPECT_EQ(sel.globalOf(2, {0, 0}), (CvPoint{0, 140}));
   // A unit that is not laid out takes no part in handles or builtUnits, but stays in the text.
   sel.keyFor(2)->target = nullptr;
   EXPECT_EQ(sel.handleAt(false), std::nullopt);
   EXPECT_EQ(sel.builtUnits(), std::vector<int>{1});
   EXPECT_EQ(sel.selectedText(), u"def\n\nghi");
   EXPECT_EQ(sel.keyFor(7)->label, "passage-unit-7");
-  EXPECT_EQ(sel.linkFor(3), sel.linkFor(3));
+  EXPECT_EQ(&sel.linkFor(3), &sel.linkFor(3));
 }
 
 // The word rules on real layouts: Unicode word boundaries, so a run of spaces is one stretch,
@@ -270,14 +270,14 @@ class PassageSelectionPango : public ::testing::Test {
     layout->setWidth(300);
     const RichLayout* raw = layout.get();
     auto paragraph = std::make_unique<LayoutParagraph>(LayoutParagraph::Source{
-        [raw] { return raw; }, [top] { return std::optional(PassagePoint{20, top}); },
+        [raw] { return raw; }, [top] { return std::optional(CvPoint{20, top}); },
         [raw] { return std::pair(300.0, raw->height()); }});
     sel.keyFor(unit)->target = paragraph.get();
     _texts[unit] = std::move(text);
     _layouts.push_back(std::move(layout));
     _paragraphs.push_back(std::move(paragraph));
   }
-  PassagePoint over(int unit, int offset, double top) {
+  CvPoint over(int unit, int offset, double top) {
     const TextBox box = _layouts[static_cast<std::size_t>(unit - 1)]->charBox(offset);
     return {20 + box.x + box.width / 2, top + box.y + box.height / 2};
   }

@@ -1,0 +1,286 @@
+// Passage selection over Psalm 119 of the bundled KJV as 176 prose units. Headless: every unit's
+// span flattened, laid out at the column's width, and a 900 px viewport painted, as the units do
+// when the chapter opens. In a window (run it with xvfb-run): the chapter host opened to its
+// first frame; a drag's focus change to the frame that shows it; scrolling and the edge
+// auto-scroll frame by frame.
+#include <benchmark/benchmark.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench_app.h"
+#include "bench_assets.h"
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "models/bible.h"
+#include "platform/json.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "support/passage_chapter_host.h"
+#include "text/headless_fonts.h"
+#include "text/rich_layout.h"
+#include "widgets/cv_navigator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using cv::test::ChapterHost;
+
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+const std::map<int, std::u16string>& psalm119() {
+  static const std::map<int, std::u16string> texts = [] {
+    std::map<int, std::u16string> out;
+    const std::string text = cv::bench::readAsset("bible_kjv.json");
+    if (text.empty()) return out;
+    const cv::Bible bible = cv::Bible::fromJson(cv::json::parse(text).as_object());
+    const auto& verses = bible.chapter(19, 119);
+    for (std::size_t i = 0; i < verses.size(); ++i) out[static_cast<int>(i) + 1] = verses[i];
+    return out;
+  }();
+  return texts;
+}
+
+// What one unit hands its rich-text view: the plain span in the passage's base style.
+void BM_Psalm119UnitsLayoutPaint(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  const auto& texts = psalm119();
+  if (texts.size() != 176 || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const double width = static_cast<double>(state.range(0)) - 2 * 20;
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  cv::RichStyle base;
+  base.families = {"PT Serif"};
+  base.size = 17;
+  base.lineHeight = 1.5;
+  base.color = cv::Rgba{theme.colors.onSurface};
+  std::vector<cv::Span> spans;
+  for (const auto& [unit, text] : texts) spans.push_back(cv::SpanNode::run(text));
+  auto context = cv::headlessPangoContext();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
+  auto cr = Cairo::Context::create(surface);
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cv::RichLayout>> layouts;
+    layouts.reserve(spans.size());
+    double y = 0;
+    for (const cv::Span& span : spans) {
+      auto layout = std::make_unique<cv::RichLayout>(context);
+      layout->setText(cv::flattenSpan(span, base));
+      layout->setWidth(width);
+      const double h = layout->height() + 14;
+      if (y < 900) layout->paint(cr, 20, y);
+      y += h;
+      layouts.push_back(std::move(layout));
+    }
+    benchmark::DoNotOptimize(y);
+  }
+}
+BENCHMARK(BM_Psalm119UnitsLayoutPaint)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+
+using cv::bench::pumpUntil;
+
+// The app on the real bundle in a 560 x 900 window, Psalm 119's host pushed on its Bible tab.
+struct Window {
+  Gtk::Window window;
+  cv::CorvellaApp* app = nullptr;
+  std::unique_ptr<cv::ScreenContext> context;
+  ChapterHost* host = nullptr;
+  bool ok = false;
+  // Frame timings of the window's frame clock.
+  Clock::time_point beforePaint;
+  double lastFrameWork = 0;  // before-paint to after-paint, ms
+  int painted = 0;
+
+  Window() {
+    ok = cv::bench::startBundleApp(window, app, "passage-") &&
+         psalm119().size() == 176;
+    if (!ok) return;
+    app->shell()->selectTab(cv::RootShell::kBible);
+    nav().setTransitionDuration(0);
+    context = std::make_unique<cv::ScreenContext>(app->screenContext(nav()));
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+    g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       static_cast<Window*>(self)->beforePaint = Clock::now();
+                     }),
+                     this);
+    g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       auto* w = static_cast<Window*>(self);
+                       w->lastFrameWork = msSince(w->beforePaint);
+                       ++w->painted;
+                     }),
+                     this);
+  }
+  cv::CvNavigator& nav() { return app->shell()->tabNavigator(cv::RootShell::kBible); }
+
+  void open() {
+    host = Gtk::make_managed<ChapterHost>(*context, ChapterHost::Mode::longChapter, psalm119());
+    nav().push(*host);
+    host->show_all();
+  }
+  void close() {
+    nav().pop();
+    host = nullptr;
+    settle();
+  }
+  // Pumps until a frame has been painted after this call.
+  bool nextFrame() {
+    const int seen = painted;
+    gtk_widget_queue_draw(GTK_WIDGET(window.gobj()));
+    return pumpUntil([&] { return painted > seen; });
+  }
+  void settle() {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  }
+  // The toplevel point over the middle of `unit`'s character at `offset`.
+  cv::CvPoint pointOf(int unit, int offset) {
+    cv::CvRichText& text = host->unit(unit).textView();
+    const cv::TextBox box = text.layout().charBox(offset);
+    const auto [x, y] = text.toToplevel(box.x + box.width / 2, box.y + box.height / 2);
+    return {x, y};
+  }
+};
+
+Window& window() {
+  static Window* w = [] {
+    cv::bench::initGtk();
+    return new Window();
+  }();
+  return *w;
+}
+
+// Push the 176-unit host to the first frame that shows it laid out.
+void BM_OpenPsalm119HostToFrame(benchmark::State& state) {
+  Window& w = window();
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    w.open();
+    if (!pumpUntil([&] { return !w.host->selection().builtUnits().empty(); })) {
+      return state.SkipWithError("the host did not lay out");
+    }
+    w.nextFrame();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    w.close();
+  }
+}
+BENCHMARK(BM_OpenPsalm119HostToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A selection held from verse 1; each step moves the focus to another word of verse 5 or 6, so
+// two units change their overlay. Measured: the handler (hit test, notify, restyle) and then
+// the frame that shows it (layout and paint), and the whole to the painted frame.
+void BM_DragFocusChangeToFrame(benchmark::State& state) {
+  Window& w = window();
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  w.open();
+  pumpUntil([&] { return w.host->selection().paragraphOf(6) != nullptr; });
+  w.nextFrame();
+  cv::PassageSelection& selection = w.host->selection();
+  selection.start(w.pointOf(1, 2));
+  w.nextFrame();
+  double handlerMax = 0, frameMax = 0, handlerSum = 0, frameSum = 0;
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    const cv::CvPoint to = w.pointOf(5 + step % 2, 4 + (step / 2) % 20);
+    const auto start = Clock::now();
+    selection.update(to);
+    const double handler = msSince(start);
+    w.nextFrame();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    handlerMax = std::max(handlerMax, handler);
+    frameMax = std::max(frameMax, w.lastFrameWork);
+    handlerSum += handler;
+    frameSum += w.lastFrameWork;
+  }
+  selection.end();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["handler_ms"] = handlerSum / n;
+  state.counters["handler_max_ms"] = handlerMax;
+  state.counters["frame_ms"] = frameSum / n;
+  state.counters["frame_max_ms"] = frameMax;
+  w.close();
+}
+BENCHMARK(BM_DragFocusChangeToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Scrolling by 14 px a frame, with a selection showing its handles: the frame's own work.
+void BM_ScrollFrame(benchmark::State& state) {
+  Window& w = window();
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  w.open();
+  pumpUntil([&] { return !w.host->selection().builtUnits().empty(); });
+  w.nextFrame();
+  w.host->selection().start(w.pointOf(2, 2));
+  w.host->selection().end();
+  w.nextFrame();
+  auto adjustment = w.host->scroll().get_vadjustment();
+  double frameMax = 0, frameSum = 0;
+  for (auto _ : state) {
+    const double max = adjustment->get_upper() - adjustment->get_page_size();
+    const double next = adjustment->get_value() + 14;
+    const auto start = Clock::now();
+    adjustment->set_value(next > max ? 0 : next);
+    w.nextFrame();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    frameMax = std::max(frameMax, w.lastFrameWork);
+    frameSum += w.lastFrameWork;
+  }
+  state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
+  state.counters["frame_max_ms"] = frameMax;
+  w.close();
+}
+BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Held in the bottom edge zone: the 16 ms timer scrolls and the focus follows the text. One
+// iteration is one painted frame; counted: the frame's work and the gap between painted frames.
+void BM_AutoScrollFrames(benchmark::State& state) {
+  Window& w = window();
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  w.open();
+  pumpUntil([&] { return !w.host->selection().builtUnits().empty(); });
+  w.nextFrame();
+  cv::PassageSelection& selection = w.host->selection();
+  selection.start(w.pointOf(1, 2));
+  w.nextFrame();
+  const auto viewport = *selection.viewportRect();
+  const auto bar = w.host->bar().globalBox();
+  const double bottom = bar ? std::min(viewport.bottom(), bar->top()) : viewport.bottom();
+  selection.update({viewport.left() + 60, bottom - 30});
+  double frameMax = 0, frameSum = 0, gapMax = 0;
+  auto last = Clock::now();
+  for (auto _ : state) {
+    const int seen = w.painted;
+    pumpUntil([&] { return w.painted > seen; });
+    const auto now = Clock::now();
+    const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+    state.SetIterationTime(gap / 1000.0);
+    gapMax = std::max(gapMax, gap);
+    frameMax = std::max(frameMax, w.lastFrameWork);
+    frameSum += w.lastFrameWork;
+    // At either end the offset stops moving and nothing more is painted: turn round.
+    auto adjustment = w.host->scroll().get_vadjustment();
+    if (adjustment->get_value() >= adjustment->get_upper() - adjustment->get_page_size() - 1) {
+      selection.update({viewport.left() + 60, viewport.top() + 30});
+    } else if (adjustment->get_value() <= 0 && selection.autoScrollSpeed() < 0) {
+      selection.update({viewport.left() + 60, bottom - 30});
+    }
+  }
+  selection.end();
+  state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
+  state.counters["frame_max_ms"] = frameMax;
+  state.counters["gap_max_ms"] = gapMax;
+  state.counters["focus_verse"] = selection.ranges().empty() ? 0 : selection.ranges().back().verse;
+  w.close();
+}
+BENCHMARK(BM_AutoScrollFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
