@@ -89,6 +89,7 @@ struct Tab {
 Tab& tab() {
   static Tab* t = [] {
     gtk_init(nullptr, nullptr);
+    Gtk::Main::init_gtkmm_internals();
     return new Tab();
   }();
   return *t;

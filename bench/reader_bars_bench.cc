@@ -1,6 +1,7 @@
 // The reader's verse action bar on the real bundle, in a window under an X server (run it with
 // xvfb-run): a colour swatch clicked on a selection of Psalm 119 to the first frame painted
-// with the new colour. Only the selected rows' inputs change, so only they are redrawn.
+// with the new colour, and the click's own work before that frame (update_ms). Only the
+// selected rows' inputs change, so only they are redrawn.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -16,6 +17,7 @@
 #include "bench_assets.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
+#include "platform/fonts.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
@@ -97,6 +99,8 @@ struct Reader {
 Reader& reader() {
   static Reader* r = [] {
     gtk_init(nullptr, nullptr);
+    Gtk::Main::init_gtkmm_internals();
+    cv::fonts::registerAppFonts(cv::bench::bundleDataDir().string());
     return new Reader();
   }();
   return *r;
@@ -115,11 +119,13 @@ void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
   const std::string key = "bible:19:119";
   bool blue = false;
   int built = 0;
+  double updateSeconds = 0;
   for (auto _ : state) {
     blue = !blue;
     const std::string color = blue ? "blue" : "yellow";
     const auto start = Clock::now();
     bar->colorSwatches()[blue ? 1 : 0]->clicked();
+    updateSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     r.untilPainted([&] {
       const cv::Highlight* h = r.app->state().highlightAt(key, count - 1);
       return h != nullptr && h->color == color;
@@ -129,6 +135,8 @@ void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
   }
   r.reader->list().forEachBuilt([&](int, Gtk::Widget&) { ++built; });
   state.counters["selected"] = count;
+  // The click's own work: AppState, the refresh and the changed rows, before any frame.
+  state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1e3 / static_cast<double>(state.iterations()));
   state.counters["rows_built"] = built;
   r.reader->_clearSel();
   r.settle();
