@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench_window.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "platform/prefs_store.h"
@@ -23,17 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 30000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
+using Clock = cv::bench::WallClock;
+using cv::bench::pumpUntil;
 
 struct Tab {
   Gtk::Window window;
@@ -63,27 +55,11 @@ struct Tab {
   cv::CvNavigator& nav() { return app->shell()->tabNavigator(cv::RootShell::kBible); }
   cv::BibleScreen& books() { return dynamic_cast<cv::BibleScreen&>(nav().rootPage()); }
 
-  // Pumps until the window's frame clock has painted a frame in which `ready` held.
   template <class F>
   bool untilPainted(F ready) {
-    bool painted = false;
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-    struct Hook {
-      bool* painted;
-      F* ready;
-    } hook{&painted, &ready};
-    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                         auto* h = static_cast<Hook*>(data);
-                                         if ((*h->ready)()) *h->painted = true;
-                                       }),
-                                       &hook);
-    const bool done = pumpUntil([&] { return painted; });
-    g_signal_handler_disconnect(clock, id);
-    return done;
+    return cv::bench::untilPainted(window, ready);
   }
-  void settle() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-  }
+  void settle() { cv::bench::settle(); }
 };
 
 Tab& tab() {
