@@ -123,6 +123,16 @@ struct BarsWindow {
     return *reader;
   }
 
+  // Scrolls until verse v's row is built and shown.
+  void showVerse(int verse) {
+    ASSERT_TRUE(runUntil([&] {
+      CvRichText* p = reader->paragraphOf(verse);
+      if (p != nullptr && p->get_mapped() && p->get_allocated_height() > 1) return true;
+      reader->list().scrollToRow(verse - 1);
+      return false;
+    }));
+    pumpFor(50);
+  }
   // The toplevel point at the centre of `word` in verse v.
   CvPoint wordPoint(int verse, const std::u16string& word) {
     const std::u16string& textOfVerse = (*reader->verses())[static_cast<std::size_t>(verse - 1)];
@@ -151,6 +161,7 @@ struct BarsWindow {
   }
   void release() { reader->_onDragEnd(); }
   void holdWord(int verse, const std::u16string& word) {
+    showVerse(verse);
     press(verse, word);
     release();
   }
@@ -284,16 +295,19 @@ TEST_F(ReaderBarsReal, SwatchesBookmarkAndRemoveFollowTheStore) {
   EXPECT_EQ(reader.selected(), (std::set<int>{3}));
 }
 
-// At 560 px the row of actions scrolls sideways with the wheel, so Strong's can be reached.
+// At 560 px with large text the row of actions scrolls sideways with the wheel, so Strong's
+// can be reached.
 TEST_F(ReaderBarsReal, ActionRowScrollsSidewaysWithTheWheelAtNarrowWidth) {
   BarsWindow w(kBundleData, 560);
   BibleReaderScreen& reader = w.open(43, 3);
+  w.state().setTextScale(1.3);
   reader._onVerseTap(16);
   VerseActionBar& bar = w.verseBar();
   Gtk::ScrolledWindow& row = bar.actionScroll();
   ASSERT_TRUE(runUntil([&] { return row.get_allocated_width() > 100; }));
   auto adj = row.get_hadjustment();
-  ASSERT_GT(adj->get_upper(), adj->get_page_size()) << "seven actions do not fit in 560 px";
+  ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size(); }))
+      << "seven actions do not fit in 560 px at this text size";
   EXPECT_TRUE(row.get_hscrollbar()->get_visible()) << "a scrollbar shows there is more";
   for (int i = 0; i < 20; ++i) {
     GdkEvent* e = gdk_event_new(GDK_SCROLL);
@@ -362,6 +376,7 @@ TEST(ReaderBarsFixtures, CrossRefOpensTheStudySheetOnItsTabAndAnEmptyChapterHasN
 
   // Two words hide the popup; back to one word, it shows again at the anchor.
   reader._clearSel();
+  w.showVerse(16);
   w.press(16, u"God");
   ASSERT_NE(w.popupEntry("Cross-ref"), nullptr);
   ASSERT_TRUE(runUntil([&] { return w.bars().popup().placed().has_value(); }));
