@@ -414,6 +414,10 @@ TEST(ReaderBarsScreenshots, BarsAndPopupLightAndDarkNarrowAndWide) {
       reader._onVerseTap(3);
       reader._onVerseTap(5);
       w.screenshot("reader_verse_bar" + suffix);
+      // The action row as it stands above the content, without the floating tab bar over it.
+      w.app->shell()->tabBar().hide();
+      w.screenshot("reader_verse_bar_actions" + suffix);
+      w.app->shell()->tabBar().show();
       reader._clearSel();
       w.holdWord(3, u"kingdom");
       ASSERT_TRUE(runUntil([&] { return w.popupEntry("Look Up") != nullptr; }, 20000));
