@@ -23,6 +23,31 @@
 namespace cv::bench {
 
 using Clock = std::chrono::steady_clock;
+using WallClock = Clock;
+
+// Pumps until `window`'s frame clock has painted a frame in which `ready()` held.
+template <class F>
+bool untilPainted(Gtk::Window& window, F ready) {
+  bool painted = false;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  struct Hook {
+    bool* painted;
+    F* ready;
+  } hook{&painted, &ready};
+  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                       auto* h = static_cast<Hook*>(data);
+                                       if ((*h->ready)()) *h->painted = true;
+                                     }),
+                                     &hook);
+  const bool done = pumpUntil([&] { return painted; });
+  g_signal_handler_disconnect(clock, id);
+  return done;
+}
+
+// Runs whatever the main loop has pending.
+inline void settle() {
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+}
 
 // Starts the app with fresh preferences in a temporary folder and waits for the KJV.
 struct AppWindow {
@@ -51,29 +76,11 @@ struct AppWindow {
 
   CvNavigator& nav(int tab) { return app->shell()->tabNavigator(tab); }
 
-  // Pumps until the window's frame clock has painted a frame in which `ready` held.
   template <class F>
   bool untilPainted(F ready) {
-    bool painted = false;
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-    struct Hook {
-      bool* painted;
-      F* ready;
-    } hook{&painted, &ready};
-    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                         auto* h = static_cast<Hook*>(data);
-                                         if ((*h->ready)()) *h->painted = true;
-                                       }),
-                                       &hook);
-    const bool done = pumpUntil([&] { return painted; });
-    g_signal_handler_disconnect(clock, id);
-    return done;
+    return bench::untilPainted(window, ready);
   }
-
-  // Runs whatever the main loop has pending.
-  void settle() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-  }
+  void settle() { bench::settle(); }
 };
 
 }  // namespace cv::bench

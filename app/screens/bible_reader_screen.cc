@@ -7,6 +7,7 @@
 #include "data/repository.h"
 #include "data/study_data.h"
 #include "l10n.h"
+#include "screens/reader_bars.h"
 #include "screens/reader_layout_gtk.h"
 #include "screens/reader_selection.h"
 #include "screens/verse_tile.h"
@@ -180,6 +181,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _selection->setOnRebuild([this] { _selectionChanged(); });
   _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] { _selection->onListScroll(); });
   _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
+  _bars = std::make_unique<ReaderBars>(*this, _context);
   // ---- end of word and verse selection ----
 
   _watch = _state.listen([this] { _refresh(); });
@@ -188,6 +190,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
 }
 
 BibleReaderScreen::~BibleReaderScreen() {
+  _bars.reset();
   _scrollWatch.disconnect();
   _themeWatch.disconnect();
   _watch.reset();
@@ -244,6 +247,7 @@ void BibleReaderScreen::_refresh(bool restyle) {
     _noteSlot.hide();
     _body.set_visible_child(_loadingPage);
     _spinner.start();
+    _bars->update();
     return;
   }
   if (_loading) {
@@ -269,6 +273,11 @@ void BibleReaderScreen::_refresh(bool restyle) {
   if (_list->rowCount() != rows) _list->setRowCount(rows);
   _updateRows(state, restyle);
   _updateHandles();
+  if (restyle) {
+    _bars->restyle();
+  } else {
+    _bars->update();
+  }
 }
 
 void BibleReaderScreen::_syncStrongs(bool wanted, int verseCount) {

@@ -28,6 +28,7 @@ class NoteAction;
 class NoteCard;
 class SwipeNavigator;
 class VerseTile;
+class ReaderBars;
 class ReaderLayoutGtk;
 class ReaderSelection;
 class SelectionHandles;
@@ -96,6 +97,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // The selection state machine behind the row handlers, and the handles over the list.
   ReaderSelection& selection() { return *_selection; }
   SelectionHandles& selectionHandles() { return *_handles; }
+  // The action bars in the selection slot and the word popup over the list.
+  ReaderBars& bars() { return *_bars; }
 
   // The back request: refused while verses or words are selected, and the selection cleared.
   bool consumeBack() override;
@@ -202,6 +205,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   std::unique_ptr<ReaderSelection> _selection;
   std::unique_ptr<SelectionHandles> _handles;
   sigc::connection _scrollWatch;
+  std::unique_ptr<ReaderBars> _bars;
 };
 
 }  // namespace cv

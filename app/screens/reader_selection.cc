@@ -234,6 +234,12 @@ void ReaderSelection::onListScroll() {
   rebuild();
 }
 
+void ReaderSelection::dismissPopup() {
+  if (_popupDismissed) return;
+  _popupDismissed = true;
+  rebuild();
+}
+
 void ReaderSelection::clearSel() {
   stopAutoScroll();
   _selected.clear();

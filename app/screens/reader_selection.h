@@ -86,6 +86,8 @@ class ReaderSelection {
   void grabHandle(bool start);
   // The list scrolled (wheel or drag): hides the word popup when no drag is running.
   void onListScroll();
+  // A popup entry was tapped: the popup stays hidden until the next word selection.
+  void dismissPopup();
   // Stops the auto-scroll and drops both selections; the drag mode stays.
   void clearSel();
   // A chapter change: stops the auto-scroll and drops the selections. No rebuild: the caller

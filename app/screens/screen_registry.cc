@@ -11,6 +11,7 @@
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
 #include "l10n.h"
+#include "platform/text.h"
 #include "screens/bible_search_screen.h"
 #include "screens/placeholder_model.h"
 #include "screens/placeholder_screen.h"
@@ -19,6 +20,7 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/passage_sheet.h"
 #include "widgets/strongs_sheet.h"
+#include "widgets/verse_image_sheet.h"
 #include "widgets/verse_jump_sheet.h"
 #include "widgets/verse_study_sheet.h"
 #include "widgets/version_sheet.h"
@@ -122,6 +124,14 @@ std::vector<SheetEntry> makeSheets() {
          showPassageSheet(c, match);
        },
        {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}},
+      {"VerseImageSheet",
+       [](ScreenContext& c, const ScreenArgs& a) {
+         const int verse = static_cast<int>(a.integer("verse").value_or(16));
+         const std::u16string reference = u"John 3:" + text::toU16(std::to_string(verse));
+         shareVerseImage(c, {}, "", reference, {CardVerse{verse, u"For God so loved the world"}}, "KJV",
+                         "King James Version");
+       },
+       {{"verse", "16"}}},
       {"VerseJumpSheet",
        [](ScreenContext& c, const ScreenArgs& a) {
          // The grid counts the verses of the Bibles in memory: load the primary one first.

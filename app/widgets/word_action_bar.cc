@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "l10n.h"
+#include "widgets/cv_layout.h"
 #include "widgets/highlight_palette_model.h"
 #include "widgets/word_action_bar_model.h"
 
@@ -72,6 +73,7 @@ ActionBarButton::ActionBarButton(char32_t icon, const std::string& label, bool a
 void ActionBarButton::apply(const Theme& theme, double textScale) {
   _primary = theme.colors.primary;
   _variant = theme.colors.onSurfaceVariant;
+  _textScale = textScale;
   const Rgb c = _active ? _primary : _variant;
   _icon.setColor(c);
   styleLabel(_label, 12 * selectionTextScale(textScale), 400, false, c);
@@ -82,6 +84,11 @@ void ActionBarButton::setActive(bool active) {
   _active = active;
   const Rgb c = _active ? _primary : _variant;
   _icon.setColor(c);
+  styleLabel(_label, 12 * selectionTextScale(_textScale), 400, false, c);
+}
+
+void ActionBarButton::setIcon(char32_t icon) {
+  if (icon != _icon.glyph()) _icon.setGlyph(icon);
 }
 
 // --- swatches ---
@@ -199,7 +206,7 @@ void HighlightRemoveSwatch::paint(const Cairo::RefPtr<Cairo::Context>& cr, doubl
 // --- WordActionBar ---
 
 WordActionBar::WordActionBar(WordActionBarInputs inputs, const Theme& theme, double textScale)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6), _in(std::move(inputs)),
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _in(std::move(inputs)),
       _quoteIcon(selection_icons::kQuote, CvIconFont::material, 22),
       _closeIcon(selection_icons::kClose, CvIconFont::material, 22) {
   set_name("wordActionBar");
@@ -223,7 +230,7 @@ WordActionBar::WordActionBar(WordActionBarInputs inputs, const Theme& theme, dou
   _close.add(_closeIcon);
   _close.set_tooltip_text(L::get("cancel"));
   _close.signal_clicked().connect([this] {
-    if (_in.onClose) _in.onClose();
+    if (auto fn = _in.onClose) fn();
   });
   _header.pack_start(_quoteIcon, Gtk::PACK_SHRINK);
   _header.pack_start(_texts, Gtk::PACK_EXPAND_WIDGET);
@@ -231,40 +238,40 @@ WordActionBar::WordActionBar(WordActionBarInputs inputs, const Theme& theme, dou
   _header.set_margin_start(16);
   _header.set_margin_end(8);
   _header.set_margin_top(10);
-  pack_start(_header, Gtk::PACK_SHRINK);
+  _column.pack_start(_header, Gtk::PACK_SHRINK);
 
   for (std::string_view name : kHighlightNames) {
     const std::string color(name);
     auto* swatch = Gtk::make_managed<HighlightColorSwatch>(
         highlightSwatch(color), _in.colorSelected && _in.colorSelected(color), [this, color] {
-          if (_in.onColor) _in.onColor(color);
+          if (auto fn = _in.onColor) fn(color);  // a copy: the rebuild replaces _in
         });
     swatch->set_name("colorSwatch-" + color);
     _colors.push_back(swatch);
     _swatches.pack_start(*swatch, Gtk::PACK_EXPAND_PADDING);
   }
   _style = Gtk::make_managed<HighlightStyleSwatch>(_in.style, [this] {
-    if (_in.onStyle) _in.onStyle();
+    if (auto fn = _in.onStyle) fn();
   });
   _style->set_name("styleSwatch");
   _remove = Gtk::make_managed<HighlightRemoveSwatch>(_in.canRemove, [this] {
-    if (_in.onRemove) _in.onRemove();
+    if (auto fn = _in.onRemove) fn();
   });
   _remove->set_name("removeSwatch");
   _swatches.pack_start(*_style, Gtk::PACK_EXPAND_PADDING);
   _swatches.pack_start(*_remove, Gtk::PACK_EXPAND_PADDING);
   _swatches.set_margin_start(8);
   _swatches.set_margin_end(8);
-  pack_start(_swatches, Gtk::PACK_SHRINK);
+  _column.pack_start(_swatches, Gtk::PACK_SHRINK);
 
   _copy = Gtk::make_managed<ActionBarButton>(selection_icons::kCopy, L::get("copy"), false, [this] {
-    if (_in.onCopy) _in.onCopy();
+    if (auto fn = _in.onCopy) fn();
   });
   _share = Gtk::make_managed<ActionBarButton>(selection_icons::kShare, L::get("share"), false, [this] {
-    if (_in.onShare) _in.onShare();
+    if (auto fn = _in.onShare) fn();
   });
   _note = Gtk::make_managed<ActionBarButton>(selection_icons::kNoteAdd, L::get("note"), false, [this] {
-    if (_in.onNote) _in.onNote();
+    if (auto fn = _in.onNote) fn();
   });
   _copy->set_name("wordCopyButton");
   _share->set_name("wordShareButton");
@@ -276,7 +283,10 @@ WordActionBar::WordActionBar(WordActionBarInputs inputs, const Theme& theme, dou
   _buttonScroll.set_margin_start(8);
   _buttonScroll.set_margin_end(8);
   _buttonScroll.set_margin_bottom(10);
-  pack_start(_buttonScroll, Gtk::PACK_SHRINK);
+  _column.pack_start(_buttonScroll, Gtk::PACK_SHRINK);
+  auto* width = Gtk::make_managed<CvContentWidth>(640, true);
+  width->add(_column);
+  pack_start(*width, Gtk::PACK_SHRINK);
   apply(theme, textScale);
   show_all();
 }

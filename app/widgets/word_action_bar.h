@@ -35,6 +35,9 @@ class ActionBarButton : public Gtk::Button {
   ActionBarButton(char32_t icon, const std::string& label, bool active, std::function<void()> onTap);
   void apply(const Theme& theme, double textScale);
   void setActive(bool active);
+  bool active() const { return _active; }
+  void setIcon(char32_t icon);
+  char32_t icon() const { return _icon.glyph(); }
   Gtk::Label& label() { return _label; }
 
  private:
@@ -44,6 +47,7 @@ class ActionBarButton : public Gtk::Button {
   bool _active;
   std::function<void()> _onTap;
   Rgb _primary, _variant;
+  double _textScale = 1.0;
 };
 
 // A 40 x 40 round target drawn by hand; a click calls onTap while enabled.
@@ -147,6 +151,7 @@ class WordActionBar : public Gtk::Box {
 
   WordActionBarInputs _in;
   Glib::RefPtr<Gtk::CssProvider> _css;
+  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL, 6};  // in a 640 cap, inside the full-width sheet
   Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL, 10};
   CvIcon _quoteIcon;
   Gtk::Box _texts{Gtk::ORIENTATION_VERTICAL, 2};

@@ -54,7 +54,9 @@ void WordActionsPopup::setActions(std::vector<WordAction> actions, const Theme& 
     box->pack_start(*label, Gtk::PACK_SHRINK);
     button->add(*box);
     button->signal_clicked().connect([this, i] {
-      if (i < _actions.size() && _actions[i].onTap) _actions[i].onTap();
+      if (i >= _actions.size()) return;
+      // A copy: the tap may rebuild the popup's owner, which can replace the actions.
+      if (auto fn = _actions[i].onTap) fn();
     });
     button->show_all();
     _row.pack_start(*button, Gtk::PACK_SHRINK);

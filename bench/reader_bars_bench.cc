@@ -1,0 +1,123 @@
+// The reader's verse action bar on the real bundle, in a window under an X server (run it with
+// xvfb-run): a colour swatch clicked on a selection of Psalm 119 to the first frame painted
+// with the new colour, and the click's own work before that frame (update_ms). Only the
+// selected rows' inputs change, so only they are redrawn.
+#include <benchmark/benchmark.h>
+#include <gtkmm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app_state.h"
+#include "bench_assets.h"
+#include "bench_window.h"
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "platform/fonts.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/reader_bars.h"
+#include "screens/screen_registry.h"
+#include "screens/verse_action_bar.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/word_action_bar.h"
+
+namespace {
+
+using Clock = cv::bench::WallClock;
+using cv::bench::pumpUntil;
+
+struct Reader {
+  Gtk::Window window;
+  cv::CorvellaApp* app = nullptr;
+  cv::BibleReaderScreen* reader = nullptr;
+  bool ok = false;
+
+  Reader() {
+    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    cv::CorvellaApp::Options o;
+    o.dataDirectory = cv::bench::bundleDataDir().string();
+    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
+    o.quit = [] {};
+    window.set_default_size(560, 900);
+    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
+    window.add(*app);
+    window.show_all();
+    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+         pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
+    if (!ok) return;
+    app->shell()->selectTab(cv::RootShell::kBible);
+    app->shell()->tabNavigator(cv::RootShell::kBible).setTransitionDuration(0);
+    auto& ctx = app->shell()->tabContext(cv::RootShell::kBible);
+    reader = dynamic_cast<cv::BibleReaderScreen*>(
+        cv::openScreen("BibleReaderScreen", ctx, {{"book", "19"}, {"chapter", "119"}}));
+    ok = reader != nullptr && pumpUntil([&] {
+           return reader->get_mapped() && !reader->loading() && reader->tileOf(8) != nullptr;
+         });
+  }
+
+  template <class F>
+  bool untilPainted(F ready) {
+    return cv::bench::untilPainted(window, ready);
+  }
+  void settle() { cv::bench::settle(); }
+};
+
+Reader& reader() {
+  static Reader* r = [] {
+    gtk_init(nullptr, nullptr);
+    Gtk::Main::init_gtkmm_internals();
+    cv::fonts::registerAppFonts(cv::bench::bundleDataDir().string());
+    return new Reader();
+  }();
+  return *r;
+}
+
+// Selects the first `range(0)` verses, then alternates yellow and blue on them.
+void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
+  Reader& r = reader();
+  if (!r.ok) return state.SkipWithError("the bundle did not open Psalm 119");
+  const int count = static_cast<int>(state.range(0));
+  r.reader->_clearSel();
+  for (int v = 1; v <= count; ++v) r.reader->_onVerseTap(v);
+  r.settle();
+  cv::detail::VerseActionBar* bar = r.reader->bars().verseBar();
+  if (bar == nullptr) return state.SkipWithError("no verse bar");
+  const std::string key = "bible:19:119";
+  bool blue = false;
+  int built = 0;
+  double updateSeconds = 0;
+  for (auto _ : state) {
+    blue = !blue;
+    const std::string color = blue ? "blue" : "yellow";
+    const auto start = Clock::now();
+    bar->colorSwatches()[blue ? 1 : 0]->clicked();
+    updateSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    r.untilPainted([&] {
+      const cv::Highlight* h = r.app->state().highlightAt(key, count - 1);
+      return h != nullptr && h->color == color;
+    });
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    r.settle();
+  }
+  r.reader->list().forEachBuilt([&](int, Gtk::Widget&) { ++built; });
+  state.counters["selected"] = count;
+  // The click's own work: AppState, the refresh and the changed rows, before any frame.
+  state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1e3 / static_cast<double>(state.iterations()));
+  state.counters["rows_built"] = built;
+  r.reader->_clearSel();
+  r.settle();
+}
+BENCHMARK(BM_ColorClickOnPsalm119Selection)->Arg(3)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
