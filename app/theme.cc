@@ -198,6 +198,10 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
        "  border: 1px solid " + h(t.border) + ";\n  border-radius: 8px;\n  padding: 2px 4px;\n  min-height: 0;\n"
        "  min-width: 0;\n  color: " + h(c.onSurface) + ";\n  font-size: " + fs(11.5) + ";\n");
   rule(".cv-chip label", "  padding: 4px 8px;\n");
+  // A chip made of parts (a press target and a close control) draws its parts flat.
+  rule(".cv-chip button",
+       "  background-color: transparent;\n  background-image: none;\n  box-shadow: none;\n  text-shadow: none;\n"
+       "  border: none;\n  padding: 0;\n  min-height: 0;\n  min-width: 0;\n  color: " + h(c.onSurface) + ";\n");
   rule("button.cv-chip:checked, .cv-chip.cv-selected", "  background-color: " + h(t.fill) + ";\n");
   rule("button.cv-chip.cv-filter-chip:checked", "  border-color: " + h(c.primary) + ";\n");
 

@@ -1,6 +1,7 @@
 // The reader's page values and chapter navigation.
 #include "screens/bible_reader_page_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app_state.h"
@@ -10,6 +11,7 @@
 #include "l10n.h"
 #include "models/bible.h"
 #include "platform/text.h"
+#include "widgets/verse_study_model.h"
 
 namespace cv {
 namespace {
@@ -55,7 +57,7 @@ std::optional<ChapterRef> readerPrev(const ContentRepository& repo, int book, in
 
 bool readerNarrow(double width) { return !std::isnan(width) && width < 600; }
 
-ReaderPage readerPage(const AppState& app, int book, int chapter) {
+ReaderPage readerPage(const AppState& app, int book, int chapter, const std::set<std::string>& failedSecond) {
   const ContentRepository& repo = app.repo();
   ReaderPage p;
   const std::optional<BibleVersion> version = repo.versionFor(app.bibleLang());
@@ -76,10 +78,7 @@ ReaderPage readerPage(const AppState& app, int book, int chapter) {
   }
   p.itemKey = bibleKey(book, chapter);
   if (const BibleBook* b = repo.bibleBook(book)) {
-    const std::u16string& name = p.language == "sn"   ? b->nameSn()
-                                 : p.language == "nd" ? b->nameNd()
-                                                      : b->nameEn();
-    p.bookName = text::toU8(name);
+    p.bookName = text::toU8(bookNameIn(*b, p.language));
     p.chapterCount = b->chapters();
   }
   p.title = p.bookName + " " + std::to_string(chapter);
@@ -101,11 +100,37 @@ ReaderPage readerPage(const AppState& app, int book, int chapter) {
   p.showStrongsChip = p.kjv;
   p.strongsChipSelected = app.strongsEnabled();
 
+  p.showSplitToggle = p.versionCount >= 2;
+  p.secondVerses = noVerses();
+  if (app.bibleSplit()) {
+    if (const auto second = repo.versionFor(app.bibleSplitLang().value_or(std::string()))) {
+      const std::string& key = second->key();
+      if (auto bible = repo.bibleIfLoaded(key)) {
+        p.secondKey = key;
+        p.secondLanguage = second->language();
+        p.secondAbbreviation = second->abbreviation();
+        p.secondChipLabel = second->abbreviation() + " · " + second->name();
+        const Bible::Chapter& verses = bible->chapter(book, chapter);
+        if (!verses.empty()) p.secondVerses = std::shared_ptr<const VerseList>(bible, &verses);
+        if (app.redLetter()) p.secondRed = rangesOf(repo.redLetterFor(key).chapter(book, chapter));
+        if (key == "kjv") p.secondItalics = rangesOf(repo.italicsFor(key).chapter(book, chapter));
+        if (const BibleBook* b = repo.bibleBook(book)) p.secondBookName = text::toU8(bookNameIn(*b, p.secondLanguage));
+      } else if (!failedSecond.contains(key)) {
+        p.secondToLoad = key;
+      }
+    }
+  }
+
   p.prev = readerPrev(repo, book, chapter);
   p.next = readerNext(repo, book, chapter);
   p.chapterLabel = std::to_string(chapter) + " / " + std::to_string(p.chapterCount);
-  p.rowCount = p.verseCount();
+  p.rowCount = std::max(p.verseCount(), p.secondCount());
   return p;
+}
+
+SplitToggle splitToggleAction(bool splitOn, bool hasSecondKey) {
+  if (splitOn) return SplitToggle::turnOff;
+  return hasSecondKey ? SplitToggle::turnOn : SplitToggle::pickSecond;
 }
 
 bool sameTile(const VerseTileInputs& a, const VerseTileInputs& b) {

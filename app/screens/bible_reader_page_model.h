@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,39 @@ struct ReaderPage {
   std::optional<std::string> commentaryLabel;  // "PELK · n", or the plain label for n = 0
   bool showStrongsChip = false;
   bool strongsChipSelected = false;
+  // Split view. The toggle shows while at least two versions are available; split view is
+  // active only once the second version's Bible is in memory.
+  bool showSplitToggle = false;
+  std::string secondKey;  // the active second version's key; empty while split view is off
+  std::string secondLanguage = "en";
+  std::string secondAbbreviation;
+  std::string secondChipLabel;  // "<abbreviation> · <name>"
+  std::string secondBookName;
+  // Never null; empty while split view is off or when the second version lacks the chapter.
+  std::shared_ptr<const VerseList> secondVerses;
+  RangesByVerse secondRed, secondItalics;
+  // The second version exists but its Bible is not in memory: the key to load. Split view
+  // stays off for this build.
+  std::optional<std::string> secondToLoad;
   // Chapter bar.
   std::optional<ChapterRef> prev, next;
   std::string chapterLabel;  // "<chapter> / <chapters of the book>"
   int rowCount = 0;
 
   int verseCount() const { return verses ? static_cast<int>(verses->size()) : 0; }
+  int secondCount() const { return secondVerses ? static_cast<int>(secondVerses->size()) : 0; }
+  bool splitActive() const { return !secondKey.empty(); }
 };
 
-ReaderPage readerPage(const AppState& app, int book, int chapter);
+// `failedSecond`: second-version keys whose load ended empty; they show no split view and are
+// not asked to load again.
+ReaderPage readerPage(const AppState& app, int book, int chapter,
+                      const std::set<std::string>& failedSecond = {});
+
+// What pressing the split-view toggle does.
+enum class SplitToggle { turnOff, pickSecond, turnOn };
+// On: off. Off without a second version: the picker. Off with one: on.
+SplitToggle splitToggleAction(bool splitOn, bool hasSecondKey);
 
 // Whether a tile built from `a` already shows `b`: every drawn input equal, handlers present or
 // absent alike (handlers route through the screen, so their targets never differ).

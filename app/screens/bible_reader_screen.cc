@@ -8,10 +8,12 @@
 #include "data/study_data.h"
 #include "l10n.h"
 #include "screens/reader_bars.h"
+#include "screens/reader_jump_list.h"
 #include "screens/reader_layout_gtk.h"
 #include "screens/reader_selection.h"
 #include "screens/verse_tile.h"
 #include "widgets/bible_version_chip.h"
+#include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_rich_text.h"
@@ -19,9 +21,13 @@
 #include "widgets/note_action.h"
 #include "widgets/note_card.h"
 #include "widgets/selection_handles.h"
+#include "widgets/split_version_chip.h"
 #include "widgets/strongs_sheet.h"
 #include "widgets/swipe_navigator.h"
+#include "widgets/verse_grid_model.h"
+#include "widgets/verse_jump_sheet.h"
 #include "widgets/verse_study_sheet.h"
+#include "widgets/version_sheet.h"
 
 namespace cv {
 namespace {
@@ -30,8 +36,11 @@ constexpr char32_t kChevronLeft = 0xE5CB;
 constexpr char32_t kChevronRight = 0xE5CC;
 constexpr char32_t kOpenBook = 0xEA19;  // menu_book
 constexpr char32_t kTag = 0xE54E;       // local_offer
+constexpr char32_t kColumns = 0xE870;      // two columns (Phosphor; regular and fill)
+constexpr char32_t kListNumbers = 0xE2F6;  // numbered list (Phosphor)
 
 constexpr double kListMaxWidth = 640;
+constexpr double kSplitMaxWidth = 720;
 constexpr int kListTop = 8;
 constexpr int kListBottom = 24;  // above the system's bottom inset, which is 0 on the desktop
 
@@ -69,7 +78,14 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   get_style_context()->add_class("cv-page");
   _verses = readerPage(_state, _book, _chapter).verses;
 
-  // App bar.
+  // App bar: split view, jump to verse, the chapter's note.
+  _splitToggle = &_bar.addIconAction(kColumns, L::get("splitView"), [this] { _toggleSplit(); });
+  _splitToggle->set_name("splitToggle");
+  _splitToggle->icon().setFont(CvIconFont::phosphorRegular);
+  _splitToggle->set_no_show_all(true);
+  _jumpButton = &_bar.addIconAction(kListNumbers, L::get("jumpToVerse"), [this] { _openVerseJump(); });
+  _jumpButton->set_name("jumpToVerse");
+  _jumpButton->icon().setFont(CvIconFont::phosphorRegular);
   _noteSlot.set_name("readerNoteSlot");
   _bar.addAction(_noteSlot);
   pack_start(_bar, Gtk::PACK_SHRINK);
@@ -93,6 +109,9 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _chips.set_valign(Gtk::ALIGN_START);
   _versionChip = Gtk::make_managed<BibleVersionChip>(_context);
   _chips.add(*_versionChip);
+  _secondChip = Gtk::make_managed<SplitVersionChip>([this] { _pickSecond(); },
+                                                    [this] { _state.setBibleSplitLang(std::nullopt); });
+  _chips.add(*_secondChip);
   _commentaryChip.set_name("commentaryChip");
   _commentaryChip.get_style_context()->add_class("cv-chip");
   _commentaryChip.set_relief(Gtk::RELIEF_NONE);
@@ -119,7 +138,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   });
   _chips.add(_strongsChip);
   for (Gtk::Widget* child : _chips.get_children()) child->set_can_focus(false);
-  cvBindPagePadding(_chips, CvInsets{16, 8, 16, 0}, kListMaxWidth);
+  _chips.set_margin_top(8);
   _content.pack_start(_chips, Gtk::PACK_SHRINK);
 
   // The verse list.
@@ -172,7 +191,6 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   // notifies, which brings the commentary chip and the rows' icons.
   _state.recordRead(bibleKey(_book, _chapter), std::nullopt, verse);
   _state.ensureStudyData();
-  if (verse && *verse > 1) _pendingVerse = verse;
 
   // ---- word and verse selection ----
   _selLayout = std::make_unique<ReaderLayoutGtk>(*_list, _listOverlay,
@@ -183,6 +201,18 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
   _bars = std::make_unique<ReaderBars>(*this, _context);
   // ---- end of word and verse selection ----
+
+  _jumpList = std::make_unique<ReaderJumpList>(*_list);
+  _jump = std::make_unique<VerseJump>(
+      *_jumpList, _context.frames, _context.timers,
+      [this] { return bibleVerseCount(_state, _book, _chapter); },
+      [this](std::optional<int> v) {
+        _flash = v;
+        _refresh();
+      });
+  // Opening at a verse: scrolled to the same way as a jump, once the chapter shows (a jump
+  // started behind the loading page would find no list and give up).
+  if (verse && *verse > 1) _openVerse = verse;
 
   _watch = _state.listen([this] { _refresh(); });
   _themeWatch = _context.theme.signal_changed().connect([this] { _refresh(true); });
@@ -226,8 +256,7 @@ void BibleReaderScreen::refresh() { _refresh(); }
 
 // ---- the page ----
 
-bool BibleReaderScreen::_ensureBible() {
-  const std::string key = _page.versionKey;
+bool BibleReaderScreen::_ensureBible(const std::string& key) {
   if (!_bibleAsked.insert(key).second) return false;
   _state.ensureBibleLoaded(key).onComplete(*this, [this, key](const Future<void>&) {
     _bibleAsked.erase(key);
@@ -239,10 +268,11 @@ bool BibleReaderScreen::_ensureBible() {
 }
 
 void BibleReaderScreen::_refresh(bool restyle) {
-  _page = readerPage(_state, _book, _chapter);
+  _page = readerPage(_state, _book, _chapter, _bibleFailed);
   _bar.setTitle(_page.title);
+  _updateSplitViews();
   if (!_page.bible && !_bibleFailed.contains(_page.versionKey)) {
-    _ensureBible();
+    _ensureBible(_page.versionKey);
     _loading = true;
     _noteSlot.hide();
     _body.set_visible_child(_loadingPage);
@@ -253,6 +283,13 @@ void BibleReaderScreen::_refresh(bool restyle) {
   if (_loading) {
     _loading = false;
     _spinner.stop();
+  }
+  // The second version shows once its Bible is in memory; its load notifies.
+  if (_page.secondToLoad) _ensureBible(*_page.secondToLoad);
+  if (_openVerse) {
+    const int verse = *_openVerse;
+    _openVerse.reset();
+    _jump->jumpTo(verse);
   }
   _noteSlot.show();
   _body.set_visible_child(_content);
@@ -309,6 +346,12 @@ ReaderState BibleReaderScreen::_readerState() const {
   s.verses = _verses;
   s.red = _page.red;
   s.italics = _page.italics;
+  if (_page.splitActive()) {
+    s.secondVerses = _page.secondVerses;
+    s.secondLabel = _page.secondAbbreviation;
+    s.secondRed = _page.secondRed;
+    s.secondItalics = _page.secondItalics;
+  }
   s.strongsMarking = _page.strongsMarking;
   if (s.strongsMarking) s.strongsSpans = _strongsSpans.spans();
   s.flash = _flash;
@@ -371,6 +414,8 @@ void BibleReaderScreen::_updateChips() {
     if (Gtk::Widget* holder = chip.get_parent()) holder->set_visible(shown);
   };
   showChip(*_versionChip, _page.showVersionChip);
+  showChip(*_secondChip, _page.splitActive());
+  if (_page.splitActive()) _secondChip->setLabel(_page.secondChipLabel);
   showChip(_commentaryChip, _page.commentaryLabel.has_value());
   if (_page.commentaryLabel && _commentaryLabel.get_text() != *_page.commentaryLabel) {
     _commentaryLabel.set_text(*_page.commentaryLabel);
@@ -401,8 +446,22 @@ void BibleReaderScreen::_turnLater(bool next) {
       *this));
 }
 
+double BibleReaderScreen::_listMaxWidth() const {
+  return _page.splitActive() ? kSplitMaxWidth : kListMaxWidth;
+}
+
 void BibleReaderScreen::_applyPadding() {
-  const CvInsets p = cvPagePadding(*this, CvInsets{16, kListTop, 16, kListBottom}, kListMaxWidth);
+  // The chip row starts where the verse column starts.
+  const CvInsets c = cvPagePadding(*this, CvInsets{16, 8, 16, 0}, _listMaxWidth());
+  const int chipsLeft = static_cast<int>(std::lround(c.left));
+  const int chipsRight = static_cast<int>(std::lround(c.right));
+  if (chipsLeft != _chipsLeft || chipsRight != _chipsRight) {
+    _chipsLeft = chipsLeft;
+    _chipsRight = chipsRight;
+    _chips.set_margin_start(chipsLeft);
+    _chips.set_margin_end(chipsRight);
+  }
+  const CvInsets p = cvPagePadding(*this, CvInsets{16, kListTop, 16, kListBottom}, _listMaxWidth());
   const int left = static_cast<int>(std::lround(p.left));
   const int right = static_cast<int>(std::lround(p.right));
   if (left == _paddingLeft && right == _paddingRight) return;
@@ -422,7 +481,7 @@ void BibleReaderScreen::_applyPadding() {
 void BibleReaderScreen::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Box::on_size_allocate(allocation);
   const bool isNarrow = readerNarrow(cvMediaOf(*this).width);
-  const CvInsets p = cvPagePadding(*this, CvInsets{16, kListTop, 16, kListBottom}, kListMaxWidth);
+  const CvInsets p = cvPagePadding(*this, CvInsets{16, kListTop, 16, kListBottom}, _listMaxWidth());
   const bool padding = static_cast<int>(std::lround(p.left)) != _paddingLeft ||
                        static_cast<int>(std::lround(p.right)) != _paddingRight;
   if (isNarrow == _narrow && !padding) return;
@@ -438,11 +497,13 @@ std::optional<ChapterRef> BibleReaderScreen::_next() const { return readerNext(_
 std::optional<ChapterRef> BibleReaderScreen::_prev() const { return readerPrev(_state.repo(), _book, _chapter); }
 
 void BibleReaderScreen::_goto(int book, int chapter) {
+  // Drops the pending verse and the flash (the old chapter's rows lose their tint first); the
+  // flash's end reaches no row of the new chapter.
+  _openVerse.reset();
+  _jump->reset();
+  _flash.reset();
   _book = book;
   _chapter = chapter;
-  _pendingVerse.reset();
-  _flash.reset();
-  _scrollTries = 0;
   _selection->resetForChapter();
   _dropSelectionState();
   // New rows (and with them their keys) for the new chapter.
@@ -548,5 +609,52 @@ void BibleReaderScreen::_updateHandles() {
   _handles->setColor(_context.theme.theme().colors.primary);
   _handles->update(std::move(in));
 }
+
+// ---- split view ----
+
+void BibleReaderScreen::_updateSplitViews() {
+  _splitToggle->set_visible(_page.showSplitToggle);
+  const bool active = _page.splitActive();
+  CvIcon& icon = _splitToggle->icon();
+  icon.setFont(active ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular);
+  auto style = icon.get_style_context();
+  if (active != style->has_class("cv-primary")) {
+    if (active) {
+      style->add_class("cv-primary");
+    } else {
+      style->remove_class("cv-primary");
+    }
+  }
+}
+
+void BibleReaderScreen::_toggleSplit() {
+  switch (splitToggleAction(_state.bibleSplit(), _state.bibleSplitLang().has_value())) {
+    case SplitToggle::turnOff: _state.setBibleSplit(false); break;
+    case SplitToggle::pickSecond: _pickSecond(); break;
+    case SplitToggle::turnOn: _state.setBibleSplit(true); break;
+  }
+}
+
+void BibleReaderScreen::_pickSecond() {
+  // The answer comes later; a reader popped meanwhile takes no part in it.
+  showBibleSecondVersionPicker(_context).onComplete(*this, [this](const Future<std::optional<std::string>>& f) {
+    const auto* key = f.peek();
+    if (key == nullptr || !*key || !get_mapped()) return;
+    _state.setBibleSplitLang(**key);
+  });
+}
+
+// ---- jumping to a verse ----
+
+void BibleReaderScreen::_openVerseJump() {
+  showVerseJumpSheet(_context, _book, _chapter, _flash).onComplete(*this, [this](const Future<std::optional<int>>& f) {
+    const auto* verse = f.peek();
+    if (verse != nullptr && *verse) _jumpTo(**verse);
+  });
+}
+
+void BibleReaderScreen::_jumpTo(int verse) { _jump->jumpTo(verse); }
+
+void BibleReaderScreen::_flashVerse(int verse) { _jump->flashVerse(verse); }
 
 }  // namespace cv

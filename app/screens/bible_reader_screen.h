@@ -15,6 +15,7 @@
 #include "data/strongs.h"
 #include "screens/bible_reader_page_model.h"
 #include "screens/screen_context.h"
+#include "screens/verse_jump.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
@@ -24,6 +25,7 @@ namespace cv {
 class BibleVersionChip;
 class CvLazyList;
 class CvRichText;
+class CvIconButton;
 class NoteAction;
 class NoteCard;
 class SwipeNavigator;
@@ -32,6 +34,8 @@ class ReaderBars;
 class ReaderLayoutGtk;
 class ReaderSelection;
 class SelectionHandles;
+class ReaderJumpList;
+class SplitVersionChip;
 
 // Main thread only. Pushed on a navigator by its callers; moves between chapters by itself and
 // never pushes another reader. The page values are recomputed on every AppState notification
@@ -54,7 +58,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   const ReaderPage& page() const { return _page; }
   // The loading page shows (the primary Bible is not in memory yet).
   bool loading() const { return _loading; }
-  std::optional<int> pendingVerse() const { return _pendingVerse; }
+  // The verse still to be scrolled into view, and the verse being flashed.
+  std::optional<int> pendingVerse() const { return _openVerse ? _openVerse : _jump ? _jump->pending() : std::nullopt; }
+  std::optional<int> flash() const { return _flash; }
 
   // ---- for the selection layer, the action bars and tests ----
   CvAppBar& appBar() { return _bar; }
@@ -72,6 +78,11 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   Gtk::Label& chapterLabel() { return _chapterLabel; }
   Gtk::FlowBox& chipRow() { return _chips; }
   BibleVersionChip* versionChip() { return _versionChip; }
+  // The split-view toggle (hidden with fewer than two versions), the jump action and the
+  // second version's chip (hidden while split view is off).
+  CvIconButton& splitToggle() { return *_splitToggle; }
+  CvIconButton& jumpButton() { return *_jumpButton; }
+  SplitVersionChip& secondChip() { return *_secondChip; }
   Gtk::Button& commentaryChip() { return _commentaryChip; }
   Gtk::ToggleButton& strongsChip() { return _strongsChip; }
   NoteAction* noteAction() { return _noteAction; }
@@ -111,6 +122,13 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void _openChapterStudy();
   void _openStrongs(int verse, std::optional<int> codeId = std::nullopt);
 
+  // ---- split view and jumping to a verse ----
+  void _toggleSplit();
+  void _pickSecond();
+  void _openVerseJump();
+  void _jumpTo(int verse);
+  void _flashVerse(int verse);
+
   // ---- what the rows report ("global" points are toplevel coordinates) ----
   void _onVerseTap(int verse);
   void _onLongPressStart(int verse, ReaderPoint global);
@@ -124,13 +142,15 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
 
  private:
   void _refresh(bool restyle = false);
-  bool _ensureBible();
+  bool _ensureBible(const std::string& key);
   void _syncStrongs(bool wanted, int verseCount);
   void _syncCrossRefs(bool wanted, int verseCount);
   ReaderState _readerState() const;
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
   void _updateRows(const ReaderState& state, bool restyle);
   void _updateChips();
+  void _updateSplitViews();
+  double _listMaxWidth() const;
   void _updateChapterBar();
   void _updateItemViews();
   void _applyPadding();
@@ -144,9 +164,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   AppState& _state;
   int _book;
   int _chapter;
-  std::optional<int> _pendingVerse;
-  std::optional<int> _flash;
-  int _scrollTries = 0;
+  std::optional<int> _flash;  // as the jump last reported it
+  std::optional<int> _openVerse;  // the verse input, until the chapter first shows
   std::set<int> _selected;
   std::optional<int> _dragAnchor;
   std::optional<int> _dragVerse;
@@ -156,8 +175,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   bool _strongsWanted = false;
   ChapterSpans<StrongsIndex> _strongsSpans;
   ChapterSpans<CrossRefsTsk> _crossRefSpans;
-  // Versions asked of the repository by this screen, and those whose load ended empty: a key
-  // that failed is not asked again, and its page shows no verses.
+  // Versions asked of the repository by this screen (primary or second), and those whose load
+  // ended empty: a key that failed is not asked again; as primary its page shows no verses, as
+  // second it shows no split view.
   std::set<std::string> _bibleAsked;
   std::set<std::string> _bibleFailed;
 
@@ -166,9 +186,12 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   bool _loading = false;
   bool _narrow = false;
   int _paddingLeft = -1, _paddingRight = -1;
+  int _chipsLeft = -1, _chipsRight = -1;
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 
   CvAppBar _bar;
+  CvIconButton* _splitToggle = nullptr;  // managed, in the app bar
+  CvIconButton* _jumpButton = nullptr;   // managed, in the app bar
   Gtk::Box _noteSlot{Gtk::ORIENTATION_HORIZONTAL};
   NoteAction* _noteAction = nullptr;
   Gtk::Stack _body;
@@ -177,6 +200,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   Gtk::Box _content{Gtk::ORIENTATION_VERTICAL};
   Gtk::FlowBox _chips;
   BibleVersionChip* _versionChip = nullptr;
+  SplitVersionChip* _secondChip = nullptr;  // managed, in the chip row
   Gtk::Button _commentaryChip;
   Gtk::Box _commentaryBox{Gtk::ORIENTATION_HORIZONTAL, 6};
   CvIcon _commentaryIcon;
@@ -206,6 +230,10 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   std::unique_ptr<SelectionHandles> _handles;
   sigc::connection _scrollWatch;
   std::unique_ptr<ReaderBars> _bars;
+
+  // ---- jumping to a verse: destroyed before the list ----
+  std::unique_ptr<ReaderJumpList> _jumpList;
+  std::unique_ptr<VerseJump> _jump;
 };
 
 }  // namespace cv

@@ -25,7 +25,22 @@ VerseJump::VerseJump(JumpList& list, FrameScheduler& frames, TimerSource& timers
       _verseCount(std::move(verseCount)),
       _flashChanged(std::move(flashChanged)) {}
 
+double jumpEaseOut(double t) {
+  if (!(t > 0)) return 0;
+  if (t >= 1) return 1;
+  // x(u) = 3(1-u)u^2 * 0.58 + u^3 rises from 0 to 1; find u with x(u) = t by bisection, then
+  // y(u) = 3(1-u)u^2 + u^3.
+  double lo = 0, hi = 1, u = t;
+  for (int i = 0; i < 40; ++i) {
+    u = (lo + hi) / 2;
+    const double x = 3 * (1 - u) * u * u * 0.58 + u * u * u;
+    (x < t ? lo : hi) = u;
+  }
+  return 3 * (1 - u) * u * u + u * u * u;
+}
+
 void VerseJump::jumpTo(int verse) {
+  _list.stopAnimation();
   if (verse <= 1) {
     _pendingVerse.reset();
     _scrollTries = 0;
@@ -40,6 +55,7 @@ void VerseJump::jumpTo(int verse) {
 
 void VerseJump::reset() {
   ++_generation;
+  _list.stopAnimation();
   _pendingVerse.reset();
   _scrollTries = 0;
   _flashTimer.cancel();
@@ -58,7 +74,8 @@ void VerseJump::_tryScroll() {
   const int v = *_pendingVerse;
   const int index = v - 1;
   if (_list.attached() && _list.rowMounted(index)) {
-    _list.animateTo(alignedRowOffset(_list.rowTop(index), _list.rowHeight(index), _list.viewportHeight(),
+    _list.animateTo(index,
+                    alignedRowOffset(_list.rowTop(index), _list.rowHeight(index), _list.viewportHeight(),
                                      _list.maxScroll()),
                     kScrollTime);
     _pendingVerse.reset();

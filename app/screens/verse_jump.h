@@ -28,8 +28,12 @@ class JumpList {
   virtual double viewportHeight() const = 0;
   virtual double maxScroll() const = 0;
   virtual void jumpTo(double offset) = 0;
-  // An ease-out scroll to `offset` over `duration`; the caller does not wait for it.
-  virtual void animateTo(double offset, std::chrono::milliseconds duration) = 0;
+  // An ease-out scroll over `duration` that brings row `index` to `offset`; the caller does not
+  // wait for it. While it runs, the list may aim again at the row's alignment as rows above it
+  // are measured. A new jump or animation replaces it.
+  virtual void animateTo(int index, double offset, std::chrono::milliseconds duration) = 0;
+  // Ends a running animation where it stands.
+  virtual void stopAnimation() = 0;
   // Asks for a frame, so that the after-frame retry comes even on a still window.
   virtual void requestFrame() = 0;
 };
@@ -38,6 +42,10 @@ class JumpList {
 // clamped to the scroll range.
 double alignedRowOffset(double rowTop, double rowHeight, double viewportHeight, double maxScroll,
                         double alignment = 0.08);
+
+// The scroll's ease-out curve (a cubic Bezier with control points (0, 0) and (0.58, 1)):
+// progress for time fraction `t`, both clamped to 0 ... 1.
+double jumpEaseOut(double t);
 
 // Main thread only. Owned by the reader; callbacks after its end do nothing.
 class VerseJump : public sigc::trackable {

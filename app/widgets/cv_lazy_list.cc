@@ -122,6 +122,10 @@ double CvLazyList::rowTop(int index) const {
   return y;
 }
 
+double CvLazyList::rowHeight(int index) const {
+  return index >= 0 && index < rowCount() ? heightOf(index) : estimate();
+}
+
 double CvLazyList::contentHeight() const {
   return rowTop(rowCount()) + footerHeight() + _insetBottom;
 }

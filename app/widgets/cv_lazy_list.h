@@ -46,6 +46,8 @@ class CvLazyList : public Gtk::Container {
   void forEachBuilt(const std::function<void(int index, Gtk::Widget& row)>& fn) const;
   // The row's measured or estimated offset from the top of the content (below the header).
   double rowTop(int index) const;
+  // The row's measured height, or the estimate while it has not been measured.
+  double rowHeight(int index) const;
   // Scrolls so the row's estimated top meets the viewport's top (clamped); the caller checks
   // after the next frame whether the row is built and where it landed.
   void scrollToRow(int index);

@@ -12,9 +12,9 @@
 
 namespace cv::test {
 
-AppWindow::AppWindow(int width, int height) {
+AppWindow::AppWindow(int width, int height, const std::string& dataDir) {
   CorvellaApp::Options o;
-  o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
+  o.dataDirectory = dataDir.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : dataDir;
   const std::string path = makeTempDir("app") + "/prefs.sqlite3";
   o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
   o.quit = [] {};
@@ -23,7 +23,7 @@ AppWindow::AppWindow(int width, int height) {
   app->theme().overrideDesktopDark(false);
   window.add(*app);
   window.show_all();
-  runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }, 5000);
+  runUntil([this] { return app->shell() != nullptr && window.get_mapped(); });
   EXPECT_NE(app->shell(), nullptr);
   if (app->shell() != nullptr) {
     for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);

@@ -14,7 +14,8 @@
 namespace cv::test {
 
 struct AppWindow {
-  explicit AppWindow(int width = 560, int height = 900);
+  // `dataDir`: the folder holding assets/; empty for the fixture content.
+  explicit AppWindow(int width = 560, int height = 900, const std::string& dataDir = {});
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;

@@ -155,6 +155,90 @@ TEST_F(ReaderPageTest, MissingVersionFallsBackToKjvNames) {
   EXPECT_EQ(p.title, "Genesis 1");
 }
 
+TEST_F(ReaderPageTest, SplitViewShowsOnceTheSecondBibleIsInMemory) {
+  AppState& app = start();
+  ASSERT_FALSE(app.repo().bibleIfLoaded("web"));
+  const ReaderPage off = readerPage(app, 1, 1);
+  EXPECT_TRUE(off.showSplitToggle);  // two versions
+  EXPECT_FALSE(off.splitActive());
+  EXPECT_FALSE(off.secondToLoad);
+  ASSERT_TRUE(off.secondVerses);
+  EXPECT_EQ(off.secondCount(), 0);
+
+  app.setBibleSplitLang("web");
+  ASSERT_FALSE(app.repo().bibleIfLoaded("web")) << "loads on a worker";
+  // Still loading: no split view in this build, and the key to load.
+  const ReaderPage loading = readerPage(app, 1, 1);
+  EXPECT_FALSE(loading.splitActive());
+  EXPECT_EQ(loading.secondToLoad, "web");
+  EXPECT_EQ(loading.rowCount, 5);
+  // A key whose load ended empty is not asked for again.
+  EXPECT_FALSE(readerPage(app, 1, 1, {"web"}).secondToLoad);
+  ASSERT_TRUE(test::pumpUntil([&] { return app.repo().bibleIfLoaded("web") != nullptr; }));
+  const auto web = app.repo().versionFor("web");
+  ASSERT_TRUE(web);
+
+  // Genesis 1: five verses in the King James text, three in the second version.
+  const ReaderPage gen = readerPage(app, 1, 1);
+  EXPECT_TRUE(gen.splitActive());
+  EXPECT_FALSE(gen.secondToLoad);
+  EXPECT_EQ(gen.secondKey, "web");
+  EXPECT_EQ(gen.secondAbbreviation, web->abbreviation());
+  EXPECT_EQ(gen.secondChipLabel, web->abbreviation() + " · " + web->name());
+  EXPECT_EQ(gen.secondBookName, "Genesis");
+  EXPECT_EQ(gen.verseCount(), 5);
+  EXPECT_EQ(gen.secondCount(), 3);
+  EXPECT_EQ(gen.rowCount, 5);
+  EXPECT_TRUE(gen.secondItalics.empty());  // italics are the King James text's alone
+
+  // John 3 in both; red letters follow the setting for the second version too.
+  const ReaderPage john = readerPage(app, 43, 3);
+  EXPECT_EQ(john.secondCount(), 17);
+  EXPECT_FALSE(john.secondRed.empty());
+  app.setRedLetter(false);
+  EXPECT_TRUE(readerPage(app, 43, 3).secondRed.empty());
+
+  // A chapter the second version lacks: split view stays, with no second verses.
+  const ReaderPage jude = readerPage(app, 65, 1);
+  EXPECT_TRUE(jude.splitActive());
+  EXPECT_EQ(jude.secondCount(), 0);
+  EXPECT_EQ(jude.rowCount, 2);
+
+  // Split view off keeps the second version stored, and the toggle.
+  app.setBibleSplit(false);
+  const ReaderPage stored = readerPage(app, 1, 1);
+  EXPECT_FALSE(stored.splitActive());
+  EXPECT_EQ(stored.secondCount(), 0);
+  EXPECT_TRUE(stored.showSplitToggle);
+  EXPECT_EQ(app.bibleSplitLang(), "web");
+}
+
+TEST_F(ReaderPageTest, ALongerSecondChapterAddsRowsAndTheKingJamesItalics) {
+  AppState& app = start();
+  app.setBibleLang("web");
+  app.setBibleSplitLang("kjv");
+  ASSERT_TRUE(test::pumpUntil([&] {
+    return app.repo().bibleIfLoaded("web") != nullptr && app.repo().bibleIfLoaded("kjv") != nullptr;
+  }));
+  const ReaderPage p = readerPage(app, 1, 1);
+  EXPECT_EQ(p.verseCount(), 3);
+  EXPECT_EQ(p.secondCount(), 5);
+  EXPECT_EQ(p.rowCount, 5);
+  EXPECT_FALSE(p.secondItalics.empty());
+  EXPECT_TRUE(p.italics.empty());
+  // Psalm 23 only in the second version: every row's primary part is omitted.
+  EXPECT_EQ(readerPage(app, 19, 23).verseCount(), 0);
+  EXPECT_EQ(readerPage(app, 19, 23).rowCount, 6);
+}
+
+TEST(SplitToggle, OffOpensThePickerOnlyWithoutASecondVersion) {
+  EXPECT_EQ(splitToggleAction(true, true), SplitToggle::turnOff);
+  // On with its version gone (the setting outlived it): the press turns the setting off.
+  EXPECT_EQ(splitToggleAction(true, false), SplitToggle::turnOff);
+  EXPECT_EQ(splitToggleAction(false, false), SplitToggle::pickSecond);
+  EXPECT_EQ(splitToggleAction(false, true), SplitToggle::turnOn);
+}
+
 // An index that counts the verses it was asked about.
 struct CountingIndex {
   mutable int calls = 0;

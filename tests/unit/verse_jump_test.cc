@@ -30,11 +30,13 @@ class FakeList final : public JumpList {
     offset_ = offset;
     jumps.push_back(offset);
   }
-  void animateTo(double offset, std::chrono::milliseconds duration) override {
+  void animateTo(int index, double offset, std::chrono::milliseconds duration) override {
     offset_ = offset;
     animated.push_back(offset);
+    animatedRow = index;
     lastDuration = duration;
   }
+  void stopAnimation() override { ++stops; }
   void requestFrame() override { ++frameRequests; }
   // A frame lays out rows around the current offset.
   void frame(ManualFrameScheduler& frames) {
@@ -45,7 +47,9 @@ class FakeList final : public JumpList {
   double offset_ = 0;
   std::vector<double> jumps, animated;
   std::chrono::milliseconds lastDuration{0};
+  int animatedRow = -1;
   int frameRequests = 0;
+  int stops = 0;
 
  private:
   int _rows;
@@ -75,6 +79,7 @@ TEST(VerseJump, AFarVerseJumpsByEstimateThenScrollsAndFlashes) {
   r.list.frame(r.frames);  // now the row is built: an eased scroll to alignment 0.08
   ASSERT_EQ(r.list.animated.size(), 1u);
   EXPECT_DOUBLE_EQ(r.list.animated[0], 149 * 40.0 - 0.08 * (500 - 40));
+  EXPECT_EQ(r.list.animatedRow, 149);
   EXPECT_EQ(r.list.lastDuration, 250ms);
   EXPECT_FALSE(r.jump.pending());
   EXPECT_EQ(r.jump.flash(), 150);
@@ -115,7 +120,9 @@ TEST(VerseJump, AChapterChangeDropsThePendingVerseAndTheFlash) {
   Rig r(176);
   r.jump.flashVerse(4);
   r.jump.jumpTo(150);
+  const int stops = r.list.stops;
   r.jump.reset();
+  EXPECT_EQ(r.list.stops, stops + 1) << "a running scroll stops with the chapter";
   EXPECT_FALSE(r.jump.pending());
   EXPECT_FALSE(r.jump.flash());
   r.list.frame(r.frames);
@@ -143,6 +150,23 @@ TEST(VerseJump, QueuedRetriesAfterTheJumpEndsDoNothing) {
   }
   list.frame(frames);
   EXPECT_TRUE(list.jumps.empty());
+}
+
+TEST(VerseJump, EaseOutStartsFastAndEndsAtRest) {
+  EXPECT_EQ(jumpEaseOut(0), 0);
+  EXPECT_EQ(jumpEaseOut(1), 1);
+  EXPECT_EQ(jumpEaseOut(-1), 0);
+  EXPECT_EQ(jumpEaseOut(2), 1);
+  EXPECT_EQ(jumpEaseOut(NAN), 0);
+  double last = 0;
+  for (double t = 0.1; t < 1; t += 0.1) {
+    const double y = jumpEaseOut(t);
+    EXPECT_GT(y, last) << t;
+    EXPECT_GT(y, t) << "ahead of linear at " << t;
+    last = y;
+  }
+  // The curve's slope at the end is 0: the last tenth moves little.
+  EXPECT_LT(jumpEaseOut(1) - jumpEaseOut(0.9), 0.02);
 }
 
 TEST(AlignedRowOffset, ClampsToTheScrollRange) {

@@ -1,0 +1,260 @@
+// The reader's split view and verse jumps on the real bundle: opening at a far verse, the jump
+// sheet, the split toggle and its picker, side by side and stacked, the second version's chip,
+// and a picker that answers after its reader was popped.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <cmath>
+#include <string>
+
+#include "data/repository.h"
+#include "platform/text.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/screen_registry.h"
+#include "screens/verse_tile.h"
+#include "support/app_harness.h"
+#include "support/ui_support.h"
+#include "widgets/cv_icon_button.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_modal.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/parallel_verse.h"
+#include "widgets/split_version_chip.h"
+#include "widgets/verse_grid.h"
+#include "widgets/version_sheet.h"
+
+namespace cv {
+namespace {
+
+using test::pumpFor;
+using test::runUntil;
+
+const std::string kBundleData = std::string(CV_BUNDLE_DIR) + "/data";
+
+class SplitViewReal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"bible_kjv.json", "bible_web.json"}) {
+      if (!g_file_test((kBundleData + "/assets/data/" + name).c_str(), G_FILE_TEST_EXISTS)) {
+        GTEST_SKIP() << name << " is not in the bundle";
+      }
+    }
+  }
+};
+
+// Opens the reader on the Bible tab and waits until its chapter shows.
+BibleReaderScreen& openReader(test::AppWindow& w, int book, int chapter, std::optional<int> verse = std::nullopt) {
+  w.app->shell()->selectTab(RootShell::kBible);
+  ScreenArgs args{{"book", std::to_string(book)}, {"chapter", std::to_string(chapter)}};
+  if (verse) args.set("verse", std::to_string(*verse));
+  Gtk::Widget* page = openScreen("BibleReaderScreen", w.app->shell()->tabContext(RootShell::kBible), args);
+  EXPECT_NE(page, nullptr);
+  auto& reader = dynamic_cast<BibleReaderScreen&>(*page);
+  EXPECT_TRUE(runUntil(
+      [&] {
+        return reader.get_mapped() && !reader.loading() && reader.tileOf(1) != nullptr &&
+               reader.list().get_allocated_height() > 10;
+      },
+      20000));
+  return reader;
+}
+
+CvNavigator& outer(test::AppWindow& w) {
+  return w.app->shell()->tabContext(RootShell::kBible).outermostNavigator();
+}
+
+VersionSheet* waitForPicker(test::AppWindow& w) {
+  VersionSheet* sheet = nullptr;
+  runUntil([&] { return (sheet = dynamic_cast<VersionSheet*>(outer(w).topModal())) != nullptr; });
+  return sheet;
+}
+
+// The row's top in the list's viewport, logical pixels.
+int topInList(BibleReaderScreen& reader, int verse) {
+  int x = 0, y = -10000;
+  if (VerseTile* tile = reader.tileOf(verse)) tile->translate_coordinates(reader.list(), 0, 0, x, y);
+  return y;
+}
+
+// Waits until verse `verse` rests at alignment 0.08 of the viewport.
+bool restsNearTheTop(BibleReaderScreen& reader, int verse) {
+  return runUntil([&] {
+    VerseTile* tile = reader.tileOf(verse);
+    if (tile == nullptr || !tile->get_child_visible()) return false;
+    const double page = reader.scrollAdjustment()->get_page_size();
+    const double want = 0.08 * (page - tile->get_allocated_height());
+    return std::abs(topInList(reader, verse) - want) <= 3;
+  });
+}
+
+// Waits until the split view shows on built rows, stacked or side by side.
+bool splitShows(BibleReaderScreen& reader, bool stacked) {
+  return runUntil(
+      [&] {
+        VerseTile* tile = reader.tileOf(1);
+        return reader.page().splitActive() && reader.narrow() == stacked && tile != nullptr &&
+               tile->parallel() != nullptr && tile->parallel()->stacked() == stacked &&
+               tile->parallel()->get_allocated_width() > 1;
+      },
+      20000);
+}
+
+TEST_F(SplitViewReal, PsalmOneNineteenOpenedAtVerse150ShowsItNearTheTopTintedThenPlain) {
+  test::AppWindow w(560, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 19, 119, 150);
+  ASSERT_EQ(reader.page().verseCount(), 176);
+  // Tinted once it is reached.
+  ASSERT_TRUE(runUntil([&] {
+    VerseTile* tile = reader.tileOf(150);
+    return tile != nullptr && tile->inputs().flashing && !reader.pendingVerse();
+  }));
+  EXPECT_GT(reader.scrollAdjustment()->get_value(), 0);
+  EXPECT_TRUE(restsNearTheTop(reader, 150)) << topInList(reader, 150);
+  // Then plain.
+  EXPECT_TRUE(runUntil([&] { return !reader.flash(); }, 10000));
+  ASSERT_NE(reader.tileOf(150), nullptr);
+  EXPECT_FALSE(reader.tileOf(150)->inputs().flashing);
+}
+
+TEST_F(SplitViewReal, JumpSheetTakesSixTenthsAndJumpsToTheTappedVerse) {
+  test::AppWindow w(560, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 19, 119);
+  EXPECT_FALSE(reader.pendingVerse()) << "opened at the top";
+  reader.jumpButton().clicked();
+  Gtk::Widget* box = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    CvModal* modal = outer(w).topModal();
+    box = modal ? test::findByName(*modal, "verseJumpSheet") : nullptr;
+    return box != nullptr && box->get_allocated_height() > 1;
+  }));
+  EXPECT_NEAR(box->get_allocated_height(), 0.6 * w.window.get_allocated_height(), 2);
+  std::vector<VerseGrid*> grids;
+  test::collectAll(*box, grids);
+  ASSERT_EQ(grids.size(), 1u);
+  ASSERT_NE(grids[0]->cell(100), nullptr);
+  grids[0]->cell(100)->clicked();
+  ASSERT_TRUE(runUntil([&] { return outer(w).topModal() == nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return reader.flash() == 100; }));
+  EXPECT_TRUE(restsNearTheTop(reader, 100)) << topInList(reader, 100);
+
+  // Verse 1 goes straight to the top and flashes, with no retry.
+  reader._jumpTo(1);
+  EXPECT_EQ(reader.scrollAdjustment()->get_value(), 0);
+  EXPECT_EQ(reader.flash(), 1);
+  EXPECT_FALSE(reader.pendingVerse());
+  // A chapter change drops the flash.
+  reader._goto(19, 120);
+  EXPECT_FALSE(reader.flash());
+}
+
+TEST_F(SplitViewReal, FirstToggleOpensThePickerAndWebStandsBesideKjvAt600AndUnderItAt599) {
+  test::AppWindow w(600, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 43, 3);
+  ASSERT_TRUE(reader.splitToggle().get_visible());
+  EXPECT_EQ(reader.splitToggle().icon().font(), CvIconFont::phosphorRegular);
+  EXPECT_FALSE(reader.secondChip().get_parent()->get_visible());
+  ASSERT_FALSE(w.state().bibleSplitLang());
+
+  reader.splitToggle().clicked();
+  VersionSheet* sheet = waitForPicker(w);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->row("web"), nullptr);
+  sheet->row("web")->clicked();
+  ASSERT_TRUE(splitShows(reader, /*stacked=*/false));
+  EXPECT_TRUE(w.state().bibleSplit());
+  EXPECT_EQ(w.state().bibleSplitLang(), "web");
+  EXPECT_EQ(reader.splitToggle().icon().font(), CvIconFont::phosphorFill);
+  EXPECT_TRUE(reader.secondChip().get_parent()->get_visible());
+  const auto web = w.state().repo().versionFor("web");
+  ASSERT_TRUE(web);
+  EXPECT_EQ(reader.secondChip().labelText(), web->abbreviation() + " · " + web->name());
+  VerseTile* tile = reader.tileOf(1);
+  const std::u16string second = tile->parallel()->secondText().text().text();
+  EXPECT_EQ(second, w.state().repo().bibleIfLoaded("web")->chapter(43, 3).front());
+  // Side by side: the second column starts right of the first.
+  int x = 0, y = 0;
+  tile->parallel()->secondText().translate_coordinates(tile->paragraph(), 0, 0, x, y);
+  EXPECT_GT(x, 0);
+
+  w.window.resize(599, 900);
+  ASSERT_TRUE(splitShows(reader, /*stacked=*/true));
+  tile = reader.tileOf(1);
+  tile->parallel()->secondText().translate_coordinates(tile->paragraph(), 0, 0, x, y);
+  EXPECT_GT(y, 0) << "under the primary verse";
+
+  // Deleting the chip ends split view and forgets the version; the toggle asks again.
+  reader.secondChip().closeButton().clicked();
+  ASSERT_TRUE(runUntil([&] {
+    VerseTile* t = reader.tileOf(1);
+    return !reader.page().splitActive() && t != nullptr && t->parallel() == nullptr;
+  }));
+  EXPECT_FALSE(w.state().bibleSplit());
+  EXPECT_FALSE(w.state().bibleSplitLang());
+  EXPECT_FALSE(reader.secondChip().get_parent()->get_visible());
+  reader.splitToggle().clicked();
+  sheet = waitForPicker(w);
+  ASSERT_NE(sheet, nullptr);
+  sheet->close();
+  ASSERT_TRUE(runUntil([&] { return outer(w).topModal() == nullptr; }));
+  pumpFor(100);
+  EXPECT_FALSE(w.state().bibleSplit()) << "a dismissed picker changes nothing";
+
+  // With the version stored, the toggle turns split view off and on without asking.
+  w.state().setBibleSplitLang("web");
+  ASSERT_TRUE(splitShows(reader, true));
+  reader.splitToggle().clicked();
+  EXPECT_FALSE(w.state().bibleSplit());
+  EXPECT_EQ(w.state().bibleSplitLang(), "web");
+  reader.splitToggle().clicked();
+  EXPECT_TRUE(w.state().bibleSplit());
+  EXPECT_EQ(outer(w).topModal(), nullptr);
+}
+
+TEST_F(SplitViewReal, APickerAnsweringAfterItsReaderWasPoppedChangesNothing) {
+  test::AppWindow w(600, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 43, 3);
+  reader.splitToggle().clicked();
+  VersionSheet* sheet = waitForPicker(w);
+  ASSERT_NE(sheet, nullptr);
+  CvNavigator& tab = w.app->shell()->tabNavigator(RootShell::kBible);
+  const int pages = tab.pageCount();
+  ASSERT_TRUE(tab.pop());
+  ASSERT_EQ(tab.pageCount(), pages - 1);
+  ASSERT_NE(sheet->row("web"), nullptr);
+  sheet->row("web")->clicked();
+  ASSERT_TRUE(runUntil([&] { return outer(w).topModal() == nullptr; }));
+  pumpFor(200);
+  EXPECT_FALSE(w.state().bibleSplit());
+  EXPECT_FALSE(w.state().bibleSplitLang());
+}
+
+// Split view wide and stacked, light and dark, and the flash of a jump, for a person to look at.
+TEST(SplitViewScreenshots, WideAndStackedLightAndDarkAndTheJumpFlash) {
+  if (!g_file_test((kBundleData + "/assets/data/bible_web.json").c_str(), G_FILE_TEST_EXISTS)) {
+    GTEST_SKIP() << "the converted WEB is not in the bundle";
+  }
+  test::AppWindow w(1000, 900, kBundleData);
+  w.state().setStrongsMarking(true);
+  BibleReaderScreen& reader = openReader(w, 43, 3);
+  w.state().setBibleSplitLang("web");
+  ASSERT_TRUE(splitShows(reader, false));
+  ASSERT_TRUE(runUntil([&] { return !reader.strongsSpans().empty(); }));
+  for (bool dark : {false, true}) {
+    w.app->theme().overrideDesktopDark(dark);
+    w.window.resize(1000, 900);
+    ASSERT_TRUE(splitShows(reader, false));
+    w.screenshot(std::string("reader_split_wide_") + (dark ? "dark" : "light"));
+    w.window.resize(560, 900);
+    ASSERT_TRUE(splitShows(reader, true));
+    w.screenshot(std::string("reader_split_stacked_") + (dark ? "dark" : "light"));
+  }
+  w.app->theme().overrideDesktopDark(false);
+  reader._jumpTo(16);
+  ASSERT_TRUE(runUntil([&] { return reader.flash() == 16; }));
+  restsNearTheTop(reader, 16);
+  test::saveScreenshot(w.window, "reader_jump_flash", 100);
+}
+
+}  // namespace
+}  // namespace cv
