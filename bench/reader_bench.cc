@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "bench_assets.h"
+#include "bench_window.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "platform/prefs_store.h"
@@ -37,15 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPsalms = 19;
 constexpr double kScrollSpeed = 1800;  // logical pixels per second
 
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 30000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
+using cv::bench::pumpUntil;
 
 template <class T>
 bool pumpFuture(const cv::Future<T>& f) {
@@ -106,28 +99,13 @@ struct App {
     return first != nullptr && first->get_mapped() && !first->tags().handlers().empty();
   }
 
-  // Pumps until the window's frame clock has painted a frame in which `ready` held.
+  // Pumps until the window has painted a frame in which `ready` held.
   template <class F>
   bool untilPainted(F ready) {
-    bool painted = false;
     window.queue_draw();  // an idle window paints no frame unless asked
-    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-    struct Hook {
-      bool* painted;
-      F* ready;
-    } hook{&painted, &ready};
-    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                         auto* h = static_cast<Hook*>(data);
-                                         if ((*h->ready)()) *h->painted = true;
-                                       }),
-                                       &hook);
-    const bool done = pumpUntil([&] { return painted; });
-    g_signal_handler_disconnect(clock, id);
-    return done;
+    return cv::bench::untilPainted(window, ready);
   }
-  void settle() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-  }
+  void settle() { cv::bench::settle(); }
 };
 
 App& app() {

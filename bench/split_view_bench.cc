@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "bench_assets.h"
+#include "bench_window.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "platform/fonts.h"
@@ -33,15 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <class F>
-bool pumpUntil(F done, int timeoutMs = 60000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  return true;
-}
+using cv::bench::pumpUntil;
 
 struct SplitReader {
   Gtk::Window window;
@@ -132,9 +125,7 @@ struct SplitReader {
     g_signal_handler_disconnect(clock, after);
     return done;
   }
-  void settle() {
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-  }
+  void settle() { cv::bench::settle(); }
 };
 
 SplitReader& rig() {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 
@@ -13,8 +13,10 @@ namespace {
 // Hands the allocator's whole free pages back to the system. Parsing a content file leaves tens
 // of megabytes of freed small blocks behind (a Bible's JSON tree, say), which the allocator
 // would otherwise keep resident for the rest of the run.
+// Under the address sanitizer the allocator is the sanitizer's own, and glibc's trim would walk
+// arenas that were never set up.
 void releaseFreedMemory() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   malloc_trim(0);
 #endif
 }

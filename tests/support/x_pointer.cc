@@ -12,7 +12,28 @@
 namespace cv::test {
 namespace {
 
-Display* display() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+Display* rawDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+
+// The X server keeps a fake button down after its client exits, so a case that failed while
+// holding one would leave every later case on the same server pressing into a held button.
+// The first use in a process lets go of any button still down.
+Display* display() {
+  static const bool released = [] {
+    Display* d = rawDisplay();
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask);
+    const unsigned held[] = {Button1Mask, Button2Mask, Button3Mask};
+    for (unsigned b = 0; b < 3; ++b) {
+      if (mask & held[b]) XTestFakeButtonEvent(d, b + 1, False, CurrentTime);
+    }
+    XSync(d, False);
+    return true;
+  }();
+  (void)released;
+  return rawDisplay();
+}
 
 void settle() {
   XFlush(display());

@@ -81,9 +81,20 @@ struct ReaderWindow {
   // moved by its offset).
   void moveToWord(int verse, const std::u16string& word, CvPoint offset = {}) {
     const int s = find(verse, word);
-    const auto [x, y] = wordCentre(verse, s, s + static_cast<int>(word.size()));
-    const Gdk::Point p = test::rootPointOf(*reader->paragraphOf(verse), x - offset.x, y - offset.y);
-    test::pointerGlideTo(p.get_x(), p.get_y());
+    auto target = [&] {
+      const auto [x, y] = wordCentre(verse, s, s + static_cast<int>(word.size()));
+      return test::rootPointOf(*reader->paragraphOf(verse), x - offset.x, y - offset.y);
+    };
+    // The page can still move while the pointer travels (a chip row that gains a chip when
+    // the study data arrives pushes the verses down): glide again until the word stays put.
+    Gdk::Point p = target();
+    for (int i = 0; i < 5; ++i) {
+      test::pointerGlideTo(p.get_x(), p.get_y());
+      const Gdk::Point now = target();
+      if (now.get_x() == p.get_x() && now.get_y() == p.get_y()) break;
+      p.set_x(now.get_x());
+      p.set_y(now.get_y());
+    }
   }
   // Long-presses the word and waits for the word selection.
   void holdOn(int verse, const std::u16string& word) {
