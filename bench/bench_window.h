@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_main_loop.h"
 #include "corvella_app_gtk.h"
@@ -56,19 +57,7 @@ struct AppWindow {
   bool ok = false;
 
   explicit AppWindow(int width = 560, int height = 900) {
-    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    CorvellaApp::Options o;
-    o.dataDirectory = bundleDataDir().string();
-    o.openPrefs = [root] { return std::make_unique<PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(width, height);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+    ok = startBundleApp(window, app, "", width, height) &&
          pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
     if (!ok) return;
     for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app_state.h"
+#include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_window.h"
 #include "corvella_app_gtk.h"
@@ -41,19 +42,7 @@ struct Reader {
   bool ok = false;
 
   Reader() {
-    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    cv::CorvellaApp::Options o;
-    o.dataDirectory = cv::bench::bundleDataDir().string();
-    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+    ok = cv::bench::startBundleApp(window, app, "bars-") &&
          pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
     if (!ok) return;
     app->shell()->selectTab(cv::RootShell::kBible);

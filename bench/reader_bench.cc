@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_window.h"
 #include "corvella_app_gtk.h"
@@ -62,19 +63,7 @@ struct App {
   bool ok = false;
 
   App() {
-    const std::string root = fs::temp_directory_path() / ("cv-reader-bench-" + std::to_string(getpid()));
-    fs::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    cv::CorvellaApp::Options o;
-    o.dataDirectory = cv::bench::bundleDataDir().string();
-    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); }) &&
+    ok = cv::bench::startBundleApp(window, app, "reader-") &&
          pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
     if (!ok) return;
     state().setStrongsMarking(true);
@@ -197,10 +186,10 @@ void BM_Psalm119ScrollFrames(benchmark::State& state) {
         +[](GtkWidget*, GdkFrameClock* c, gpointer data) -> gboolean {
           auto* s = static_cast<std::pair<gint64*, cv::BibleReaderScreen*>*>(data);
           const gint64 now = gdk_frame_clock_get_frame_time(c);
-          auto adj = s->second->scrollAdjustment();
+          auto list = s->second->scrollAdjustment();
           if (*s->first != 0) {
             const double dy = kScrollSpeed * static_cast<double>(now - *s->first) / 1e6;
-            adj->set_value(std::min(adj->get_value() + dy, adj->get_upper() - adj->get_page_size()));
+            list->set_value(std::min(list->get_value() + dy, list->get_upper() - list->get_page_size()));
           }
           *s->first = now;
           return G_SOURCE_CONTINUE;

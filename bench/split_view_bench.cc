@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_window.h"
 #include "corvella_app_gtk.h"
@@ -43,21 +44,9 @@ struct SplitReader {
   bool ok = false;
 
   SplitReader() {
-    const std::string root = std::filesystem::temp_directory_path() / ("cv-bench-split-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    cv::CorvellaApp::Options o;
-    o.dataDirectory = cv::bench::bundleDataDir().string();
-    o.openPrefs = [root] { return std::make_unique<cv::PrefsStore>(root + "/prefs.sqlite3"); };
-    o.quit = [] {};
-    window.set_default_size(1000, 900);
-    app = Gtk::make_managed<cv::CorvellaApp>(std::move(o));
-    window.add(*app);
-    window.show_all();
-    cv::AppState& s = app->state();
-    ok = pumpUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
+    ok = cv::bench::startBundleApp(window, app, "split-", 1000, 900);
     if (!ok) return;
+    cv::AppState& s = app->state();
     s.setStrongsMarking(true);
     s.setBibleSplitLang("web");
     cv::ContentRepository& repo = s.repo();
