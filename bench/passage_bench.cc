@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "support/passage_chapter_host.h"
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"
+#include "text/rich_measure.h"
 #include "widgets/cv_navigator.h"
 
 namespace {
@@ -51,30 +53,86 @@ const std::map<int, std::u16string>& psalm119() {
 }
 
 // What one unit hands its rich-text view: the plain span in the passage's base style.
+struct Units {
+  cv::RichStyle base;
+  std::vector<cv::Span> spans;
+};
+const Units& units() {
+  static const Units u = [] {
+    Units out;
+    const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+    out.base.families = {"PT Serif"};
+    out.base.size = 17;
+    out.base.lineHeight = 1.5;
+    out.base.color = cv::Rgba{theme.colors.onSurface};
+    for (const auto& [unit, text] : psalm119()) out.spans.push_back(cv::SpanNode::run(text));
+    return out;
+  }();
+  return u;
+}
+
+// The 176 units as they open: every span flattened and measured (the units' heights), the units
+// in the 900 px viewport laid out by Pango and painted. Second argument 1: a fresh measurer each
+// time; 0: one kept, as the app keeps it.
 void BM_Psalm119UnitsLayoutPaint(benchmark::State& state) {
   static const int fonts =
       cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
-  const auto& texts = psalm119();
-  if (texts.size() != 176 || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  if (psalm119().size() != 176 || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const Units& u = units();
   const double width = static_cast<double>(state.range(0)) - 2 * 20;
-  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
-  cv::RichStyle base;
-  base.families = {"PT Serif"};
-  base.size = 17;
-  base.lineHeight = 1.5;
-  base.color = cv::Rgba{theme.colors.onSurface};
-  std::vector<cv::Span> spans;
-  for (const auto& [unit, text] : texts) spans.push_back(cv::SpanNode::run(text));
+  const bool cold = state.range(1) == 1;
+  auto context = cv::headlessPangoContext();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
+  auto cr = Cairo::Context::create(surface);
+  auto kept = std::make_unique<cv::RichMeasure>(context);
+  int painted = 0, laidOut = 0;
+  for (auto _ : state) {
+    if (cold) kept = std::make_unique<cv::RichMeasure>(context);
+    cv::RichMeasure& measure = *kept;
+    std::vector<std::unique_ptr<cv::RichLayout>> layouts;
+    double y = 0;
+    painted = 0;
+    for (const cv::Span& span : u.spans) {
+      cv::RichText text = cv::flattenSpan(span, u.base);
+      const double h = std::ceil(measure.size(text, width).height) + 14;
+      if (y < 900) {
+        auto layout = std::make_unique<cv::RichLayout>(context);
+        layout->setText(std::move(text));
+        layout->setWidth(width);
+        layout->paint(cr, 20, y);
+        layouts.push_back(std::move(layout));
+        ++painted;
+      }
+      y += h;
+    }
+    laidOut = measure.counts().laidOut;
+    benchmark::DoNotOptimize(y);
+  }
+  state.counters["painted"] = painted;
+  state.counters["laid_out"] = laidOut;
+}
+BENCHMARK(BM_Psalm119UnitsLayoutPaint)
+    ->ArgsProduct({{560, 1200}, {1, 0}})
+    ->ArgNames({"width", "cold"})
+    ->Unit(benchmark::kMillisecond);
+
+// For reference, every unit laid out by Pango.
+void BM_Psalm119UnitsAllPango(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  if (psalm119().size() != 176 || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const Units& u = units();
+  const double width = static_cast<double>(state.range(0)) - 2 * 20;
   auto context = cv::headlessPangoContext();
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
   auto cr = Cairo::Context::create(surface);
   for (auto _ : state) {
     std::vector<std::unique_ptr<cv::RichLayout>> layouts;
-    layouts.reserve(spans.size());
+    layouts.reserve(u.spans.size());
     double y = 0;
-    for (const cv::Span& span : spans) {
+    for (const cv::Span& span : u.spans) {
       auto layout = std::make_unique<cv::RichLayout>(context);
-      layout->setText(cv::flattenSpan(span, base));
+      layout->setText(cv::flattenSpan(span, u.base));
       layout->setWidth(width);
       const double h = layout->height() + 14;
       if (y < 900) layout->paint(cr, 20, y);
@@ -84,7 +142,7 @@ void BM_Psalm119UnitsLayoutPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(y);
   }
 }
-BENCHMARK(BM_Psalm119UnitsLayoutPaint)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Psalm119UnitsAllPango)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
 
 using cv::bench::pumpUntil;
 

@@ -1,10 +1,11 @@
 // The reader's cost for one chapter: Psalm 119 on the KJV with Strong's marking on, its runs
-// composed for all 176 verses, every paragraph laid out at the list's width, and a 900 px
-// viewport painted. Run on the converted content of a CV_BUILD_CONTENT build.
+// composed for all 176 verses, every paragraph measured at the list's width, and the verses in a
+// 900 px viewport laid out and painted. Run on the converted content of a CV_BUILD_CONTENT build.
 #include <benchmark/benchmark.h>
 
 #include <cairomm/cairomm.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "screens/bible_reader_model.h"
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"
+#include "text/rich_measure.h"
 
 namespace {
 
@@ -70,8 +72,61 @@ const Chapter& psalm119() {
   return chapter;
 }
 
-// Compose, lay out all verses at `width`, paint the verses that meet a 900 px viewport.
+// What the reader does on opening the chapter: compose all 176 paragraphs, measure them all
+// (the list's heights), lay out with Pango and paint only the verses in the 900 px viewport.
+// Second argument 1: a fresh measurer each time (the first chapter opened); 0: one kept, as the
+// app keeps it across chapters.
 void BM_Psalm119(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  const Chapter& c = psalm119();
+  if (!c.ok || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const double width = static_cast<double>(state.range(0)) - 2 * 16 - 2 * 8;
+  const bool cold = state.range(1) == 1;
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  auto context = cv::headlessPangoContext();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, static_cast<int>(state.range(0)), 900);
+  auto cr = Cairo::Context::create(surface);
+  auto kept = std::make_unique<cv::RichMeasure>(context);
+  int painted = 0, laidOut = 0;
+  for (auto _ : state) {
+    if (cold) kept = std::make_unique<cv::RichMeasure>(context);
+    cv::RichMeasure& measure = *kept;
+    std::vector<cv::RichText> paragraphs;
+    paragraphs.reserve(c.tiles.size());
+    for (const cv::VerseTileInputs& t : c.tiles) {
+      cv::VerseTags tags;
+      tags.retag(t);
+      paragraphs.push_back(cv::verseParagraph(t, tags, theme));
+    }
+    std::vector<std::unique_ptr<cv::RichLayout>> layouts;
+    double y = 0;
+    painted = 0;
+    for (const cv::RichText& paragraph : paragraphs) {
+      const double h = std::ceil(measure.size(paragraph, width).height) + 16;
+      if (y < 900) {
+        auto layout = std::make_unique<cv::RichLayout>(context);
+        layout->setText(paragraph);
+        layout->setWidth(width);
+        layout->paint(cr, 24, y + 8);
+        layouts.push_back(std::move(layout));
+        ++painted;
+      }
+      y += h;
+    }
+    laidOut = measure.counts().laidOut;
+    benchmark::DoNotOptimize(y);
+  }
+  state.counters["painted"] = painted;
+  state.counters["laid_out"] = laidOut;
+}
+BENCHMARK(BM_Psalm119)
+    ->ArgsProduct({{560, 1200}, {1, 0}})
+    ->ArgNames({"width", "cold"})
+    ->Unit(benchmark::kMillisecond);
+
+// For reference, the way before measuring: every paragraph laid out by Pango at `width`.
+void BM_Psalm119AllPango(benchmark::State& state) {
   static const int fonts =
       cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
   const Chapter& c = psalm119();
@@ -104,7 +159,7 @@ void BM_Psalm119(benchmark::State& state) {
   state.counters["runs/verse"] =
       benchmark::Counter(static_cast<double>(runs) / static_cast<double>(state.iterations() * 176));
 }
-BENCHMARK(BM_Psalm119)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Psalm119AllPango)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
 
 // What the lazy list does on opening the chapter: compose and lay out only the verses that
 // meet the 900 px viewport (plus half a page below), and paint them.

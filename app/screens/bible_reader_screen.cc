@@ -146,6 +146,8 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _list->set_name("readerList");
   _list->setInsets(kListTop, kListBottom);
   _list->setBuilder([this](int index) { return _buildRow(index); });
+  _measure = RichMeasure::forContext(create_pango_context());
+  _list->setHeightEstimate([this](int index, int width) { return _estimateRow(index, width); });
   _swipe = Gtk::make_managed<SwipeNavigator>(*_list, [this] { _turnLater(true); }, [this] { _turnLater(false); });
   _swipe->set_name("readerSwipe");
   _listOverlay.set_name("readerListOverlay");
@@ -375,6 +377,13 @@ std::unique_ptr<Gtk::Widget> BibleReaderScreen::_buildRow(int index) {
   tile->set_margin_start(std::max(0, _paddingLeft));
   tile->set_margin_end(std::max(0, _paddingRight));
   return tile;
+}
+
+double BibleReaderScreen::_estimateRow(int index, int width) const {
+  return VerseTile::estimateHeight(verseTileInputs(_rowState, _state, index), _context.theme.theme(),
+                                   _context.theme.textScale(),
+                                   width - std::max(0, _paddingLeft) - std::max(0, _paddingRight),
+                                   *_measure);
 }
 
 void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle) {

@@ -16,6 +16,7 @@
 #include "screens/bible_reader_page_model.h"
 #include "screens/screen_context.h"
 #include "screens/verse_jump.h"
+#include "text/rich_measure.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
@@ -147,6 +148,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void _syncCrossRefs(bool wanted, int verseCount);
   ReaderState _readerState() const;
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
+  double _estimateRow(int index, int width) const;
   void _updateRows(const ReaderState& state, bool restyle);
   void _updateChips();
   void _updateSplitViews();
@@ -186,6 +188,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   bool _loading = false;
   bool _narrow = false;
   int _paddingLeft = -1, _paddingRight = -1;
+  // Sizes rows not built yet, and their paragraphs once built (the views share it).
+  std::shared_ptr<RichMeasure> _measure;
   int _chipsLeft = -1, _chipsRight = -1;
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 

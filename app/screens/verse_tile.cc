@@ -100,6 +100,16 @@ void VerseTile::update(VerseTileInputs inputs, const Theme& theme, double textSc
   queue_draw();
 }
 
+double VerseTile::estimateHeight(const VerseTileInputs& inputs, const Theme& theme,
+                                 double textScale, int width, RichMeasure& measure) {
+  if (inputs.secondText) return -1;
+  VerseTags tags;
+  tags.retag(inputs);
+  const RichMeasure::Size size = measure.size(verseParagraph(inputs, tags, theme),
+                                              std::max(1, width - 2 * kTextInset), textScale);
+  return std::ceil(size.height) + 2 * kTextInset;
+}
+
 void VerseTile::apply(const Theme& theme, double textScale) {
   _paragraph.setText(verseParagraph(_inputs, _tags, theme), textScale);
   Gtk::Widget* body = &_paragraph;

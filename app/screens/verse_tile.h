@@ -35,6 +35,11 @@ class VerseTile : public Gtk::EventBox {
   // The tap at a tile-local point, as a click would run it: a tagged run's handler, or onTap.
   void tapAt(double x, double y);
 
+  // The height a tile of `inputs` takes at `width` (margins outside it), without building one;
+  // -1 for a split-view tile, whose parallel body this does not measure.
+  static double estimateHeight(const VerseTileInputs& inputs, const Theme& theme, double textScale,
+                               int width, RichMeasure& measure);
+
   static constexpr int kFadeMs = 250;
 
  protected:

@@ -145,6 +145,15 @@ bool supsCovers(const Glib::RefPtr<Pango::Context>& context, FontInfo& font) {
 
 }  // namespace
 
+Pango::FontDescription richFontOf(const RichStyle& style, double textScale) {
+  return fontInfo(style, std::isfinite(textScale) && textScale > 0 ? textScale : 1.0).desc;
+}
+
+bool richSupsByFeature(const Glib::RefPtr<Pango::Context>& context, const RichStyle& style,
+                       double textScale) {
+  return supsCovers(context, fontInfo(style, std::isfinite(textScale) && textScale > 0 ? textScale : 1.0));
+}
+
 RichLayout::RichLayout(Glib::RefPtr<Pango::Context> context)
     : _context(std::move(context)), _layout(Pango::Layout::create(_context)) {
   _layout->set_wrap(Pango::WRAP_WORD_CHAR);

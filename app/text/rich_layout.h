@@ -13,6 +13,13 @@
 
 namespace cv {
 
+// The font a run of `style` is laid out in at `textScale`, as RichLayout builds it.
+Pango::FontDescription richFontOf(const RichStyle& style, double textScale);
+// Whether RichLayout raises a superscript run of `style` with the font's "sups" feature (true)
+// or by shifting the baseline (false). Main thread only.
+bool richSupsByFeature(const Glib::RefPtr<Pango::Context>& context, const RichStyle& style,
+                       double textScale);
+
 // A rectangle in the layout's own coordinates (logical pixels, origin at its top left).
 struct TextBox {
   double x = 0;

@@ -38,6 +38,16 @@ CvLazyList::~CvLazyList() {
 
 void CvLazyList::setBuilder(Builder builder) { _builder = std::move(builder); }
 
+void CvLazyList::setHeightEstimate(HeightEstimate estimate) {
+  _estimate = std::move(estimate);
+  dropEstimates();
+  queue_resize();
+}
+
+void CvLazyList::dropEstimates() {
+  for (Row& row : _rows) row.estimate = -2;
+}
+
 void CvLazyList::setRowCount(int count) {
   count = std::max(0, count);
   if (_held >= count) _held = -1;
@@ -103,9 +113,21 @@ double CvLazyList::estimate() const {
   return n > 0 ? sum / n : kDefaultEstimate;
 }
 
+double CvLazyList::estimateOf(int index) const {
+  const Row& row = _rows[static_cast<std::size_t>(index)];
+  if (!_estimate || _width <= 0) return -1;
+  if (row.estimate == -2) {
+    const double e = _estimate(index, _width);
+    row.estimate = std::isfinite(e) && e >= 0 ? e : -1;
+  }
+  return row.estimate;
+}
+
 double CvLazyList::heightOf(int index) const {
   const Row& row = _rows[static_cast<std::size_t>(index)];
-  return row.height >= 0 ? row.height : estimate();
+  if (row.height >= 0) return row.height;
+  const double e = estimateOf(index);
+  return e >= 0 ? e : estimate();
 }
 
 double CvLazyList::headerHeight() const { return _header ? _headerHeight : 0; }
@@ -117,7 +139,8 @@ double CvLazyList::rowTop(int index) const {
   double y = _insetTop + headerHeight();
   for (int i = 0; i < std::min(index, rowCount()); ++i) {
     const double h = _rows[static_cast<std::size_t>(i)].height;
-    y += h >= 0 ? h : mean;
+    const double e = h >= 0 ? h : estimateOf(i);
+    y += h >= 0 ? h : e >= 0 ? e : mean;
   }
   return y;
 }
@@ -140,6 +163,7 @@ void CvLazyList::scrollToRow(int index) {
 
 void CvLazyList::remeasure() {
   for (Row& row : _rows) {
+    row.estimate = -2;
     if (row.widget) row.height = measure(*row.widget);
   }
   if (_header) _headerHeight = measure(*_header);
@@ -204,6 +228,7 @@ void CvLazyList::relayout() {
   if (width != _measuredWidth) {
     _width = width;
     _measuredWidth = width;
+    dropEstimates();
     for (Row& row : _rows) row.height = row.widget ? measure(*row.widget) : -1;
   }
   // The header and footer can change size on their own (a note card when a note is added or

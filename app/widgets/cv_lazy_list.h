@@ -13,7 +13,8 @@
 namespace cv {
 
 // Main thread only. Row heights are measured when a row is built (height for the list's
-// width); unbuilt rows count at the mean measured height until they are.
+// width); unbuilt rows count at the height estimate, or without one at the mean measured
+// height, until they are.
 class CvLazyList : public Gtk::Container {
  public:
   // Makes the widget of row `index`; called when the row comes near the viewport.
@@ -23,6 +24,11 @@ class CvLazyList : public Gtk::Container {
   ~CvLazyList() override;
 
   void setBuilder(Builder builder);
+  // The height row `index` will take at the rows' `width`, for rows not built yet; a negative
+  // answer counts the mean instead. Answers are kept until the width changes, the rows are
+  // reset or remeasure() is called.
+  using HeightEstimate = std::function<double(int index, int width)>;
+  void setHeightEstimate(HeightEstimate estimate);
   // Rows added or removed at the end keep the scroll position and the built rows before.
   void setRowCount(int count);
   int rowCount() const { return static_cast<int>(_rows.size()); }
@@ -51,7 +57,7 @@ class CvLazyList : public Gtk::Container {
   // Scrolls so the row's estimated top meets the viewport's top (clamped); the caller checks
   // after the next frame whether the row is built and where it landed.
   void scrollToRow(int index);
-  // Re-measures every built row (after its content changed size).
+  // Re-measures every built row and estimates the others afresh (after content changed size).
   void remeasure();
   // Keeps row `index` built and mapped while it is out of view, until another row is held or
   // -1 releases it: a row whose press is being dragged loses the pointer's grab, and with it
@@ -82,9 +88,13 @@ class CvLazyList : public Gtk::Container {
   struct Row {
     std::unique_ptr<Gtk::Widget> widget;
     double height = -1;  // measured for _measuredWidth, or -1
+    mutable double estimate = -2;  // estimated for _width; -2 not asked yet, -1 none
   };
   double heightOf(int index) const;
   double estimate() const;
+  // The row's estimate, or -1 without one.
+  double estimateOf(int index) const;
+  void dropEstimates();
   double headerHeight() const;
   double footerHeight() const;
   void adopt(Gtk::Widget& child);
@@ -98,6 +108,7 @@ class CvLazyList : public Gtk::Container {
   void updateAdjustment();
 
   Builder _builder;
+  HeightEstimate _estimate;
   std::vector<Row> _rows;
   std::unique_ptr<Gtk::Widget> _header;
   double _headerHeight = 0;

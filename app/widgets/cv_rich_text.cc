@@ -8,6 +8,18 @@ namespace cv {
 
 CvRichText::CvRichText() : _layout(std::make_unique<RichLayout>(create_pango_context())) {
   add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  _measure = RichMeasure::forContext(_layout->pangoLayout()->get_context());
+}
+
+void CvRichText::setMeasure(std::shared_ptr<RichMeasure> measure) {
+  _measure = std::move(measure);
+  _measuredHeight = -1;
+  queue_resize();
+}
+
+const RichLayout& CvRichText::laidOut() const {
+  _laidOut = true;
+  return *_layout;
 }
 
 void CvRichText::setText(RichText text, double textScale) {
@@ -17,6 +29,8 @@ void CvRichText::setText(RichText text, double textScale) {
   _layout->setText(std::move(text), textScale);
   _layout->setWidth(width);
   _naturalWidth = -1;
+  _laidOut = false;
+  _measuredHeight = -1;
   queue_resize();
 }
 
@@ -26,10 +40,10 @@ void CvRichText::setMaxLines(int lines) {
   queue_resize();
 }
 
-const RichLayout& CvRichText::layout() const { return *_layout; }
+const RichLayout& CvRichText::layout() const { return laidOut(); }
 
 TapHandler CvRichText::tapHandlerAt(double x, double y) const {
-  const int run = _layout->runAt(x, y);
+  const int run = laidOut().runAt(x, y);
   if (run < 0) return nullptr;
   return _layout->text().runs[static_cast<std::size_t>(run)].onTap;
 }
@@ -55,6 +69,11 @@ Gtk::SizeRequestMode CvRichText::get_request_mode_vfunc() const {
 
 void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   minimum = 1;
+  if (_naturalWidth < 0 && !_laidOut && _measure) {
+    if (auto size = _measure->measure(_layout->text(), 0, _scale, _layout->maxLines())) {
+      _naturalWidth = static_cast<int>(std::ceil(size->naturalWidth));
+    }
+  }
   if (_naturalWidth < 0) {
     // Laid out unwrapped on a copy: re-wrapping the layout itself would lay it out twice more.
     Glib::RefPtr<Pango::Layout> probe = _layout->pangoLayout()->copy();
@@ -69,7 +88,13 @@ void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
 void CvRichText::get_preferred_height_for_width_vfunc(int width, int& minimum,
                                                       int& natural) const {
   _layout->setWidth(width);
-  minimum = natural = static_cast<int>(std::ceil(_layout->height()));
+  if (!_laidOut && _measure) {
+    if (auto size = _measure->measure(_layout->text(), width, _scale, _layout->maxLines())) {
+      minimum = natural = _measuredHeight = static_cast<int>(std::ceil(size->height));
+      return;
+    }
+  }
+  minimum = natural = static_cast<int>(std::ceil(laidOut().height()));
 }
 
 void CvRichText::get_preferred_height_vfunc(int& minimum, int& natural) const {
@@ -85,12 +110,17 @@ void CvRichText::on_size_allocate(Gtk::Allocation& allocation) {
 
 bool CvRichText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   _layout->setWidth(get_allocated_width());
-  _layout->paint(cr);
+  laidOut().paint(cr);
+  // Sized by a measured height that the layout does not confirm: ask again, now from the layout.
+  if (_measuredHeight >= 0) {
+    if (static_cast<int>(std::ceil(_layout->height())) != _measuredHeight) queue_resize();
+    _measuredHeight = -1;
+  }
   return true;
 }
 
 void CvRichText::updateCursor(double x, double y) {
-  const int run = _layout->runAt(x, y);
+  const int run = laidOut().runAt(x, y);
   const bool hand = run >= 0 &&
                     _layout->text().runs[static_cast<std::size_t>(run)].cursor == RichCursor::hand;
   if (hand == _hand || !get_window()) return;
@@ -120,6 +150,11 @@ void CvRichText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   _layout->setText(std::move(text), _scale);
   _layout->setWidth(width);
   _naturalWidth = -1;
+  _laidOut = false;
+  _measuredHeight = -1;
+  if (_measure && !_measure->serves(_layout->pangoLayout()->get_context())) {
+    _measure = RichMeasure::forContext(_layout->pangoLayout()->get_context());
+  }
   queue_resize();
 }
 

@@ -1,5 +1,7 @@
 // A thin GTK view over RichLayout: sizes itself height-for-width, paints the runs, shows the
-// hand cursor over runs that ask for it and answers hit-tests in UTF-16 offsets.
+// hand cursor over runs that ask for it and answers hit-tests in UTF-16 offsets. Until it is
+// drawn or asked for its layout, its size comes from a RichMeasure, so a paragraph nobody
+// sees is never laid out by Pango.
 #pragma once
 
 #include <gtkmm.h>
@@ -8,6 +10,7 @@
 #include <optional>
 
 #include "text/rich_layout.h"
+#include "text/rich_measure.h"
 #include "widgets/rich_text_model.h"
 
 namespace cv {
@@ -25,6 +28,13 @@ class CvRichText : public Gtk::DrawingArea {
   void setMaxLines(int lines);
   // The layout, wrapped to the current allocation's width.
   const RichLayout& layout() const;
+  // Whether the Pango layout has been used (drawn, hit-tested or asked for) since the text last
+  // changed; before that the size is measured.
+  bool isLaidOut() const { return _laidOut; }
+  // The measurer for sizes before the first draw; by default the one shared by every view on
+  // the same font map and settings. Null: always the layout.
+  void setMeasure(std::shared_ptr<RichMeasure> measure);
+  const std::shared_ptr<RichMeasure>& measure() const { return _measure; }
 
   // The tap handler of the run under a widget-local point, or none.
   TapHandler tapHandlerAt(double x, double y) const;
@@ -46,8 +56,15 @@ class CvRichText : public Gtk::DrawingArea {
 
  private:
   void updateCursor(double x, double y);
+  // The layout from now on: sizes are no longer measured.
+  const RichLayout& laidOut() const;
 
   std::unique_ptr<RichLayout> _layout;
+  std::shared_ptr<RichMeasure> _measure;
+  mutable bool _laidOut = false;
+  // The height last answered from the measurer, to check against the layout once drawn; -1
+  // when none.
+  mutable int _measuredHeight = -1;
   double _scale = 1.0;
   // The unwrapped width of the current runs, measured on a copy so the wrapped layout is kept;
   // -1 until asked for after a change.

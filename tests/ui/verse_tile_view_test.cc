@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -388,6 +389,80 @@ TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {
   s.setRichNote(ch, std::nullopt);
   s.setRichNote(ch + ":150-151", std::nullopt);
   EXPECT_TRUE(runUntil([&] { return noteCard->noteKeys().empty() && list->contentHeight() == bare; }, 3000));
+}
+
+// Rows of one to five sentences, so the mean of the built rows says little about the rest.
+VerseTileInputs unevenRow(int index) {
+  VerseTileInputs t;
+  t.index = index;
+  t.verse = index + 1;
+  std::string text;
+  for (int i = 0; i <= (index * 7) % 5; ++i) text += "Blessed are they that keep his testimonies, and seek him. ";
+  t.text = u16(text);
+  t.strongsSpans = std::make_shared<const StrongsSpans>();
+  t.fontFamily = "PTSerif";
+  return t;
+}
+
+// With the rows' own estimate the jump lands at once: row 150's top is where the estimate
+// put it, and the scrollbar's length is the chapter's real one before any row below is built.
+TEST_F(VerseTileWindow, LazyListEstimateLandsAJumpWithoutRetrying) {
+  CvLazyList list;
+  auto measure = std::make_shared<RichMeasure>(list.create_pango_context());
+  list.setBuilder([](int i) { return std::make_unique<VerseTile>(unevenRow(i), lightTheme(), 1.0); });
+  list.setHeightEstimate([&](int i, int width) {
+    return VerseTile::estimateHeight(unevenRow(i), lightTheme(), 1.0, width, *measure);
+  });
+  list.setRowCount(176);
+  show(list, 560, 900);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(0); }, 3000));
+  const double estimated = list.contentHeight();
+  const double estimatedTop = list.rowTop(150);
+  list.scrollToRow(150);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(150) && list.rowWidget(150)->get_mapped(); }, 3000));
+  EXPECT_DOUBLE_EQ(list.rowTop(150), estimatedTop);
+  EXPECT_NEAR(list.vadjustment()->get_value(),
+              std::min(estimatedTop, estimated - list.vadjustment()->get_page_size()), 0.5);
+  // Walking the whole list measures every row: the total does not move.
+  for (int i = 0; i < 176; i += 10) {
+    list.scrollToRow(i);
+    runUntil([&] { return list.isBuilt(i); }, 1000);
+  }
+  EXPECT_DOUBLE_EQ(list.contentHeight(), estimated);
+}
+
+// Sized from a measurer that disagrees with its layout (one at twice the resolution), the view
+// takes the layout's height once drawn; paragraphs out of view are never laid out.
+TEST_F(VerseTileWindow, RichTextTakesTheLayoutsHeightOnceDrawnAndLaysOutOnlyWhatShows) {
+  Gtk::ScrolledWindow scroll;
+  Gtk::Box column(Gtk::ORIENTATION_VERTICAL);
+  Glib::RefPtr<Pango::Context> doubled = scroll.create_pango_context();
+  pango_cairo_context_set_resolution(doubled->gobj(), 192);
+  auto wrong = std::make_shared<RichMeasure>(doubled);
+  std::vector<std::unique_ptr<CvRichText>> texts;
+  RichStyle style;
+  style.families = {"PTSerif"};
+  style.size = 17;
+  for (int i = 0; i < 40; ++i) {
+    auto t = std::make_unique<CvRichText>();
+    t->setText(RichText{{RichRun{u16("Thy word is a lamp unto my feet, and a light unto my path."), style,
+                                 nullptr, RichCursor::inherit}}});
+    if (i == 0) t->setMeasure(wrong);
+    column.pack_start(*t, Gtk::PACK_SHRINK);
+    texts.push_back(std::move(t));
+  }
+  scroll.add(column);
+  show(scroll, 300, 400);
+  CvRichText& first = *texts[0];
+  RichLayout expected(first.create_pango_context());
+  expected.setText(first.text());
+  ASSERT_TRUE(runUntil([&] {
+    expected.setWidth(first.get_allocated_width());
+    return first.isLaidOut() && first.get_allocated_height() == static_cast<int>(std::ceil(expected.height()));
+  }, 3000));
+  EXPECT_TRUE(texts[1]->isLaidOut());
+  EXPECT_FALSE(texts[39]->isLaidOut()) << "far below the viewport";
+  EXPECT_GT(texts[39]->get_allocated_height(), 1);
 }
 
 TEST_F(VerseTileWindow, AChapterTallerThanAnXWindowStillDraws) {

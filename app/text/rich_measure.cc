@@ -1,0 +1,599 @@
+// Paragraph sizes from cached word advances: words shaped once per font on Pango's own shaper,
+// lines broken greedily as Pango breaks them, line heights from one-line layouts per style set.
+#include "text/rich_measure.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.h"
+#include "text/rich_layout.h"
+
+namespace cv {
+namespace {
+
+struct ViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+  char buf[6];
+  const int n = g_unichar_to_utf8(static_cast<gunichar>(c), buf);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// Characters whose line breaking the quick rules below decide exactly as Pango does.
+bool quickBreakable(char32_t c) {
+  if (c < 0x80) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view(" .,;:!?'-").find(static_cast<char>(c)) != std::string_view::npos;
+  }
+  return c == 0x2019;  // the right single quote, the usual apostrophe
+}
+
+bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Characters shaped and broken here at all: Latin letters and common punctuation. Anything
+// else (other scripts, combining marks, emoji, controls, format characters) is left to Pango.
+bool measurable(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD) return false;
+  if (c < 0x250) return true;
+  return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E);
+}
+
+}  // namespace
+
+// A font as Pango picks it for some characters of a style, with the "sups" feature or without.
+struct RichMeasure::Face {
+  PangoFont* font = nullptr;
+  bool sups = false;
+  std::unordered_map<std::string, int, ViewHash, std::equal_to<>> widths;  // Pango units
+  // Two characters either side of a break: what shaping them together adds to the first's and
+  // to the second's advance.
+  std::unordered_map<std::uint64_t, std::pair<int, int>> pairs;
+};
+
+// One run style's font: its font set and, per character, the face Pango would itemize it into.
+struct RichMeasure::StyleFont {
+  std::vector<std::string> families;
+  double size = 0;  // pixels, the text scale applied
+  int weight = 400;
+  bool italic = false;
+  bool superscript = false;
+  PangoFontset* fontset = nullptr;
+  bool sups = false;
+  std::array<short, 0x250> latin{};  // face + 2; 0 unknown, 1 none
+  std::unordered_map<char32_t, int> other;
+};
+
+// One character of a paragraph being measured.
+struct RichMeasure::Probe {
+  int face = -1;  // -1: an icon
+  int vstyle = 0;
+  int iconWidth = 0;
+  char32_t c = 0;
+  int byte = 0;   // into Paragraph::utf8
+};
+
+struct RichMeasure::Paragraph {
+  std::string utf8;
+  std::vector<Probe> chars;
+  // Per position 0..n: 0 no break before it, 1 a break, 2 a break that drops the space before.
+  std::vector<unsigned char> breaks;
+};
+
+RichMeasure::RichMeasure(Glib::RefPtr<Pango::Context> context) : _context(std::move(context)) {}
+
+RichMeasure::~RichMeasure() {
+  for (auto& f : _faces) g_object_unref(f->font);
+  for (auto& s : _styleFonts) g_object_unref(s->fontset);
+}
+
+namespace {
+
+struct Shared {
+  std::weak_ptr<RichMeasure> measure;
+};
+std::vector<Shared>& sharedMeasures() {
+  static std::vector<Shared> list;
+  return list;
+}
+
+}  // namespace
+
+std::shared_ptr<RichMeasure> RichMeasure::forContext(const Glib::RefPtr<Pango::Context>& context) {
+  auto& list = sharedMeasures();
+  std::erase_if(list, [](const Shared& s) { return s.measure.expired(); });
+  for (const Shared& s : list) {
+    auto m = s.measure.lock();
+    if (m && m->serves(context)) return m;
+  }
+  auto m = std::make_shared<RichMeasure>(context);
+  list.push_back(Shared{m});
+  return m;
+}
+
+bool RichMeasure::serves(const Glib::RefPtr<Pango::Context>& context) const {
+  PangoContext* a = _context->gobj();
+  PangoContext* b = context->gobj();
+  if (a == b) return true;
+  if (pango_context_get_font_map(a) != pango_context_get_font_map(b)) return false;
+  if (pango_cairo_context_get_resolution(a) != pango_cairo_context_get_resolution(b)) return false;
+  if (pango_context_get_language(a) != pango_context_get_language(b)) return false;
+  if (pango_context_get_round_glyph_positions(a) != pango_context_get_round_glyph_positions(b)) {
+    return false;
+  }
+  const cairo_font_options_t* oa = pango_cairo_context_get_font_options(a);
+  const cairo_font_options_t* ob = pango_cairo_context_get_font_options(b);
+  if ((oa == nullptr) != (ob == nullptr)) return false;
+  return oa == nullptr || cairo_font_options_equal(oa, ob);
+}
+
+int RichMeasure::styleFontOf(const RichStyle& style, double scale) {
+  const double size = std::max(1.0, style.size * scale);
+  const int weight = std::clamp(style.weight, 100, 1000);
+  for (std::size_t i = 0; i < _styleFonts.size(); ++i) {
+    const StyleFont& f = *_styleFonts[i];
+    if (f.size == size && f.weight == weight && f.italic == style.italic &&
+        f.superscript == style.superscript && f.families == style.families) {
+      return static_cast<int>(i);
+    }
+  }
+  auto sf = std::make_unique<StyleFont>();
+  sf->families = style.families;
+  sf->size = size;
+  sf->weight = weight;
+  sf->italic = style.italic;
+  sf->superscript = style.superscript;
+  sf->sups = style.superscript && richSupsByFeature(_context, style, scale);
+  const Pango::FontDescription desc = richFontOf(style, scale);
+  sf->fontset = pango_context_load_fontset(_context->gobj(), desc.gobj(),
+                                           pango_context_get_language(_context->gobj()));
+  if (!sf->fontset) return -1;
+  _styleFonts.push_back(std::move(sf));
+  return static_cast<int>(_styleFonts.size()) - 1;
+}
+
+int RichMeasure::faceOf(StyleFont& sf, char32_t c) {
+  if (c < sf.latin.size() && sf.latin[c] != 0) return sf.latin[c] - 2;
+  if (c >= sf.latin.size()) {
+    if (auto it = sf.other.find(c); it != sf.other.end()) return it->second;
+  }
+  int face = -1;
+  PangoFont* font = pango_fontset_get_font(sf.fontset, static_cast<guint>(c));
+  if (font && pango_font_has_char(font, static_cast<gunichar>(c))) {
+    for (std::size_t i = 0; i < _faces.size() && face < 0; ++i) {
+      if (_faces[i]->font == font && _faces[i]->sups == sf.sups) face = static_cast<int>(i);
+    }
+    if (face < 0) {
+      auto f = std::make_unique<Face>();
+      f->font = font;
+      f->sups = sf.sups;
+      font = nullptr;  // the face keeps the reference
+      face = static_cast<int>(_faces.size());
+      _faces.push_back(std::move(f));
+    }
+  }
+  if (font) g_object_unref(font);
+  if (c < sf.latin.size()) {
+    sf.latin[c] = static_cast<short>(face + 2);
+  } else {
+    sf.other.emplace(c, face);
+  }
+  return face;
+}
+
+int RichMeasure::vstyleOf(const RichStyle& style, int styleFont, int face, char32_t sample,
+                          double scale) {
+  // What sets a line's height: the face and its size, the raise, the line height, an icon.
+  for (std::size_t i = 0; i < _vstyles.size(); ++i) {
+    const VStyle& v = _vstyles[i];
+    if (v.styleFont == styleFont && v.face == face && v.scale == scale &&
+        v.style.lineHeight == style.lineHeight &&
+        v.style.icon == style.icon &&
+        (!style.icon || (v.sample == sample && v.style.spacingAfter == style.spacingAfter))) {
+      return static_cast<int>(i);
+    }
+  }
+  _vstyles.push_back(VStyle{style, sample, styleFont, face, scale});
+  return static_cast<int>(_vstyles.size()) - 1;
+}
+
+int RichMeasure::iconWidth(const RichStyle& style, int styleFont, char32_t c, double scale) {
+  for (const IconWidth& i : _iconWidths) {
+    if (i.styleFont == styleFont && i.c == c && i.spacingAfter == style.spacingAfter) return i.width;
+  }
+  // As RichLayout reserves it: the glyph laid out alone, plus the spacing after it.
+  std::string utf8;
+  appendUtf8(utf8, c);
+  Glib::RefPtr<Pango::Layout> glyph = Pango::Layout::create(_context);
+  glyph->set_text(utf8);
+  glyph->set_font_description(richFontOf(style, scale));
+  int w = 0, h = 0;
+  glyph->get_size(w, h);
+  const int width = w + static_cast<int>(std::lround(style.spacingAfter * PANGO_SCALE));
+  _iconWidths.push_back(IconWidth{styleFont, c, style.spacingAfter, width});
+  return width;
+}
+
+int RichMeasure::lineHeight(const std::vector<int>& vstyles) {
+  auto [it, fresh] = _lineHeights.try_emplace(vstyles, 0);
+  if (!fresh) return it->second;
+  RichText sample;
+  for (int v : vstyles) {
+    const VStyle& vs = _vstyles[static_cast<std::size_t>(v)];
+    std::string utf8;
+    appendUtf8(utf8, vs.sample);
+    std::u16string text = text::toU16(utf8);
+    sample.runs.push_back(RichRun{std::move(text), vs.style, nullptr, RichCursor::inherit});
+  }
+  RichLayout layout(_context);
+  layout.setText(std::move(sample), _vstyles[static_cast<std::size_t>(vstyles.front())].scale);
+  int w = 0, h = 0;
+  layout.pangoLayout()->get_size(w, h);
+  it->second = h;
+  return h;
+}
+
+bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
+  out.utf8.clear();
+  out.chars.clear();
+  bool quick = true;
+  const RichStyle* prev = nullptr;
+  int styleFont = -1;
+  int lastFace = -2, lastVStyle = 0;
+  for (const RichRun& run : text.runs) {
+    if (run.text.empty()) continue;
+    const RichStyle& s = run.style;
+    if (s.letterSpacing != 0) return false;
+    const bool sameFont = prev && prev->families == s.families && prev->size == s.size &&
+                          prev->weight == s.weight && prev->italic == s.italic &&
+                          prev->superscript == s.superscript;
+    const bool sameLine = sameFont && prev->lineHeight == s.lineHeight && !prev->icon && !s.icon;
+    if (!sameFont) styleFont = styleFontOf(s, scale);
+    if (styleFont < 0) return false;
+    if (!sameLine) lastFace = -2;
+    prev = &s;
+    StyleFont& sf = *_styleFonts[static_cast<std::size_t>(styleFont)];
+    const std::u16string& u = run.text;
+    for (std::size_t i = 0; i < u.size();) {
+      std::size_t units = 1;
+      const char32_t c = text::codePointAt(u, i, &units);
+      i += std::max<std::size_t>(units, 1);
+      Probe p;
+      p.c = c;
+      p.byte = static_cast<int>(out.utf8.size());
+      appendUtf8(out.utf8, c);
+      if (s.icon) {
+        // Icons are one unit each, laid out at the run's own size and spacing.
+        const int face = faceOf(sf, c);
+        if (face < 0) return false;
+        p.face = -1;
+        p.iconWidth = iconWidth(s, styleFont, c, scale);
+        p.vstyle = vstyleOf(s, styleFont, face, c, scale);
+        quick = false;
+      } else {
+        if (!measurable(c)) return false;
+        p.face = faceOf(sf, c);
+        if (p.face < 0) return false;
+        if (p.face != lastFace) {
+          lastFace = p.face;
+          lastVStyle = vstyleOf(s, styleFont, p.face, c, scale);
+        }
+        p.vstyle = lastVStyle;
+        quick = quick && quickBreakable(c);
+      }
+      out.chars.push_back(p);
+    }
+  }
+  const std::size_t n = out.chars.size();
+  if (n == 0) return false;
+  out.breaks.assign(n + 1, 0);
+  out.breaks[n] = 1;
+  if (quick) {
+    if (out.chars.back().c == ' ') out.breaks[n] = 2;
+    for (std::size_t i = 1; i < n; ++i) {
+      const char32_t a = out.chars[i - 1].c;
+      const char32_t b = out.chars[i].c;
+      if (a == ' ' && std::string_view(" .,;:!?").find(static_cast<char>(b < 0x80 ? b : 'x')) ==
+                          std::string_view::npos) {
+        out.breaks[i] = 2;
+      } else if (a == '-' && isAsciiLetter(b)) {
+        out.breaks[i] = 1;
+      }
+    }
+    return true;
+  }
+  // Pango's own line break rules for the rest.
+  std::vector<PangoLogAttr> attrs(n + 1);
+  pango_get_log_attrs(out.utf8.data(), static_cast<int>(out.utf8.size()), -1,
+                      pango_context_get_language(_context->gobj()), attrs.data(),
+                      static_cast<int>(attrs.size()));
+  for (std::size_t i = 1; i <= n; ++i) {
+    if (!attrs[i].is_line_break && i < n) continue;
+    if (attrs[i].break_inserts_hyphen) return false;
+    // Pango leaves a white character before a break out of the line's width.
+    const bool white = attrs[i - 1].is_white;
+    if (white && out.chars[i - 1].c != ' ') return false;
+    out.breaks[i] = white ? 2 : 1;
+  }
+  return true;
+}
+
+namespace {
+
+// Shapes `words` in `face`'s font in one call, joined by a character the fonts lack (a space
+// would bring its kerning with a word's last letter), and calls back with each word's glyph
+// widths per character offset.
+template <typename Fn>
+void shapeBatch(PangoContext* context, PangoFont* font, bool sups,
+                const std::vector<std::string_view>& words, Fn perWord) {
+  std::string batch;
+  std::vector<int> starts, ends;
+  for (std::string_view w : words) {
+    starts.push_back(static_cast<int>(batch.size()));
+    batch += w;
+    ends.push_back(static_cast<int>(batch.size()));
+    batch += "\xEE\x80\x80";  // U+E000
+  }
+  PangoAnalysis analysis{};
+  analysis.font = font;
+  analysis.level = 0;
+  analysis.gravity = PANGO_GRAVITY_SOUTH;
+  analysis.script = PANGO_SCRIPT_LATIN;
+  analysis.language = pango_context_get_language(context);
+  PangoAttribute* features = nullptr;
+  GSList extra{};
+  if (sups) {
+    features = pango_attr_font_features_new("sups");
+    extra.data = features;
+    analysis.extra_attrs = &extra;
+  }
+  PangoGlyphString* glyphs = pango_glyph_string_new();
+  pango_shape_with_flags(batch.data(), static_cast<int>(batch.size()), batch.data(),
+                         static_cast<int>(batch.size()), &analysis, glyphs,
+                         pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS
+                                                                          : PANGO_SHAPE_NONE);
+  if (features) pango_attribute_destroy(features);
+  std::size_t word = 0;
+  std::vector<std::pair<int, int>> widths;  // (byte in word, width)
+  auto flush = [&] {
+    perWord(word, widths);
+    widths.clear();
+  };
+  for (int g = 0; g < glyphs->num_glyphs; ++g) {
+    const int cluster = glyphs->log_clusters[g];
+    while (word + 1 < starts.size() && cluster >= starts[word + 1]) {
+      flush();
+      ++word;
+    }
+    if (cluster < ends[word]) widths.emplace_back(cluster - starts[word], glyphs->glyphs[g].geometry.width);
+  }
+  if (!words.empty()) flush();
+  for (++word; word < words.size(); ++word) perWord(word, widths);
+  pango_glyph_string_free(glyphs);
+}
+
+std::uint64_t pairKey(char32_t a, char32_t b) {
+  return (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint64_t>(b);
+}
+
+}  // namespace
+
+void RichMeasure::shapeMissing(std::vector<std::pair<int, std::string>>& missing,
+                               std::vector<std::pair<int, std::uint64_t>>& pairs) {
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  for (std::size_t from = 0; from < missing.size();) {
+    const int face = missing[from].first;
+    Face& f = *_faces[static_cast<std::size_t>(face)];
+    std::vector<std::string_view> words;
+    std::size_t to = from;
+    for (; to < missing.size() && missing[to].first == face; ++to) words.push_back(missing[to].second);
+    std::vector<int> totals(words.size(), 0);
+    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& widths) {
+      for (const auto& [byte, w] : widths) totals[i] += w;
+    });
+    for (std::size_t i = from; i < to; ++i) {
+      f.widths.insert_or_assign(std::move(missing[i].second), totals[i - from]);
+      ++_counts.shaped;
+    }
+    from = to;
+  }
+  missing.clear();
+
+  // Kerning across a break: each pair shaped together and each character alone; what the pair
+  // adds to either side's advance.
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  for (std::size_t from = 0; from < pairs.size();) {
+    const int face = pairs[from].first;
+    Face& f = *_faces[static_cast<std::size_t>(face)];
+    std::vector<std::string> texts;
+    std::size_t to = from;
+    for (; to < pairs.size() && pairs[to].first == face; ++to) {
+      std::string a, b;
+      appendUtf8(a, static_cast<char32_t>(pairs[to].second >> 32));
+      appendUtf8(b, static_cast<char32_t>(pairs[to].second & 0xFFFFFFFFu));
+      texts.push_back(a + b);
+      texts.push_back(a);
+      texts.push_back(b);
+    }
+    std::vector<std::string_view> words(texts.begin(), texts.end());
+    std::vector<std::pair<int, int>> sides(words.size(), {0, 0});  // (first char, second char)
+    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& widths) {
+      const int split = static_cast<int>(texts[i - i % 3 + 1].size());
+      for (const auto& [byte, w] : widths) (byte < split ? sides[i].first : sides[i].second) += w;
+    });
+    for (std::size_t i = from; i < to; ++i) {
+      const std::size_t k = (i - from) * 3;
+      f.pairs.insert_or_assign(pairs[i].second, std::pair<int, int>{sides[k].first - sides[k + 1].first,
+                                                                    sides[k].second - sides[k + 2].first});
+    }
+    from = to;
+  }
+  pairs.clear();
+}
+
+bool RichMeasure::collect(const Paragraph& p, std::vector<Piece>& pieces,
+                          std::vector<std::pair<int, std::string>>& missing,
+                          std::vector<std::pair<int, std::uint64_t>>& pairs) {
+  const std::size_t n = p.chars.size();
+  pieces.clear();
+  for (std::size_t a = 0, b = 1; b <= n; ++b) {
+    if (!p.breaks[b]) continue;
+    pieces.push_back(Piece{a, b});
+    for (std::size_t i = a; i < b;) {
+      const int face = p.chars[i].face;
+      std::size_t j = i + 1;
+      while (j < b && p.chars[j].face == face) ++j;
+      if (face >= 0) {
+        const int end = j < n ? p.chars[j].byte : static_cast<int>(p.utf8.size());
+        const std::string_view word = std::string_view(p.utf8).substr(
+            static_cast<std::size_t>(p.chars[i].byte), static_cast<std::size_t>(end - p.chars[i].byte));
+        const Face& f = *_faces[static_cast<std::size_t>(face)];
+        if (f.widths.find(word) == f.widths.end()) missing.emplace_back(face, std::string(word));
+      }
+      i = j;
+    }
+    if (p.breaks[b] == 2 && p.chars[b - 1].face >= 0) {
+      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b - 1].face)];
+      if (f.widths.find(std::string_view(" ")) == f.widths.end()) missing.emplace_back(p.chars[b - 1].face, " ");
+    }
+    if (b < n && p.chars[b - 1].face >= 0 && p.chars[b - 1].face == p.chars[b].face) {
+      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b].face)];
+      const std::uint64_t key = pairKey(p.chars[b - 1].c, p.chars[b].c);
+      if (f.pairs.find(key) == f.pairs.end()) pairs.emplace_back(p.chars[b].face, key);
+    }
+    a = b;
+  }
+  return true;
+}
+
+void RichMeasure::prepare(const std::vector<const RichText*>& texts, double textScale) {
+  const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  std::vector<std::pair<int, std::string>> missing;
+  std::vector<std::pair<int, std::uint64_t>> pairs;
+  std::vector<Piece> pieces;
+  Paragraph p;
+  for (const RichText* text : texts) {
+    if (text && analyse(*text, scale, p)) collect(p, pieces, missing, pairs);
+  }
+  shapeMissing(missing, pairs);
+}
+
+std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, double width,
+                                                      double textScale, int maxLines) {
+  const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  Paragraph p;
+  if (!analyse(text, scale, p)) return std::nullopt;
+  const std::size_t n = p.chars.size();
+  std::vector<Piece> pieces;
+  std::vector<std::pair<int, std::string>> missing;
+  std::vector<std::pair<int, std::uint64_t>> pairs;
+  collect(p, pieces, missing, pairs);
+  if (!missing.empty() || !pairs.empty()) shapeMissing(missing, pairs);
+
+  // Each piece's own width, and what kerning with the next piece adds: to its last character
+  // while the next one follows on the line (Pango decides on the item shaped whole), to the
+  // next piece's first character unless that one starts a line (Pango shapes a line's rest
+  // afresh).
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    Piece& piece = pieces[k];
+    for (std::size_t i = piece.begin; i < piece.end;) {
+      const int face = p.chars[i].face;
+      std::size_t j = i + 1;
+      while (j < piece.end && p.chars[j].face == face) ++j;
+      if (face < 0) {
+        for (std::size_t c = i; c < j; ++c) piece.width += p.chars[c].iconWidth;
+      } else {
+        const int end = j < n ? p.chars[j].byte : static_cast<int>(p.utf8.size());
+        piece.width += _faces[static_cast<std::size_t>(face)]->widths.find(std::string_view(p.utf8).substr(
+            static_cast<std::size_t>(p.chars[i].byte), static_cast<std::size_t>(end - p.chars[i].byte)))->second;
+      }
+      i = j;
+    }
+    const std::size_t b = piece.end;
+    if (b < n && p.chars[b - 1].face >= 0 && p.chars[b - 1].face == p.chars[b].face) {
+      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b].face)];
+      const auto [left, right] = f.pairs.find(pairKey(p.chars[b - 1].c, p.chars[b].c))->second;
+      piece.kernNext = left;
+      pieces[k + 1].kernPrev = right;
+    }
+    if (p.breaks[b] == 2) {
+      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b - 1].face)];
+      piece.dropped = f.widths.find(std::string_view(" "))->second + piece.kernNext;
+    }
+  }
+
+  // Greedy breaking: a break fits when the line up to it, less the white character it leaves
+  // out, fits.
+  const long limit = width > 0 ? static_cast<long>(std::floor(width * PANGO_SCALE))
+                               : std::numeric_limits<long>::max();
+  Size size;
+  long natural = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    natural += pieces[k].width + pieces[k].kernNext + (k > 0 ? pieces[k].kernPrev : 0);
+  }
+  size.naturalWidth = natural / static_cast<double>(PANGO_SCALE);
+  long line = 0;
+  long height = 0;
+  bool empty = true;
+  std::vector<int> styles;
+  auto addStyles = [&](const Piece& piece) {
+    for (std::size_t i = piece.begin; i < piece.end; ++i) {
+      const int v = p.chars[i].vstyle;
+      if (std::find(styles.begin(), styles.end(), v) == styles.end()) styles.push_back(v);
+    }
+  };
+  auto closeLine = [&] {
+    std::sort(styles.begin(), styles.end());
+    height += lineHeight(styles);
+    styles.clear();
+    ++size.lines;
+  };
+  for (const Piece& piece : pieces) {
+    const long inLine = piece.width + piece.kernNext + (empty ? 0 : piece.kernPrev);
+    // Pango weighs a break without the kerning across it, less the white character's own
+    // kerned advance.
+    if (line + inLine - piece.kernNext - piece.dropped <= limit) {
+      line += inLine;
+      empty = false;
+      addStyles(piece);
+      continue;
+    }
+    if (empty) return std::nullopt;  // a word wider than the line: Pango breaks inside it
+    closeLine();
+    line = piece.width + piece.kernNext;
+    if (piece.width - piece.dropped > limit) return std::nullopt;
+    addStyles(piece);
+  }
+  closeLine();
+  if (maxLines > 0 && size.lines > maxLines) return std::nullopt;
+  size.height = height / static_cast<double>(PANGO_SCALE);
+  ++_counts.measured;
+  return size;
+}
+
+RichMeasure::Size RichMeasure::size(const RichText& text, double width, double textScale,
+                                    int maxLines) {
+  if (auto s = measure(text, width, textScale, maxLines)) return *s;
+  ++_counts.laidOut;
+  RichLayout layout(_context);
+  layout.setMaxLines(maxLines);
+  layout.setText(text, textScale);
+  Size s;
+  s.naturalWidth = layout.width();
+  layout.setWidth(width);
+  s.height = layout.height();
+  s.lines = layout.lineCount();
+  return s;
+}
+
+}  // namespace cv

@@ -1,0 +1,111 @@
+// The height and line count RichLayout would give a paragraph, worked out from cached word
+// widths and a greedy line breaker instead of a full Pango layout; paragraphs it cannot match
+// exactly are laid out with Pango.
+#pragma once
+
+#include <pangomm.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "widgets/rich_text_model.h"
+
+namespace cv {
+
+// Main thread only. Widths are cached for the measurer's life, so keep one per screen (or use
+// forContext()): words repeat across paragraphs and chapters.
+class RichMeasure {
+ public:
+  struct Size {
+    double height = 0;        // as RichLayout::height()
+    int lines = 0;            // as RichLayout::lineCount()
+    double naturalWidth = 0;  // the unwrapped width, as RichLayout::width() without a wrap width
+    friend bool operator==(const Size&, const Size&) = default;
+  };
+  struct Counts {
+    int measured = 0;  // paragraphs answered without a layout
+    int laidOut = 0;   // paragraphs handed to Pango
+    int shaped = 0;    // distinct words shaped
+  };
+
+  // `context` gives the font map, resolution and font options, as RichLayout's does.
+  explicit RichMeasure(Glib::RefPtr<Pango::Context> context);
+  ~RichMeasure();
+  RichMeasure(const RichMeasure&) = delete;
+  RichMeasure& operator=(const RichMeasure&) = delete;
+
+  // One measurer for every context on the same font map, resolution, font options and
+  // language; it lives while someone holds it.
+  static std::shared_ptr<RichMeasure> forContext(const Glib::RefPtr<Pango::Context>& context);
+  // Whether `context` lays text out as this measurer's does.
+  bool serves(const Glib::RefPtr<Pango::Context>& context) const;
+
+  // The size RichLayout gives `text` wrapped at `width` (0 or less: no wrap), or nullopt when
+  // the paragraph holds something this cannot match (another script, marks, emoji, a word wider
+  // than the line, a hard break, letter spacing, a cut by `maxLines`).
+  std::optional<Size> measure(const RichText& text, double width, double textScale = 1.0,
+                              int maxLines = 0);
+  // measure(), or a RichLayout where it has no answer.
+  Size size(const RichText& text, double width, double textScale = 1.0, int maxLines = 0);
+
+  // Shapes the words of all `texts` not cached yet, one batch per font, so a chapter's first
+  // measuring shapes little more than one paragraph's worth of calls.
+  void prepare(const std::vector<const RichText*>& texts, double textScale = 1.0);
+
+  const Counts& counts() const { return _counts; }
+
+ private:
+  struct Face;
+  struct StyleFont;
+  struct Probe;
+  struct Paragraph;
+
+  int styleFontOf(const RichStyle& style, double scale);
+  int faceOf(StyleFont& sf, char32_t c);
+  int vstyleOf(const RichStyle& style, int styleFont, int face, char32_t sample, double scale);
+  int iconWidth(const RichStyle& style, int styleFont, char32_t c, double scale);
+  int lineHeight(const std::vector<int>& vstyles);
+  // A stretch between two breaks, in Pango units.
+  struct Piece {
+    std::size_t begin = 0, end = 0;  // characters
+    long width = 0;                  // shaped on its own
+    long kernNext = 0;               // added to its last character by the next one
+    long kernPrev = 0;               // added to its first character by the one before
+    long dropped = 0;                // the white character a break after it leaves out
+  };
+  bool analyse(const RichText& text, double scale, Paragraph& out);
+  // The pieces of `p`, and the words and pairs across breaks not shaped yet.
+  bool collect(const Paragraph& p, std::vector<Piece>& pieces,
+               std::vector<std::pair<int, std::string>>& missing,
+               std::vector<std::pair<int, std::uint64_t>>& pairs);
+  void shapeMissing(std::vector<std::pair<int, std::string>>& missing,
+                    std::vector<std::pair<int, std::uint64_t>>& pairs);
+
+  Glib::RefPtr<Pango::Context> _context;
+  std::vector<std::unique_ptr<Face>> _faces;
+  std::vector<std::unique_ptr<StyleFont>> _styleFonts;
+  struct VStyle {
+    RichStyle style;
+    char32_t sample = 'x';
+    int styleFont = 0;
+    int face = 0;
+    double scale = 1.0;
+  };
+  std::vector<VStyle> _vstyles;
+  std::map<std::vector<int>, int> _lineHeights;  // Pango units
+  struct IconWidth {
+    int styleFont = 0;
+    char32_t c = 0;
+    double spacingAfter = 0;
+    int width = 0;  // Pango units
+  };
+  std::vector<IconWidth> _iconWidths;
+  Counts _counts;
+};
+
+}  // namespace cv
