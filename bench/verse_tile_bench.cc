@@ -99,6 +99,10 @@ void BM_Psalm119(benchmark::State& state) {
       tags.retag(t);
       paragraphs.push_back(cv::verseParagraph(t, tags, theme));
     }
+    // The chapter's new words shaped in one batch per font, as the reader does on opening it.
+    std::vector<const cv::RichText*> all;
+    for (const cv::RichText& paragraph : paragraphs) all.push_back(&paragraph);
+    measure.prepare(all);
     std::vector<std::unique_ptr<cv::RichLayout>> layouts;
     double y = 0;
     painted = 0;

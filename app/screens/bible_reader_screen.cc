@@ -303,6 +303,7 @@ void BibleReaderScreen::_refresh(bool restyle) {
   _selection->setVerses(_verses);
 
   _rowState = _readerState();
+  _estimateTexts.clear();
   const ReaderState& state = _rowState;
   _updateItemViews();
   _updateChips();
@@ -380,10 +381,23 @@ std::unique_ptr<Gtk::Widget> BibleReaderScreen::_buildRow(int index) {
 }
 
 double BibleReaderScreen::_estimateRow(int index, int width) const {
-  return VerseTile::estimateHeight(verseTileInputs(_rowState, _state, index), _context.theme.theme(),
-                                   _context.theme.textScale(),
-                                   width - std::max(0, _paddingLeft) - std::max(0, _paddingRight),
-                                   *_measure);
+  const Theme& theme = _context.theme.theme();
+  const double scale = _context.theme.textScale();
+  if (_estimateTexts.size() != static_cast<std::size_t>(_list->rowCount())) {
+    _estimateTexts.clear();
+    std::vector<const RichText*> all;
+    for (int i = 0; i < _list->rowCount(); ++i) {
+      _estimateTexts.push_back(VerseTile::paragraphFor(verseTileInputs(_rowState, _state, i), theme));
+    }
+    for (const auto& t : _estimateTexts) {
+      if (t) all.push_back(&*t);
+    }
+    _measure->prepare(all, scale);
+  }
+  const auto& paragraph = _estimateTexts[static_cast<std::size_t>(index)];
+  if (!paragraph) return -1;
+  return VerseTile::heightFor(*paragraph, scale,
+                              width - std::max(0, _paddingLeft) - std::max(0, _paddingRight), *_measure);
 }
 
 void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle) {

@@ -190,6 +190,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   int _paddingLeft = -1, _paddingRight = -1;
   // Sizes rows not built yet, and their paragraphs once built (the views share it).
   std::shared_ptr<RichMeasure> _measure;
+  // The rows' paragraphs for estimating, composed together on the first estimate after a
+  // change so the chapter's new words are shaped in one batch; empty until then.
+  mutable std::vector<std::optional<RichText>> _estimateTexts;
   int _chipsLeft = -1, _chipsRight = -1;
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 

@@ -100,13 +100,15 @@ void VerseTile::update(VerseTileInputs inputs, const Theme& theme, double textSc
   queue_draw();
 }
 
-double VerseTile::estimateHeight(const VerseTileInputs& inputs, const Theme& theme,
-                                 double textScale, int width, RichMeasure& measure) {
-  if (inputs.secondText) return -1;
+std::optional<RichText> VerseTile::paragraphFor(const VerseTileInputs& inputs, const Theme& theme) {
+  if (inputs.secondText) return std::nullopt;
   VerseTags tags;
   tags.retag(inputs);
-  const RichMeasure::Size size = measure.size(verseParagraph(inputs, tags, theme),
-                                              std::max(1, width - 2 * kTextInset), textScale);
+  return verseParagraph(inputs, tags, theme);
+}
+
+double VerseTile::heightFor(const RichText& paragraph, double textScale, int width, RichMeasure& measure) {
+  const RichMeasure::Size size = measure.size(paragraph, std::max(1, width - 2 * kTextInset), textScale);
   return std::ceil(size.height) + 2 * kTextInset;
 }
 

@@ -35,10 +35,11 @@ class VerseTile : public Gtk::EventBox {
   // The tap at a tile-local point, as a click would run it: a tagged run's handler, or onTap.
   void tapAt(double x, double y);
 
-  // The height a tile of `inputs` takes at `width` (margins outside it), without building one;
-  // -1 for a split-view tile, whose parallel body this does not measure.
-  static double estimateHeight(const VerseTileInputs& inputs, const Theme& theme, double textScale,
-                               int width, RichMeasure& measure);
+  // The paragraph a tile of `inputs` shows, without building one; nullopt for a split-view
+  // tile, whose parallel body is not measured this way.
+  static std::optional<RichText> paragraphFor(const VerseTileInputs& inputs, const Theme& theme);
+  // The height of a tile showing `paragraph` at `width` (margins outside it).
+  static double heightFor(const RichText& paragraph, double textScale, int width, RichMeasure& measure);
 
   static constexpr int kFadeMs = 250;
 

@@ -88,7 +88,16 @@ struct RichMeasure::Paragraph {
   std::vector<unsigned char> breaks;
 };
 
-RichMeasure::RichMeasure(Glib::RefPtr<Pango::Context> context) : _context(std::move(context)) {}
+struct RichMeasure::Scratch {
+  Paragraph paragraph;
+  std::vector<Piece> pieces;
+  std::vector<std::pair<int, std::string>> missing;
+  std::vector<std::pair<int, std::uint64_t>> pairs;
+  std::vector<int> styles;
+};
+
+RichMeasure::RichMeasure(Glib::RefPtr<Pango::Context> context)
+    : _context(std::move(context)), _scratch(std::make_unique<Scratch>()) {}
 
 RichMeasure::~RichMeasure() {
   for (auto& f : _faces) g_object_unref(f->font);
@@ -491,12 +500,16 @@ void RichMeasure::prepare(const std::vector<const RichText*>& texts, double text
 std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, double width,
                                                       double textScale, int maxLines) {
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
-  Paragraph p;
+  // Scratch kept across calls, so measuring a paragraph allocates nothing once warm.
+  Scratch& k = *_scratch;
+  Paragraph& p = k.paragraph;
   if (!analyse(text, scale, p)) return std::nullopt;
   const std::size_t n = p.chars.size();
-  std::vector<Piece> pieces;
-  std::vector<std::pair<int, std::string>> missing;
-  std::vector<std::pair<int, std::uint64_t>> pairs;
+  std::vector<Piece>& pieces = k.pieces;
+  std::vector<std::pair<int, std::string>>& missing = k.missing;
+  std::vector<std::pair<int, std::uint64_t>>& pairs = k.pairs;
+  missing.clear();
+  pairs.clear();
   collect(p, pieces, missing, pairs);
   if (!missing.empty() || !pairs.empty()) shapeMissing(missing, pairs);
 
@@ -504,8 +517,8 @@ std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, doub
   // while the next one follows on the line (Pango decides on the item shaped whole), to the
   // next piece's first character unless that one starts a line (Pango shapes a line's rest
   // afresh).
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    Piece& piece = pieces[k];
+  for (std::size_t pk = 0; pk < pieces.size(); ++pk) {
+    Piece& piece = pieces[pk];
     for (std::size_t i = piece.begin; i < piece.end;) {
       const int face = p.chars[i].face;
       std::size_t j = i + 1;
@@ -524,7 +537,7 @@ std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, doub
       const Face& f = *_faces[static_cast<std::size_t>(p.chars[b].face)];
       const auto [left, right] = f.pairs.find(pairKey(p.chars[b - 1].c, p.chars[b].c))->second;
       piece.kernNext = left;
-      pieces[k + 1].kernPrev = right;
+      pieces[pk + 1].kernPrev = right;
     }
     if (p.breaks[b] == 2) {
       const Face& f = *_faces[static_cast<std::size_t>(p.chars[b - 1].face)];
@@ -538,14 +551,15 @@ std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, doub
                                : std::numeric_limits<long>::max();
   Size size;
   long natural = 0;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    natural += pieces[k].width + pieces[k].kernNext + (k > 0 ? pieces[k].kernPrev : 0);
+  for (std::size_t pk = 0; pk < pieces.size(); ++pk) {
+    natural += pieces[pk].width + pieces[pk].kernNext + (pk > 0 ? pieces[pk].kernPrev : 0);
   }
   size.naturalWidth = natural / static_cast<double>(PANGO_SCALE);
   long line = 0;
   long height = 0;
   bool empty = true;
-  std::vector<int> styles;
+  std::vector<int>& styles = k.styles;
+  styles.clear();
   auto addStyles = [&](const Piece& piece) {
     for (std::size_t i = piece.begin; i < piece.end; ++i) {
       const int v = p.chars[i].vstyle;

@@ -64,6 +64,7 @@ class RichMeasure {
   struct StyleFont;
   struct Probe;
   struct Paragraph;
+  struct Scratch;
 
   int styleFontOf(const RichStyle& style, double scale);
   int faceOf(StyleFont& sf, char32_t c);
@@ -106,6 +107,7 @@ class RichMeasure {
   };
   std::vector<IconWidth> _iconWidths;
   Counts _counts;
+  std::unique_ptr<Scratch> _scratch;
 };
 
 }  // namespace cv

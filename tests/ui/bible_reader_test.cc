@@ -481,5 +481,25 @@ TEST(BibleReaderScreenshots, KjvSelectionAndStrongsLightAndDark) {
   }
 }
 
+// The long psalm with Strong's marking, at the top and after one scroll to verse 100: the
+// rows' estimates put it where it lands once built, and nothing is clipped or overlaps.
+TEST(BibleReaderScreenshots, Psalm119WithStrongsLandsAJumpAtOnce) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "the converted KJV is not in the bundle";
+  for (int width : {560, 1200}) {
+    ReaderWindow w(kBundleData, width, 900);
+    w.state().setStrongsMarking(true);
+    BibleReaderScreen& reader = w.open(19, 119);
+    ASSERT_TRUE(runUntil([&] { return !reader.strongsSpans().empty() && reader.tileOf(1) != nullptr; }));
+    w.screenshot("reader_psalm119_top_" + std::to_string(width));
+    CvLazyList& list = reader.list();
+    const double top = list.rowTop(99);
+    list.scrollToRow(99);
+    ASSERT_TRUE(runUntil([&] { return list.isBuilt(99) && list.rowWidget(99)->get_mapped(); }));
+    EXPECT_DOUBLE_EQ(list.rowTop(99), top);
+    EXPECT_NEAR(list.vadjustment()->get_value(), top, 0.5);
+    w.screenshot("reader_psalm119_v100_" + std::to_string(width));
+  }
+}
+
 }  // namespace
 }  // namespace cv

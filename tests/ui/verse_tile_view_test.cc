@@ -411,7 +411,7 @@ TEST_F(VerseTileWindow, LazyListEstimateLandsAJumpWithoutRetrying) {
   auto measure = std::make_shared<RichMeasure>(list.create_pango_context());
   list.setBuilder([](int i) { return std::make_unique<VerseTile>(unevenRow(i), lightTheme(), 1.0); });
   list.setHeightEstimate([&](int i, int width) {
-    return VerseTile::estimateHeight(unevenRow(i), lightTheme(), 1.0, width, *measure);
+    return VerseTile::heightFor(*VerseTile::paragraphFor(unevenRow(i), lightTheme()), 1.0, width, *measure);
   });
   list.setRowCount(176);
   show(list, 560, 900);
