@@ -129,6 +129,29 @@ BENCHMARK(BM_Psalm119)
     ->ArgNames({"width", "cold"})
     ->Unit(benchmark::kMillisecond);
 
+// The measuring step alone: all 176 composed paragraphs measured by a kept measurer.
+void BM_Psalm119MeasureOnly(benchmark::State& state) {
+  static const int fonts =
+      cv::registerFontFilesHeadless(std::string(CV_SOURCE_DIR) + "/assets/fonts");
+  const Chapter& c = psalm119();
+  if (!c.ok || fonts == 0) return state.SkipWithError("Psalm 119 or the fonts not found");
+  const double width = static_cast<double>(state.range(0)) - 2 * 16 - 2 * 8;
+  const cv::Theme theme = cv::buildTheme(cv::Brightness::light);
+  std::vector<cv::RichText> paragraphs;
+  for (const cv::VerseTileInputs& t : c.tiles) {
+    cv::VerseTags tags;
+    tags.retag(t);
+    paragraphs.push_back(cv::verseParagraph(t, tags, theme));
+  }
+  cv::RichMeasure measure(cv::headlessPangoContext());
+  for (auto _ : state) {
+    double y = 0;
+    for (const cv::RichText& paragraph : paragraphs) y += measure.size(paragraph, width).height;
+    benchmark::DoNotOptimize(y);
+  }
+}
+BENCHMARK(BM_Psalm119MeasureOnly)->Arg(560)->Arg(1200)->Unit(benchmark::kMillisecond);
+
 // For reference, the way before measuring: every paragraph laid out by Pango at `width`.
 void BM_Psalm119AllPango(benchmark::State& state) {
   static const int fonts =
