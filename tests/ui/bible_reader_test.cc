@@ -220,6 +220,33 @@ TEST_F(BibleReaderReal, ChapterBarClearsTheFloatingTabBar) {
   }
 }
 
+// Both "Chapter" buttons are text buttons in the theme's accent in either brightness, the
+// count between them in the muted colour; the toolkit's own button grey read as dimmed on the
+// dark page.
+TEST_F(BibleReaderReal, ChapterButtonsTakeTheAccentInLightAndDark) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ReaderWindow w(kBundleData);
+    w.app->theme().overrideDesktopDark(dark);
+    BibleReaderScreen& reader = w.open(43, 3);
+    const CvTokens& tokens = dark ? CvTokens::dark() : CvTokens::light();
+    ASSERT_TRUE(runUntil([&] { return cvTokensOf(reader) == tokens; }));
+    for (Gtk::Button* button : {&reader.prevButton(), &reader.nextButton()}) {
+      SCOPED_TRACE(button->get_name());
+      EXPECT_TRUE(button->get_sensitive());
+      std::vector<Gtk::Label*> labels;
+      test::collectAll(*button, labels);  // the chevron icon and the text
+      ASSERT_EQ(labels.size(), 2u);
+      for (Gtk::Label* label : labels) {
+        EXPECT_TRUE(runUntil([&] {
+          return label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL) == cvRgba(tokens.accent);
+        })) << label->get_text();
+      }
+    }
+    EXPECT_EQ(reader.chapterLabel().get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL), cvRgba(tokens.muted));
+  }
+}
+
 TEST_F(BibleReaderReal, JohnThreeShowsTheWordsOfChristInRed) {
   ReaderWindow w(kBundleData);
   BibleReaderScreen& reader = w.open(43, 3);
