@@ -160,7 +160,13 @@ TEST(ReaderSelectionView, WheelMovesTheHandlesAndAHandleDraggedPastTheOtherRever
   const bool extended = runUntil([&] { return r.selection().wordSel()->lastVerse() == 4; }, 5000);
   test::pointerButton(false);
   ASSERT_TRUE(extended) << "focus " << r.selection().wordSel()->focus.verse << ":" << r.selection().wordSel()->focus.start;
-  ASSERT_TRUE(runUntil([&] { return r.selectionHandles().handleView(false).get_mapped(); }, 5000));
+  // Mapped when shown, placed by the next layout (never placed before, a view is 1 px high).
+  ASSERT_TRUE(runUntil([&] {
+    Gtk::Widget& start = r.selectionHandles().handleView(true);
+    Gtk::Widget& end = r.selectionHandles().handleView(false);
+    return start.get_mapped() && end.get_mapped() && start.get_allocated_height() > 1 &&
+           end.get_allocated_height() > 1;
+  }, 5000));
 
   // Wheel down over the list: the handles move with the text; the popup's hiding flag is set.
   const int top0 = w.handleTop(true);
