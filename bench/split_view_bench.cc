@@ -112,7 +112,8 @@ struct SplitReader {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
     Hook<F> hook{false, &ready, Clock::now(), frameMs, layoutMs, Clock::now()};
     const gulong before = g_signal_connect(clock, "before-paint", G_CALLBACK(&Hook<F>::before), &hook);
-    const gulong laid = g_signal_connect(clock, "layout", G_CALLBACK(&Hook<F>::layout), &hook);
+    // After the layout phase's own handlers, which GTK connects when a resize is queued.
+    const gulong laid = g_signal_connect_after(clock, "layout", G_CALLBACK(&Hook<F>::layout), &hook);
     const gulong after = g_signal_connect(clock, "after-paint", G_CALLBACK(&Hook<F>::after), &hook);
     const bool done = pumpUntil([&] { return hook.painted; });
     g_signal_handler_disconnect(clock, before);
