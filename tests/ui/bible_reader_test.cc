@@ -170,7 +170,7 @@ TEST_F(BibleReaderReal, BibleTabOpensGenesisOne) {
   w.shell().chooseEntry(RootShell::kBible);
   // Book list, chapter grid, verse grid, "Read whole chapter".
   dynamic_cast<BibleScreen&>(w.tab().rootPage()).bookRow(1)->clicked();
-  dynamic_cast<BibleChapterScreen&>(w.tab().topPage()).grid().cell(1)->clicked();
+  dynamic_cast<BibleChapterScreen&>(w.tab().topPage()).grid().activate(1);
   dynamic_cast<BibleVerseScreen&>(w.tab().topPage()).wholeChapterButton().clicked();
   ASSERT_EQ(w.tab().pageCount(), 4);
   auto& reader = dynamic_cast<BibleReaderScreen&>(w.tab().topPage());
