@@ -351,7 +351,8 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-search-kicker", "  color: " + h(c.primary) + ";\n  font-size: " + fs(11) +
                                 ";\n  font-weight: 700;\n  letter-spacing: 1.2px;\n");
   rule(".cv-ref-card", "  background-color: " + alpha(c.primaryContainer, 0.45) + ";\n  border-radius: 14px;\n");
-  rule(".cv-ref-label", "  font-size: " + fs(16) + ";\n  font-weight: 700;\n");
+  // In the text colour: a button's own label colour is the light theme's on a dark page.
+  rule(".cv-ref-label", "  font-size: " + fs(16) + ";\n  font-weight: 700;\n  color: " + h(c.onSurface) + ";\n");
   rule(".cv-ref-clamped", "  font-size: " + fs(11) + ";\n  color: " + h(t.muted) + ";\n");
   rule(".cv-search-status", "  font-size: " + fs(12) + ";\n  color: " + h(t.muted) + ";\n");
   rule(".cv-search-narrow", "  font-size: " + fs(12) + ";\n  color: " + h(c.primary) + ";\n");
