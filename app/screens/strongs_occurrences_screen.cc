@@ -145,14 +145,16 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   }
   auto* entry = Gtk::make_managed<CvActivatableRow>();
   entry->set_name("occurrence");
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  column->set_margin_top(8);
-  column->set_margin_bottom(8);
-  auto* ref = Gtk::make_managed<Gtk::Label>(text::toU8(occurrenceReference(books, v, _language)));
-  ref->set_name("occurrenceRef");
-  ref->get_style_context()->add_class("cv-occurrence-ref");
-  ref->set_xalign(0);
-  column->pack_start(*ref, Gtk::PACK_SHRINK);
+
+  // The reference line and the verse are one text, and the divider is the item's border: each
+  // widget an entry holds costs its own style and size work, which is most of building a row.
+  RichStyle refStyle;
+  refStyle.families = {"Lato"};
+  refStyle.size = 12;
+  refStyle.weight = 700;
+  refStyle.color = Rgba{theme.colors.onSurface};
+  RichText rich;
+  rich.runs.push_back(RichRun{occurrenceReference(books, v, _language) + u"\n", refStyle, nullptr, RichCursor::inherit});
 
   RichStyle base;
   if (auto family = readingFontFamily(_typeface)) base.families = {*family};
@@ -167,7 +169,6 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
     italics.push_back({s, e});
   }
   const std::u16string& verseText = occurrenceVerseText(*_kjv, v);
-  RichText rich;
   for (const EmphasisRun& run :
        emphasise(verseText, occurrenceEmphasis(*_index, _codeIndex, v), italics)) {
     RichStyle style = run.emphasised ? bold : base;
@@ -177,8 +178,9 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   auto* text = Gtk::make_managed<CvRichText>();
   text->set_name("occurrenceText");
   text->setText(std::move(rich), cvTextScaleOf(*this));
-  column->pack_start(*text, Gtk::PACK_SHRINK);
-  entry->add(*column);
+  text->set_margin_top(8);
+  text->set_margin_bottom(8);
+  entry->add(*text);
   const bool listed = std::any_of(books.begin(), books.end(), [&](const BibleBook& b) { return b.number() == v.book; });
   if (listed) {
     entry->signal_activated().connect([this, v] {
@@ -190,7 +192,7 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
     entry->set_can_focus(false);
   }
   item->pack_start(*entry, Gtk::PACK_SHRINK);
-  item->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
+  item->get_style_context()->add_class("cv-occurrence");
   item->show_all();
   return item;
 }

@@ -263,7 +263,8 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   std::vector<CvRichText*> texts;
   test::collectAll(*s->entryWidget(0), texts);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_FALSE(texts[0]->text().text().empty());  // Genesis 2:4, from the KJV the screen kept
+  // The reference line, then Genesis 2:4 from the KJV the screen kept.
+  EXPECT_EQ(texts[0]->text().text().find(u"Genesis 2:4\nThese are the generations"), 0u);
 }
 
 // On a wide window the chips keep their natural widths on one line from the left, and the
