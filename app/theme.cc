@@ -351,7 +351,8 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-search-kicker", "  color: " + h(c.primary) + ";\n  font-size: " + fs(11) +
                                 ";\n  font-weight: 700;\n  letter-spacing: 1.2px;\n");
   rule(".cv-ref-card", "  background-color: " + alpha(c.primaryContainer, 0.45) + ";\n  border-radius: 14px;\n");
-  rule(".cv-ref-label", "  font-size: " + fs(16) + ";\n  font-weight: 700;\n");
+  // In the text colour: a button's own label colour is the light theme's on a dark page.
+  rule(".cv-ref-label", "  font-size: " + fs(16) + ";\n  font-weight: 700;\n  color: " + h(c.onSurface) + ";\n");
   rule(".cv-ref-clamped", "  font-size: " + fs(11) + ";\n  color: " + h(t.muted) + ";\n");
   rule(".cv-search-status", "  font-size: " + fs(12) + ";\n  color: " + h(t.muted) + ";\n");
   rule(".cv-search-narrow", "  font-size: " + fs(12) + ";\n  color: " + h(c.primary) + ";\n");
@@ -363,7 +364,8 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-occurrence-book", "  background-color: " + alpha(c.primaryContainer, 0.35) + ";\n  color: " +
                                   h(c.onPrimaryContainer) + ";\n  font-size: " + fs(12) +
                                   ";\n  font-weight: 700;\n  padding: 6px 16px;\n");
-  rule(".cv-occurrence-ref", "  font-size: " + fs(12) + ";\n  font-weight: 700;\n");
+  // An occurrence ends with a divider, drawn as its border.
+  rule(".cv-occurrence", "  border-bottom: 1px solid " + h(t.divider) + ";\n");
   rule("button.cv-plain-row", "  background-color: transparent;\n  background-image: none;\n  border: none;\n"
                               "  box-shadow: none;\n  text-shadow: none;\n  border-radius: 0;\n  padding: 0;\n");
   rule("button.cv-plain-row:hover", "  background-color: " + alpha(c.onSurface, 0.04) + ";\n");

@@ -45,6 +45,27 @@ bool untilPainted(Gtk::Window& window, F ready) {
   return done;
 }
 
+// Delivers a key press and its release to `window`'s focus widget, as the keyboard would.
+inline void pressKey(Gtk::Window& window, guint keyval) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkKeymapKey* keys = nullptr;
+  gint found = 0;
+  guint16 code = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &found) && found > 0)
+    code = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = code;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
 // Runs whatever the main loop has pending.
 inline void settle() {
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);

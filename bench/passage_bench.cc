@@ -156,6 +156,7 @@ struct Window {
   // Frame timings of the window's frame clock.
   Clock::time_point beforePaint;
   double lastFrameWork = 0;  // before-paint to after-paint, ms
+  double lastLayout = 0;     // before-paint to the end of the layout phase, ms
   int painted = 0;
 
   Window() {
@@ -168,6 +169,11 @@ struct Window {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
     g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                        static_cast<Window*>(self)->beforePaint = Clock::now();
+                     }),
+                     this);
+    g_signal_connect_after(clock, "layout", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       auto* w = static_cast<Window*>(self);
+                       w->lastLayout = msSince(w->beforePaint);
                      }),
                      this);
     g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
@@ -189,10 +195,11 @@ struct Window {
     host = nullptr;
     settle();
   }
-  // Pumps until a frame has been painted after this call.
-  bool nextFrame() {
+  // Pumps until a frame has been painted after this call. `redrawAll` asks for one that paints
+  // the whole window; without it the frame comes from what the app itself asked to redraw.
+  bool nextFrame(bool redrawAll = true) {
     const int seen = painted;
-    gtk_widget_queue_draw(GTK_WIDGET(window.gobj()));
+    if (redrawAll) gtk_widget_queue_draw(GTK_WIDGET(window.gobj()));
     return pumpUntil([&] { return painted > seen; });
   }
   void settle() {
@@ -249,10 +256,13 @@ void BM_DragFocusChangeToFrame(benchmark::State& state) {
   for (auto _ : state) {
     ++step;
     const cv::CvPoint to = w.pointOf(5 + step % 2, 4 + (step / 2) % 20);
+    // Idle for more than a frame interval first, as a pointer at rest between two moves, so
+    // the frame clock is not still pacing after the last frame.
+    cv::bench::pumpFor(25);
     const auto start = Clock::now();
     selection.update(to);
     const double handler = msSince(start);
-    w.nextFrame();
+    w.nextFrame(false);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     handlerMax = std::max(handlerMax, handler);
     frameMax = std::max(frameMax, w.lastFrameWork);
@@ -286,7 +296,7 @@ void BM_ScrollFrame(benchmark::State& state) {
     const double next = adjustment->get_value() + 14;
     const auto start = Clock::now();
     adjustment->set_value(next > max ? 0 : next);
-    w.nextFrame();
+    w.nextFrame(false);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     frameMax = std::max(frameMax, w.lastFrameWork);
     frameSum += w.lastFrameWork;
@@ -312,7 +322,8 @@ void BM_AutoScrollFrames(benchmark::State& state) {
   const auto bar = w.host->bar().globalBox();
   const double bottom = bar ? std::min(viewport.bottom(), bar->top()) : viewport.bottom();
   selection.update({viewport.left() + 60, bottom - 30});
-  double frameMax = 0, frameSum = 0, gapMax = 0;
+  double frameMax = 0, frameSum = 0, gapMax = 0, layoutMax = 0;
+  int late = 0;
   auto last = Clock::now();
   for (auto _ : state) {
     const int seen = w.painted;
@@ -322,6 +333,8 @@ void BM_AutoScrollFrames(benchmark::State& state) {
     last = now;
     state.SetIterationTime(gap / 1000.0);
     gapMax = std::max(gapMax, gap);
+    if (gap > 20) ++late;  // later than one frame interval and its jitter
+    layoutMax = std::max(layoutMax, w.lastLayout);
     frameMax = std::max(frameMax, w.lastFrameWork);
     frameSum += w.lastFrameWork;
     // At either end the offset stops moving and nothing more is painted: turn round.
@@ -336,6 +349,9 @@ void BM_AutoScrollFrames(benchmark::State& state) {
   state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
   state.counters["frame_max_ms"] = frameMax;
   state.counters["gap_max_ms"] = gapMax;
+  state.counters["late_frames"] = late;
+  // The slowest layout phase: rows measured and allocated after a unit changed its text.
+  state.counters["layout_max_ms"] = layoutMax;
   state.counters["focus_verse"] = selection.ranges().empty() ? 0 : selection.ranges().back().verse;
   w.close();
 }

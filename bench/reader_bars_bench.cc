@@ -1,7 +1,8 @@
 // The reader's verse action bar on the real bundle, in a window under an X server (run it with
 // xvfb-run): a colour swatch clicked on a selection of Psalm 119 to the first frame painted
-// with the new colour, and the click's own work before that frame (update_ms). Only the
-// selected rows' inputs change, so only they are redrawn.
+// with the new colour, and the click's own work before that frame (update_ms), alone and in
+// split view with Strong's marking. Only the selected rows' inputs change, so only they are
+// redrawn.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -72,11 +73,28 @@ Reader& reader() {
   return *r;
 }
 
-// Selects the first `range(0)` verses, then alternates yellow and blue on them.
+// Selects the first `range(0)` verses, then alternates yellow and blue on them; with
+// `range(1)` in split view beside the WEB with Strong's marking on and its index loaded.
 void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
   Reader& r = reader();
   if (!r.ok) return state.SkipWithError("the bundle did not open Psalm 119");
   const int count = static_cast<int>(state.range(0));
+  const bool split = state.range(1) != 0;
+  cv::AppState& app = r.app->state();
+  if (split) {
+    app.setStrongsMarking(true);
+    app.setBibleSplitLang("web");
+  } else {
+    app.setStrongsMarking(false);
+    app.setBibleSplit(false);
+  }
+  if (!r.untilPainted([&] {
+        return r.reader->page().splitActive() == split &&
+               (!split || (app.repo().loadedStrongs() && r.reader->tileOf(count) != nullptr));
+      })) {
+    return state.SkipWithError("split view did not show");
+  }
+  r.settle();
   r.reader->_clearSel();
   for (int v = 1; v <= count; ++v) r.reader->_onVerseTap(v);
   r.settle();
@@ -89,6 +107,9 @@ void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
   for (auto _ : state) {
     blue = !blue;
     const std::string color = blue ? "blue" : "yellow";
+    // Idle for more than a frame interval first, as between a user's clicks, so the frame
+    // clock is not still pacing after the last frame.
+    cv::bench::pumpFor(25);
     const auto start = Clock::now();
     bar->colorSwatches()[blue ? 1 : 0]->clicked();
     updateSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -107,6 +128,10 @@ void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
   r.reader->_clearSel();
   r.settle();
 }
-BENCHMARK(BM_ColorClickOnPsalm119Selection)->Arg(3)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorClickOnPsalm119Selection)
+    ->ArgsProduct({{3, 8}, {0, 1}})
+    ->ArgNames({"selected", "split"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

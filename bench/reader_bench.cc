@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,7 +40,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPsalms = 19;
 constexpr double kScrollSpeed = 1800;  // logical pixels per second
 
+using cv::bench::pumpFor;
 using cv::bench::pumpUntil;
+
+// Idle time before each timed action, as a user's click comes well after the last frame: the
+// frame clock paces frames 16.7 ms apart, so an action right after a frame would wait for it.
+constexpr int kIdleBeforeMs = 25;
 
 template <class T>
 bool pumpFuture(const cv::Future<T>& f) {
@@ -55,6 +61,42 @@ long statusKiB(const char* key) {
   }
   return -1;
 }
+
+// The UI thread's CPU time, to tell work from waiting for the frame clock.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Counts the frames a window paints while it lives: 1 when a change showed in the first frame.
+struct FrameCounter {
+  GdkFrameClock* clock;
+  int frames = 0;
+  gulong id;
+  explicit FrameCounter(Gtk::Window& window)
+      : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))),
+        id(g_signal_connect(clock, "after-paint",
+                            G_CALLBACK(+[](GdkFrameClock*, gpointer data) { ++*static_cast<int*>(data); }),
+                            &frames)) {}
+  ~FrameCounter() { g_signal_handler_disconnect(clock, id); }
+};
+
+// Per iteration means of the frames painted and the UI thread's CPU time up to the frame shown.
+struct ActionFigures {
+  double frames = 0, cpuMs = 0;
+  int runs = 0;
+  void add(int f, double cpu) {
+    frames += f;
+    cpuMs += cpu;
+    ++runs;
+  }
+  void report(benchmark::State& state) const {
+    if (runs == 0) return;
+    state.counters["frames"] = frames / runs;
+    state.counters["cpu_ms"] = cpuMs / runs;
+  }
+};
 
 // The app in a 560 × 900 window on the bundle, Strong's marking on, the Bible tab selected.
 struct App {
@@ -111,14 +153,20 @@ App& app() {
 void BM_Psalm119PushToFirstFrame(benchmark::State& state) {
   App& a = app();
   if (!a.ok) return state.SkipWithError("the bundle did not start");
+  ActionFigures figures;
   for (auto _ : state) {
+    pumpFor(kIdleBeforeMs);
+    FrameCounter painted(a.window);
+    const double cpu = threadCpuMs();
     const auto start = Clock::now();
     cv::BibleReaderScreen* r = a.push(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    figures.add(painted.frames, threadCpuMs() - cpu);
     a.nav().pop();
     a.settle();
   }
+  figures.report(state);
 }
 BENCHMARK(BM_Psalm119PushToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -129,15 +177,21 @@ void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
   if (!a.ok) return state.SkipWithError("the bundle did not start");
   cv::BibleReaderScreen* r = a.push(kPsalms, 118);
   a.untilPainted([&] { return App::showing(r, 118); });
+  ActionFigures figures;
   for (auto _ : state) {
+    pumpFor(kIdleBeforeMs);
+    FrameCounter painted(a.window);
+    const double cpu = threadCpuMs();
     const auto start = Clock::now();
     r->_goto(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    figures.add(painted.frames, threadCpuMs() - cpu);
     r->_goto(kPsalms, 118);
     a.untilPainted([&] { return App::showing(r, 118); });
     a.settle();
   }
+  figures.report(state);
   a.nav().pop();
   a.settle();
 }

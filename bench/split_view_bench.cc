@@ -91,12 +91,16 @@ struct SplitReader {
     F* ready;
     Clock::time_point begun;
     double* frameMs;
+    double* layoutMs;
+    Clock::time_point laidOut;
     static void before(GdkFrameClock*, gpointer data) { static_cast<Hook*>(data)->begun = Clock::now(); }
+    static void layout(GdkFrameClock*, gpointer data) { static_cast<Hook*>(data)->laidOut = Clock::now(); }
     static void after(GdkFrameClock*, gpointer data) {
       auto* h = static_cast<Hook*>(data);
       if (h->painted || !(*h->ready)()) return;
       h->painted = true;
       if (h->frameMs != nullptr) *h->frameMs = std::chrono::duration<double, std::milli>(Clock::now() - h->begun).count();
+      if (h->layoutMs != nullptr) *h->layoutMs = std::chrono::duration<double, std::milli>(h->laidOut - h->begun).count();
     }
   };
 
@@ -104,13 +108,16 @@ struct SplitReader {
   // gets that frame's own work: from its before-paint to its after-paint (update, layout and
   // paint), without the wait for the frame to start.
   template <class F>
-  bool untilPainted(F ready, double* frameMs = nullptr) {
+  bool untilPainted(F ready, double* frameMs = nullptr, double* layoutMs = nullptr) {
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-    Hook<F> hook{false, &ready, Clock::now(), frameMs};
+    Hook<F> hook{false, &ready, Clock::now(), frameMs, layoutMs, Clock::now()};
     const gulong before = g_signal_connect(clock, "before-paint", G_CALLBACK(&Hook<F>::before), &hook);
+    // After the layout phase's own handlers, which GTK connects when a resize is queued.
+    const gulong laid = g_signal_connect_after(clock, "layout", G_CALLBACK(&Hook<F>::layout), &hook);
     const gulong after = g_signal_connect(clock, "after-paint", G_CALLBACK(&Hook<F>::after), &hook);
     const bool done = pumpUntil([&] { return hook.painted; });
     g_signal_handler_disconnect(clock, before);
+    g_signal_handler_disconnect(clock, laid);
     g_signal_handler_disconnect(clock, after);
     return done;
   }
@@ -139,16 +146,20 @@ void BM_SplitChapterClickToFrame(benchmark::State& state) {
   r.untilPainted([&] { return r.reader->narrow() == (width < 600); });
   r.settle();
   bool forward = true;
-  double work = 0, slowest = 0, clicks = 0;
+  double work = 0, slowest = 0, clicks = 0, layouts = 0;
   for (auto _ : state) {
     const int to = forward ? 4 : 3;
+    // Idle for more than a frame interval first, as between a user's clicks, so the frame
+    // clock is not still pacing after the last frame.
+    cv::bench::pumpFor(25);
     const auto start = Clock::now();
     (forward ? r.reader->nextButton() : r.reader->prevButton()).clicked();
     const double clickMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    double frameMs = 0;
-    if (!r.untilPainted([&] { return r.shows(43, to); }, &frameMs)) {
+    double frameMs = 0, layoutMs = 0;
+    if (!r.untilPainted([&] { return r.shows(43, to); }, &frameMs, &layoutMs)) {
       return state.SkipWithError("the chapter did not show");
     }
+    layouts += layoutMs;
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     work += clickMs + frameMs;
     clicks += clickMs;
@@ -160,6 +171,8 @@ void BM_SplitChapterClickToFrame(benchmark::State& state) {
   state.counters["work_ms"] = benchmark::Counter(work, benchmark::Counter::kAvgIterations);
   state.counters["max_work_ms"] = slowest;
   state.counters["click_ms"] = benchmark::Counter(clicks, benchmark::Counter::kAvgIterations);
+  // Of the frame's work, its layout pass (rows built and measured) before it paints.
+  state.counters["layout_ms"] = benchmark::Counter(layouts, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SplitChapterClickToFrame)->Arg(1000)->Arg(560)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,17 @@
 // The Strong's occurrences screen for H3068 (5,519 KJV verses) on the real bundle, in a window
 // under an X server (run it with xvfb-run): the push to the first painted frame that shows the
 // list, with the KJV and the Strong's index already loaded, and each scroll step to its frame.
+// Each timed action starts after the main loop has idled for more than a frame interval, as a
+// user's click or wheel step would; "cpu_ms" is the main thread's own time in it, so a wall
+// time far above it is waiting (frame pacing or a second frame), not work.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "bench_window.h"
@@ -15,6 +21,27 @@
 namespace {
 
 using cv::bench::Clock;
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Counts the frames `window` paints while it lives.
+struct FrameCount {
+  explicit FrameCount(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
+    id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer n) { ++*static_cast<int*>(n); }),
+                          &frames);
+  }
+  ~FrameCount() { g_signal_handler_disconnect(clock, id); }
+  GdkFrameClock* clock;
+  gulong id = 0;
+  int frames = 0;
+};
+
+// Lets the previous frame pass, so the timed action does not start right after one.
+void idle() { cv::bench::pumpFor(25); }
 
 struct Window : cv::bench::AppWindow {
   Window() {
@@ -46,22 +73,36 @@ cv::StrongsOccurrencesScreen* open(Window& w) {
 void BM_H3068PushToFirstListFrame(benchmark::State& state) {
   Window& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
+  double cpu = 0, slowest = 0;
+  int frames = 0;
   for (auto _ : state) {
+    idle();
+    FrameCount painted(w.window);
     const auto start = Clock::now();
+    const double cpuStart = threadCpuMs();
     cv::StrongsOccurrencesScreen* s = open(w);
     if (s == nullptr) return state.SkipWithError("no occurrences screen registered");
     w.untilPainted([&] { return s->loaded() && s->get_mapped() && s->list().isBuilt(0); });
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cpu += threadCpuMs() - cpuStart;
+    frames += painted.frames;
+    slowest = std::max(slowest, seconds * 1000);
+    state.SetIterationTime(seconds);
     if (s->verses().size() != 5519) return state.SkipWithError("H3068 does not list 5,519 verses");
     w.stack().pop();
     w.settle();
   }
+  state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["max_ms"] = slowest;
+  // Frames painted up to the one that shows the list: 1 when it lands in the first.
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_H3068PushToFirstListFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One step a page down (arg 0), or a mouse-wheel step (arg 1), to the frame that shows it;
 // "max_ms" is the slowest frame seen. The list is walked from its top towards its end and
-// starts over, so most steps build rows never built before.
+// starts over, so most steps build rows never built before. "cpu_ms" is the mean main-thread
+// time of a step.
 void BM_H3068ScrollStepToFrame(benchmark::State& state) {
   Window& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
@@ -69,17 +110,20 @@ void BM_H3068ScrollStepToFrame(benchmark::State& state) {
   if (s == nullptr) return state.SkipWithError("no occurrences screen registered");
   w.untilPainted([&] { return s->loaded() && s->get_mapped() && s->list().isBuilt(0); });
   auto adj = s->list().vadjustment();
-  double slowest = 0;
+  double slowest = 0, cpu = 0;
   std::vector<double> frames;
   for (auto _ : state) {
+    idle();
     const double page = adj->get_page_size();
     const double step = state.range(0) == 0 ? page : std::pow(std::max(1.0, page), 2.0 / 3.0);
     double target = adj->get_value() + step;
     if (target > adj->get_upper() - page - 1) target = 0;
     const auto start = Clock::now();
+    const double cpuStart = threadCpuMs();
     adj->set_value(target);
     w.untilPainted([&] { return true; });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cpu += threadCpuMs() - cpuStart;
     state.SetIterationTime(seconds);
     slowest = std::max(slowest, seconds * 1000);
     frames.push_back(seconds * 1000);
@@ -87,6 +131,7 @@ void BM_H3068ScrollStepToFrame(benchmark::State& state) {
   std::sort(frames.begin(), frames.end());
   state.counters["max_ms"] = slowest;
   if (!frames.empty()) state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
+  state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<std::size_t>(1, frames.size()));
   state.counters["content_px"] = s->list().contentHeight();
   w.stack().pop();
   w.settle();

@@ -60,6 +60,9 @@ Gtk::Widget& chevronButtonContent(Gtk::Button& button, char32_t glyph, bool icon
   }
   button.set_name(name);
   button.set_relief(Gtk::RELIEF_NONE);
+  // A text button in the theme's accent, as the app's other text buttons; without the class
+  // the toolkit's own button colour (dark grey) shows, which reads as dimmed on a dark page.
+  button.get_style_context()->add_class("cv-text-button");
   button.add(*box);
   return button;
 }

@@ -1,6 +1,7 @@
 // The Bible search screen.
 #include "screens/bible_search_screen.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "data/bible_reference.h"
@@ -71,6 +72,7 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   _chips.set_column_spacing(8);
   _chips.set_row_spacing(8);
   _chips.set_max_children_per_line(8);
+  _chips.set_halign(Gtk::ALIGN_START);
   _versionsChip.set_name("bibleSearchVersions");
   _versionsChip.get_style_context()->add_class("cv-chip");
   _versionsChip.set_relief(Gtk::RELIEF_NONE);
@@ -162,6 +164,22 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   _refresh();
   _sub = _context.state.listen([this] { _refresh(); });
   _context.theme.signal_changed().connect(sigc::track_obj([this] { _list.resetRows(_list.rowCount()); }, *this));
+}
+
+void BibleSearchScreen::ChipWrap::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  Gtk::FlowBox::get_preferred_width_vfunc(minimum, natural);
+  int line = 0, shown = 0;
+  for (const Gtk::Widget* child : get_children()) {
+    const auto* slot = dynamic_cast<const Gtk::Bin*>(child);
+    if (!child->get_visible() || slot == nullptr || slot->get_child() == nullptr || !slot->get_child()->get_visible()) {
+      continue;
+    }
+    int m = 0, n = 0;
+    child->get_preferred_width(m, n);
+    line += n;
+    ++shown;
+  }
+  natural = std::max(minimum, line + std::max(0, shown - 1) * static_cast<int>(get_column_spacing()));
 }
 
 BibleSearchScreen::~BibleSearchScreen() {

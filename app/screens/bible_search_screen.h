@@ -87,7 +87,13 @@ class BibleSearchScreen : public Gtk::Box {
   Gtk::ProgressBar _progressBar;
   Gtk::Box _body{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box* _top = nullptr;  // the result list's header, owned by _list
-  Gtk::FlowBox _chips;
+  // The chips at their natural widths from the left, wrapped when the page is narrower: its
+  // natural width is its shown chips' on one line (a filling flow box stretches them).
+  class ChipWrap : public Gtk::FlowBox {
+   protected:
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  };
+  ChipWrap _chips;
   Gtk::Button _versionsChip;
   Gtk::Label _versionsLabel;
   std::vector<Gtk::Button*> _scopeChips;

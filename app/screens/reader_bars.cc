@@ -65,8 +65,12 @@ std::u16string ReaderBars::bookName() const {
 std::vector<ReaderEdition> ReaderBars::editions(const std::set<int>& selected) const {
   const ReaderPage& page = _reader.page();
   const EditionSource primary{text::toU16(page.abbreviation), page.language, _reader.verses()};
+  std::optional<EditionSource> second;
+  if (page.splitActive()) {
+    second = EditionSource{text::toU16(page.secondAbbreviation), page.secondLanguage, page.secondVerses};
+  }
   if (const BibleBook* book = _context.state.repo().bibleBook(_reader.book())) {
-    return readerEditions(*book, _reader.chapter(), selected, primary, std::nullopt);
+    return readerEditions(*book, _reader.chapter(), selected, primary, second);
   }
   const std::vector<int> listed(selected.begin(), selected.end());
   return {ReaderEdition{primary.abbrev, formatVerseSet(bookName(), _reader.chapter(), listed), primary.verses}};

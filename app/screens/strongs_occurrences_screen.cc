@@ -30,8 +30,8 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _count.get_style_context()->add_class("cv-muted");
   _count.get_style_context()->add_class("cv-body-small");
   _count.set_xalign(0);
-  _count.set_margin_start(16);
-  _count.set_margin_bottom(8);
+  // Lined up with the list's entries, which the page padding centres on a wide window.
+  cvBindPagePadding(_count, CvInsets{16, 0, 16, 8});
   _count.set_text(occurrencesCountLine(0));
   pack_start(_count, Gtk::PACK_SHRINK);
 
@@ -45,7 +45,7 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _loading.pack_start(*loadingText, Gtk::PACK_SHRINK);
   _stack.add(_loading, "loading");
   _list.set_name("strongsOccurrences");
-  _list.setBuilder([this](int i) { return _buildEntry(i); });
+  _list.setBuilder([this](int row) { return _buildRow(row); });
   cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
   _list.setInsets(0, 16);
   _stack.add(_list, "list");
@@ -61,23 +61,50 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
 }
 
 void StrongsOccurrencesScreen::_load() {
-  ContentRepository& repo = _context.state.repo();
-  repo.ensureBible("kjv").onComplete(*this, [this](const Future<ContentRepository::BiblePtr>& kjv) {
-    _kjv = kjv.hasValue() && kjv.value() ? kjv.value() : Bible::empty();
-    _context.state.repo().strongs().onComplete(*this, [this](const Future<ContentRepository::StrongsPtr>& f) {
-      _loaded(f.hasValue() && f.value() ? f.value() : StrongsIndex::empty());
-    });
-  });
+  // Futures already done (the Strong's sheet that opens this screen has both in memory) are
+  // taken at once, so the list is in the first frame instead of the spinner.
+  const Future<ContentRepository::BiblePtr> kjv = _context.state.repo().ensureBible("kjv");
+  if (kjv.isReady()) {
+    _takeKjv(kjv);
+  } else {
+    kjv.onComplete(*this, [this](const Future<ContentRepository::BiblePtr>& f) { _takeKjv(f); });
+  }
+}
+
+void StrongsOccurrencesScreen::_takeKjv(const Future<ContentRepository::BiblePtr>& kjv) {
+  _kjv = kjv.hasValue() && kjv.value() ? kjv.value() : Bible::empty();
+  const Future<ContentRepository::StrongsPtr> index = _context.state.repo().strongs();
+  if (index.isReady()) {
+    _takeIndex(index);
+  } else {
+    index.onComplete(*this, [this](const Future<ContentRepository::StrongsPtr>& f) { _takeIndex(f); });
+  }
+}
+
+void StrongsOccurrencesScreen::_takeIndex(const Future<ContentRepository::StrongsPtr>& index) {
+  _loaded(index.hasValue() && index.value() ? index.value() : StrongsIndex::empty());
 }
 
 void StrongsOccurrencesScreen::_loaded(std::shared_ptr<const StrongsIndex> index) {
   _index = std::move(index);
   if (_codeIndex < 0) _codeIndex = strongsCodeIndex(*_index, _title);
   _verses = _codeIndex >= 0 ? _index->versesFor(_codeIndex) : std::vector<StrongsVerse>{};
+  _perRow = occurrenceEntriesPerRow(_verses.size(), kMaxListRows);
   _count.set_text(occurrencesCountLine(_verses.size()));
-  _list.resetRows(static_cast<int>(_verses.size()));
+  _list.resetRows(occurrenceRowCount(_verses.size(), _perRow));
   _stack.set_visible_child(_list);
   _spinner.stop();
+}
+
+Gtk::Widget* StrongsOccurrencesScreen::entryWidget(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size()) return nullptr;
+  Gtk::Widget* row = _list.rowWidget(rowOfEntry(i));
+  if (row == nullptr || _perRow == 1) return row;
+  auto* box = dynamic_cast<Gtk::Box*>(row);
+  if (box == nullptr) return nullptr;
+  const std::vector<Gtk::Widget*> items = box->get_children();
+  const std::size_t at = static_cast<std::size_t>(i % _perRow);
+  return at < items.size() ? items[at] : nullptr;
 }
 
 void StrongsOccurrencesScreen::_refresh() {
@@ -87,6 +114,18 @@ void StrongsOccurrencesScreen::_refresh() {
   _language = language;
   _typeface = app.typeface();
   if (_index) _list.resetRows(_list.rowCount());
+}
+
+std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildRow(int row) {
+  if (_perRow == 1) return _buildEntry(row);
+  auto entries = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  const int end = std::min(static_cast<int>(_verses.size()), (row + 1) * _perRow);
+  for (int i = row * _perRow; i < end; ++i) {
+    Gtk::Widget* entry = Gtk::manage(_buildEntry(i).release());
+    entries->pack_start(*entry, Gtk::PACK_SHRINK);
+  }
+  entries->show();
+  return entries;
 }
 
 std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
@@ -106,14 +145,16 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   }
   auto* entry = Gtk::make_managed<CvActivatableRow>();
   entry->set_name("occurrence");
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  column->set_margin_top(8);
-  column->set_margin_bottom(8);
-  auto* ref = Gtk::make_managed<Gtk::Label>(text::toU8(occurrenceReference(books, v, _language)));
-  ref->set_name("occurrenceRef");
-  ref->get_style_context()->add_class("cv-occurrence-ref");
-  ref->set_xalign(0);
-  column->pack_start(*ref, Gtk::PACK_SHRINK);
+
+  // The reference line and the verse are one text, and the divider is the item's border: each
+  // widget an entry holds costs its own style and size work, which is most of building a row.
+  RichStyle refStyle;
+  refStyle.families = {"Lato"};
+  refStyle.size = 12;
+  refStyle.weight = 700;
+  refStyle.color = Rgba{theme.colors.onSurface};
+  RichText rich;
+  rich.runs.push_back(RichRun{occurrenceReference(books, v, _language) + u"\n", refStyle, nullptr, RichCursor::inherit});
 
   RichStyle base;
   if (auto family = readingFontFamily(_typeface)) base.families = {*family};
@@ -128,7 +169,6 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
     italics.push_back({s, e});
   }
   const std::u16string& verseText = occurrenceVerseText(*_kjv, v);
-  RichText rich;
   for (const EmphasisRun& run :
        emphasise(verseText, occurrenceEmphasis(*_index, _codeIndex, v), italics)) {
     RichStyle style = run.emphasised ? bold : base;
@@ -138,8 +178,9 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   auto* text = Gtk::make_managed<CvRichText>();
   text->set_name("occurrenceText");
   text->setText(std::move(rich), cvTextScaleOf(*this));
-  column->pack_start(*text, Gtk::PACK_SHRINK);
-  entry->add(*column);
+  text->set_margin_top(8);
+  text->set_margin_bottom(8);
+  entry->add(*text);
   const bool listed = std::any_of(books.begin(), books.end(), [&](const BibleBook& b) { return b.number() == v.book; });
   if (listed) {
     entry->signal_activated().connect([this, v] {
@@ -151,7 +192,7 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
     entry->set_can_focus(false);
   }
   item->pack_start(*entry, Gtk::PACK_SHRINK);
-  item->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
+  item->get_style_context()->add_class("cv-occurrence");
   item->show_all();
   return item;
 }

@@ -11,6 +11,7 @@
 #include "app_state.h"
 #include "data/strongs.h"
 #include "models/bible.h"
+#include "platform/future.h"
 #include "screens/screen_context.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_lazy_list.h"
@@ -19,9 +20,16 @@
 namespace cv {
 
 // Main thread only. Loads the KJV and the Strong's index when built and keeps both for its
-// life, so a memory-pressure eviction never empties an open list.
+// life, so a memory-pressure eviction never empties an open list. When both are in memory
+// already, the list shows in the screen's first frame.
+//
+// The lazy list estimates each unmeasured row from all its rows, so one layout costs the square
+// of its row count; a code in thousands of verses (H3068: 5,519) puts several consecutive
+// entries in one list row, so the list never holds more than kMaxListRows rows.
 class StrongsOccurrencesScreen : public Gtk::Box {
  public:
+  static constexpr int kMaxListRows = 768;
+
   // `codeIndex` below 0 looks the code up by `title` ("H3068") once the index has loaded.
   StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title);
 
@@ -30,11 +38,20 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   int codeIndex() const { return _codeIndex; }
   CvLazyList& list() { return _list; }
   Gtk::Label& countLabel() { return _count; }
+  // Entries (verses) per list row: 1 up to kMaxListRows verses, more above.
+  int entriesPerRow() const { return _perRow; }
+  // The list row holding entry `i`.
+  int rowOfEntry(int i) const { return i / _perRow; }
+  // Entry `i`'s item (heading, entry, divider) while its list row is built, else null.
+  Gtk::Widget* entryWidget(int i) const;
 
  private:
   void _load();
+  void _takeKjv(const Future<std::shared_ptr<const Bible>>& kjv);
+  void _takeIndex(const Future<std::shared_ptr<const StrongsIndex>>& index);
   void _loaded(std::shared_ptr<const StrongsIndex> index);
   void _refresh();
+  std::unique_ptr<Gtk::Widget> _buildRow(int row);
   std::unique_ptr<Gtk::Widget> _buildEntry(int i);
 
   ScreenContext _context;
@@ -43,6 +60,7 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   std::shared_ptr<const Bible> _kjv;
   std::shared_ptr<const StrongsIndex> _index;
   std::vector<StrongsVerse> _verses;
+  int _perRow = 1;
   BookNameLanguage _language = BookNameLanguage::english;
   std::string _typeface;
   CvAppBar _bar;

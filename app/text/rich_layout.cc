@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/text.h"
 #include "widgets/reading_fonts_model.h"
@@ -64,6 +65,41 @@ class AttrRun {
 
 void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgba& c) {
   cr->set_source_rgba(c.rgb.r / 255.0, c.rgb.g / 255.0, c.rgb.b / 255.0, c.alpha);
+}
+
+// A dotted line as a repeating image of one dot: round dots `t` across, one every 2t, as a
+// dash of length 0 with round caps strokes them. Stroking costs a path per dot, which made
+// the dotted underlines of a marked chapter most of its paint time. Null when a cell is not
+// a whole number of device pixels wide (the caller strokes then). Main thread only.
+struct DotRow {
+  Cairo::RefPtr<Cairo::SurfacePattern> pattern;
+  double height = 0;  // the cell's height, user units; the dot sits on its middle
+};
+DotRow dotRow(const Rgba& c, double t, double scale) {
+  const double cellDevice = 2 * t * scale;
+  if (std::abs(cellDevice - std::round(cellDevice)) > 1e-6 || cellDevice < 2 || cellDevice > 64) return {};
+  using Key = std::tuple<int, int, int, long, long, long>;
+  static std::map<Key, DotRow> cache;
+  const Key key{c.rgb.r, c.rgb.g, c.rgb.b, std::lround(c.alpha * 1000), std::lround(t * 1000),
+                std::lround(scale * 1000)};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() > 64) cache.clear();
+  const int width = static_cast<int>(std::lround(cellDevice));
+  const int heightDevice = static_cast<int>(std::ceil(t * scale)) + 2;
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, heightDevice);
+  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
+  DotRow row;
+  row.height = heightDevice / scale;
+  {
+    auto dot = Cairo::Context::create(surface);
+    setSource(dot, c);
+    dot->arc(t / 2, row.height / 2, t / 2, 0, 2 * M_PI);
+    dot->fill();
+  }
+  row.pattern = Cairo::SurfacePattern::create(surface);
+  row.pattern->set_extend(Cairo::EXTEND_REPEAT);
+  cache.emplace(key, row);
+  return row;
 }
 
 // The glyphs Pango picks for the ten digits in `desc`, with or without the "sups" feature.
@@ -486,6 +522,27 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
     }
     const DecorationLine& d = *b.line;
     const double t = std::max(0.5, d.thickness);
+    if (d.style == LineStyle::dotted) {
+      double sx = 1, sy = 1;
+      cairo_surface_get_device_scale(cairo_get_target(cr->cobj()), &sx, &sy);
+      const DotRow row = dotRow(d.color, t, sx);
+      if (row.pattern) {
+        // Dots at from.x, from.x + 2t, ... while they do not pass to.x, the first always.
+        for (std::size_t i = 0; i < b.from.size(); ++i) {
+          const double len = b.to[i].first - b.from[i].first;
+          const double dots = std::floor(std::max(0.0, len) / (2 * t) + 1e-9) + 1;
+          const double left = b.from[i].first - t / 2;
+          const double top = b.from[i].second - row.height / 2;
+          row.pattern->set_matrix(Cairo::translation_matrix(-left, -top));
+          cr->set_source(row.pattern);
+          cr->rectangle(left, top, (dots - 1) * 2 * t + t, row.height);
+          cr->fill();
+        }
+        b.from.clear();
+        b.to.clear();
+        return;
+      }
+    }
     setSource(cr, d.color);
     cr->set_line_width(t);
     if (d.style == LineStyle::dotted) {

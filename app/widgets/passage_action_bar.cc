@@ -68,7 +68,7 @@ void PassageActionBar::_attachScope() {
 WordActionBarInputs PassageActionBar::_inputs() {
   WordActionBarInputs in;
   in.title = _scope->info().title;
-  in.quote = text::toU8(_values->quote);
+  in.quote = text::toU8(passageQuoteShown(_values->quote));
   in.style = _values->style;
   // The swatches answer for the values of the build that drew them.
   in.colorSelected = [state = &_scope->context().state, info = _scope->info(),

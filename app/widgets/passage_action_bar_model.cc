@@ -32,6 +32,12 @@ std::u16string passageQuote(const std::u16string& text) {
   return spaces.replaceAll(text, u" ");
 }
 
+std::u16string passageQuoteShown(const std::u16string& quote) {
+  constexpr std::size_t kShown = 300;
+  if (quote.size() <= kShown) return quote;
+  return std::u16string(text::cutTo(quote, kShown)) + u"\u2026";
+}
+
 std::string passageNoteHeading(const std::string& title, const std::u16string& quote) {
   constexpr std::size_t kMaxQuote = 60;
   std::u16string q = quote;

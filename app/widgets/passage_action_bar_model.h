@@ -31,6 +31,10 @@ std::vector<LegacyHighlight> legacyUnder(const AppState& state, const PassageInf
 std::string withReference(const std::u16string& text, const std::string& title);
 // Every run of white space (JavaScript's \s) as one space.
 std::u16string passageQuote(const std::u16string& text);
+// The part of the quote the bar's one ellipsized line can show: its first 300 UTF-16 units
+// (never inside a surrogate pair) and "…" when it was longer. The label then lays out a few
+// hundred characters, not the whole selection.
+std::u16string passageQuoteShown(const std::u16string& quote);
 // title + " — “" + quote + "”", the quote cut to 60 UTF-16 units (never inside a surrogate
 // pair) and followed by "…" when it was longer.
 std::string passageNoteHeading(const std::string& title, const std::u16string& quote);

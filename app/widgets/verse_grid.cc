@@ -1,5 +1,7 @@
-// The chapter and verse grid: square cells drawn by hand, laid out by the allocated width.
+// The chapter and verse grid: one widget that lays out, draws and hit-tests its square cells.
 #include "widgets/verse_grid.h"
+
+#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@ constexpr char32_t kBookOpenGlyph = 0xE0E6;     // open book (Phosphor)
 constexpr char32_t kHighlighterGlyph = 0xE632;  // highlighter (Phosphor)
 constexpr double kNumberSize = 20;              // logical pixels, before shrinking to fit
 constexpr double kBadgeSize = 14;
+constexpr double kMinTileSide = 24;  // the narrowest tile the minimum width allows
 
 std::string utf8Of(char32_t cp) { return Glib::ustring(1, static_cast<gunichar>(cp)); }
 
@@ -34,90 +37,31 @@ void roundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, do
   cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
   cr->close_path();
 }
+
+// A cell's tile on whole pixels, as the cells were placed when each was its own widget.
+Gdk::Rectangle snapped(const CvRect& r) {
+  if (r.width <= 0) return {};
+  const int side = std::max(1, static_cast<int>(std::floor(r.width)));
+  return {static_cast<int>(std::round(r.x)), static_cast<int>(std::round(r.y)), side, side};
+}
+
+std::optional<GridStep> stepOfKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Left: case GDK_KEY_KP_Left: return GridStep::left;
+    case GDK_KEY_Right: case GDK_KEY_KP_Right: return GridStep::right;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: return GridStep::up;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: return GridStep::down;
+    case GDK_KEY_Home: case GDK_KEY_KP_Home: return GridStep::first;
+    case GDK_KEY_End: case GDK_KEY_KP_End: return GridStep::last;
+    default: return std::nullopt;
+  }
+}
+
+bool isActivateKey(guint keyval) {
+  return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter ||
+         keyval == GDK_KEY_space || keyval == GDK_KEY_KP_Space;
+}
 }  // namespace
-
-// One cell: a button that paints its tile, number and badges itself.
-class VerseGrid::Cell : public Gtk::Button {
- public:
-  Cell() {
-    set_relief(Gtk::RELIEF_NONE);
-    set_can_focus(true);
-    get_style_context()->add_class("cv-grid-cell");
-  }
-
-  void setModel(const GridCell& model) {
-    if (model == _model) return;
-    _model = model;
-    set_name(model.name);
-    set_tooltip_text(std::to_string(model.number));
-    queue_draw();
-  }
-  const GridCell& model() const { return _model; }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    const ColorScheme& c = cvThemeOf(*this).colors;
-    const double w = get_allocated_width(), h = get_allocated_height();
-    const auto flags = get_state_flags();
-    roundedRect(cr, 1, 1, w - 2, h - 2, 12);
-    if (_model.selected) {
-      setSource(cr, c.primary);
-    } else {
-      setSource(cr, c.primaryContainer, 0.5);
-    }
-    cr->fill_preserve();
-    if ((flags & (Gtk::STATE_FLAG_PRELIGHT | Gtk::STATE_FLAG_ACTIVE)) != 0) {
-      setSource(cr, c.onSurface, (flags & Gtk::STATE_FLAG_ACTIVE) != 0 ? 0.10 : 0.05);
-      cr->fill_preserve();
-    }
-    if (has_visible_focus()) {
-      setSource(cr, c.primary);
-      cr->set_line_width(2);
-      cr->stroke_preserve();
-    }
-    cr->begin_new_path();
-
-    // The number, bold on one line, shrunk until it fits the tile.
-    auto layout = create_pango_layout(std::to_string(_model.number));
-    Pango::FontDescription font = get_style_context()->get_font(flags);
-    font.set_weight(Pango::WEIGHT_BOLD);
-    const double room = std::max(1.0, w - 16);
-    double size = kNumberSize * cvTextScaleOf(*this);
-    font.set_absolute_size(size * PANGO_SCALE);
-    layout->set_font_description(font);
-    int tw = 0, th = 0;
-    layout->get_pixel_size(tw, th);
-    if (tw > room) {
-      size = std::max(4.0, size * room / tw);
-      font.set_absolute_size(size * PANGO_SCALE);
-      layout->set_font_description(font);
-      layout->get_pixel_size(tw, th);
-    }
-    setSource(cr, _model.selected ? c.onPrimary : c.onPrimaryContainer);
-    cr->move_to((w - tw) / 2.0, (h - th) / 2.0);
-    layout->show_in_cairo_context(cr);
-
-    // Badges: the highlighter top right; the open book top left beside it, else top right.
-    auto badge = [&](char32_t glyph, bool right, const Rgb& color) {
-      auto l = create_pango_layout(utf8Of(glyph));
-      Pango::FontDescription f(cvIconFamily(CvIconFont::phosphorRegular));
-      f.set_absolute_size(kBadgeSize * PANGO_SCALE);
-      l->set_font_description(f);
-      int bw = 0, bh = 0;
-      l->get_pixel_size(bw, bh);
-      setSource(cr, color);
-      cr->move_to(right ? w - 8 - bw : 8, 6);
-      l->show_in_cairo_context(cr);
-    };
-    const Rgb& mark = _model.selected ? c.onPrimary : c.onSurfaceVariant;
-    if (_model.highlight) badge(kHighlighterGlyph, true, _model.selected ? c.onPrimary : c.secondary);
-    if (_model.commentary) badge(kBookOpenGlyph, !_model.highlight, mark);
-    return true;
-  }
-
- private:
-  GridCell _model;
-};
 
 VerseGrid::VerseGrid(int count, OnTap onTap, std::optional<int> selected, CvInsets padding,
                      std::set<int> commented)
@@ -126,18 +70,16 @@ VerseGrid::VerseGrid(int count, OnTap onTap, std::optional<int> selected, CvInse
       _commented(std::move(commented)),
       _padding(padding),
       _modelCount(std::max(count, 0)) {
-  set_has_window(false);
-  set_redraw_on_allocate(false);
   set_name("verseGrid");
+  set_can_focus(true);
+  set_has_tooltip(true);
+  signal_query_tooltip().connect(sigc::mem_fun(*this, &VerseGrid::_tooltip), false);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK |
+             Gdk::KEY_PRESS_MASK | Gdk::FOCUS_CHANGE_MASK);
   _refreshModel();
 }
 
-VerseGrid::~VerseGrid() {
-  _follow.reset();
-  const std::vector<Cell*> cells = _cells;
-  _cells.clear();
-  for (Cell* cell : cells) cell->unparent();
-}
+VerseGrid::~VerseGrid() { _follow.reset(); }
 
 void VerseGrid::setCount(int count) {
   _modelCount = std::max(count, 0);
@@ -163,22 +105,19 @@ void VerseGrid::setPadding(CvInsets padding) {
 void VerseGrid::_refreshModel() { setCells(verseGridCells(_modelCount, _selected, _commented)); }
 
 void VerseGrid::setCells(const std::vector<GridCell>& cells) {
+  if (cells == _cells) return;
   const bool resized = cells.size() != _cells.size();
-  while (_cells.size() > cells.size()) {
-    Cell* last = _cells.back();
-    _cells.pop_back();
-    last->unparent();
+  if (!resized) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i] != _cells[i]) _redrawCell(static_cast<int>(i) + 1);
+    }
   }
-  while (_cells.size() < cells.size()) {
-    auto* cell = Gtk::make_managed<Cell>();
-    cell->signal_clicked().connect([this, cell] {
-      if (_onTap) _onTap(cell->model().number);
-    });
-    _cells.push_back(cell);
-    cell->set_parent(*this);
-    cell->show();
-  }
-  for (std::size_t i = 0; i < cells.size(); ++i) _cells[i]->setModel(cells[i]);
+  _cells = cells;
+  const int n = count();
+  _geometry.count = n;
+  if (_focus > n) _focus = n;
+  if (_hover > n) _hover = 0;
+  if (_pressed > n) _pressed = 0;
   if (resized) queue_resize();
 }
 
@@ -199,14 +138,72 @@ void VerseGrid::followChapters(AppState& app, int book, int chapterCount) {
   _follow = app.listen(refresh);
 }
 
-Gtk::Button* VerseGrid::cell(int number) const {
-  if (number < 1 || number > static_cast<int>(_cells.size())) return nullptr;
+GridCell VerseGrid::cellModel(int number) const {
+  if (number < 1 || number > count()) return {};
   return _cells[static_cast<std::size_t>(number - 1)];
 }
 
-GridCell VerseGrid::cellModel(int number) const {
-  if (number < 1 || number > static_cast<int>(_cells.size())) return {};
-  return _cells[static_cast<std::size_t>(number - 1)]->model();
+int VerseGrid::cellNamed(const std::string& name) const {
+  for (const GridCell& cell : _cells) {
+    if (cell.name == name) return cell.number;
+  }
+  return 0;
+}
+
+Gdk::Rectangle VerseGrid::cellRect(int number) const {
+  if (!_allocated) return {};
+  return snapped(_geometry.cellRect(number));
+}
+
+bool VerseGrid::activate(int number) {
+  if (number < 1 || number > count()) return false;
+  // The tap may close the sheet or page that owns this grid; run a copy.
+  const OnTap tap = _onTap;
+  if (tap) tap(number);
+  return true;
+}
+
+void VerseGrid::_redrawCell(int number) {
+  const Gdk::Rectangle r = cellRect(number);
+  if (r.get_width() > 0) queue_draw_area(r.get_x() - 1, r.get_y() - 1, r.get_width() + 2, r.get_height() + 2);
+}
+
+void VerseGrid::_setHover(int number) {
+  if (number == _hover) return;
+  _redrawCell(_hover);
+  _hover = number;
+  _redrawCell(_hover);
+}
+
+void VerseGrid::_setFocus(int number) {
+  if (number == _focus) return;
+  _redrawCell(_focus);
+  _focus = number;
+  _redrawCell(_focus);
+  if (_focus > 0) {
+    get_accessible()->set_name(std::to_string(_focus));
+    _revealCell(_focus);
+  }
+}
+
+// Scrolls the nearest scrolled window just enough to show the whole of cell `number`.
+void VerseGrid::_revealCell(int number) {
+  const Gdk::Rectangle r = cellRect(number);
+  if (r.get_width() <= 0) return;
+  Gtk::Widget* w = get_parent();
+  while (w != nullptr && dynamic_cast<Gtk::ScrolledWindow*>(w) == nullptr) w = w->get_parent();
+  auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(w);
+  if (scroll == nullptr || scroll->get_child() == nullptr) return;
+  int top = 0, left = 0;
+  if (!translate_coordinates(*scroll->get_child(), r.get_x(), r.get_y(), left, top)) return;
+  const Glib::RefPtr<Gtk::Adjustment> adj = scroll->get_vadjustment();
+  const double page = adj->get_page_size();
+  const double margin = kVerseGridSpacing;
+  if (top < margin) {
+    adj->set_value(adj->get_value() + top - margin);
+  } else if (top + r.get_height() + margin > page) {
+    adj->set_value(adj->get_value() + top + r.get_height() + margin - page);
+  }
 }
 
 Gtk::SizeRequestMode VerseGrid::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
@@ -214,15 +211,12 @@ Gtk::SizeRequestMode VerseGrid::get_request_mode_vfunc() const { return Gtk::SIZ
 void VerseGrid::get_preferred_width_vfunc(int& minimum, int& natural) const {
   const double pad = _padding.left + _padding.right;
   const double gaps = kVerseGridSpacing * (kVerseGridMinColumns - 1);
-  minimum = static_cast<int>(std::ceil(pad + gaps + kVerseGridMinColumns * 24));
+  minimum = static_cast<int>(std::ceil(pad + gaps + kVerseGridMinColumns * kMinTileSide));
   natural = static_cast<int>(std::ceil(pad + gaps + kVerseGridMinColumns * kVerseGridMinTile));
 }
 
 void VerseGrid::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
-  const int columns = verseGridColumns(width, _padding);
-  const double tile = verseGridTileWidth(width, _padding, columns);
-  minimum = natural = static_cast<int>(
-      std::ceil(verseGridHeight(tile, _padding, columns, static_cast<int>(_cells.size()))));
+  minimum = natural = static_cast<int>(std::ceil(VerseGridGeometry::of(width, _padding, count()).height()));
 }
 
 void VerseGrid::get_preferred_height_vfunc(int& minimum, int& natural) const {
@@ -236,40 +230,185 @@ void VerseGrid::get_preferred_width_for_height_vfunc(int, int& minimum, int& nat
 }
 
 void VerseGrid::on_size_allocate(Gtk::Allocation& allocation) {
-  set_allocation(allocation);
-  const int width = allocation.get_width();
-  _columns = verseGridColumns(width, _padding);
-  const double tile = verseGridTileWidth(width, _padding, _columns);
-  const int side = std::max(1, static_cast<int>(std::floor(tile)));
-  for (std::size_t i = 0; i < _cells.size(); ++i) {
-    const int row = static_cast<int>(i) / _columns;
-    const int col = static_cast<int>(i) % _columns;
-    Gtk::Allocation a(allocation.get_x() + static_cast<int>(std::round(_padding.left + col * (tile + kVerseGridSpacing))),
-                      allocation.get_y() + static_cast<int>(std::round(_padding.top + row * (tile + kVerseGridSpacing))),
-                      side, side);
-    int m = 0, n = 0;
-    _cells[i]->get_preferred_width(m, n);
-    _cells[i]->get_preferred_height_for_width(side, m, n);
-    _cells[i]->size_allocate(a);
+  Gtk::DrawingArea::on_size_allocate(allocation);
+  _geometry = VerseGridGeometry::of(allocation.get_width(), _padding, count());
+  _allocated = true;
+}
+
+void VerseGrid::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  _layoutKey.clear();
+  queue_draw();
+}
+
+void VerseGrid::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::DrawingArea::on_screen_changed(previous);
+  _layoutKey.clear();
+}
+
+const Glib::RefPtr<Pango::Layout>& VerseGrid::_numberLayout(int number, double room) {
+  Glib::RefPtr<Pango::Layout>& layout = _numbers[static_cast<std::size_t>(number - 1)];
+  if (layout) return layout;
+  layout = create_pango_layout(std::to_string(number));
+  layout->set_font_description(_numberFont);
+  int tw = 0, th = 0;
+  layout->get_pixel_size(tw, th);
+  if (tw > room) {
+    Pango::FontDescription font = _numberFont;
+    const double size = static_cast<double>(font.get_size()) / PANGO_SCALE;
+    font.set_absolute_size(std::max(4.0, size * room / tw) * PANGO_SCALE);
+    layout->set_font_description(font);
   }
+  return layout;
 }
 
-void VerseGrid::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
-  // A callback may remove the cell it is handed.
-  const std::vector<Cell*> cells = _cells;
-  for (Cell* cell : cells) callback(GTK_WIDGET(cell->gobj()), data);
+bool VerseGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!_allocated || count() == 0) return true;
+  const double scale = cvTextScaleOf(*this);
+  const int side = cellRect(1).get_width();
+  // The style's font is asked once per frame: each ask costs as much as drawing a cell.
+  const Pango::FontDescription font = get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  const std::string key = font.to_string() + "|" + std::to_string(scale) + "|" + std::to_string(side);
+  if (key != _layoutKey || _numbers.size() != _cells.size()) {
+    _layoutKey = key;
+    _numberFont = font;
+    _numberFont.set_weight(Pango::WEIGHT_BOLD);
+    _numberFont.set_absolute_size(kNumberSize * scale * PANGO_SCALE);
+    _numbers.assign(_cells.size(), {});
+    _highlightBadge.reset();
+    _commentBadge.reset();
+  }
+  const ColorScheme& colors = cvThemeOf(*this).colors;
+  // Only the rows the clip reaches: inside a scrolled window that is what shows.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cr->get_clip_extents(x1, y1, x2, y2);
+  const double pitch = _geometry.tile + kVerseGridSpacing;
+  if (pitch <= 0) return true;
+  const int firstRow = std::max(0, static_cast<int>(std::floor((y1 - _padding.top - 1) / pitch)));
+  const int lastRow = static_cast<int>(std::floor((y2 - _padding.top + 1) / pitch));
+  const int first = firstRow * _geometry.columns + 1;
+  const int last = std::min(count(), (lastRow + 1) * _geometry.columns);
+  for (int n = first; n <= last; ++n) _drawCell(cr, colors, n);
+  return true;
 }
 
-void VerseGrid::on_add(Gtk::Widget*) {}
+void VerseGrid::_drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorScheme& c, int number) {
+  const GridCell& model = _cells[static_cast<std::size_t>(number - 1)];
+  const Gdk::Rectangle r = cellRect(number);
+  const double x = r.get_x(), y = r.get_y(), w = r.get_width(), h = r.get_height();
+  roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 12);
+  if (model.selected) {
+    setSource(cr, c.primary);
+  } else {
+    setSource(cr, c.primaryContainer, 0.5);
+  }
+  cr->fill_preserve();
+  const bool pressed = _pressed == number && _hover == number;
+  if (pressed || _hover == number) {
+    setSource(cr, c.onSurface, pressed ? 0.10 : 0.05);
+    cr->fill_preserve();
+  }
+  if (_focus == number && has_visible_focus()) {
+    setSource(cr, c.primary);
+    cr->set_line_width(2);
+    cr->stroke_preserve();
+  }
+  cr->begin_new_path();
 
-void VerseGrid::on_remove(Gtk::Widget* child) {
-  auto it = std::find(_cells.begin(), _cells.end(), child);
-  if (it == _cells.end()) return;
-  _cells.erase(it);
-  child->unparent();
-  queue_resize();
+  // The number, bold on one line, shrunk until it fits the tile.
+  const Glib::RefPtr<Pango::Layout>& layout = _numberLayout(number, std::max(1.0, w - 16));
+  int tw = 0, th = 0;
+  layout->get_pixel_size(tw, th);
+  setSource(cr, model.selected ? c.onPrimary : c.onPrimaryContainer);
+  cr->move_to(x + (w - tw) / 2.0, y + (h - th) / 2.0);
+  layout->show_in_cairo_context(cr);
+
+  // Badges: the highlighter top right; the open book top left beside it, else top right.
+  auto badge = [&](Glib::RefPtr<Pango::Layout>& l, char32_t glyph, bool right, const Rgb& color) {
+    if (!l) {
+      l = create_pango_layout(utf8Of(glyph));
+      Pango::FontDescription f(cvIconFamily(CvIconFont::phosphorRegular));
+      f.set_absolute_size(kBadgeSize * PANGO_SCALE);
+      l->set_font_description(f);
+    }
+    int bw = 0, bh = 0;
+    l->get_pixel_size(bw, bh);
+    setSource(cr, color);
+    cr->move_to(right ? x + w - 8 - bw : x + 8, y + 6);
+    l->show_in_cairo_context(cr);
+  };
+  if (model.highlight) badge(_highlightBadge, kHighlighterGlyph, true, model.selected ? c.onPrimary : c.secondary);
+  if (model.commentary)
+    badge(_commentBadge, kBookOpenGlyph, !model.highlight, model.selected ? c.onPrimary : c.onSurfaceVariant);
 }
 
-GType VerseGrid::child_type_vfunc() const { return G_TYPE_NONE; }
+bool VerseGrid::on_button_press_event(GdkEventButton* event) {
+  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return false;
+  const int number = _geometry.cellAt(event->x, event->y);
+  if (number == 0) return false;
+  _pressed = number;
+  _setHover(number);
+  _redrawCell(number);
+  if (!has_focus()) grab_focus();
+  _setFocus(number);
+  return true;
+}
+
+bool VerseGrid::on_button_release_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY || _pressed == 0) return false;
+  const int pressed = _pressed;
+  _pressed = 0;
+  _redrawCell(pressed);
+  // Like a button: the tap counts only when the pointer is let go over the cell it pressed.
+  if (_geometry.cellAt(event->x, event->y) == pressed) activate(pressed);
+  return true;
+}
+
+bool VerseGrid::on_motion_notify_event(GdkEventMotion* event) {
+  _setHover(_geometry.cellAt(event->x, event->y));
+  return false;
+}
+
+bool VerseGrid::on_leave_notify_event(GdkEventCrossing*) {
+  _setHover(0);
+  return false;
+}
+
+bool VerseGrid::on_key_press_event(GdkEventKey* event) {
+  const auto mods = event->state & gtk_accelerator_get_default_mod_mask();
+  if (mods != 0) return false;
+  if (isActivateKey(event->keyval)) return _focus > 0 && activate(_focus);
+  const std::optional<GridStep> step = stepOfKey(event->keyval);
+  if (!step) return false;
+  const int to = verseGridStep(_focus, *step, _geometry.columns, count());
+  if (to == 0) return false;  // off the grid: the focus may move on to the next widget
+  _setFocus(to);
+  return true;
+}
+
+// The focus lands on the selected cell, else the first, unless a cell had it before.
+void VerseGrid::on_grab_focus() {
+  Gtk::DrawingArea::on_grab_focus();
+  if (_focus == 0 && count() > 0) _setFocus(_selected && *_selected <= count() ? *_selected : 1);
+}
+
+bool VerseGrid::on_focus_in_event(GdkEventFocus* event) {
+  if (_focus == 0 && count() > 0) _setFocus(_selected && *_selected <= count() ? *_selected : 1);
+  _redrawCell(_focus);
+  return Gtk::DrawingArea::on_focus_in_event(event);
+}
+
+bool VerseGrid::on_focus_out_event(GdkEventFocus* event) {
+  _redrawCell(_focus);
+  return Gtk::DrawingArea::on_focus_out_event(event);
+}
+
+bool VerseGrid::_tooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+  const int number = keyboard ? _focus : _geometry.cellAt(x, y);
+  if (number == 0) return false;
+  tooltip->set_text(std::to_string(number));
+  tooltip->set_tip_area(cellRect(number));
+  return true;
+}
 
 }  // namespace cv

@@ -6,18 +6,23 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app_state.h"
+#include "theme.h"
 #include "widgets/cv_layout_rules.h"
 #include "widgets/verse_grid_model.h"
 
 namespace cv {
 
-// Main thread only. Columns follow the allocated width (verseGridColumns); a new width moves
-// the cells, it never rebuilds them. Cells are focusable buttons (click, Enter, Space) named
-// as their GridCell says; a tap calls `onTap` with the cell's number and nothing else.
-class VerseGrid : public Gtk::Container {
+// Main thread only. One widget draws every cell: the cell rectangles follow the allocated width
+// (VerseGridGeometry), so a new width moves the cells and makes nothing again. A cell behaves
+// as a button: a click on it (press and release on the same cell), or Enter or Space on the
+// focused cell, calls `onTap` with its number and nothing else; the arrow keys, Home and End
+// move the focus between cells and keep the focused one in view. Each cell keeps the name its
+// GridCell gives ("verse<n>", "commentedVerse<n>", "chapter<n>"), found with cellNamed.
+class VerseGrid : public Gtk::DrawingArea {
  public:
   using OnTap = std::function<void(int number)>;
 
@@ -29,7 +34,7 @@ class VerseGrid : public Gtk::Container {
   void setSelected(std::optional<int> selected);
   void setCommented(std::set<int> commented);
   void setPadding(CvInsets padding);
-  // Shows exactly these cells, reusing the ones already made.
+  // Shows exactly these cells, cell i as number i + 1.
   void setCells(const std::vector<GridCell>& cells);
 
   // Keeps the grid on a chapter's verses as `app` changes: the count from bibleVerseCount and
@@ -39,11 +44,21 @@ class VerseGrid : public Gtk::Container {
   void followChapters(AppState& app, int book, int chapterCount);
 
   int count() const { return static_cast<int>(_cells.size()); }
-  int columns() const { return _columns; }
-  // The button of cell `number` (from 1), or nullptr.
-  Gtk::Button* cell(int number) const;
-  // What cell `number` shows; a default GridCell for no such cell.
+  int columns() const { return _geometry.columns; }
+  // What cell `number` (from 1) shows; a default GridCell for no such cell.
   GridCell cellModel(int number) const;
+  // The number of the cell named `name`, or 0.
+  int cellNamed(const std::string& name) const;
+  // Where cell `number` is drawn, in this widget's coordinates; empty for no such cell or
+  // before the first allocation.
+  Gdk::Rectangle cellRect(int number) const;
+  // What a click on cell `number` does: calls onTap with it. False for no such cell.
+  bool activate(int number);
+  // The cell that has (or would have) the keyboard focus, the one under the pointer, the one
+  // held down by the pointer; 0 for none.
+  int focusedCell() const { return _focus; }
+  int hoveredCell() const { return _hover; }
+  int pressedCell() const { return _pressed; }
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -52,22 +67,46 @@ class VerseGrid : public Gtk::Container {
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
-  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
-  void on_add(Gtk::Widget* child) override;
-  void on_remove(Gtk::Widget* child) override;
-  GType child_type_vfunc() const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_button_release_event(GdkEventButton* event) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
+  bool on_key_press_event(GdkEventKey* event) override;
+  void on_grab_focus() override;
+  bool on_focus_in_event(GdkEventFocus* event) override;
+  bool on_focus_out_event(GdkEventFocus* event) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
-  class Cell;
   void _refreshModel();
+  void _redrawCell(int number);
+  void _setHover(int number);
+  void _setFocus(int number);
+  void _revealCell(int number);
+  bool _tooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  void _drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorScheme& colors, int number);
+  // The number's layout at the current tile size and text scale: bold, shrunk to fit.
+  const Glib::RefPtr<Pango::Layout>& _numberLayout(int number, double room);
 
   OnTap _onTap;
   std::optional<int> _selected;
   std::set<int> _commented;
   CvInsets _padding;
   int _modelCount = 0;
-  std::vector<Cell*> _cells;  // managed, parented to this grid
-  int _columns = kVerseGridMinColumns;
+  std::vector<GridCell> _cells;
+  VerseGridGeometry _geometry;
+  bool _allocated = false;
+  int _focus = 0;
+  int _hover = 0;
+  int _pressed = 0;
+  // Layouts made for the font, text scale and room in `_layoutKey`; dropped when it changes.
+  std::vector<Glib::RefPtr<Pango::Layout>> _numbers;
+  Glib::RefPtr<Pango::Layout> _highlightBadge;
+  Glib::RefPtr<Pango::Layout> _commentBadge;
+  std::string _layoutKey;
+  Pango::FontDescription _numberFont;  // bold, at the unshrunk size
   AppState::Subscription _follow;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "widgets/cv_layout_rules.h"
+#include "widgets/selection_handles_model.h"
 
 namespace cv {
 
@@ -26,6 +27,29 @@ double verseGridTileWidth(double width, const CvInsets& padding, int columns);
 
 // Height of `count` square tiles laid out in `columns` columns, padding included.
 double verseGridHeight(double tileWidth, const CvInsets& padding, int columns, int count);
+
+// Where the cells of a grid sit for one width: `count` square tiles, row by row, `columns` to a
+// row, kVerseGridSpacing between them, inside `padding`. Cells are numbered from 1; positions
+// are in the grid's own logical pixels.
+struct VerseGridGeometry {
+  int count = 0;
+  int columns = kVerseGridMinColumns;
+  double tile = 0;
+  CvInsets padding;
+
+  static VerseGridGeometry of(double width, const CvInsets& padding, int count);
+  // The tile of cell `number`; an empty rectangle for no such cell.
+  CvRect cellRect(int number) const;
+  // The cell whose tile holds (x, y); 0 in the padding, the gaps between tiles or past the last.
+  int cellAt(double x, double y) const;
+  double height() const { return verseGridHeight(tile, padding, columns, count); }
+};
+
+// The cell an arrow key moves to from `from`: `columns` > 0; left and right step through the
+// cells in reading order (across row ends), up and down keep the column. 0 when the step would
+// leave the grid, so the key can move the focus on to another widget.
+enum class GridStep { left, right, up, down, first, last };
+int verseGridStep(int from, GridStep step, int columns, int count);
 
 struct GridCell {
   int number = 0;           // from 1

@@ -70,6 +70,39 @@ void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state, bool rele
   }
 }
 
+void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
+  // A widget without a window of its own sits at its allocation inside its parent's window.
+  if (!widget.get_has_window()) {
+    x += widget.get_allocation().get_x();
+    y += widget.get_allocation().get_y();
+  }
+  GdkEvent* ev = gdk_event_new(type);
+  GdkWindow* target = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  if (type == GDK_MOTION_NOTIFY) {
+    ev->motion.window = target;
+    ev->motion.x = x;
+    ev->motion.y = y;
+    ev->motion.time = GDK_CURRENT_TIME;
+    ev->motion.send_event = TRUE;
+  } else {
+    ev->button.window = target;
+    ev->button.x = x;
+    ev->button.y = y;
+    ev->button.button = GDK_BUTTON_PRIMARY;
+    ev->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    ev->button.time = GDK_CURRENT_TIME;
+    ev->button.send_event = TRUE;
+  }
+  gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(ev);
+  gdk_event_free(ev);
+}
+
+void sendClick(Gtk::Widget& widget, double x, double y) {
+  sendPointer(widget, GDK_BUTTON_PRESS, x, y);
+  sendPointer(widget, GDK_BUTTON_RELEASE, x, y);
+}
+
 std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs) {
   const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);

@@ -39,6 +39,11 @@ Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name);
 
 // A key press (and release) delivered to `window`'s focus, as the keyboard sends it.
 void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModifierType(0), bool release = true);
+// A pointer event delivered to `widget` at (x, y) in its own coordinates, as GDK hands it over
+// (no real pointer moves): a primary-button press or release, or a motion.
+void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y);
+// A primary-button press and release at (x, y) on `widget`.
+void sendClick(Gtk::Widget& widget, double x, double y);
 // Redraws `window`, lets it paint for `settleMs`, and writes it as PNG under
 // <build>/screenshots/<name>.png; returns the path.
 std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs = 150);

@@ -170,7 +170,7 @@ TEST_F(BibleReaderReal, BibleTabOpensGenesisOne) {
   w.shell().chooseEntry(RootShell::kBible);
   // Book list, chapter grid, verse grid, "Read whole chapter".
   dynamic_cast<BibleScreen&>(w.tab().rootPage()).bookRow(1)->clicked();
-  dynamic_cast<BibleChapterScreen&>(w.tab().topPage()).grid().cell(1)->clicked();
+  dynamic_cast<BibleChapterScreen&>(w.tab().topPage()).grid().activate(1);
   dynamic_cast<BibleVerseScreen&>(w.tab().topPage()).wholeChapterButton().clicked();
   ASSERT_EQ(w.tab().pageCount(), 4);
   auto& reader = dynamic_cast<BibleReaderScreen&>(w.tab().topPage());
@@ -217,6 +217,33 @@ TEST_F(BibleReaderReal, ChapterBarClearsTheFloatingTabBar) {
              topOf(reader) + reader.get_allocated_height();
     }));
     w.shell().setKeyboardInset(0);
+  }
+}
+
+// Both "Chapter" buttons are text buttons in the theme's accent in either brightness, the
+// count between them in the muted colour; the toolkit's own button grey read as dimmed on the
+// dark page.
+TEST_F(BibleReaderReal, ChapterButtonsTakeTheAccentInLightAndDark) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ReaderWindow w(kBundleData);
+    w.app->theme().overrideDesktopDark(dark);
+    BibleReaderScreen& reader = w.open(43, 3);
+    const CvTokens& tokens = dark ? CvTokens::dark() : CvTokens::light();
+    ASSERT_TRUE(runUntil([&] { return cvTokensOf(reader) == tokens; }));
+    for (Gtk::Button* button : {&reader.prevButton(), &reader.nextButton()}) {
+      SCOPED_TRACE(button->get_name());
+      EXPECT_TRUE(button->get_sensitive());
+      std::vector<Gtk::Label*> labels;
+      test::collectAll(*button, labels);  // the chevron icon and the text
+      ASSERT_EQ(labels.size(), 2u);
+      for (Gtk::Label* label : labels) {
+        EXPECT_TRUE(runUntil([&] {
+          return label->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL) == cvRgba(tokens.accent);
+        })) << label->get_text();
+      }
+    }
+    EXPECT_EQ(reader.chapterLabel().get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL), cvRgba(tokens.muted));
   }
 }
 

@@ -223,16 +223,86 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 0");
   ASSERT_TRUE(runUntil([&] { return s->loaded(); }, 4 * test::kWaitMs));  // the index is large
   EXPECT_EQ(s->verses().size(), 5519u);
-  EXPECT_EQ(s->list().rowCount(), 5519);
   EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 5519");
+  // 5,519 entries, 8 to a list row: 689 full rows and a last one of 7.
+  ASSERT_EQ(s->entriesPerRow(), 8);
+  EXPECT_EQ(s->list().rowCount(), 690);
+  ASSERT_TRUE(runUntil([&] { return s->list().isBuilt(0); }));
+  auto headings = [&](int i) {
+    Gtk::Widget* entry = s->entryWidget(i);
+    return entry == nullptr ? -1 : static_cast<int>(test::findByName(*entry, "occurrenceBook") != nullptr);
+  };
+  EXPECT_EQ(headings(0), 1);  // Genesis
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(headings(i), 0) << i;
+  // The first Exodus verse heads its book wherever it falls in its row.
+  int exodus = 0;
+  while (s->verses()[static_cast<std::size_t>(exodus)].book == 1) ++exodus;
+  s->list().scrollToRow(s->rowOfEntry(exodus));
+  ASSERT_TRUE(runUntil([&] { return s->entryWidget(exodus) != nullptr; }));
+  EXPECT_EQ(headings(exodus), 1);
+  if (exodus % 8 != 0) {
+    EXPECT_EQ(headings(exodus - 1), 0);  // the last Genesis verse, same row
+  }
+  s->list().scrollToRow(s->list().rowCount() - 1);
+  ASSERT_TRUE(runUntil([&] { return s->entryWidget(5518) != nullptr; }));
+  EXPECT_EQ(dynamic_cast<Gtk::Box*>(s->list().rowWidget(689))->get_children().size(), 7u);
+  EXPECT_EQ(s->entryWidget(5519), nullptr);
+
+  // A second screen finds both loaded and lists at once, without the spinner's frame.
+  auto* again = dynamic_cast<StrongsOccurrencesScreen*>(
+      openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->loaded());
+  w.bible().navigator.pop();
+
   // Evicting the Bibles and the index leaves the open list whole.
   w.app->state().repo().evictLargeCaches();
+  s->list().scrollToRow(0);
   s->list().resetRows(s->list().rowCount());
   ASSERT_TRUE(runUntil([&] { return s->list().isBuilt(0); }));
   std::vector<CvRichText*> texts;
-  test::collectAll(*s->list().rowWidget(0), texts);
+  test::collectAll(*s->entryWidget(0), texts);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_FALSE(texts[0]->text().text().empty());  // Genesis 2:4, from the KJV the screen kept
+  // The reference line, then Genesis 2:4 from the KJV the screen kept.
+  EXPECT_EQ(texts[0]->text().text().find(u"Genesis 2:4\nThese are the generations"), 0u);
+}
+
+// On a wide window the chips keep their natural widths on one line from the left, and the
+// occurrences count line starts where the centred list's entries start.
+TEST(BibleSearchScreen, ChipsAndCountLineOnAWideWindow) {
+  BundleWindow w(1200);
+  ASSERT_NE(w.app->shell(), nullptr);
+  w.app->state().setSearchVersions({"kjv", "web"});
+  auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(runUntil([&] { return s->get_mapped() && s->scopeChip(2).get_allocated_width() > 1; }));
+  test::pumpFor(100);  // the page padding follows the first allocation
+  std::vector<Gtk::Widget*> chips{&s->versionsChip()};
+  for (int i = 0; i < 3; ++i) chips.push_back(&s->scopeChip(i));
+  int right = 0;
+  for (Gtk::Widget* chip : chips) {
+    int minimum = 0, natural = 0;
+    chip->get_preferred_width(minimum, natural);
+    EXPECT_EQ(chip->get_allocated_width(), natural) << chip->get_name();
+    int x = 0, y = 0;
+    ASSERT_TRUE(chip->translate_coordinates(*chips[0], 0, 0, x, y));
+    EXPECT_EQ(y, 0) << chip->get_name() << " is on the first chip's line";
+    EXPECT_GE(x, right) << chip->get_name();
+    right = x + chip->get_allocated_width();
+  }
+  EXPECT_LT(right, s->results().get_allocated_width() / 2);
+
+  auto* o = dynamic_cast<StrongsOccurrencesScreen*>(
+      openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
+  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(runUntil([&] { return o->loaded() && o->entryWidget(0) != nullptr && o->get_mapped(); },
+                       4 * test::kWaitMs));
+  test::pumpFor(100);
+  int countX = 0, entryX = 0, y = 0;
+  ASSERT_TRUE(o->countLabel().translate_coordinates(*o, 0, 0, countX, y));
+  ASSERT_TRUE(o->entryWidget(0)->translate_coordinates(*o, 0, 0, entryX, y));
+  EXPECT_GT(entryX, 16) << "the list is centred on a wide window";
+  EXPECT_EQ(countX, entryX);
 }
 
 // Pictures for a person to look at: "lord" on KJV and WEB, the card, recent searches and the

@@ -27,6 +27,7 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_grid.h"
+#include "widgets/verse_jump_sheet.h"
 
 namespace cv {
 namespace {
@@ -67,6 +68,12 @@ struct BibleTab {
   }
   std::string topName() { return nav().topPage().get_name(); }
   bool shown(Gtk::Widget& w) { return w.get_mapped() && w.get_allocated_width() > 1; }
+  bool shown(VerseGrid& grid, int cell) { return shown(grid) && grid.cellRect(cell).get_width() > 1; }
+  // A click on the middle of the grid's cell, through the grid's own hit test.
+  void click(VerseGrid& grid, int cell) {
+    const Gdk::Rectangle r = grid.cellRect(cell);
+    test::sendClick(grid, r.get_x() + r.get_width() / 2.0, r.get_y() + r.get_height() / 2.0);
+  }
   void key(guint keyval, GdkModifierType state = GdkModifierType(0)) { test::sendKey(window, keyval, state); }
   void type(const std::string& text) {
     for (const gunichar c : Glib::ustring(text)) key(gdk_unicode_to_keyval(c));
@@ -88,14 +95,14 @@ TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
   ASSERT_NE(chapters, nullptr);
   EXPECT_EQ(chapters->appBar().title(), "Psalms");
   EXPECT_EQ(chapters->grid().count(), 150);
-  ASSERT_TRUE(runUntil([&] { return t.shown(*chapters->grid().cell(1)); }));
+  ASSERT_TRUE(runUntil([&] { return t.shown(chapters->grid(), 1); }));
 
-  chapters->grid().cell(119)->clicked();
+  t.click(chapters->grid(), 119);
   auto* verses = t.top<BibleVerseScreen>();
   ASSERT_NE(verses, nullptr);
   EXPECT_EQ(verses->appBar().title(), "Psalms 119");
   ASSERT_TRUE(runUntil([&] { return verses->grid().count() == 176; })) << "the primary Bible is in memory";
-  ASSERT_TRUE(runUntil([&] { return t.shown(*verses->grid().cell(105)); }));
+  ASSERT_TRUE(runUntil([&] { return t.shown(verses->grid(), 105); }));
 
   // "Read whole chapter" and a verse both open the reader, when one is registered.
   const int depth = t.nav().pageCount();
@@ -112,7 +119,7 @@ TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
   } else {
     EXPECT_EQ(t.nav().pageCount(), depth) << "no reader: nothing is pushed";
   }
-  verses->grid().cell(105)->clicked();
+  t.click(verses->grid(), 105);
   if (readerRegistered()) {
     ASSERT_EQ(t.nav().pageCount(), depth + 1);
     auto* reader = t.top<BibleReaderScreen>();
@@ -257,7 +264,7 @@ TEST(BibleTab, ShonaNamesEnglishFilterAndBadgesAsDataArrives) {
   EXPECT_TRUE(chapters->grid().cellModel(23).highlight);
   EXPECT_FALSE(chapters->grid().cellModel(24).highlight);
 
-  chapters->grid().cell(23)->clicked();
+  chapters->grid().activate(23);
   auto* verses = t.top<BibleVerseScreen>();
   ASSERT_NE(verses, nullptr);
   EXPECT_EQ(verses->appBar().title(), shona + " 23");
@@ -271,8 +278,8 @@ TEST(BibleTab, ShonaNamesEnglishFilterAndBadgesAsDataArrives) {
   EXPECT_EQ(dynamic_cast<BibleVerseScreen&>(*exodus).grid().count(), 0);
 }
 
-// For a person to look at: the book list, the Psalms grid and the Psalm 119 verse grid, light
-// and dark, 560 and 1200 wide, under <build>/screenshots/.
+// For a person to look at: the book list, the Psalms grid, the Psalm 119 verse grid and the
+// jump sheet over it, light and dark, 560 and 1200 wide, under <build>/screenshots/.
 TEST(BibleTabScreenshots, BookListAndGrids) {
   for (const bool dark : {false, true}) {
     for (const int width : {560, 1200}) {
@@ -288,11 +295,16 @@ TEST(BibleTabScreenshots, BookListAndGrids) {
       snap("psalms");
       auto* chapters = t.top<BibleChapterScreen>();
       ASSERT_NE(chapters, nullptr);
-      chapters->grid().cell(119)->clicked();
+      chapters->grid().activate(119);
       auto* verses = t.top<BibleVerseScreen>();
       ASSERT_NE(verses, nullptr);
       ASSERT_TRUE(runUntil([&] { return verses->grid().count() == 176; }));
       snap("psalm119");
+      // The reader's jump sheet over it, verse 105 selected, once it has slid in.
+      showVerseJumpSheet(t.app->shell()->tabContext(RootShell::kBible), 19, 119, 105);
+      CvNavigator& outer = t.app->shell()->tabContext(RootShell::kBible).outermostNavigator();
+      ASSERT_TRUE(runUntil([&] { return outer.hasModal() && outer.topModal()->get_mapped(); }));
+      test::saveScreenshot(t.window, "bible_jump_" + suffix, 1000);
     }
   }
 }

@@ -240,6 +240,55 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   EXPECT_FALSE(bar.get_visible());
 }
 
+// In split view the verse bar's Copy and Share give a block per version, the WEB after the
+// KJV; the share link and the word bar stay with the primary version.
+TEST_F(ReaderBarsReal, SplitViewCopyAndShareTakeTheSecondVersion) {
+  if (!g_file_test((kBundleData + "/assets/data/bible_web.json").c_str(), G_FILE_TEST_EXISTS)) {
+    GTEST_SKIP() << "the converted WEB is not in the bundle";
+  }
+  const std::string web16 =
+      "For God so loved the world, that he gave his only born Son, that whoever believes in him should not "
+      "perish, but have eternal life.";
+  const std::string web17 =
+      "For God didn\u2019t send his Son into the world to judge the world, but that the world should be saved "
+      "through him.";
+  BarsWindow w(kBundleData, 1000);
+  w.state().setBibleSplitLang("web");
+  BibleReaderScreen& reader = w.open(43, 3);
+  ASSERT_TRUE(runUntil([&] { return reader.page().splitActive(); }));
+
+  reader._onVerseTap(16);
+  VerseActionBar& bar = w.verseBar();
+  bar.copyButton().clicked();
+  const std::string one = "KJV \u00B7 John 3:16\n" + kJohn316 + "\n\nWEB \u00B7 John 3:16\n" + web16;
+  EXPECT_EQ(w.clipboard.last(), one);
+  EXPECT_EQ(w.toasts().text(), "Copied");
+  bar.shareButton().clicked();
+  EXPECT_EQ(w.clipboard.last(), one + "\n" + link("John.3.16"));
+
+  reader._onVerseTap(17);
+  bar.copyButton().clicked();
+  EXPECT_EQ(w.clipboard.last(), "KJV \u00B7 John 3:16-17\n16 " + kJohn316 + "\n17 " + kJohn317 +
+                                    "\n\nWEB \u00B7 John 3:16-17\n16 " + web16 + "\n17 " + web17);
+
+  // Split view off again: one edition.
+  reader._clearSel();
+  w.state().setBibleSplit(false);
+  ASSERT_TRUE(runUntil([&] { return !reader.page().splitActive(); }));
+  reader._onVerseTap(16);
+  w.verseBar().copyButton().clicked();
+  EXPECT_EQ(w.clipboard.last(), kJohn316 + "\n\u2014 John 3:16 (KJV)");
+
+  // A word selection copies the primary words alone.
+  reader._clearSel();
+  w.state().setBibleSplit(true);
+  ASSERT_TRUE(runUntil([&] { return reader.page().splitActive(); }));
+  w.holdWord(16, u"loved");
+  ASSERT_EQ(w.bars().bottom(), ReaderBars::Bottom::words);
+  w.wordBar().copyButton().clicked();
+  EXPECT_EQ(w.clipboard.last(), "\u2026loved\u2026\n\u2014 John 3:16 (KJV)");
+}
+
 TEST_F(ReaderBarsReal, SwatchesBookmarkAndRemoveFollowTheStore) {
   BarsWindow w(kBundleData);
   BibleReaderScreen& reader = w.open(43, 3);

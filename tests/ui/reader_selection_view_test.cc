@@ -151,10 +151,7 @@ TEST(ReaderSelectionView, PressHoldDragSelectsWordsAcrossVersesWithTintAndHandle
   }
 }
 
-// Disabled: the wheel part and the start of the handle drag pass, but the end handle dragged
-// past the start handle now and then ends as a one-word selection in verse 2 instead of the
-// reversed range; that is not yet understood.
-TEST(ReaderSelectionView, DISABLED_WheelMovesTheHandlesAndAHandleDraggedPastTheOtherReverses) {
+TEST(ReaderSelectionView, WheelMovesTheHandlesAndAHandleDraggedPastTheOtherReverses) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
   BibleReaderScreen& r = w.open(1, 1);
@@ -163,10 +160,17 @@ TEST(ReaderSelectionView, DISABLED_WheelMovesTheHandlesAndAHandleDraggedPastTheO
   const bool extended = runUntil([&] { return r.selection().wordSel()->lastVerse() == 4; }, 5000);
   test::pointerButton(false);
   ASSERT_TRUE(extended) << "focus " << r.selection().wordSel()->focus.verse << ":" << r.selection().wordSel()->focus.start;
-  ASSERT_TRUE(runUntil([&] { return r.selectionHandles().handleView(false).get_mapped(); }, 5000));
+  // Mapped when shown, placed by the next layout (never placed before, a view is 1 px high).
+  ASSERT_TRUE(runUntil([&] {
+    Gtk::Widget& start = r.selectionHandles().handleView(true);
+    Gtk::Widget& end = r.selectionHandles().handleView(false);
+    return start.get_mapped() && end.get_mapped() && start.get_allocated_height() > 1 &&
+           end.get_allocated_height() > 1;
+  }, 5000));
 
   // Wheel down over the list: the handles move with the text; the popup's hiding flag is set.
   const int top0 = w.handleTop(true);
+  const int endTop0 = w.handleTop(false);
   const double value0 = r.scrollAdjustment()->get_value();
   test::pointerMoveTo(r.listOverlay(), 200, 400);
   test::pointerWheel(1);
@@ -183,16 +187,23 @@ TEST(ReaderSelectionView, DISABLED_WheelMovesTheHandlesAndAHandleDraggedPastTheO
   EXPECT_FALSE(r.selectionHandles().startShown());
   EXPECT_FALSE(r.selectionHandles().handleView(true).get_visible());
   test::pointerWheel(-40);
+  // A handle shown again is mapped at once but placed only by the next layout: until then its
+  // allocation is where it was before it hid, and a press aimed there lands on a verse.
   ASSERT_TRUE(runUntil([&] {
     return r.scrollAdjustment()->get_value() == 0 && r.selectionHandles().startShown() &&
-           r.selectionHandles().handleView(true).get_mapped();
-  }, 5000));
+           r.selectionHandles().endShown() && r.selectionHandles().handleView(true).get_mapped() &&
+           r.selectionHandles().handleView(false).get_mapped() && w.handleTop(true) == top0 &&
+           w.handleTop(false) == endTop0;
+  }, 5000)) << "start handle at " << w.handleTop(true) << " (was " << top0 << "), end at "
+            << w.handleTop(false) << " (was " << endTop0 << ")";
 
   // Drag the end handle up past the start handle, onto verse 2.
   Gtk::Widget& end = r.selectionHandles().handleView(false);
   test::pointerMoveTo(end, end.get_allocated_width() / 2.0, end.get_allocated_height() / 2.0);
   test::pointerButton(true);
+  // The press is the handle's: its drag begins at once, with no long press on a verse.
   ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::words; }, 5000));
+  EXPECT_EQ(r.selection().wordSel()->anchor.verse, 3);
   // The handle reports a point inside the text, the pointer's travel away from where it went down.
   w.moveToWord(2, u"form", r.selectionHandles().dragOffset());
   const bool reversed = runUntil([&] { return r.selection().wordSel()->firstVerse() == 2; }, 5000);

@@ -132,8 +132,8 @@ TEST_F(SplitViewReal, JumpSheetTakesSixTenthsAndJumpsToTheTappedVerse) {
   std::vector<VerseGrid*> grids;
   test::collectAll(*box, grids);
   ASSERT_EQ(grids.size(), 1u);
-  ASSERT_NE(grids[0]->cell(100), nullptr);
-  grids[0]->cell(100)->clicked();
+  ASSERT_GT(grids[0]->cellRect(100).get_width(), 0);
+  ASSERT_TRUE(grids[0]->activate(100));
   ASSERT_TRUE(runUntil([&] { return outer(w).topModal() == nullptr; }));
   ASSERT_TRUE(runUntil([&] { return reader.flash() == 100; }));
   EXPECT_TRUE(restsNearTheTop(reader, 100)) << topInList(reader, 100);

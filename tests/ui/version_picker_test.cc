@@ -189,34 +189,130 @@ TEST(VersionPicker, SecondPickerReturnsThePickAndChangesNothing) {
   EXPECT_EQ(w.app->state().bibleLang(), "kjv");
 }
 
-TEST(VerseGridUi, ReflowsOnResizeKeepingItsCellsAndTaps) {
+// The grid in a scrolled window of its own, 176 verses, verse 105 selected, verse 3 commented.
+struct GridWindow {
   Gtk::Window window;
-  int tapped = 0;
-  auto* grid = Gtk::make_managed<VerseGrid>(176, [&](int v) { tapped = v; }, 105, CvInsets{16, 16, 16, 16},
-                                            std::set<int>{3});
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroll->add(*grid);
-  window.add(*scroll);
-  window.set_default_size(560, 600);
-  window.show_all();
-  ASSERT_TRUE(runUntil([&] { return grid->get_allocated_width() > 500; }, 5000));
-  EXPECT_EQ(grid->columns(), 5);
-  Gtk::Button* cell105 = grid->cell(105);
-  ASSERT_NE(cell105, nullptr);
-  EXPECT_EQ(cell105->get_name(), "verse105");
-  EXPECT_EQ(grid->cell(3)->get_name(), "commentedVerse3");
-  EXPECT_TRUE(cell105->get_can_focus());
+  Gtk::ScrolledWindow* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  std::vector<int> taps;
+  VerseGrid* grid = Gtk::make_managed<VerseGrid>(176, [this](int v) { taps.push_back(v); }, 105,
+                                                 CvInsets{16, 16, 16, 16}, std::set<int>{3});
+  GridWindow() {
+    scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroll->add(*grid);
+    window.add(*scroll);
+    window.set_default_size(560, 600);
+    window.show_all();
+  }
+  CvPoint middle(int cell) const {
+    const Gdk::Rectangle r = grid->cellRect(cell);
+    return {r.get_x() + r.get_width() / 2.0, r.get_y() + r.get_height() / 2.0};
+  }
+};
 
-  window.resize(1200, 600);
-  ASSERT_TRUE(runUntil([&] { return grid->columns() > 5; }, 5000));
-  EXPECT_EQ(grid->columns(), verseGridColumns(grid->get_allocated_width(), CvInsets{16, 16, 16, 16}));
-  EXPECT_EQ(grid->cell(105), cell105) << "the same cells, moved";
-  cell105->clicked();
-  EXPECT_EQ(tapped, 105);
-  grid->setCount(3);
-  EXPECT_EQ(grid->count(), 3);
-  EXPECT_EQ(grid->cell(105), nullptr);
+TEST(VerseGridUi, ReflowsOnResizeKeepingItsCellsAndNames) {
+  GridWindow w;
+  VerseGrid& grid = *w.grid;
+  ASSERT_TRUE(runUntil([&] { return grid.get_allocated_width() > 500; }, 5000));
+  EXPECT_EQ(grid.columns(), 5);
+  EXPECT_EQ(grid.cellModel(105).name, "verse105");
+  EXPECT_TRUE(grid.cellModel(105).selected);
+  EXPECT_EQ(grid.cellNamed("commentedVerse3"), 3);
+  EXPECT_EQ(grid.cellNamed("verse3"), 0);
+  EXPECT_TRUE(grid.get_can_focus());
+  // Row by row, square, ten apart.
+  const Gdk::Rectangle first = grid.cellRect(1), second = grid.cellRect(2), below = grid.cellRect(6);
+  EXPECT_EQ(first.get_x(), 16);
+  EXPECT_EQ(first.get_width(), first.get_height());
+  EXPECT_NEAR(second.get_x() - first.get_x(), first.get_width() + 10, 1);
+  EXPECT_EQ(below.get_x(), first.get_x());
+  EXPECT_NEAR(below.get_y() - first.get_y(), first.get_height() + 10, 1);
+  EXPECT_NEAR(grid.get_allocated_height(), grid.cellRect(176).get_y() + grid.cellRect(176).get_height() + 16, 1);
+
+  w.window.resize(1200, 600);
+  ASSERT_TRUE(runUntil([&] { return grid.columns() > 5; }, 5000));
+  EXPECT_EQ(grid.columns(), verseGridColumns(grid.get_allocated_width(), CvInsets{16, 16, 16, 16}));
+  const int columns = grid.columns();
+  EXPECT_EQ(grid.cellRect(columns).get_y(), grid.cellRect(1).get_y()) << "a full first row";
+  EXPECT_EQ(grid.cellRect(columns + 1).get_x(), 16) << "the next row starts at the left";
+  EXPECT_GT(grid.cellRect(columns + 1).get_y(), grid.cellRect(1).get_y());
+  EXPECT_EQ(grid.cellModel(105).name, "verse105") << "the same cells, moved";
+  const CvPoint at = w.middle(105);
+  test::sendClick(grid, at.x, at.y);
+  EXPECT_EQ(w.taps, std::vector<int>{105});
+
+  grid.setCount(3);
+  EXPECT_EQ(grid.count(), 3);
+  EXPECT_EQ(grid.cellRect(105).get_width(), 0);
+  EXPECT_FALSE(grid.activate(105));
+  int minimum = 0, natural = 0;
+  grid.get_preferred_height_for_width(grid.get_allocated_width(), minimum, natural);
+  EXPECT_NEAR(natural, 16 + grid.cellRect(1).get_height() + 16, 1) << "one row of three";
+}
+
+TEST(VerseGridUi, ThePointerTapsOnlyWhenItLetsGoOverTheCellItPressed) {
+  GridWindow w;
+  VerseGrid& grid = *w.grid;
+  ASSERT_TRUE(runUntil([&] { return grid.cellRect(1).get_width() > 1; }, 5000));
+  const Gdk::Rectangle one = grid.cellRect(1);
+  struct Case {
+    const char* what;
+    CvPoint press, release;
+    std::vector<int> taps;
+  };
+  const CvPoint gap{one.get_x() + one.get_width() + 5.0, one.get_y() + 10.0};  // between 1 and 2
+  for (const Case& c : {Case{"on cell 7", w.middle(7), w.middle(7), {7}},
+                        Case{"a tile's corner", {one.get_x() + 1.0, one.get_y() + 1.0}, w.middle(1), {1}},
+                        Case{"pressed 7, let go on 8", w.middle(7), w.middle(8), {}},
+                        Case{"in the gap", gap, gap, {}},
+                        Case{"in the padding", {4, 4}, {4, 4}, {}},
+                        Case{"below the last row", {20, grid.get_allocated_height() - 4.0},
+                             {20, grid.get_allocated_height() - 4.0}, {}}}) {
+    w.taps.clear();
+    test::sendPointer(grid, GDK_BUTTON_PRESS, c.press.x, c.press.y);
+    if (!c.taps.empty()) {
+      EXPECT_EQ(grid.pressedCell(), c.taps[0]) << c.what;
+    }
+    test::sendPointer(grid, GDK_BUTTON_RELEASE, c.release.x, c.release.y);
+    EXPECT_EQ(w.taps, c.taps) << c.what;
+    EXPECT_EQ(grid.pressedCell(), 0) << c.what;
+  }
+  // Hover follows the pointer over the tiles only.
+  test::sendPointer(grid, GDK_MOTION_NOTIFY, w.middle(12).x, w.middle(12).y);
+  EXPECT_EQ(grid.hoveredCell(), 12);
+  test::sendPointer(grid, GDK_MOTION_NOTIFY, gap.x, gap.y);
+  EXPECT_EQ(grid.hoveredCell(), 0);
+}
+
+TEST(VerseGridUi, KeysMoveTheFocusBetweenCellsKeepItInViewAndTap) {
+  GridWindow w;
+  VerseGrid& grid = *w.grid;
+  ASSERT_TRUE(runUntil([&] { return grid.cellRect(1).get_width() > 1; }, 5000));
+  grid.grab_focus();
+  ASSERT_TRUE(grid.is_focus());
+  EXPECT_EQ(grid.focusedCell(), 105) << "the focus starts on the selected verse";
+  struct Case {
+    guint key;
+    int want;
+  };
+  // 5 columns: 176 is alone in its row. (A step off the grid is the model's table.)
+  for (const Case& c : {Case{GDK_KEY_Home, 1}, Case{GDK_KEY_Right, 2}, Case{GDK_KEY_Down, 7},
+                        Case{GDK_KEY_KP_Right, 8}, Case{GDK_KEY_End, 176}, Case{GDK_KEY_Up, 171},
+                        Case{GDK_KEY_Right, 172}, Case{GDK_KEY_Left, 171}, Case{GDK_KEY_Left, 170},
+                        Case{GDK_KEY_Right, 171}}) {
+    test::sendKey(w.window, c.key);
+    EXPECT_EQ(grid.focusedCell(), c.want) << gdk_keyval_name(c.key);
+  }
+  // The focused cell came into view: the window is 600 high and 171 sits near the end.
+  int x = 0, y = 0;
+  ASSERT_TRUE(grid.translate_coordinates(*w.scroll, grid.cellRect(171).get_x(), grid.cellRect(171).get_y(), x, y));
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + grid.cellRect(171).get_height(), w.scroll->get_allocated_height());
+  EXPECT_TRUE(w.taps.empty());
+  test::sendKey(w.window, GDK_KEY_Return);
+  test::sendKey(w.window, GDK_KEY_Left);
+  test::sendKey(w.window, GDK_KEY_space);
+  EXPECT_EQ(w.taps, (std::vector<int>{171, 170}));
+  EXPECT_TRUE(grid.is_focus());
 }
 
 TEST(VerseJumpSheet, OffersTheChaptersVersesAndAnswersTheTappedOne) {
@@ -245,9 +341,10 @@ TEST(VerseJumpSheet, OffersTheChaptersVersesAndAnswersTheTappedOne) {
   test::collectAll(sheet, labels);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels[0]->get_text(), "Psalms 119 · Jump to verse");
-  ASSERT_NE(grids[0]->cell(105), nullptr);
+  ASSERT_TRUE(runUntil([&] { return grids[0]->cellRect(105).get_width() > 1; }, 5000));
   test::saveScreenshot(w.window, "verse_jump_sheet", 1000);  // once the sheet has slid in
-  grids[0]->cell(105)->clicked();
+  const Gdk::Rectangle cell = grids[0]->cellRect(105);
+  test::sendClick(*grids[0], cell.get_x() + cell.get_width() / 2.0, cell.get_y() + cell.get_height() / 2.0);
   ASSERT_TRUE(runUntil([&] { return got.has_value(); }, 5000));
   EXPECT_EQ(*got, 105);
   EXPECT_TRUE(runUntil([&] { return !w.top().hasModal(); }, 5000));

@@ -142,6 +142,12 @@ TEST_F(PassageBar, CopyQuoteAndNoteTexts) {
   // A cut at 60 units that would split a surrogate pair keeps the pair out whole.
   const std::u16string emoji = std::u16string(59, u'a') + u"\U0001F600";
   EXPECT_EQ(passageNoteHeading("T", emoji + u"z"), "T \u2014 \u201C" + std::string(59, 'a') + "\u2026\u201D");
+  // The bar's one line is handed at most 300 units of the quote, never half a pair.
+  const std::u16string many(300, u'a');
+  EXPECT_EQ(passageQuoteShown(many), many);
+  EXPECT_EQ(passageQuoteShown(many + u"b"), many + u"\u2026");
+  EXPECT_EQ(passageQuoteShown(std::u16string(299, u'a') + u"\U0001F600"),
+            std::u16string(299, u'a') + u"\u2026");
 
   // The note key: first unit − 1 and last unit − 1 with the first start and the last end; the
   // heading is also the stored reference label.
