@@ -56,6 +56,7 @@ void CvLazyList::setRowCount(int count) {
     _rows.pop_back();
   }
   _rows.resize(static_cast<std::size_t>(count));
+  _mean = -1;
   queue_resize();
 }
 
@@ -63,6 +64,7 @@ void CvLazyList::resetRows(int count) {
   _held = -1;
   for (Row& row : _rows) drop(row);
   _rows.clear();
+  _mean = -1;
   setRowCount(count);
 }
 
@@ -105,12 +107,15 @@ void CvLazyList::forEachBuilt(const std::function<void(int, Gtk::Widget&)>& fn) 
 }
 
 double CvLazyList::estimate() const {
+  // Kept until a row's measured height changes: a layout asks for it once per unbuilt row.
+  if (_mean >= 0) return _mean;
   double sum = 0;
   int n = 0;
   for (const Row& row : _rows) {
     if (row.height >= 0) sum += row.height, ++n;
   }
-  return n > 0 ? sum / n : kDefaultEstimate;
+  _mean = n > 0 ? sum / n : kDefaultEstimate;
+  return _mean;
 }
 
 double CvLazyList::estimateOf(int index) const {
@@ -165,6 +170,7 @@ void CvLazyList::remeasure() {
   for (Row& row : _rows) {
     row.estimate = -2;
     if (row.widget) row.height = measure(*row.widget);
+    _mean = -1;
   }
   if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
@@ -230,6 +236,7 @@ void CvLazyList::relayout() {
     _measuredWidth = width;
     dropEstimates();
     for (Row& row : _rows) row.height = row.widget ? measure(*row.widget) : -1;
+    _mean = -1;
   }
   // The header and footer can change size on their own (a note card when a note is added or
   // removed); their resize reaches this allocation, so they are measured each time (GTK
@@ -268,6 +275,7 @@ void CvLazyList::relayout() {
       if (row.widget) {
         adopt(*row.widget);
         row.height = measure(*row.widget);
+        _mean = -1;
         h = row.height;
       }
     } else if (!near && row.widget && i != _held && (y + h < value - page * 2 || y > value + page * 3)) {
@@ -332,6 +340,7 @@ void CvLazyList::on_remove(Gtk::Widget* widget) {
     if (row.widget.get() == widget) {
       (void)row.widget.release();  // its owner is destroying it
       row.height = -1;
+      _mean = -1;
     }
   }
   if (_header.get() == widget) (void)_header.release();

@@ -122,6 +122,7 @@ class CvLazyList : public Gtk::Container {
   int _width = 0;  // the rows' width
   int _measuredWidth = -1;
   int _held = -1;
+  mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
   sigc::connection _valueChanged;
 };

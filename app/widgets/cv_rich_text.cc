@@ -5,8 +5,29 @@
 #include <cmath>
 
 namespace cv {
+namespace {
+
+// Whether two texts lay out alike: the same characters in the same runs and fonts. Colours,
+// backgrounds and the hand-painted lines may differ, as may taps and cursors.
+bool sameGeometry(const RichText& a, const RichText& b) {
+  if (a.runs.size() != b.runs.size()) return false;
+  for (std::size_t i = 0; i < a.runs.size(); ++i) {
+    const RichStyle& s = a.runs[i].style;
+    const RichStyle& t = b.runs[i].style;
+    if (a.runs[i].text != b.runs[i].text || s.families != t.families || s.size != t.size ||
+        s.weight != t.weight || s.italic != t.italic || s.letterSpacing != t.letterSpacing ||
+        s.superscript != t.superscript || s.lineHeight != t.lineHeight || s.icon != t.icon ||
+        s.spacingAfter != t.spacingAfter) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 CvRichText::CvRichText() : _layout(std::make_unique<RichLayout>(create_pango_context())) {
+  _layoutScreen = gtk_widget_get_screen(GTK_WIDGET(gobj()));
   add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
   _measure = RichMeasure::forContext(_layout->pangoLayout()->get_context());
 }
@@ -24,10 +45,16 @@ const RichLayout& CvRichText::laidOut() const {
 
 void CvRichText::setText(RichText text, double textScale) {
   if (text == _layout->text() && textScale == _scale) return;
+  // New colours, backgrounds, lines, taps or cursors over the same runs keep every size.
+  const bool paintOnly = textScale == _scale && sameGeometry(text, _layout->text());
   _scale = textScale;
   const double width = _layout->wrapWidth();
   _layout->setText(std::move(text), textScale);
   _layout->setWidth(width);
+  if (paintOnly) {
+    queue_draw();
+    return;
+  }
   _naturalWidth = -1;
   _laidOut = false;
   _measuredHeight = -1;
@@ -141,7 +168,12 @@ bool CvRichText::on_leave_notify_event(GdkEventCrossing*) {
 
 void CvRichText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   Gtk::DrawingArea::on_screen_changed(previous);
-  // A new screen may bring another resolution: lay the same runs out on its context.
+  // A row leaving its window, or joining one on the screen its layout was made for, keeps
+  // its layout: only another screen may bring another resolution.
+  if (!has_screen()) return;
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(gobj()));
+  if (screen == _layoutScreen) return;
+  _layoutScreen = screen;
   RichText text = _layout->text();
   const double width = _layout->wrapWidth();
   const int maxLines = _layout->maxLines();

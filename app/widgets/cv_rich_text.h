@@ -61,6 +61,7 @@ class CvRichText : public Gtk::DrawingArea {
 
   std::unique_ptr<RichLayout> _layout;
   std::shared_ptr<RichMeasure> _measure;
+  GdkScreen* _layoutScreen = nullptr;  // the screen whose context made the layout
   mutable bool _laidOut = false;
   // The height last answered from the measurer, to check against the layout once drawn; -1
   // when none.
