@@ -92,8 +92,7 @@ struct Tab : cv::bench::AppWindow {
 
 Tab& tab() {
   static Tab* t = [] {
-    gtk_init(nullptr, nullptr);
-    Gtk::Main::init_gtkmm_internals();
+    cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them
     return new Tab();
   }();
   return *t;

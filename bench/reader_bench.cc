@@ -141,8 +141,7 @@ struct App {
 
 App& app() {
   static App* a = [] {
-    gtk_init(nullptr, nullptr);
-    Gtk::Main::init_gtkmm_internals();
+    cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them
     return new App();
   }();
   return *a;
@@ -286,8 +285,7 @@ BENCHMARK(BM_Psalm119ScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(3)
 const bool kChildRun = [] {
   const char* mode = std::getenv("CV_READER_BENCH_CHILD");
   if (!mode) return false;
-  gtk_init(nullptr, nullptr);
-  Gtk::Main::init_gtkmm_internals();
+  cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them
   auto* a = new App();
   if (a->ok && std::string(mode) == "reader") {
     pumpFuture(a->state().repo().ensureBibles({"kjv", "web"}));

@@ -58,8 +58,7 @@ struct Window : cv::bench::AppWindow {
 
 Window& window() {
   static Window* w = [] {
-    gtk_init(nullptr, nullptr);
-    Gtk::Main::init_gtkmm_internals();
+    cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them
     return new Window();
   }();
   return *w;

@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_main_loop.h"
 #include "corvella_app_gtk.h"
@@ -44,8 +45,7 @@ long statusKiB(const std::string& field) {
 }
 
 void BM_ResidentAfterStudySheets(benchmark::State& state) {
-  gtk_init(nullptr, nullptr);
-  Gtk::Main::init_gtkmm_internals();
+  cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them
   const std::string root =
       std::filesystem::temp_directory_path() / ("cv-bench-sheets-" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
