@@ -23,9 +23,8 @@ namespace cv {
 // life, so a memory-pressure eviction never empties an open list. When both are in memory
 // already, the list shows in the screen's first frame.
 //
-// The lazy list estimates each unmeasured row from all its rows, so one layout costs the square
-// of its row count; a code in thousands of verses (H3068: 5,519) puts several consecutive
-// entries in one list row, so the list never holds more than kMaxListRows rows.
+// A code in more than kMaxListRows verses (H3068: 5,519) puts several consecutive entries in
+// one list row, so the list never holds more than kMaxListRows rows.
 class StrongsOccurrencesScreen : public Gtk::Box {
  public:
   static constexpr int kMaxListRows = 768;
