@@ -26,6 +26,7 @@ CvLazyList::CvLazyList()
 
 CvLazyList::~CvLazyList() {
   _valueChanged.disconnect();
+  _marginIdle.disconnect();
   for (Row& row : _rows) drop(row);
   for (std::unique_ptr<Gtk::Widget>* part : {&_header, &_footer}) {
     if (*part) {
@@ -65,6 +66,9 @@ void CvLazyList::resetRows(int count) {
   for (Row& row : _rows) drop(row);
   _rows.clear();
   _mean = -1;
+  _margins = false;
+  _marginsDue = false;
+  _marginIdle.disconnect();
   setRowCount(count);
 }
 
@@ -263,8 +267,21 @@ void CvLazyList::relayout() {
     }
   }
 
-  const double buildFrom = value - page * 0.5;
-  const double buildTo = value + page * 1.5;
+  // New content builds only what the viewport shows, so it reaches its first frame sooner;
+  // the rows around it (half a page above, one below) follow once that frame is drawn.
+  const double buildFrom = _margins ? value - page * 0.5 : value;
+  const double buildTo = _margins ? value + page * 1.5 : value + page;
+  if (!_margins && !_marginsDue) {
+    _marginsDue = true;
+    _marginIdle = Glib::signal_idle().connect(
+        [this] {
+          _marginsDue = false;
+          _margins = true;
+          queue_allocate();
+          return false;
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
+  }
   double y = firstTop;
   for (int i = 0; i < rowCount(); ++i) {
     Row& row = _rows[static_cast<std::size_t>(i)];

@@ -125,6 +125,9 @@ class CvLazyList : public Gtk::Container {
   mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
   sigc::connection _valueChanged;
+  bool _margins = false;     // whether rows just out of view are built too
+  bool _marginsDue = false;  // an idle will turn them on
+  sigc::connection _marginIdle;
 };
 
 }  // namespace cv
