@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glib.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -24,6 +25,14 @@ bool pumpUntil(F done, int timeoutMs = 30000) {
   }
   g_source_remove(wake);
   return met;
+}
+
+// CPU time of the calling (UI) thread, in milliseconds: tells the app's work from waiting for
+// the frame clock or the X server.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Runs whatever is pending for `ms` milliseconds.

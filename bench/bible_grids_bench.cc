@@ -18,12 +18,7 @@ namespace {
 
 using cv::bench::Clock;
 
-// CPU time of the calling (UI) thread, in milliseconds.
-double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using cv::bench::threadCpuMs;
 
 // Times one user action to the first painted frame that shows its result: wall time as the
 // iteration's time, the UI thread's CPU over the same span as "ui_cpu_ms", and the frames

@@ -62,12 +62,7 @@ long statusKiB(const char* key) {
   return -1;
 }
 
-// The UI thread's CPU time, to tell work from waiting for the frame clock.
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using cv::bench::threadCpuMs;
 
 // Counts the frames a window paints while it lives: 1 when a change showed in the first frame.
 struct FrameCounter {

@@ -22,11 +22,7 @@ namespace {
 
 using cv::bench::Clock;
 
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using cv::bench::threadCpuMs;
 
 // Counts the frames `window` paints while it lives.
 struct FrameCount {
