@@ -158,6 +158,7 @@ struct Window {
   // Frame timings of the window's frame clock.
   Clock::time_point beforePaint;
   double lastFrameWork = 0;  // before-paint to after-paint, ms
+  double lastFrameCpu = 0;   // the UI thread's CPU time in that span, ms (less swayed by load)
   double lastLayout = 0;     // before-paint to the end of the layout phase, ms
   int painted = 0;
   // Frames in which the list drew itself at a new offset: what a user sees move. A frame of
@@ -190,7 +191,7 @@ struct Window {
                        w->lastFrameTime = w->frameTime;
                        w->frameTime = gdk_frame_clock_get_frame_time(c);
                        w->listDrew = false;
-                       if (w->printFrames) w->cpuAtBefore = cv::bench::threadCpuMs();
+                       w->cpuAtBefore = cv::bench::threadCpuMs();
                      }),
                      this);
     g_signal_connect_after(clock, "update", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
@@ -212,9 +213,10 @@ struct Window {
     g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                        auto* w = static_cast<Window*>(self);
                        w->lastFrameWork = msSince(w->beforePaint);
+                       const double cpu = cv::bench::threadCpuMs();
+                       w->lastFrameCpu = cpu - w->cpuAtBefore;
                        ++w->painted;
                        if (w->printFrames) {
-                         const double cpu = cv::bench::threadCpuMs();
                          std::fprintf(stderr,
                                       "frame +%6.2f  wall %6.2f  cpu %6.2f (update %5.2f layout %5.2f paint %5.2f "
                                       "after %5.2f)  between %6.2f  %s %8.1f\n",
@@ -356,7 +358,7 @@ void BM_ScrollFrame(benchmark::State& state) {
   w.host->selection().end();
   w.nextFrame();
   auto adjustment = w.host->scroll().get_vadjustment();
-  double frameMax = 0, frameSum = 0;
+  double frameMax = 0, frameSum = 0, cpuMax = 0, cpuSum = 0;
   for (auto _ : state) {
     const double max = adjustment->get_upper() - adjustment->get_page_size();
     const double next = adjustment->get_value() + 14;
@@ -366,9 +368,13 @@ void BM_ScrollFrame(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     frameMax = std::max(frameMax, w.lastFrameWork);
     frameSum += w.lastFrameWork;
+    cpuMax = std::max(cpuMax, w.lastFrameCpu);
+    cpuSum += w.lastFrameCpu;
   }
   state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
   state.counters["frame_max_ms"] = frameMax;
+  state.counters["cpu_ms"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["cpu_max_ms"] = cpuMax;
   w.close();
 }
 BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -391,7 +397,7 @@ void BM_AutoScrollFrames(benchmark::State& state) {
   const double bottom = bar ? std::min(viewport.bottom(), bar->top()) : viewport.bottom();
   cv::bench::pumpFor(25);
   selection.update({viewport.left() + 60, bottom - 30});
-  double frameMax = 0, frameSum = 0, gapMax = 0, layoutMax = 0;
+  double frameMax = 0, frameSum = 0, gapMax = 0, layoutMax = 0, cpuMax = 0, cpuSum = 0;
   int late = 0, turns = 0;
   const int skippedBefore = w.slotsSkipped;
   auto last = Clock::now();
@@ -406,6 +412,8 @@ void BM_AutoScrollFrames(benchmark::State& state) {
     layoutMax = std::max(layoutMax, w.lastLayout);
     frameMax = std::max(frameMax, w.lastFrameWork);
     frameSum += w.lastFrameWork;
+    cpuMax = std::max(cpuMax, w.lastFrameCpu);
+    cpuSum += w.lastFrameCpu;
     // At either end the offset stops moving and nothing more is shown: turn round. The frame
     // after a turn starts the other way and is not a late one.
     auto adjustment = w.host->scroll().get_vadjustment();
@@ -420,6 +428,8 @@ void BM_AutoScrollFrames(benchmark::State& state) {
   selection.end();
   state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
   state.counters["frame_max_ms"] = frameMax;
+  state.counters["cpu_ms"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["cpu_max_ms"] = cpuMax;
   state.counters["gap_max_ms"] = gapMax;
   state.counters["late_frames"] = late;
   state.counters["skipped_slots"] = w.slotsSkipped - skippedBefore;
