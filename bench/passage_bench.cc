@@ -192,6 +192,7 @@ struct Window {
                        w->frameTime = gdk_frame_clock_get_frame_time(c);
                        w->listDrew = false;
                        w->cpuAtBefore = cv::bench::threadCpuMs();
+                       w->cpuAtUpdate = w->cpuAtBefore;  // a frame without tick callbacks has no update phase
                      }),
                      this);
     g_signal_connect_after(clock, "update", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
