@@ -29,6 +29,8 @@ struct ColorScheme {
   Rgb onSurfaceVariant, outline, outlineVariant;
   Rgb inverseSurface, onInverseSurface, inversePrimary;
   Rgb shadow, scrim, surfaceTint;
+
+  friend bool operator==(const ColorScheme&, const ColorScheme&) = default;
 };
 
 // A text style in logical pixels; weight on the CSS scale (400 regular, 500 medium, 600 semibold).

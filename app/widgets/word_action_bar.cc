@@ -28,25 +28,6 @@ char32_t styleIcon(HighlightStyle style) {
   return selection_icons::kFill;
 }
 
-// Every colour role alike.
-bool sameColors(const ColorScheme& a, const ColorScheme& b) {
-  using S = ColorScheme;
-  static constexpr Rgb S::*kRoles[] = {
-      &S::primary, &S::onPrimary, &S::primaryContainer, &S::onPrimaryContainer, &S::secondary,
-      &S::onSecondary, &S::secondaryContainer, &S::onSecondaryContainer, &S::tertiary, &S::onTertiary,
-      &S::tertiaryContainer, &S::onTertiaryContainer, &S::error, &S::onError, &S::errorContainer,
-      &S::onErrorContainer, &S::surface, &S::onSurface, &S::surfaceDim, &S::surfaceBright,
-      &S::surfaceContainerLowest, &S::surfaceContainerLow, &S::surfaceContainer, &S::surfaceContainerHigh,
-      &S::surfaceContainerHighest, &S::onSurfaceVariant, &S::outline, &S::outlineVariant,
-      &S::inverseSurface, &S::onInverseSurface, &S::inversePrimary, &S::shadow, &S::scrim, &S::surfaceTint};
-  static_assert(sizeof(kRoles) / sizeof(kRoles[0]) * sizeof(Rgb) + sizeof(Brightness) <= sizeof(S));
-  if (a.brightness != b.brightness) return false;
-  for (const auto role : kRoles) {
-    if (!(a.*role == b.*role)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void styleLabel(Gtk::Label& label, double size, int weight, bool italic, Rgb color) {
@@ -328,7 +309,7 @@ void WordActionBar::update(WordActionBarInputs inputs, const Theme& theme, doubl
   }
   _style->setStyle(_in.style);
   _remove->setEnabled(_in.canRemove);
-  if (_appliedColors && sameColors(*_appliedColors, theme.colors) && _appliedScale == textScale) {
+  if (_appliedColors && *_appliedColors == theme.colors && _appliedScale == textScale) {
     showTexts();
     return;
   }
