@@ -45,7 +45,7 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _loading.pack_start(*loadingText, Gtk::PACK_SHRINK);
   _stack.add(_loading, "loading");
   _list.set_name("strongsOccurrences");
-  _list.setBuilder([this](int row) { return _buildRow(row); });
+  _list.setBuilder([this](int i) { return _buildEntry(i); });
   cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
   _list.setInsets(0, 16);
   _stack.add(_list, "list");
@@ -89,22 +89,10 @@ void StrongsOccurrencesScreen::_loaded(std::shared_ptr<const StrongsIndex> index
   _index = std::move(index);
   if (_codeIndex < 0) _codeIndex = strongsCodeIndex(*_index, _title);
   _verses = _codeIndex >= 0 ? _index->versesFor(_codeIndex) : std::vector<StrongsVerse>{};
-  _perRow = occurrenceEntriesPerRow(_verses.size(), kMaxListRows);
   _count.set_text(occurrencesCountLine(_verses.size()));
-  _list.resetRows(occurrenceRowCount(_verses.size(), _perRow));
+  _list.resetRows(static_cast<int>(_verses.size()));
   _stack.set_visible_child(_list);
   _spinner.stop();
-}
-
-Gtk::Widget* StrongsOccurrencesScreen::entryWidget(int i) const {
-  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size()) return nullptr;
-  Gtk::Widget* row = _list.rowWidget(rowOfEntry(i));
-  if (row == nullptr || _perRow == 1) return row;
-  auto* box = dynamic_cast<Gtk::Box*>(row);
-  if (box == nullptr) return nullptr;
-  const std::vector<Gtk::Widget*> items = box->get_children();
-  const std::size_t at = static_cast<std::size_t>(i % _perRow);
-  return at < items.size() ? items[at] : nullptr;
 }
 
 void StrongsOccurrencesScreen::_refresh() {
@@ -114,18 +102,6 @@ void StrongsOccurrencesScreen::_refresh() {
   _language = language;
   _typeface = app.typeface();
   if (_index) _list.resetRows(_list.rowCount());
-}
-
-std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildRow(int row) {
-  if (_perRow == 1) return _buildEntry(row);
-  auto entries = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  const int end = std::min(static_cast<int>(_verses.size()), (row + 1) * _perRow);
-  for (int i = row * _perRow; i < end; ++i) {
-    Gtk::Widget* entry = Gtk::manage(_buildEntry(i).release());
-    entries->pack_start(*entry, Gtk::PACK_SHRINK);
-  }
-  entries->show();
-  return entries;
 }
 
 std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {

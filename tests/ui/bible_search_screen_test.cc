@@ -224,28 +224,32 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   ASSERT_TRUE(runUntil([&] { return s->loaded(); }, 4 * test::kWaitMs));  // the index is large
   EXPECT_EQ(s->verses().size(), 5519u);
   EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 5519");
-  // 5,519 entries, 8 to a list row: 689 full rows and a last one of 7.
-  ASSERT_EQ(s->entriesPerRow(), 8);
-  EXPECT_EQ(s->list().rowCount(), 690);
+  // One list row per entry, each holding one tappable entry.
+  EXPECT_EQ(s->list().rowCount(), 5519);
   ASSERT_TRUE(runUntil([&] { return s->list().isBuilt(0); }));
   auto headings = [&](int i) {
     Gtk::Widget* entry = s->entryWidget(i);
     return entry == nullptr ? -1 : static_cast<int>(test::findByName(*entry, "occurrenceBook") != nullptr);
   };
+  auto entries = [&](int i) {
+    std::vector<CvActivatableRow*> rows;
+    if (Gtk::Widget* entry = s->entryWidget(i)) test::collectAll(*entry, rows);
+    return rows.size();
+  };
   EXPECT_EQ(headings(0), 1);  // Genesis
+  EXPECT_EQ(entries(0), 1u);
   for (int i = 1; i < 8; ++i) EXPECT_EQ(headings(i), 0) << i;
-  // The first Exodus verse heads its book wherever it falls in its row.
+  // The first Exodus verse heads its book; the last Genesis verse above it has no heading.
   int exodus = 0;
   while (s->verses()[static_cast<std::size_t>(exodus)].book == 1) ++exodus;
-  s->list().scrollToRow(s->rowOfEntry(exodus));
-  ASSERT_TRUE(runUntil([&] { return s->entryWidget(exodus) != nullptr; }));
+  s->list().scrollToRow(exodus);
+  ASSERT_TRUE(runUntil([&] { return s->entryWidget(exodus) != nullptr && s->entryWidget(exodus - 1) != nullptr; }));
   EXPECT_EQ(headings(exodus), 1);
-  if (exodus % 8 != 0) {
-    EXPECT_EQ(headings(exodus - 1), 0);  // the last Genesis verse, same row
-  }
+  EXPECT_EQ(headings(exodus - 1), 0);
+  EXPECT_EQ(entries(exodus), 1u);
   s->list().scrollToRow(s->list().rowCount() - 1);
   ASSERT_TRUE(runUntil([&] { return s->entryWidget(5518) != nullptr; }));
-  EXPECT_EQ(dynamic_cast<Gtk::Box*>(s->list().rowWidget(689))->get_children().size(), 7u);
+  EXPECT_EQ(entries(5518), 1u);
   EXPECT_EQ(s->entryWidget(5519), nullptr);
 
   // A second screen finds both loaded and lists at once, without the spinner's frame.
