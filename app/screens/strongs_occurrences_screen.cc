@@ -16,6 +16,19 @@
 #include "widgets/reading_fonts_model.h"
 
 namespace cv {
+namespace {
+
+// The verse text of a built row: the item holds the heading (if any), then the entry around it.
+CvRichText* verseOf(Gtk::Widget& row) {
+  auto* item = dynamic_cast<Gtk::Box*>(&row);
+  if (item == nullptr) return nullptr;
+  for (Gtk::Widget* child : item->get_children()) {
+    if (auto* entry = dynamic_cast<CvActivatableRow*>(child)) return dynamic_cast<CvRichText*>(entry->get_child());
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
@@ -59,6 +72,8 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _context.theme.signal_changed().connect(sigc::track_obj([this] { _list.resetRows(_list.rowCount()); }, *this));
   _load();
 }
+
+StrongsOccurrencesScreen::~StrongsOccurrencesScreen() { _prepare.disconnect(); }
 
 void StrongsOccurrencesScreen::_load() {
   // Futures already done (the Strong's sheet that opens this screen has both in memory) are
@@ -170,7 +185,24 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   item->pack_start(*entry, Gtk::PACK_SHRINK);
   item->get_style_context()->add_class("cv-occurrence");
   item->show_all();
+  // Rows built ahead of the viewport are mapped when they come into view, not when the list
+  // adopts them; their verse is laid out while the main loop idles.
+  item->set_child_visible(false);
+  if (!_prepare.connected()) {
+    _prepare = Glib::signal_idle().connect([this] { return _prepareOne(); }, Glib::PRIORITY_LOW);
+  }
   return item;
+}
+
+bool StrongsOccurrencesScreen::_prepareOne() {
+  CvRichText* next = nullptr;
+  _list.forEachBuilt([&](int, Gtk::Widget& row) {
+    if (next != nullptr) return;
+    if (CvRichText* text = verseOf(row); text && !text->isLaidOut()) next = text;
+  });
+  if (next == nullptr) return false;
+  (void)next->layout().lineCount();
+  return true;
 }
 
 }  // namespace cv

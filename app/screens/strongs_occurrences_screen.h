@@ -26,6 +26,7 @@ class StrongsOccurrencesScreen : public Gtk::Box {
  public:
   // `codeIndex` below 0 looks the code up by `title` ("H3068") once the index has loaded.
   StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title);
+  ~StrongsOccurrencesScreen() override;
 
   bool loaded() const { return _index != nullptr; }
   const std::vector<StrongsVerse>& verses() const { return _verses; }
@@ -42,6 +43,8 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   void _loaded(std::shared_ptr<const StrongsIndex> index);
   void _refresh();
   std::unique_ptr<Gtk::Widget> _buildEntry(int i);
+  // Lays out the verse of one built row that is not laid out yet; false when none is left.
+  bool _prepareOne();
 
   ScreenContext _context;
   int _codeIndex;
@@ -58,6 +61,7 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   Gtk::Spinner _spinner;
   CvLazyList _list;
   AppState::Subscription _sub;
+  sigc::connection _prepare;
 };
 
 }  // namespace cv

@@ -238,6 +238,22 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   };
   EXPECT_EQ(headings(0), 1);  // Genesis
   EXPECT_EQ(entries(0), 1u);
+  // Rows built below the viewport stay unmapped until they scroll in, and their verses are
+  // laid out while the main loop idles, so the frame that shows them only paints.
+  auto verse = [&](int i) {
+    std::vector<CvRichText*> texts;
+    if (Gtk::Widget* entry = s->entryWidget(i)) test::collectAll(*entry, texts);
+    return texts.empty() ? nullptr : texts[0];
+  };
+  int below = -1;
+  ASSERT_TRUE(runUntil([&] {
+    for (int i = 0; i < s->list().rowCount() && below < 0; ++i) {
+      if (s->list().isBuilt(i) && s->list().rowTop(i) > s->list().vadjustment()->get_page_size()) below = i;
+    }
+    return below > 0;
+  }));
+  EXPECT_FALSE(s->entryWidget(below)->get_mapped());
+  ASSERT_TRUE(runUntil([&] { return verse(below) != nullptr && verse(below)->isLaidOut(); }));
   for (int i = 1; i < 8; ++i) EXPECT_EQ(headings(i), 0) << i;
   // The first Exodus verse heads its book; the last Genesis verse above it has no heading.
   int exodus = 0;
