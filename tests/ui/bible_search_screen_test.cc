@@ -312,6 +312,28 @@ TEST(BibleSearchScreen, ChipsAndCountLineOnAWideWindow) {
   }
   EXPECT_LT(right, s->results().get_allocated_width() / 2);
 
+  // The versions chip's icon starts where a scope chip's text starts, and its label's text
+  // follows the icon after the label's own padding, with nothing else between them.
+  auto* icon = dynamic_cast<Gtk::Label*>(test::findByName(s->versionsChip(), "bibleSearchVersionsIcon"));
+  ASSERT_NE(icon, nullptr);
+  std::vector<Gtk::Label*> labels;
+  test::collectAll(s->versionsChip(), labels);
+  ASSERT_EQ(labels.size(), 2u);
+  Gtk::Label* label = labels[0] == icon ? labels[1] : labels[0];
+  auto textStart = [](Gtk::Label& l, Gtk::Widget& chip) {
+    int x = 0, y = 0;
+    l.translate_coordinates(chip, 0, 0, x, y);
+    return x + l.get_style_context()->get_padding(l.get_style_context()->get_state()).get_left();
+  };
+  auto* scopeLabel = dynamic_cast<Gtk::Label*>(s->scopeChip(0).get_child());
+  ASSERT_NE(scopeLabel, nullptr);
+  EXPECT_EQ(textStart(*icon, s->versionsChip()), textStart(*scopeLabel, s->scopeChip(0)));
+  int iconX = 0, labelX = 0, iconY = 0;
+  icon->translate_coordinates(s->versionsChip(), 0, 0, iconX, iconY);
+  label->translate_coordinates(s->versionsChip(), 0, 0, labelX, iconY);
+  EXPECT_EQ(labelX, iconX + icon->get_allocated_width());
+  EXPECT_EQ(icon->get_allocated_width(), 16);
+
   auto* o = dynamic_cast<StrongsOccurrencesScreen*>(
       openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));
   ASSERT_NE(o, nullptr);
