@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <glib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "bench_assets.h"
@@ -23,6 +22,7 @@
 #include "platform/json.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
+#include "screens/bible_search_model.h"
 
 namespace {
 
@@ -31,6 +31,13 @@ using Clock = std::chrono::steady_clock;
 
 using cv::bench::dataDir;
 using cv::bench::readAsset;
+
+// CPU time of the calling (main) thread, in milliseconds.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct Content {
   std::shared_ptr<const cv::Bible> kjv, web;
@@ -82,7 +89,13 @@ const char16_t* const kQueries[] = {u"lord",   u"the",       u"in the beginning"
                                     u"judaea", u"maranatha", u"qwxzv"};
 
 // Args: query index, versions (0 KJV, 1 KJV+WEB), folded copies (0/1), until (0 first page,
-// 1 last frame). Measures from the call to the frame's arrival on the main loop.
+// 1 last frame). Measures from the call to the frame's arrival on the main loop. Each frame is
+// handled as the search screen does: kept, then its new hits grouped by verse onto the groups
+// so far ("delivery_ms": the longest such handling). "longest_main_step_ms" is the longest
+// main-loop dispatch meanwhile, whatever it ran; "mean_main_step_ms" the mean of the
+// dispatches that did something. Both in the main thread's CPU time, beside the wall time
+// ("_wall"), which a busy machine stretches with time the thread was not running; "p99_" the
+// 99th percentile of each.
 void BM_SearchStream(benchmark::State& state) {
   const Content& c = content();
   if (!c.ok) return state.SkipWithError("converted Bibles not found");
@@ -99,32 +112,47 @@ void BM_SearchStream(benchmark::State& state) {
     }
   }
   cv::BibleSearchOptions options{&pool, folded ? &cache : nullptr};
-  double longestStep = 0;
-  std::size_t hits = 0;
+  double longestStep = 0, longestStepWall = 0, longestDelivery = 0, longestDeliveryWall = 0, steps = 0, stepSum = 0;
+  std::size_t hits = 0, groupCount = 0;
+  std::vector<double> stepTimes, deliveryTimes;  // CPU ms
   for (auto _ : state) {
     bool arrived = false, ended = false;
     const auto start = Clock::now();
     Clock::time_point at;
+    std::vector<cv::VerseGroup> groups;
+    std::size_t consumed = 0;
+    cv::BibleSearchFrame kept;
     auto sub = cv::searchBibles(versions, c.books, query, "all", options)
                    .listen(
                        [&](const cv::BibleSearchFrame& f) {
                          if (arrived) return;
-                         std::set<std::tuple<int, int, int>> groups;
-                         for (const cv::BibleHit& h : f.hits) {
-                           groups.emplace(h.book->number(), h.chapter, h.verse);
-                         }
+                         const auto s = Clock::now();
+                         const double cpu = cpuMs();
+                         kept = f;
+                         cv::appendVerseGroups(groups, kept.hits, consumed);
+                         consumed = kept.hits.size();
+                         deliveryTimes.push_back(cpuMs() - cpu);
+                         longestDelivery = std::max(longestDelivery, deliveryTimes.back());
+                         longestDeliveryWall = std::max(
+                             longestDeliveryWall, std::chrono::duration<double, std::milli>(Clock::now() - s).count());
                          if ((!toEnd && groups.size() >= 20) || f.done) {
                            arrived = true;
                            at = Clock::now();
                            hits = f.hits.size();
+                           groupCount = groups.size();
                          }
                        },
                        [&] { ended = true; });
     while (!arrived) {
       const auto s = Clock::now();
+      const double cpu = cpuMs();
       if (g_main_context_iteration(nullptr, FALSE)) {
-        longestStep = std::max(longestStep,
-                               std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+        const double ms = cpuMs() - cpu;
+        longestStepWall = std::max(longestStepWall, std::chrono::duration<double, std::milli>(Clock::now() - s).count());
+        longestStep = std::max(longestStep, ms);
+        stepTimes.push_back(ms);
+        stepSum += ms;
+        ++steps;
       }
     }
     state.SetIterationTime(std::chrono::duration<double>(at - start).count());
@@ -136,7 +164,19 @@ void BM_SearchStream(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["hits"] = static_cast<double>(hits);
+  state.counters["groups"] = static_cast<double>(groupCount);
   state.counters["longest_main_step_ms"] = longestStep;
+  state.counters["mean_main_step_ms"] = steps > 0 ? stepSum / steps : 0;
+  state.counters["delivery_ms"] = longestDelivery;
+  auto p99 = [](std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() * 99 / 100];
+  };
+  state.counters["p99_main_step_ms"] = p99(stepTimes);
+  state.counters["p99_delivery_ms"] = p99(deliveryTimes);
+  state.counters["longest_main_step_wall_ms"] = longestStepWall;
+  state.counters["delivery_wall_ms"] = longestDeliveryWall;
   state.SetLabel(cv::text::u8(query) + (both ? " kjv+web" : " kjv") +
                  (folded ? " folded" : " plain") + (toEnd ? " last" : " first page"));
 }

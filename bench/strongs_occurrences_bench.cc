@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bench_window.h"
@@ -34,6 +36,46 @@ struct FrameCount {
   GdkFrameClock* clock;
   gulong id = 0;
   int frames = 0;
+};
+
+// The CPU time of a frame's layout phase (size allocation, which builds the rows coming into
+// view) and of its paint phase, from the frame clock's signals: handlers connected "after" run
+// once the toplevel's and the windows' own handlers have done their work.
+struct FramePhases {
+  explicit FramePhases(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
+    // A phase not asked for in a frame emits nothing: each phase runs from the last mark.
+    const char* signals[] = {"before-paint", "layout", "paint", "after-paint"};
+    for (int i = 0; i < 4; ++i) {
+      ids[i] = g_signal_connect_data(clock, signals[i], G_CALLBACK(+[](GdkFrameClock*, gpointer p) {
+                                       static_cast<Mark*>(p)->phases->mark(static_cast<Mark*>(p)->phase);
+                                     }), &marks[i], nullptr, G_CONNECT_AFTER);
+      marks[i] = Mark{this, i};
+    }
+  }
+  ~FramePhases() {
+    for (gulong id : ids) g_signal_handler_disconnect(clock, id);
+  }
+  void mark(int phase) {
+    const double now = threadCpuMs();
+    if (phase == 1) layout += now - last;
+    if (phase == 2) paint += now - last;
+    last = now;
+  }
+  // Layout and paint time since the last call.
+  std::pair<double, double> take() {
+    const std::pair<double, double> out{layout, paint};
+    layout = paint = 0;
+    return out;
+  }
+  struct Mark {
+    FramePhases* phases;
+    int phase;
+  };
+  GdkFrameClock* clock;
+  gulong ids[4]{};
+  Mark marks[4]{};
+  double last = 0;
+  double layout = 0, paint = 0;
 };
 
 // Lets the previous frame pass, so the timed action does not start right after one.
@@ -105,10 +147,14 @@ void BM_H3068ScrollStepToFrame(benchmark::State& state) {
   if (s == nullptr) return state.SkipWithError("no occurrences screen registered");
   w.untilPainted([&] { return s->loaded() && s->get_mapped() && s->list().isBuilt(0); });
   auto adj = s->list().vadjustment();
-  double slowest = 0, cpu = 0;
+  double slowest = 0, cpu = 0, layoutMax = 0, paintMax = 0;
   std::vector<double> frames;
+  FramePhases phases(w.window);
+  // CV_BENCH_FRAMES=1 prints every step: wall, CPU, layout and paint.
+  const bool print = std::getenv("CV_BENCH_FRAMES") != nullptr;
   for (auto _ : state) {
     idle();
+    phases.take();
     const double page = adj->get_page_size();
     const double step = state.range(0) == 0 ? page : std::pow(std::max(1.0, page), 2.0 / 3.0);
     double target = adj->get_value() + step;
@@ -118,15 +164,22 @@ void BM_H3068ScrollStepToFrame(benchmark::State& state) {
     adj->set_value(target);
     w.untilPainted([&] { return true; });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    cpu += threadCpuMs() - cpuStart;
+    const double stepCpu = threadCpuMs() - cpuStart;
+    cpu += stepCpu;
     state.SetIterationTime(seconds);
     slowest = std::max(slowest, seconds * 1000);
     frames.push_back(seconds * 1000);
+    const auto [layout, paint] = phases.take();
+    layoutMax = std::max(layoutMax, layout);
+    paintMax = std::max(paintMax, paint);
+    if (print) std::fprintf(stderr, "step %4zu at %8.0f: wall %6.2f cpu %6.2f layout %6.2f paint %6.2f\n", frames.size(), target, seconds * 1000, stepCpu, layout, paint);
   }
   std::sort(frames.begin(), frames.end());
   state.counters["max_ms"] = slowest;
   if (!frames.empty()) state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
   state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<std::size_t>(1, frames.size()));
+  state.counters["layout_max_ms"] = layoutMax;
+  state.counters["paint_max_ms"] = paintMax;
   state.counters["content_px"] = s->list().contentHeight();
   w.stack().pop();
   w.settle();

@@ -77,10 +77,19 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   _versionsChip.get_style_context()->add_class("cv-chip");
   _versionsChip.set_relief(Gtk::RELIEF_NONE);
   {
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
+    // The icon sits where the other chips' text starts, and the label's own padding is the
+    // gap after it: the icon is a label too, so the chip's label padding is taken off it.
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
     auto* icon = Gtk::make_managed<CvIcon>(kBookGlyph, CvIconFont::material, 16);
+    icon->set_name("bibleSearchVersionsIcon");
     icon->get_style_context()->add_class("cv-primary");
-    icon->set_margin_start(6);
+    static const Glib::RefPtr<Gtk::CssProvider> unpadded = [] {
+      auto css = Gtk::CssProvider::create();
+      css->load_from_data("label { padding: 0; }");
+      return css;
+    }();
+    icon->get_style_context()->add_provider(unpadded, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    icon->set_margin_start(8);
     box->pack_start(*icon, Gtk::PACK_SHRINK);
     box->pack_start(_versionsLabel, Gtk::PACK_SHRINK);
     box->show_all();  // the chip itself is left out of show_all

@@ -47,16 +47,6 @@ std::vector<TextRange> occurrenceEmphasis(const StrongsIndex& index, int codeInd
   return out;
 }
 
-int occurrenceEntriesPerRow(std::size_t count, int maxRows) {
-  const std::size_t rows = static_cast<std::size_t>(std::max(1, maxRows));
-  return static_cast<int>(std::max<std::size_t>(1, (count + rows - 1) / rows));
-}
-
-int occurrenceRowCount(std::size_t count, int perRow) {
-  const std::size_t per = static_cast<std::size_t>(std::max(1, perRow));
-  return static_cast<int>((count + per - 1) / per);
-}
-
 int strongsCodeIndex(const StrongsIndex& index, std::string_view code) {
   const auto& codes = index.codes();
   const auto it = std::find(codes.begin(), codes.end(), code);

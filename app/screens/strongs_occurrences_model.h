@@ -34,12 +34,6 @@ const std::u16string& occurrenceVerseText(const Bible& bible, const StrongsVerse
 // The ranges of the verse's words that carry `codeIndex`.
 std::vector<TextRange> occurrenceEmphasis(const StrongsIndex& index, int codeIndex, const StrongsVerse& v);
 
-// How many consecutive entries share one list row so that `count` entries take at most
-// `maxRows` rows (at least 1).
-int occurrenceEntriesPerRow(std::size_t count, int maxRows);
-// The list rows `count` entries take, `perRow` to a row.
-int occurrenceRowCount(std::size_t count, int perRow);
-
 // The index of a code text ("H3068") in the index, or -1.
 int strongsCodeIndex(const StrongsIndex& index, std::string_view code);
 

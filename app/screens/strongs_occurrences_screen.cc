@@ -16,6 +16,19 @@
 #include "widgets/reading_fonts_model.h"
 
 namespace cv {
+namespace {
+
+// The verse text of a built row: the item holds the heading (if any), then the entry around it.
+CvRichText* verseOf(Gtk::Widget& row) {
+  auto* item = dynamic_cast<Gtk::Box*>(&row);
+  if (item == nullptr) return nullptr;
+  for (Gtk::Widget* child : item->get_children()) {
+    if (auto* entry = dynamic_cast<CvActivatableRow*>(child)) return dynamic_cast<CvRichText*>(entry->get_child());
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
@@ -45,7 +58,7 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _loading.pack_start(*loadingText, Gtk::PACK_SHRINK);
   _stack.add(_loading, "loading");
   _list.set_name("strongsOccurrences");
-  _list.setBuilder([this](int row) { return _buildRow(row); });
+  _list.setBuilder([this](int i) { return _buildEntry(i); });
   cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
   _list.setInsets(0, 16);
   _stack.add(_list, "list");
@@ -59,6 +72,8 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _context.theme.signal_changed().connect(sigc::track_obj([this] { _list.resetRows(_list.rowCount()); }, *this));
   _load();
 }
+
+StrongsOccurrencesScreen::~StrongsOccurrencesScreen() { _prepare.disconnect(); }
 
 void StrongsOccurrencesScreen::_load() {
   // Futures already done (the Strong's sheet that opens this screen has both in memory) are
@@ -89,22 +104,10 @@ void StrongsOccurrencesScreen::_loaded(std::shared_ptr<const StrongsIndex> index
   _index = std::move(index);
   if (_codeIndex < 0) _codeIndex = strongsCodeIndex(*_index, _title);
   _verses = _codeIndex >= 0 ? _index->versesFor(_codeIndex) : std::vector<StrongsVerse>{};
-  _perRow = occurrenceEntriesPerRow(_verses.size(), kMaxListRows);
   _count.set_text(occurrencesCountLine(_verses.size()));
-  _list.resetRows(occurrenceRowCount(_verses.size(), _perRow));
+  _list.resetRows(static_cast<int>(_verses.size()));
   _stack.set_visible_child(_list);
   _spinner.stop();
-}
-
-Gtk::Widget* StrongsOccurrencesScreen::entryWidget(int i) const {
-  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size()) return nullptr;
-  Gtk::Widget* row = _list.rowWidget(rowOfEntry(i));
-  if (row == nullptr || _perRow == 1) return row;
-  auto* box = dynamic_cast<Gtk::Box*>(row);
-  if (box == nullptr) return nullptr;
-  const std::vector<Gtk::Widget*> items = box->get_children();
-  const std::size_t at = static_cast<std::size_t>(i % _perRow);
-  return at < items.size() ? items[at] : nullptr;
 }
 
 void StrongsOccurrencesScreen::_refresh() {
@@ -114,18 +117,6 @@ void StrongsOccurrencesScreen::_refresh() {
   _language = language;
   _typeface = app.typeface();
   if (_index) _list.resetRows(_list.rowCount());
-}
-
-std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildRow(int row) {
-  if (_perRow == 1) return _buildEntry(row);
-  auto entries = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  const int end = std::min(static_cast<int>(_verses.size()), (row + 1) * _perRow);
-  for (int i = row * _perRow; i < end; ++i) {
-    Gtk::Widget* entry = Gtk::manage(_buildEntry(i).release());
-    entries->pack_start(*entry, Gtk::PACK_SHRINK);
-  }
-  entries->show();
-  return entries;
 }
 
 std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
@@ -194,7 +185,24 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   item->pack_start(*entry, Gtk::PACK_SHRINK);
   item->get_style_context()->add_class("cv-occurrence");
   item->show_all();
+  // Rows built ahead of the viewport are mapped when they come into view, not when the list
+  // adopts them; their verse is laid out while the main loop idles.
+  item->set_child_visible(false);
+  if (!_prepare.connected()) {
+    _prepare = Glib::signal_idle().connect([this] { return _prepareOne(); }, Glib::PRIORITY_LOW);
+  }
   return item;
+}
+
+bool StrongsOccurrencesScreen::_prepareOne() {
+  CvRichText* next = nullptr;
+  _list.forEachBuilt([&](int, Gtk::Widget& row) {
+    if (next != nullptr) return;
+    if (CvRichText* text = verseOf(row); text && !text->isLaidOut()) next = text;
+  });
+  if (next == nullptr) return false;
+  (void)next->layout().lineCount();
+  return true;
 }
 
 }  // namespace cv

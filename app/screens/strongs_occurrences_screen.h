@@ -21,28 +21,20 @@ namespace cv {
 
 // Main thread only. Loads the KJV and the Strong's index when built and keeps both for its
 // life, so a memory-pressure eviction never empties an open list. When both are in memory
-// already, the list shows in the screen's first frame.
-//
-// A code in more than kMaxListRows verses (H3068: 5,519) puts several consecutive entries in
-// one list row, so the list never holds more than kMaxListRows rows.
+// already, the list shows in the screen's first frame. Each entry is one list row.
 class StrongsOccurrencesScreen : public Gtk::Box {
  public:
-  static constexpr int kMaxListRows = 768;
-
   // `codeIndex` below 0 looks the code up by `title` ("H3068") once the index has loaded.
   StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title);
+  ~StrongsOccurrencesScreen() override;
 
   bool loaded() const { return _index != nullptr; }
   const std::vector<StrongsVerse>& verses() const { return _verses; }
   int codeIndex() const { return _codeIndex; }
   CvLazyList& list() { return _list; }
   Gtk::Label& countLabel() { return _count; }
-  // Entries (verses) per list row: 1 up to kMaxListRows verses, more above.
-  int entriesPerRow() const { return _perRow; }
-  // The list row holding entry `i`.
-  int rowOfEntry(int i) const { return i / _perRow; }
   // Entry `i`'s item (heading, entry, divider) while its list row is built, else null.
-  Gtk::Widget* entryWidget(int i) const;
+  Gtk::Widget* entryWidget(int i) const { return _list.rowWidget(i); }
 
  private:
   void _load();
@@ -50,8 +42,9 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   void _takeIndex(const Future<std::shared_ptr<const StrongsIndex>>& index);
   void _loaded(std::shared_ptr<const StrongsIndex> index);
   void _refresh();
-  std::unique_ptr<Gtk::Widget> _buildRow(int row);
   std::unique_ptr<Gtk::Widget> _buildEntry(int i);
+  // Lays out the verse of one built row that is not laid out yet; false when none is left.
+  bool _prepareOne();
 
   ScreenContext _context;
   int _codeIndex;
@@ -59,7 +52,6 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   std::shared_ptr<const Bible> _kjv;
   std::shared_ptr<const StrongsIndex> _index;
   std::vector<StrongsVerse> _verses;
-  int _perRow = 1;
   BookNameLanguage _language = BookNameLanguage::english;
   std::string _typeface;
   CvAppBar _bar;
@@ -69,6 +61,7 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   Gtk::Spinner _spinner;
   CvLazyList _list;
   AppState::Subscription _sub;
+  sigc::connection _prepare;
 };
 
 }  // namespace cv

@@ -500,6 +500,36 @@ void RichMeasure::prepare(const std::vector<const RichText*>& texts, double text
 std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, double width,
                                                       double textScale, int maxLines) {
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  // A line feed ends a paragraph: Pango lays each one out on lines of its own, so their heights
+  // and line counts add up. An empty paragraph (two feeds in a row, or one at the end) is left
+  // to the layout.
+  const bool feeds = std::any_of(text.runs.begin(), text.runs.end(),
+                                 [](const RichRun& r) { return r.text.find(u'\n') != std::u16string::npos; });
+  if (feeds) {
+    std::vector<RichText> paragraphs(1);
+    for (const RichRun& run : text.runs) {
+      for (std::size_t from = 0;;) {
+        const std::size_t feed = run.text.find(u'\n', from);
+        RichRun piece = run;
+        piece.text = run.text.substr(from, feed == std::u16string::npos ? feed : feed - from);
+        if (!piece.text.empty()) paragraphs.back().runs.push_back(std::move(piece));
+        if (feed == std::u16string::npos) break;
+        paragraphs.emplace_back();
+        from = feed + 1;
+      }
+    }
+    Size total;
+    for (const RichText& paragraph : paragraphs) {
+      if (paragraph.runs.empty()) return std::nullopt;
+      const std::optional<Size> one = measure(paragraph, width, scale);
+      if (!one) return std::nullopt;
+      total.height += one->height;
+      total.lines += one->lines;
+      total.naturalWidth = std::max(total.naturalWidth, one->naturalWidth);
+    }
+    if (maxLines > 0 && total.lines > maxLines) return std::nullopt;
+    return total;
+  }
   // Scratch kept across calls, so measuring a paragraph allocates nothing once warm.
   Scratch& k = *_scratch;
   Paragraph& p = k.paragraph;

@@ -224,28 +224,48 @@ TEST(BibleSearchScreen, StrongsOccurrencesOfTheLordOnTheBundle) {
   ASSERT_TRUE(runUntil([&] { return s->loaded(); }, 4 * test::kWaitMs));  // the index is large
   EXPECT_EQ(s->verses().size(), 5519u);
   EXPECT_EQ(s->countLabel().get_text(), "Where else it appears \u00b7 5519");
-  // 5,519 entries, 8 to a list row: 689 full rows and a last one of 7.
-  ASSERT_EQ(s->entriesPerRow(), 8);
-  EXPECT_EQ(s->list().rowCount(), 690);
+  // One list row per entry, each holding one tappable entry.
+  EXPECT_EQ(s->list().rowCount(), 5519);
   ASSERT_TRUE(runUntil([&] { return s->list().isBuilt(0); }));
   auto headings = [&](int i) {
     Gtk::Widget* entry = s->entryWidget(i);
     return entry == nullptr ? -1 : static_cast<int>(test::findByName(*entry, "occurrenceBook") != nullptr);
   };
+  auto entries = [&](int i) {
+    std::vector<CvActivatableRow*> rows;
+    if (Gtk::Widget* entry = s->entryWidget(i)) test::collectAll(*entry, rows);
+    return rows.size();
+  };
   EXPECT_EQ(headings(0), 1);  // Genesis
+  EXPECT_EQ(entries(0), 1u);
+  // Rows built below the viewport stay unmapped until they scroll in, and their verses are
+  // laid out while the main loop idles, so the frame that shows them only paints.
+  auto verse = [&](int i) {
+    std::vector<CvRichText*> texts;
+    if (Gtk::Widget* entry = s->entryWidget(i)) test::collectAll(*entry, texts);
+    return texts.empty() ? nullptr : texts[0];
+  };
+  int below = -1;
+  ASSERT_TRUE(runUntil([&] {
+    for (int i = 0; i < s->list().rowCount() && below < 0; ++i) {
+      if (s->list().isBuilt(i) && s->list().rowTop(i) > s->list().vadjustment()->get_page_size()) below = i;
+    }
+    return below > 0;
+  }));
+  EXPECT_FALSE(s->entryWidget(below)->get_mapped());
+  ASSERT_TRUE(runUntil([&] { return verse(below) != nullptr && verse(below)->isLaidOut(); }));
   for (int i = 1; i < 8; ++i) EXPECT_EQ(headings(i), 0) << i;
-  // The first Exodus verse heads its book wherever it falls in its row.
+  // The first Exodus verse heads its book; the last Genesis verse above it has no heading.
   int exodus = 0;
   while (s->verses()[static_cast<std::size_t>(exodus)].book == 1) ++exodus;
-  s->list().scrollToRow(s->rowOfEntry(exodus));
-  ASSERT_TRUE(runUntil([&] { return s->entryWidget(exodus) != nullptr; }));
+  s->list().scrollToRow(exodus);
+  ASSERT_TRUE(runUntil([&] { return s->entryWidget(exodus) != nullptr && s->entryWidget(exodus - 1) != nullptr; }));
   EXPECT_EQ(headings(exodus), 1);
-  if (exodus % 8 != 0) {
-    EXPECT_EQ(headings(exodus - 1), 0);  // the last Genesis verse, same row
-  }
+  EXPECT_EQ(headings(exodus - 1), 0);
+  EXPECT_EQ(entries(exodus), 1u);
   s->list().scrollToRow(s->list().rowCount() - 1);
   ASSERT_TRUE(runUntil([&] { return s->entryWidget(5518) != nullptr; }));
-  EXPECT_EQ(dynamic_cast<Gtk::Box*>(s->list().rowWidget(689))->get_children().size(), 7u);
+  EXPECT_EQ(entries(5518), 1u);
   EXPECT_EQ(s->entryWidget(5519), nullptr);
 
   // A second screen finds both loaded and lists at once, without the spinner's frame.
@@ -291,6 +311,28 @@ TEST(BibleSearchScreen, ChipsAndCountLineOnAWideWindow) {
     right = x + chip->get_allocated_width();
   }
   EXPECT_LT(right, s->results().get_allocated_width() / 2);
+
+  // The versions chip's icon starts where a scope chip's text starts, and its label's text
+  // follows the icon after the label's own padding, with nothing else between them.
+  auto* icon = dynamic_cast<Gtk::Label*>(test::findByName(s->versionsChip(), "bibleSearchVersionsIcon"));
+  ASSERT_NE(icon, nullptr);
+  std::vector<Gtk::Label*> labels;
+  test::collectAll(s->versionsChip(), labels);
+  ASSERT_EQ(labels.size(), 2u);
+  Gtk::Label* label = labels[0] == icon ? labels[1] : labels[0];
+  auto textStart = [](Gtk::Label& l, Gtk::Widget& chip) {
+    int x = 0, y = 0;
+    l.translate_coordinates(chip, 0, 0, x, y);
+    return x + l.get_style_context()->get_padding(l.get_style_context()->get_state()).get_left();
+  };
+  auto* scopeLabel = dynamic_cast<Gtk::Label*>(s->scopeChip(0).get_child());
+  ASSERT_NE(scopeLabel, nullptr);
+  EXPECT_EQ(textStart(*icon, s->versionsChip()), textStart(*scopeLabel, s->scopeChip(0)));
+  int iconX = 0, labelX = 0, iconY = 0;
+  icon->translate_coordinates(s->versionsChip(), 0, 0, iconX, iconY);
+  label->translate_coordinates(s->versionsChip(), 0, 0, labelX, iconY);
+  EXPECT_EQ(labelX, iconX + icon->get_allocated_width());
+  EXPECT_EQ(icon->get_allocated_width(), 16);
 
   auto* o = dynamic_cast<StrongsOccurrencesScreen*>(
       openScreen("StrongsOccurrencesScreen", w.bible(), {{"code", "H3068"}}));

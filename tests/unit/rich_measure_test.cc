@@ -210,6 +210,56 @@ TEST_F(RichMeasureTest, BreaksWhereTheLayoutBreaks) {
   EXPECT_GT(measured, total * 9 / 10);
 }
 
+// Line feeds: each paragraph on lines of its own, in styles of different heights, at every
+// width, as the occurrences list's reference line above its verse.
+TEST_F(RichMeasureTest, LineFeedsAddUpTheirParagraphs) {
+  RichStyle reference;
+  reference.families = {"Lato"};
+  reference.size = 12;
+  reference.weight = 700;
+  RichStyle verse;
+  verse.families = {"PTSerif"};
+  verse.size = 15.5;
+  verse.lineHeight = 1.5;
+  RichStyle bold = verse;
+  bold.weight = 800;
+  auto r = [](const std::string& utf8, const RichStyle& style) {
+    return RichRun{u16(utf8), style, nullptr, RichCursor::inherit};
+  };
+  const std::vector<RichText> texts = {
+      RichText{{r("Genesis 2:4\n", reference), r("These are the generations of the heavens and of the earth when they "
+                                                 "were created, in the day that the ", verse),
+                r("LORD", bold), r(" God made the earth and the heavens,", verse)}},
+      RichText{{r("Psalms 23:1", reference), r("\nThe ", verse), r("LORD", bold), r(" is my shepherd; I shall not want.", verse)}},
+      RichText{{r("one\ntwo words\nthree more words here", verse)}},
+  };
+  RichMeasure m(headlessPangoContext());
+  auto context = headlessPangoContext();
+  int measured = 0, total = 0;
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    for (double scale : {1.0, 1.8}) {
+      RichLayout natural(context);
+      natural.setText(texts[t], scale);
+      for (double width = 80; width < 700; width += 7) {
+        RichLayout l(context);
+        l.setText(texts[t], scale);
+        l.setWidth(width);
+        ++total;
+        if (auto got = m.measure(texts[t], width, scale)) {
+          ++measured;
+          EXPECT_EQ(got->height, l.height()) << t << " at " << width << " scale " << scale;
+          EXPECT_EQ(got->lines, l.lineCount()) << t << " at " << width << " scale " << scale;
+          EXPECT_NEAR(got->naturalWidth, natural.width(), 1e-9) << t;
+        }
+      }
+    }
+  }
+  EXPECT_GT(measured, total * 9 / 10);
+  // A cut by the line limit is the layout's to make.
+  EXPECT_FALSE(m.measure(texts[2], 600, 1.0, 2).has_value());
+  EXPECT_TRUE(m.measure(texts[2], 600, 1.0, 3).has_value());
+}
+
 // What it cannot match goes to a layout: measure() says so, size() still answers right.
 TEST_F(RichMeasureTest, FallsBackWhereItCannotMatch) {
   RichStyle spaced = run("").style;
@@ -226,7 +276,8 @@ TEST_F(RichMeasureTest, FallsBackWhereItCannotMatch) {
       {"greek", RichText{{run("In the beginning \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82 was")}}, 120, 0},
       {"hebrew", RichText{{run("\xD7\x90\xD7\x9C\xD7\xA3 aleph")}}, 120, 0},
       {"word wider than the line", RichText{{run("Mahershalalhashbaz is a name")}}, 60, 0},
-      {"hard break", RichText{{run("one line\nanother line")}}, 400, 0},
+      {"two line feeds in a row", RichText{{run("one line\n\nanother line")}}, 400, 0},
+      {"a line feed at the end", RichText{{run("one line\n")}}, 400, 0},
       {"letter spacing", RichText{{RichRun{u16("spaced out words"), spaced, nullptr, RichCursor::inherit}}}, 90, 0},
       {"cut by the line limit", RichText{{run("one two three four five six seven eight nine ten")}}, 90, 1},
       {"empty", RichText{}, 100, 0},

@@ -112,19 +112,6 @@ TEST(BibleSearchModel, GroupsAppendOnlyTheNewHits) {
   EXPECT_EQ(versionNameLanguage("gone", table()), BookNameLanguage::english);
 }
 
-TEST(StrongsOccurrencesModel, EntriesShareListRowsOnlyAboveTheRowCap) {
-  struct Case {
-    std::size_t count;
-    int maxRows, perRow, rows;
-  };
-  for (const Case& c : {Case{0, 768, 1, 0}, Case{1, 768, 1, 1}, Case{768, 768, 1, 768}, Case{769, 768, 2, 385},
-                        Case{5519, 768, 8, 690}, Case{5, 0, 5, 1}}) {
-    const int perRow = occurrenceEntriesPerRow(c.count, c.maxRows);
-    EXPECT_EQ(perRow, c.perRow) << c.count;
-    EXPECT_EQ(occurrenceRowCount(c.count, perRow), c.rows) << c.count;
-  }
-}
-
 TEST(StrongsOccurrencesModel, HeadingsReferencesAndBoldWords) {
   const auto& books = test::fixtureBooks();
   // Two verses of Genesis across chapters share a heading; a book not in the list shows its number.
