@@ -3,6 +3,7 @@
 
 #include "screens/bible_chapter_model.h"
 #include "screens/screen_registry.h"
+#include "widgets/cv_layout.h"
 
 namespace cv {
 
@@ -17,6 +18,8 @@ BibleChapterScreen::BibleChapterScreen(ScreenContext& context, BibleBook book)
   get_style_context()->add_class("cv-page");
   _grid.set_name("chapterGrid");
   _grid.followChapters(_context.state, _book.number(), _book.chapters());
+  // The last row clears what floats over the page's bottom (the tab bar) by 16.
+  cvFollowBottomInset(_grid, [this](int inset) { _grid.setPadding(CvInsets{16, 16, 16, 16.0 + inset}); });
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.add(_grid);
   pack_start(_bar, Gtk::PACK_SHRINK);

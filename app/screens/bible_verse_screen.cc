@@ -4,6 +4,7 @@
 #include "l10n.h"
 #include "screens/bible_verse_model.h"
 #include "screens/screen_registry.h"
+#include "widgets/cv_layout.h"
 #include "widgets/cv_icon.h"
 
 namespace cv {
@@ -45,6 +46,8 @@ BibleVerseScreen::BibleVerseScreen(ScreenContext& context, BibleBook book, int c
   _hint.set_margin_bottom(4);
 
   _grid.followVerses(_context.state, _book.number(), _chapter);
+  // The last row clears what floats over the page's bottom (the tab bar) by 16.
+  cvFollowBottomInset(_grid, [this](int inset) { _grid.setPadding(CvInsets{16, 16, 16, 16.0 + inset}); });
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.add(_grid);
 

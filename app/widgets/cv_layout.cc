@@ -72,13 +72,18 @@ void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth) {
 }
 
 void cvBindBottomInset(Gtk::Widget& widget, int extra) {
-  auto apply = [&widget, extra] {
-    const int b = extra + static_cast<int>(std::lround(cvMediaOf(widget).bottomInset));
-    if (widget.get_margin_bottom() != b) widget.set_margin_bottom(b);
+  cvFollowBottomInset(widget, [&widget, extra](int inset) {
+    if (widget.get_margin_bottom() != extra + inset) widget.set_margin_bottom(extra + inset);
+  });
+}
+
+void cvFollowBottomInset(Gtk::Widget& widget, std::function<void(int inset)> onInset) {
+  auto apply = [&widget, onInset = std::move(onInset)] {
+    onInset(static_cast<int>(std::lround(cvMediaOf(widget).bottomInset)));
   };
   apply();
   // The enclosing scope is found again whenever the widget moves; its changes may come inside
-  // an allocation, so the margin follows right after it.
+  // an allocation, so the inset is applied right after it.
   auto scopeWatch = std::make_shared<sigc::connection>();
   auto follow = [&widget, apply, scopeWatch](Gtk::Widget*) {
     scopeWatch->disconnect();

@@ -4,6 +4,8 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+
 #include "widgets/cv_layout_rules.h"
 
 namespace cv {
@@ -28,6 +30,9 @@ void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth = 7
 // Keeps the widget's bottom margin at `extra` plus the media's bottom inset, following the
 // enclosing scope as the inset changes and as the widget moves between scopes.
 void cvBindBottomInset(Gtk::Widget& widget, int extra = 0);
+// The same following, for a widget that pads itself: calls `apply` with the media's bottom
+// inset now, whenever the widget moves and after the enclosing scope's inset changes.
+void cvFollowBottomInset(Gtk::Widget& widget, std::function<void(int inset)> apply);
 
 // Gives the widgets below it its own allocated size as their media size (the tab viewport
 // does this, so pages below a banner lay out in the space they really have).

@@ -65,7 +65,8 @@ bool isActivateKey(guint keyval) {
 
 VerseGrid::VerseGrid(int count, OnTap onTap, std::optional<int> selected, CvInsets padding,
                      std::set<int> commented)
-    : _onTap(std::move(onTap)),
+    : Glib::ObjectBase("CvVerseGrid"),
+      _onTap(std::move(onTap)),
       _selected(selected),
       _commented(std::move(commented)),
       _padding(padding),
@@ -76,10 +77,46 @@ VerseGrid::VerseGrid(int count, OnTap onTap, std::optional<int> selected, CvInse
   signal_query_tooltip().connect(sigc::mem_fun(*this, &VerseGrid::_tooltip), false);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK |
              Gdk::KEY_PRESS_MASK | Gdk::FOCUS_CHANGE_MASK);
+  property_vadjustment().signal_changed().connect(sigc::mem_fun(*this, &VerseGrid::_watchAdjustment));
+  property_hadjustment().signal_changed().connect(sigc::mem_fun(*this, &VerseGrid::_configureAdjustments));
   _refreshModel();
 }
 
-VerseGrid::~VerseGrid() { _follow.reset(); }
+VerseGrid::~VerseGrid() {
+  _vadjustmentChanged.disconnect();
+  _follow.reset();
+}
+
+void VerseGrid::_watchAdjustment() {
+  _vadjustmentChanged.disconnect();
+  _vadjustment = get_vadjustment();
+  if (_vadjustment) {
+    _vadjustmentChanged = _vadjustment->signal_value_changed().connect(sigc::mem_fun(*this, &VerseGrid::_onScrolled));
+  }
+  _configureAdjustments();
+  _onScrolled();
+}
+
+// As a viewport does: the vertical range is the content, the page what is allocated; nothing
+// scrolls sideways.
+void VerseGrid::_configureAdjustments() {
+  if (!_allocated) return;
+  const double width = get_allocated_width(), height = get_allocated_height();
+  if (const Glib::RefPtr<Gtk::Adjustment> h = get_hadjustment()) h->configure(0, 0, width, width * 0.1, width * 0.9, width);
+  if (_vadjustment) {
+    const double upper = std::max<double>(contentHeight(), height);
+    const double value = std::clamp(_vadjustment->get_value(), 0.0, upper - height);
+    _vadjustment->configure(value, 0, upper, height * 0.1, height * 0.9, height);
+  }
+}
+
+void VerseGrid::_onScrolled() {
+  const int offset = _vadjustment ? static_cast<int>(std::lround(_vadjustment->get_value())) : 0;
+  if (offset == _offset) return;
+  _offset = offset;
+  _hover = 0;  // the cells moved under the pointer; its next motion finds the one it is over
+  queue_draw();
+}
 
 void VerseGrid::setCount(int count) {
   _modelCount = std::max(count, 0);
@@ -150,10 +187,18 @@ int VerseGrid::cellNamed(const std::string& name) const {
   return 0;
 }
 
-Gdk::Rectangle VerseGrid::cellRect(int number) const {
+Gdk::Rectangle VerseGrid::_tile(int number) const {
   if (!_allocated) return {};
   return snapped(_geometry.cellRect(number));
 }
+
+Gdk::Rectangle VerseGrid::cellRect(int number) const {
+  Gdk::Rectangle r = _tile(number);
+  if (r.get_width() > 0) r.set_y(r.get_y() - _offset);
+  return r;
+}
+
+int VerseGrid::contentHeight() const { return static_cast<int>(std::ceil(_geometry.height())); }
 
 bool VerseGrid::activate(int number) {
   if (number < 1 || number > count()) return false;
@@ -175,14 +220,14 @@ void VerseGrid::_setHover(int number) {
   _redrawCell(_hover);
 }
 
-void VerseGrid::_setFocus(int number) {
+void VerseGrid::_setFocus(int number, bool reveal) {
   if (number == _focus) return;
   _redrawCell(_focus);
   _focus = number;
   _redrawCell(_focus);
   if (_focus > 0) {
     get_accessible()->set_name(std::to_string(_focus));
-    _revealCell(_focus);
+    if (reveal) _revealCell(_focus);
   }
 }
 
@@ -233,6 +278,8 @@ void VerseGrid::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::DrawingArea::on_size_allocate(allocation);
   _geometry = VerseGridGeometry::of(allocation.get_width(), _padding, count());
   _allocated = true;
+  _configureAdjustments();
+  _onScrolled();
 }
 
 void VerseGrid::on_style_updated() {
@@ -265,7 +312,7 @@ const Glib::RefPtr<Pango::Layout>& VerseGrid::_numberLayout(int number, double r
 bool VerseGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_allocated || count() == 0) return true;
   const double scale = cvTextScaleOf(*this);
-  const int side = cellRect(1).get_width();
+  const int side = _tile(1).get_width();
   // The style's font is asked once per frame: each ask costs as much as drawing a cell.
   const Pango::FontDescription font = get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
   const std::string key = font.to_string() + "|" + std::to_string(scale) + "|" + std::to_string(side);
@@ -279,6 +326,7 @@ bool VerseGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     _commentBadge.reset();
   }
   const ColorScheme& colors = cvThemeOf(*this).colors;
+  cr->translate(0, -_offset);
   // Only the rows the clip reaches: inside a scrolled window that is what shows.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cr->get_clip_extents(x1, y1, x2, y2);
@@ -294,7 +342,7 @@ bool VerseGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 void VerseGrid::_drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorScheme& c, int number) {
   const GridCell& model = _cells[static_cast<std::size_t>(number - 1)];
-  const Gdk::Rectangle r = cellRect(number);
+  const Gdk::Rectangle r = _tile(number);
   const double x = r.get_x(), y = r.get_y(), w = r.get_width(), h = r.get_height();
   roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 12);
   if (model.selected) {
@@ -344,13 +392,15 @@ void VerseGrid::_drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorSc
 
 bool VerseGrid::on_button_press_event(GdkEventButton* event) {
   if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return false;
-  const int number = _geometry.cellAt(event->x, event->y);
+  const int number = _geometry.cellAt(event->x, event->y + _offset);
   if (number == 0) return false;
   _pressed = number;
   _setHover(number);
   _redrawCell(number);
+  // The pressed cell takes the focus where it is: scrolling it (or the selected cell) into view
+  // now would move another cell under the pointer before it is let go.
+  _setFocus(number, /*reveal=*/false);
   if (!has_focus()) grab_focus();
-  _setFocus(number);
   return true;
 }
 
@@ -360,12 +410,12 @@ bool VerseGrid::on_button_release_event(GdkEventButton* event) {
   _pressed = 0;
   _redrawCell(pressed);
   // Like a button: the tap counts only when the pointer is let go over the cell it pressed.
-  if (_geometry.cellAt(event->x, event->y) == pressed) activate(pressed);
+  if (_geometry.cellAt(event->x, event->y + _offset) == pressed) activate(pressed);
   return true;
 }
 
 bool VerseGrid::on_motion_notify_event(GdkEventMotion* event) {
-  _setHover(_geometry.cellAt(event->x, event->y));
+  _setHover(_geometry.cellAt(event->x, event->y + _offset));
   return false;
 }
 
@@ -404,7 +454,7 @@ bool VerseGrid::on_focus_out_event(GdkEventFocus* event) {
 }
 
 bool VerseGrid::_tooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
-  const int number = keyboard ? _focus : _geometry.cellAt(x, y);
+  const int number = keyboard ? _focus : _geometry.cellAt(x, y + _offset);
   if (number == 0) return false;
   tooltip->set_text(std::to_string(number));
   tooltip->set_tip_area(cellRect(number));

@@ -22,7 +22,10 @@ namespace cv {
 // focused cell, calls `onTap` with its number and nothing else; the arrow keys, Home and End
 // move the focus between cells and keep the focused one in view. Each cell keeps the name its
 // GridCell gives ("verse<n>", "commentedVerse<n>", "chapter<n>"), found with cellNamed.
-class VerseGrid : public Gtk::DrawingArea {
+// Put straight into a Gtk::ScrolledWindow it scrolls itself (it is scrollable): it is given the
+// visible height and draws the cells under the scroll offset, with no viewport (and its window
+// and off-screen cache) between; anywhere else it takes the height all its rows need.
+class VerseGrid : public Gtk::Scrollable, public Gtk::DrawingArea {
  public:
   using OnTap = std::function<void(int number)>;
 
@@ -49,9 +52,12 @@ class VerseGrid : public Gtk::DrawingArea {
   GridCell cellModel(int number) const;
   // The number of the cell named `name`, or 0.
   int cellNamed(const std::string& name) const;
-  // Where cell `number` is drawn, in this widget's coordinates; empty for no such cell or
-  // before the first allocation.
+  // Where cell `number` is drawn, in this widget's coordinates (under the scroll offset, so
+  // outside the widget when scrolled away); empty for no such cell or before the first
+  // allocation.
   Gdk::Rectangle cellRect(int number) const;
+  // The height all the rows and the padding take at the allocated width.
+  int contentHeight() const;
   // What a click on cell `number` does: calls onTap with it. False for no such cell.
   bool activate(int number);
   // The cell that has (or would have) the keyboard focus, the one under the pointer, the one
@@ -81,9 +87,15 @@ class VerseGrid : public Gtk::DrawingArea {
 
  private:
   void _refreshModel();
+  // Cell `number`'s tile in content coordinates (before the scroll offset).
+  Gdk::Rectangle _tile(int number) const;
+  void _watchAdjustment();
+  void _configureAdjustments();
+  void _onScrolled();
   void _redrawCell(int number);
   void _setHover(int number);
-  void _setFocus(int number);
+  // Moves the focus to cell `number`, scrolling it into view when `reveal`.
+  void _setFocus(int number, bool reveal = true);
   void _revealCell(int number);
   bool _tooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
   void _drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorScheme& colors, int number);
@@ -108,6 +120,10 @@ class VerseGrid : public Gtk::DrawingArea {
   std::string _layoutKey;
   Pango::FontDescription _numberFont;  // bold, at the unshrunk size
   AppState::Subscription _follow;
+  // The scrolled window's adjustments, when it gave them (else none and no offset).
+  Glib::RefPtr<Gtk::Adjustment> _vadjustment;
+  sigc::connection _vadjustmentChanged;
+  int _offset = 0;  // whole pixels scrolled down
 };
 
 }  // namespace cv

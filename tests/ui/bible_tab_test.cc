@@ -96,6 +96,17 @@ TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
   EXPECT_EQ(chapters->appBar().title(), "Psalms");
   EXPECT_EQ(chapters->grid().count(), 150);
   ASSERT_TRUE(runUntil([&] { return t.shown(chapters->grid(), 1); }));
+  {
+    // Scrolled to the end, the last row clears the floating tab bar by the grid's 16.
+    const Glib::RefPtr<Gtk::Adjustment> scroll = chapters->grid().get_vadjustment();
+    scroll->set_value(scroll->get_upper());
+    const Gdk::Rectangle last = chapters->grid().cellRect(150);
+    int x = 0, bottom = 0, barX = 0, barTop = 0;
+    ASSERT_TRUE(chapters->grid().translate_coordinates(t.window, last.get_x(), last.get_y() + last.get_height(), x, bottom));
+    ASSERT_TRUE(t.app->shell()->tabBar().translate_coordinates(t.window, 0, 0, barX, barTop));
+    EXPECT_NEAR(bottom + 16, barTop, 2);
+    scroll->set_value(0);
+  }
 
   t.click(chapters->grid(), 119);
   auto* verses = t.top<BibleVerseScreen>();
@@ -278,8 +289,9 @@ TEST(BibleTab, ShonaNamesEnglishFilterAndBadgesAsDataArrives) {
   EXPECT_EQ(dynamic_cast<BibleVerseScreen&>(*exodus).grid().count(), 0);
 }
 
-// For a person to look at: the book list, the Psalms grid, the Psalm 119 verse grid and the
-// jump sheet over it, light and dark, 560 and 1200 wide, under <build>/screenshots/.
+// For a person to look at: the book list, the Psalms grid (at the top and scrolled to the end),
+// the Psalm 119 verse grid and the jump sheet over it, light and dark, 560 and 1200 wide, under
+// <build>/screenshots/.
 TEST(BibleTabScreenshots, BookListAndGrids) {
   for (const bool dark : {false, true}) {
     for (const int width : {560, 1200}) {
@@ -295,6 +307,12 @@ TEST(BibleTabScreenshots, BookListAndGrids) {
       snap("psalms");
       auto* chapters = t.top<BibleChapterScreen>();
       ASSERT_NE(chapters, nullptr);
+      // Scrolled to the end: the last chapters drawn under the scroll offset.
+      const Glib::RefPtr<Gtk::Adjustment> scroll = chapters->grid().get_vadjustment();
+      ASSERT_TRUE(scroll);
+      scroll->set_value(scroll->get_upper());
+      snap("psalms_end");
+      scroll->set_value(0);
       chapters->grid().activate(119);
       auto* verses = t.top<BibleVerseScreen>();
       ASSERT_NE(verses, nullptr);

@@ -226,7 +226,8 @@ TEST(VerseGridUi, ReflowsOnResizeKeepingItsCellsAndNames) {
   EXPECT_NEAR(second.get_x() - first.get_x(), first.get_width() + 10, 1);
   EXPECT_EQ(below.get_x(), first.get_x());
   EXPECT_NEAR(below.get_y() - first.get_y(), first.get_height() + 10, 1);
-  EXPECT_NEAR(grid.get_allocated_height(), grid.cellRect(176).get_y() + grid.cellRect(176).get_height() + 16, 1);
+  EXPECT_NEAR(grid.contentHeight(),
+              grid.cellRect(176).get_y() - grid.cellRect(1).get_y() + 16 + grid.cellRect(176).get_height() + 16, 1);
 
   w.window.resize(1200, 600);
   ASSERT_TRUE(runUntil([&] { return grid.columns() > 5; }, 5000));
@@ -265,8 +266,8 @@ TEST(VerseGridUi, ThePointerTapsOnlyWhenItLetsGoOverTheCellItPressed) {
                         Case{"pressed 7, let go on 8", w.middle(7), w.middle(8), {}},
                         Case{"in the gap", gap, gap, {}},
                         Case{"in the padding", {4, 4}, {4, 4}, {}},
-                        Case{"below the last row", {20, grid.get_allocated_height() - 4.0},
-                             {20, grid.get_allocated_height() - 4.0}, {}}}) {
+                        Case{"below the last row", {20, grid.contentHeight() - 4.0},
+                             {20, grid.contentHeight() - 4.0}, {}}}) {
     w.taps.clear();
     test::sendPointer(grid, GDK_BUTTON_PRESS, c.press.x, c.press.y);
     if (!c.taps.empty()) {
@@ -281,6 +282,47 @@ TEST(VerseGridUi, ThePointerTapsOnlyWhenItLetsGoOverTheCellItPressed) {
   EXPECT_EQ(grid.hoveredCell(), 12);
   test::sendPointer(grid, GDK_MOTION_NOTIFY, gap.x, gap.y);
   EXPECT_EQ(grid.hoveredCell(), 0);
+}
+
+// In a scrolled window the grid is the scrolled child itself: it gets the visible height, sets
+// the scroll range to its rows, and draws and hit-tests under the offset.
+TEST(VerseGridUi, ScrollsItselfInAScrolledWindow) {
+  GridWindow w;
+  VerseGrid& grid = *w.grid;
+  ASSERT_TRUE(runUntil([&] { return grid.cellRect(1).get_width() > 1; }, 5000));
+  EXPECT_EQ(grid.get_parent(), w.scroll) << "no viewport in between";
+  const Glib::RefPtr<Gtk::Adjustment> adj = w.scroll->get_vadjustment();
+  EXPECT_EQ(grid.get_allocated_height(), w.scroll->get_allocated_height());
+  EXPECT_EQ(adj->get_upper(), grid.contentHeight());
+  EXPECT_EQ(adj->get_page_size(), grid.get_allocated_height());
+  const Gdk::Rectangle top = grid.cellRect(100);
+  adj->set_value(adj->get_value() + top.get_y() - 40);
+  EXPECT_EQ(grid.cellRect(100).get_y(), 40) << "cells move up by the offset";
+  EXPECT_EQ(grid.cellRect(100).get_x(), top.get_x());
+  const CvPoint at = w.middle(100);
+  test::sendClick(grid, at.x, at.y);
+  EXPECT_EQ(w.taps, std::vector<int>{100});
+  // A press on a cell cut by the bottom edge takes the focus without scrolling: the release,
+  // where the pointer still is, taps that cell.
+  const int page = grid.get_allocated_height();
+  int cut = 0;
+  for (int n = 1; n <= grid.count() && cut == 0; n += grid.columns()) {
+    const Gdk::Rectangle r = grid.cellRect(n);
+    if (r.get_y() < page - 4 && r.get_y() + r.get_height() > page) cut = n;
+  }
+  ASSERT_GT(cut, 0);
+  const double offset = adj->get_value();
+  w.taps.clear();
+  test::sendClick(grid, w.middle(cut).x, grid.cellRect(cut).get_y() + 2.0);
+  EXPECT_EQ(w.taps, std::vector<int>{cut});
+  EXPECT_EQ(adj->get_value(), offset);
+  // Past the end the value is clamped to the last page, and a shorter grid pulls it back.
+  adj->set_value(1e6);
+  EXPECT_EQ(adj->get_value(), adj->get_upper() - adj->get_page_size());
+  grid.setCount(12);
+  ASSERT_TRUE(runUntil([&] { return adj->get_upper() <= grid.get_allocated_height(); }, 5000));
+  EXPECT_EQ(adj->get_value(), 0);
+  EXPECT_EQ(grid.cellRect(1).get_y(), 16);
 }
 
 TEST(VerseGridUi, KeysMoveTheFocusBetweenCellsKeepItInViewAndTap) {
