@@ -22,19 +22,34 @@ CvLazyList::CvLazyList()
   _valueChanged = _adjustment->signal_value_changed().connect([this] { queue_allocate(); });
   _scrollbar.set_parent(*this);
   _scrollbar.show();
+  // A list destroyed from the C side (its parent's teardown) lets its children go while it is
+  // still whole: unparenting them from the destructor, which then runs inside the list's
+  // finalization, would hand the dying list to their parent-set handlers.
+  _destroyHandler = g_signal_connect(gobj(), "destroy", G_CALLBACK(&CvLazyList::onDestroy), this);
 }
 
 CvLazyList::~CvLazyList() {
+  // Destroyed from the C side, the wrapper has let go of its instance by now.
+  if (gobj() != nullptr && g_signal_handler_is_connected(gobj(), _destroyHandler)) {
+    g_signal_handler_disconnect(gobj(), _destroyHandler);
+  }
+  releaseChildren();
+}
+
+void CvLazyList::onDestroy(GtkWidget*, gpointer self) { static_cast<CvLazyList*>(self)->releaseChildren(); }
+
+void CvLazyList::releaseChildren() {
   _valueChanged.disconnect();
   _marginIdle.disconnect();
+  _held = -1;
   for (Row& row : _rows) drop(row);
   for (std::unique_ptr<Gtk::Widget>* part : {&_header, &_footer}) {
     if (*part) {
-      (*part)->unparent();
+      if ((*part)->get_parent() == this) (*part)->unparent();
       part->reset();
     }
   }
-  _scrollbar.unparent();
+  if (_scrollbar.get_parent() == this) _scrollbar.unparent();
 }
 
 void CvLazyList::setBuilder(Builder builder) { _builder = std::move(builder); }

@@ -103,6 +103,9 @@ class CvLazyList : public Gtk::Container {
   // Allocates the header or footer at `top` of the content, or hides it when out of view.
   void place(Gtk::Widget& part, double top, double height, double value, double page);
   void drop(Row& row);
+  // Unparents and drops every child: at the list's destroy signal, or in its destructor.
+  void releaseChildren();
+  static void onDestroy(GtkWidget* widget, gpointer self);
   double measure(Gtk::Widget& widget) const;
   void relayout();
   void updateAdjustment();
@@ -128,6 +131,7 @@ class CvLazyList : public Gtk::Container {
   bool _margins = false;     // whether rows just out of view are built too
   bool _marginsDue = false;  // an idle will turn them on
   sigc::connection _marginIdle;
+  gulong _destroyHandler = 0;
 };
 
 }  // namespace cv

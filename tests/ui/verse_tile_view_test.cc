@@ -345,6 +345,27 @@ TEST_F(VerseTileWindow, LazyListKeepsAHeldRowMappedOutOfView) {
   EXPECT_TRUE(runUntil([&] { return !list.isBuilt(2); }, 3000));
 }
 
+// Torn down with its parent, as a popped page is, the list lets its rows, header, footer and
+// scrollbar go while it is still whole: nothing is logged on the way.
+TEST(LazyListTeardown, ABuiltListDestroyedWithItsParentLogsNothing) {
+  test::LogWatch log;
+  auto* window = new Gtk::Window;
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* list = Gtk::make_managed<CvLazyList>();
+  list->setBuilder([](int i) { return fixtureRow(i, 1.0); });
+  list->setRowCount(176);
+  list->setHeader(std::make_unique<Gtk::Label>("header"));
+  list->setFooter(std::make_unique<Gtk::Label>("footer"));
+  box->pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
+  window->add(*box);
+  window->set_default_size(560, 600);
+  window->show_all();
+  ASSERT_TRUE(runUntil([&] { return list->isBuilt(0) && list->rowWidget(0)->get_mapped(); }));
+  delete window;
+  pumpFor(20);
+  EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+}
+
 // The chapter's note card at the end of the list: no space while the chapter has no note, and
 // it grows into view, then goes, as notes are written and deleted with the chapter open.
 TEST(LazyListNoteCard, TheChapterNoteCardFollowsItsNotesAtTheEndOfTheList) {
