@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "bench_app.h"
 #include "bench_assets.h"
+#include "bench_main_loop.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "models/bible.h"
@@ -156,8 +158,24 @@ struct Window {
   // Frame timings of the window's frame clock.
   Clock::time_point beforePaint;
   double lastFrameWork = 0;  // before-paint to after-paint, ms
+  double lastFrameCpu = 0;   // the UI thread's CPU time in that span, ms (less swayed by load)
   double lastLayout = 0;     // before-paint to the end of the layout phase, ms
   int painted = 0;
+  // Frames in which the list drew itself at a new offset: what a user sees move. A frame of
+  // the clock that draws nothing, or draws the list where it was, is not one.
+  bool listDrew = false;
+  double shownOffset = -1;
+  int shown = 0;
+  Clock::time_point shownAt;
+  gint64 frameTime = 0;       // the frame clock's time of the frame in progress, us
+  gint64 shownFrameTime = 0;  // and of the last shown frame
+  int slotsSkipped = 0;       // frame clock intervals between two shown frames that showed nothing
+  // With CV_BENCH_FRAMES set, each frame prints a line: the frame clock's step since the last
+  // frame, the frame's wall time and UI thread CPU time, the CPU time spent between the two
+  // frames, whether the list drew and its offset.
+  const bool printFrames = std::getenv("CV_BENCH_FRAMES") != nullptr;
+  double cpuAtBefore = 0, cpuAtAfter = 0, cpuAtUpdate = 0, cpuAtLayout = 0, cpuAtPaint = 0;
+  gint64 lastFrameTime = 0;
 
   Window() {
     ok = cv::bench::startBundleApp(window, app, "passage-") &&
@@ -167,19 +185,64 @@ struct Window {
     nav().setTransitionDuration(0);
     context = std::make_unique<cv::ScreenContext>(app->screenContext(nav()));
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-    g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
-                       static_cast<Window*>(self)->beforePaint = Clock::now();
+    g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer self) {
+                       auto* w = static_cast<Window*>(self);
+                       w->beforePaint = Clock::now();
+                       w->lastFrameTime = w->frameTime;
+                       w->frameTime = gdk_frame_clock_get_frame_time(c);
+                       w->listDrew = false;
+                       w->cpuAtBefore = cv::bench::threadCpuMs();
+                       w->cpuAtUpdate = w->cpuAtBefore;  // a frame without tick callbacks has no update phase
+                     }),
+                     this);
+    g_signal_connect_after(clock, "update", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       auto* w = static_cast<Window*>(self);
+                       if (w->printFrames) w->cpuAtUpdate = cv::bench::threadCpuMs();
                      }),
                      this);
     g_signal_connect_after(clock, "layout", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                        auto* w = static_cast<Window*>(self);
                        w->lastLayout = msSince(w->beforePaint);
+                       if (w->printFrames) w->cpuAtLayout = cv::bench::threadCpuMs();
+                     }),
+                     this);
+    g_signal_connect_after(clock, "paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       auto* w = static_cast<Window*>(self);
+                       if (w->printFrames) w->cpuAtPaint = cv::bench::threadCpuMs();
                      }),
                      this);
     g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                        auto* w = static_cast<Window*>(self);
                        w->lastFrameWork = msSince(w->beforePaint);
+                       const double cpu = cv::bench::threadCpuMs();
+                       w->lastFrameCpu = cpu - w->cpuAtBefore;
                        ++w->painted;
+                       if (w->printFrames) {
+                         std::fprintf(stderr,
+                                      "frame +%6.2f  wall %6.2f  cpu %6.2f (update %5.2f layout %5.2f paint %5.2f "
+                                      "after %5.2f)  between %6.2f  %s %8.1f\n",
+                                      static_cast<double>(w->frameTime - w->lastFrameTime) / 1000.0,
+                                      w->lastFrameWork, cpu - w->cpuAtBefore, w->cpuAtUpdate - w->cpuAtBefore,
+                                      w->cpuAtLayout - w->cpuAtUpdate, w->cpuAtPaint - w->cpuAtLayout,
+                                      cpu - w->cpuAtPaint, w->cpuAtBefore - w->cpuAtAfter,
+                                      w->listDrew ? "drew" : "    ",
+                                      w->host ? w->host->scroll().get_vadjustment()->get_value() : 0.0);
+                         w->cpuAtAfter = cpu;
+                       }
+                       if (w->host && w->listDrew) {
+                         const double offset = w->host->scroll().get_vadjustment()->get_value();
+                         if (offset != w->shownOffset) {
+                           if (w->shown > 0) {
+                             const double slots =
+                                 std::round(static_cast<double>(w->frameTime - w->shownFrameTime) / 16667.0);
+                             w->slotsSkipped += std::max(0, static_cast<int>(slots) - 1);
+                           }
+                           w->shownOffset = offset;
+                           w->shownFrameTime = w->frameTime;
+                           w->shownAt = Clock::now();
+                           ++w->shown;
+                         }
+                       }
                      }),
                      this);
   }
@@ -189,6 +252,12 @@ struct Window {
     host = Gtk::make_managed<ChapterHost>(*context, ChapterHost::Mode::longChapter, psalm119());
     nav().push(*host);
     host->show_all();
+    host->scroll().signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+          listDrew = true;
+          return false;
+        },
+        false);
   }
   void close() {
     nav().pop();
@@ -290,7 +359,7 @@ void BM_ScrollFrame(benchmark::State& state) {
   w.host->selection().end();
   w.nextFrame();
   auto adjustment = w.host->scroll().get_vadjustment();
-  double frameMax = 0, frameSum = 0;
+  double frameMax = 0, frameSum = 0, cpuMax = 0, cpuSum = 0;
   for (auto _ : state) {
     const double max = adjustment->get_upper() - adjustment->get_page_size();
     const double next = adjustment->get_value() + 14;
@@ -300,15 +369,21 @@ void BM_ScrollFrame(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     frameMax = std::max(frameMax, w.lastFrameWork);
     frameSum += w.lastFrameWork;
+    cpuMax = std::max(cpuMax, w.lastFrameCpu);
+    cpuSum += w.lastFrameCpu;
   }
   state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
   state.counters["frame_max_ms"] = frameMax;
+  state.counters["cpu_ms"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["cpu_max_ms"] = cpuMax;
   w.close();
 }
 BENCHMARK(BM_ScrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// Held in the bottom edge zone: the 16 ms timer scrolls and the focus follows the text. One
-// iteration is one painted frame; counted: the frame's work and the gap between painted frames.
+// Held still in the bottom edge zone: the list scrolls on its frames and the focus follows the
+// text. One iteration is one frame that shows the list at a new offset, timed from the one
+// before (when each was painted); counted: the frame's work, the gaps, and the frame clock's
+// intervals that showed nothing new.
 void BM_AutoScrollFrames(benchmark::State& state) {
   Window& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
@@ -321,35 +396,45 @@ void BM_AutoScrollFrames(benchmark::State& state) {
   const auto viewport = *selection.viewportRect();
   const auto bar = w.host->bar().globalBox();
   const double bottom = bar ? std::min(viewport.bottom(), bar->top()) : viewport.bottom();
+  cv::bench::pumpFor(25);
   selection.update({viewport.left() + 60, bottom - 30});
-  double frameMax = 0, frameSum = 0, gapMax = 0, layoutMax = 0;
-  int late = 0;
+  double frameMax = 0, frameSum = 0, gapMax = 0, layoutMax = 0, cpuMax = 0, cpuSum = 0;
+  int late = 0, turns = 0;
+  const int skippedBefore = w.slotsSkipped;
   auto last = Clock::now();
   for (auto _ : state) {
-    const int seen = w.painted;
-    pumpUntil([&] { return w.painted > seen; });
-    const auto now = Clock::now();
-    const double gap = std::chrono::duration<double, std::milli>(now - last).count();
-    last = now;
+    const int seen = w.shown;
+    if (!pumpUntil([&] { return w.shown > seen; }, 2000)) return state.SkipWithError("the list stopped");
+    const double gap = std::chrono::duration<double, std::milli>(w.shownAt - last).count();
+    last = w.shownAt;
     state.SetIterationTime(gap / 1000.0);
     gapMax = std::max(gapMax, gap);
     if (gap > 20) ++late;  // later than one frame interval and its jitter
     layoutMax = std::max(layoutMax, w.lastLayout);
     frameMax = std::max(frameMax, w.lastFrameWork);
     frameSum += w.lastFrameWork;
-    // At either end the offset stops moving and nothing more is painted: turn round.
+    cpuMax = std::max(cpuMax, w.lastFrameCpu);
+    cpuSum += w.lastFrameCpu;
+    // At either end the offset stops moving and nothing more is shown: turn round. The frame
+    // after a turn starts the other way and is not a late one.
     auto adjustment = w.host->scroll().get_vadjustment();
     if (adjustment->get_value() >= adjustment->get_upper() - adjustment->get_page_size() - 1) {
       selection.update({viewport.left() + 60, viewport.top() + 30});
+      ++turns;
     } else if (adjustment->get_value() <= 0 && selection.autoScrollSpeed() < 0) {
       selection.update({viewport.left() + 60, bottom - 30});
+      ++turns;
     }
   }
   selection.end();
   state.counters["frame_ms"] = frameSum / static_cast<double>(state.iterations());
   state.counters["frame_max_ms"] = frameMax;
+  state.counters["cpu_ms"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["cpu_max_ms"] = cpuMax;
   state.counters["gap_max_ms"] = gapMax;
   state.counters["late_frames"] = late;
+  state.counters["skipped_slots"] = w.slotsSkipped - skippedBefore;
+  state.counters["turns"] = turns;
   // The slowest layout phase: rows measured and allocated after a unit changed its text.
   state.counters["layout_max_ms"] = layoutMax;
   state.counters["focus_verse"] = selection.ranges().empty() ? 0 : selection.ranges().back().verse;

@@ -46,6 +46,8 @@ class PassageScrollPort final : public ScrollPort {
   double maxOffset() const override;
   void jumpTo(double offset) override;
   std::optional<CvRect> globalBox() const override;
+  // A tick callback on the scrolled window's frame clock.
+  Timer eachFrame(std::function<bool(double frameMs)> tick) override;
   // The vertical offset as GTK holds it.
   Glib::RefPtr<Gtk::Adjustment> adjustment() const { return _window.get_vadjustment(); }
 

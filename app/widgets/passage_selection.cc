@@ -45,8 +45,8 @@ void PassageNotifier::notify() const {
 
 PassageSelection::PassageSelection(PassageScrollController& controller,
                                    std::function<std::optional<std::u16string>(int)> textOf,
-                                   std::function<std::vector<int>()> units, TimerSource& timers)
-    : _controller(controller), _textOf(std::move(textOf)), _units(std::move(units)), _timers(timers) {}
+                                   std::function<std::vector<int>()> units)
+    : _controller(controller), _textOf(std::move(textOf)), _units(std::move(units)) {}
 
 PassageSelection::~PassageSelection() { dispose(); }
 
@@ -243,20 +243,32 @@ void PassageSelection::_startAutoScroll(double speed) {
   if (_timer.active() && _speed == speed) return;
   _timer.cancel();
   _speed = speed;
-  _timer = _timers.repeating(kTick, [this] {
-    autoScrollTick();
+  ScrollPort* port = _controller.port();
+  if (!port) return;
+  // Ticks on the scrollable's frames rather than on a 16 ms timer: a timer drifts against
+  // the frame clock, so some frames would get two steps and the next none.
+  _lastFrameMs.reset();
+  _timer = port->eachFrame([this](double frameMs) {
+    // The first frame after the start takes one tick; later ones the time since the last.
+    const double ticks =
+        _lastFrameMs ? std::clamp((frameMs - *_lastFrameMs) / static_cast<double>(kTick.count()), 0.0,
+                                  kMaxTicksPerFrame)
+                     : 1.0;
+    _lastFrameMs = frameMs;
+    autoScrollTick(ticks);
     return true;
   });
 }
 
-void PassageSelection::autoScrollTick() {
+void PassageSelection::autoScrollTick(double ticks) {
   ScrollPort* port = _controller.port();
   if (!port) {
     _stopAutoScroll();
     return;
   }
   const double current = port->offset();
-  const double target = std::clamp(current + _speed, 0.0, std::max(0.0, port->maxOffset()));
+  const double target =
+      std::clamp(current + _speed * ticks, 0.0, std::max(0.0, port->maxOffset()));
   if (target == current) return;
   port->jumpTo(target);
   if (_lastPoint) _extendTo(*_lastPoint);

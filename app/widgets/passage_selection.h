@@ -64,6 +64,10 @@ class ScrollPort {
   virtual void jumpTo(double offset) = 0;
   // The scrollable's global box; nullopt while not laid out.
   virtual std::optional<CvRect> globalBox() const = 0;
+  // Calls `tick` once in each frame of the scrollable, before the frame is laid out and
+  // painted, with the frame's time in milliseconds (monotonic), until it returns false or the
+  // Timer stops. What a tick changes shows in that same frame.
+  virtual Timer eachFrame(std::function<bool(double frameMs)> tick) = 0;
 };
 
 // A small change notifier: listeners run in the order added. Main thread only.
@@ -112,23 +116,18 @@ class PassageScrollController : public PassageNotifier {
   ScrollPort* _port = nullptr;
 };
 
-struct PassageSelectionServices {
-  PassageScrollController& controller;
-  std::function<std::optional<std::u16string>(int)> textOf;
-  std::function<std::vector<int>()> units;
-  TimerSource& timers;
-};
-
 // Main thread only. The host owns it for the screen's life; views borrow it.
 class PassageSelection : public PassageNotifier {
  public:
   static constexpr double kEdgeZone = 72;
   static constexpr double kEdgeStep = 14;
   static constexpr std::chrono::milliseconds kTick{16};
+  // A frame after a stall scrolls at most this many ticks' worth.
+  static constexpr double kMaxTicksPerFrame = 4;
 
   PassageSelection(PassageScrollController& controller,
                    std::function<std::optional<std::u16string>(int)> textOf,
-                   std::function<std::vector<int>()> units, TimerSource& timers);
+                   std::function<std::vector<int>()> units);
   ~PassageSelection();
   PassageSelection(const PassageSelection&) = delete;
   PassageSelection& operator=(const PassageSelection&) = delete;
@@ -165,8 +164,10 @@ class PassageSelection : public PassageNotifier {
   // The laid-out paragraph of a unit, or null; hosts use its height to estimate distances.
   PassageParagraph* paragraphOf(int unit) const;
 
-  // One step of the edge auto-scroll; the running timer calls it every 16 ms.
-  void autoScrollTick();
+  // The edge auto-scroll's step: `ticks` 16 ms ticks' worth of scrolling. While it runs, the
+  // scrollable's frames call it with the time since the frame before, so the list moves
+  // 14 px per 16 ms in step with the frames it is painted in.
+  void autoScrollTick(double ticks = 1);
   bool autoScrolling() const { return _timer.active(); }
   double autoScrollSpeed() const { return _speed; }
 
@@ -188,14 +189,14 @@ class PassageSelection : public PassageNotifier {
   PassageScrollController& _controller;
   std::function<std::optional<std::u16string>(int)> _textOf;
   std::function<std::vector<int>()> _units;
-  TimerSource& _timers;
   std::map<int, std::shared_ptr<LayoutKey>> _keys;
   std::vector<int> _keyOrder;  // units in the order their keys were made
   std::optional<WordSpan> _anchor;
   std::optional<WordSpan> _focus;
   HighlightStyle _style = HighlightStyle::fill;
   std::optional<CvPoint> _lastPoint;
-  Timer _timer;
+  Timer _timer;  // the scrollable's frame ticks while auto-scrolling
+  std::optional<double> _lastFrameMs;
   double _speed = 0;
   std::map<int, std::unique_ptr<HandleLink>> _links;
   std::shared_ptr<LayoutKey> _barKey = std::make_shared<LayoutKey>("passage-action-bar");

@@ -28,6 +28,25 @@ char32_t styleIcon(HighlightStyle style) {
   return selection_icons::kFill;
 }
 
+// Every colour role alike.
+bool sameColors(const ColorScheme& a, const ColorScheme& b) {
+  using S = ColorScheme;
+  static constexpr Rgb S::*kRoles[] = {
+      &S::primary, &S::onPrimary, &S::primaryContainer, &S::onPrimaryContainer, &S::secondary,
+      &S::onSecondary, &S::secondaryContainer, &S::onSecondaryContainer, &S::tertiary, &S::onTertiary,
+      &S::tertiaryContainer, &S::onTertiaryContainer, &S::error, &S::onError, &S::errorContainer,
+      &S::onErrorContainer, &S::surface, &S::onSurface, &S::surfaceDim, &S::surfaceBright,
+      &S::surfaceContainerLowest, &S::surfaceContainerLow, &S::surfaceContainer, &S::surfaceContainerHigh,
+      &S::surfaceContainerHighest, &S::onSurfaceVariant, &S::outline, &S::outlineVariant,
+      &S::inverseSurface, &S::onInverseSurface, &S::inversePrimary, &S::shadow, &S::scrim, &S::surfaceTint};
+  static_assert(sizeof(kRoles) / sizeof(kRoles[0]) * sizeof(Rgb) + sizeof(Brightness) <= sizeof(S));
+  if (a.brightness != b.brightness) return false;
+  for (const auto role : kRoles) {
+    if (!(a.*role == b.*role)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void styleLabel(Gtk::Label& label, double size, int weight, bool italic, Rgb color) {
@@ -99,7 +118,17 @@ SwatchBase::SwatchBase(std::function<void()> onTap) : _onTap(std::move(onTap)) {
   get_style_context()->add_class("cv-swatch");
   _area.set_size_request(static_cast<int>(kSwatchTarget), static_cast<int>(kSwatchTarget));
   _area.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) {
-    paint(cr, _area.get_allocated_width() / 2.0, _area.get_allocated_height() / 2.0);
+    const int w = _area.get_allocated_width(), h = _area.get_allocated_height();
+    if (w <= 0 || h <= 0) return true;
+    if (!_drawn || w != _drawnWidth || h != _drawnHeight) {
+      // A surface like the window's, so drawing it again is one copy on the same side.
+      _drawn = Cairo::Surface::create(cr->get_target(), Cairo::CONTENT_COLOR_ALPHA, w, h);
+      _drawnWidth = w;
+      _drawnHeight = h;
+      paint(Cairo::Context::create(_drawn), w / 2.0, h / 2.0);
+    }
+    cr->set_source(_drawn, 0, 0);
+    cr->paint();
     return true;
   });
   add(_area);
@@ -131,7 +160,7 @@ HighlightColorSwatch::HighlightColorSwatch(Rgba color, bool selected, std::funct
 void HighlightColorSwatch::setSelected(bool selected) {
   if (selected == _selected) return;
   _selected = selected;
-  queue_draw();
+  repaint();
 }
 
 void HighlightColorSwatch::paint(const Cairo::RefPtr<Cairo::Context>& cr, double cx, double cy) {
@@ -170,7 +199,7 @@ void HighlightStyleSwatch::setStyle(HighlightStyle style) {
   if (style == _style) return;
   _style = style;
   set_tooltip_text(highlightStyleTooltip(_style));
-  queue_draw();
+  repaint();
 }
 
 void HighlightStyleSwatch::paint(const Cairo::RefPtr<Cairo::Context>& cr, double cx, double cy) {
@@ -191,7 +220,7 @@ HighlightRemoveSwatch::HighlightRemoveSwatch(bool enabled, std::function<void()>
 void HighlightRemoveSwatch::setEnabled(bool enabled) {
   if (enabled == _enabled) return;
   _enabled = enabled;
-  queue_draw();
+  repaint();
 }
 
 void HighlightRemoveSwatch::paint(const Cairo::RefPtr<Cairo::Context>& cr, double cx, double cy) {
@@ -299,13 +328,23 @@ void WordActionBar::update(WordActionBarInputs inputs, const Theme& theme, doubl
   }
   _style->setStyle(_in.style);
   _remove->setEnabled(_in.canRemove);
+  if (_appliedColors && sameColors(*_appliedColors, theme.colors) && _appliedScale == textScale) {
+    showTexts();
+    return;
+  }
   apply(theme, textScale);
 }
 
+void WordActionBar::showTexts() {
+  if (_title.get_text() != _in.title) _title.set_text(_in.title);
+  if (_quote.get_text() != _in.quote) _quote.set_text(_in.quote);
+}
+
 void WordActionBar::apply(const Theme& theme, double textScale) {
+  _appliedColors = theme.colors;
+  _appliedScale = textScale;
   const double scale = selectionTextScale(textScale);
-  _title.set_text(_in.title);
-  _quote.set_text(_in.quote);
+  showTexts();
   styleLabel(_title, 14 * scale, 700, false, theme.colors.onSurface);
   styleLabel(_quote, 11 * scale, 400, true, theme.colors.onSurfaceVariant);
   _quoteIcon.setColor(theme.colors.primary);

@@ -6,6 +6,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,17 @@ class SwatchBase : public Gtk::Button {
   explicit SwatchBase(std::function<void()> onTap);
   void apply(const Theme& theme) {
     _theme = theme;
-    _area.queue_draw();
+    repaint();
   }
 
  protected:
   virtual void paint(const Cairo::RefPtr<Cairo::Context>& cr, double cx, double cy) = 0;
   virtual bool enabled() const { return true; }
+  // The look changed: paint() draws the swatch again at its next draw.
+  void repaint() {
+    _drawn.clear();
+    _area.queue_draw();
+  }
   // A glyph of the Material icon font centred on (cx, cy).
   void glyph(const Cairo::RefPtr<Cairo::Context>& cr, char32_t code, double size, Rgb color,
              double cx, double cy);
@@ -70,6 +76,10 @@ class SwatchBase : public Gtk::Button {
  private:
   Gtk::DrawingArea _area;
   std::function<void()> _onTap;
+  // What paint() drew, kept for the draws that follow: a bar over a list is drawn again in
+  // every frame the list scrolls under it.
+  Cairo::RefPtr<Cairo::Surface> _drawn;
+  int _drawnWidth = 0, _drawnHeight = 0;
 };
 
 // A filled circle of `color`: selected, 34 wide with a 2.5 on-surface border and a white
@@ -148,8 +158,13 @@ class WordActionBar : public Gtk::Box {
 
  private:
   void apply(const Theme& theme, double textScale);
+  void showTexts();
 
   WordActionBarInputs _in;
+  // The colours and text scale the views were last styled with: restyling them restyles and
+  // measures the whole bar again, so an update that keeps them sets only what changed.
+  std::optional<ColorScheme> _appliedColors;
+  double _appliedScale = 0;
   Glib::RefPtr<Gtk::CssProvider> _css;
   Gtk::Box _column{Gtk::ORIENTATION_VERTICAL, 6};  // in a 640 cap, inside the full-width sheet
   Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL, 10};

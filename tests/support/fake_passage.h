@@ -1,9 +1,11 @@
 // Fake laid-out paragraphs for passage selection tests: one line each, 10 px per character,
-// in a fake scrolled list whose viewport sits at global (0, 100).
+// in a fake scrolled list whose viewport sits at global (0, 100) and whose frames the test runs.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,41 @@ class FakePort final : public ScrollPort {
   double maxOffset() const override { return max; }
   void jumpTo(double v) override { value = v; }
   std::optional<CvRect> globalBox() const override { return box; }
+  Timer eachFrame(std::function<bool(double)> tick) override {
+    auto state = std::make_shared<Ticker>(Ticker{std::move(tick), true});
+    _tickers.push_back(state);
+    return Timer(std::make_unique<TickHandle>(state));
+  }
+  // A frame at `ms`: runs the frame ticks registered before it.
+  void frame(double ms) {
+    auto tickers = _tickers;
+    for (const auto& t : tickers) {
+      if (t->live && t->tick) {
+        auto tick = t->tick;
+        if (!tick(ms)) t->live = false;
+      }
+    }
+    std::erase_if(_tickers, [](const auto& t) { return !t->live; });
+  }
+  std::size_t ticking() const {
+    return static_cast<std::size_t>(std::count_if(_tickers.begin(), _tickers.end(), [](const auto& t) { return t->live; }));
+  }
+
+ private:
+  struct Ticker {
+    std::function<bool(double)> tick;
+    bool live = false;
+  };
+  class TickHandle final : public Timer::Handle {
+   public:
+    explicit TickHandle(std::shared_ptr<Ticker> t) : _t(std::move(t)) {}
+    ~TickHandle() override { _t->live = false; }
+    bool active() const override { return _t->live; }
+
+   private:
+    std::shared_ptr<Ticker> _t;
+  };
+  std::vector<std::shared_ptr<Ticker>> _tickers;
 };
 
 class FakeParagraph final : public PassageParagraph {

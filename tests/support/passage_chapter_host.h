@@ -35,7 +35,7 @@ class ChapterHost : public Gtk::Box {
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
         _context(context),
         _selection(
-            _controller, [this](int u) { return textOf(u); }, [this] { return units(); }, context.timers),
+            _controller, [this](int u) { return textOf(u); }, [this] { return units(); }),
         _port(_scroll, _controller),
         _scope(context, _selection,
                PassageInfo{pelkKey("SC", 2), "pelk", "Steps to Christ \u00B7 Chapter 2",

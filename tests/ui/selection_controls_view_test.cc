@@ -30,6 +30,28 @@ Gdk::Rectangle allocationIn(Gtk::Widget& w, Gtk::Widget& space) {
   return Gdk::Rectangle(x, y, w.get_allocated_width(), w.get_allocated_height());
 }
 
+// The first attribute of `type` a label carries.
+const PangoAttribute* labelAttr(Gtk::Label& label, PangoAttrType type) {
+  PangoAttrList* list = gtk_label_get_attributes(label.gobj());
+  if (!list) return nullptr;
+  PangoAttrIterator* it = pango_attr_list_get_iterator(list);
+  const PangoAttribute* attr = pango_attr_iterator_get(it, type);
+  pango_attr_iterator_destroy(it);
+  return attr;
+}
+
+Rgb foregroundOf(Gtk::Label& label) {
+  const auto* attr = reinterpret_cast<const PangoAttrColor*>(labelAttr(label, PANGO_ATTR_FOREGROUND));
+  if (!attr) return {};
+  return Rgb{static_cast<std::uint8_t>(attr->color.red / 257), static_cast<std::uint8_t>(attr->color.green / 257),
+             static_cast<std::uint8_t>(attr->color.blue / 257)};
+}
+
+double absoluteSizeOf(Gtk::Label& label) {
+  const auto* attr = reinterpret_cast<const PangoAttrSize*>(labelAttr(label, PANGO_ATTR_ABSOLUTE_SIZE));
+  return attr ? static_cast<double>(attr->size) / PANGO_SCALE : 0;
+}
+
 // A window with an overlay: below, a press-counting area holding one "paragraph" at (50, y);
 // above, the handles of a selection in that paragraph from (10, 25) to (200, 25).
 class SelectionControlsWindow : public ::testing::Test {
@@ -230,6 +252,18 @@ TEST_F(SelectionControlsWindow, WordActionBarCallsBackAndItsRemoveSwatchCanBeDea
   bar.removeSwatch().clicked();
   EXPECT_EQ(calls.back(), "remove");
   EXPECT_EQ(bar.styleSwatch().get_tooltip_text(), "Highlight style: Fill");
+
+  // An update in the same look sets only the new quote; a new theme or text scale restyles.
+  const Theme dark = buildTheme(Brightness::dark);
+  in.quote = "“that he gave”";
+  bar.update(in, buildTheme(Brightness::light), 1.0);
+  EXPECT_EQ(bar.quoteLabel().get_text(), in.quote);
+  EXPECT_EQ(foregroundOf(bar.quoteLabel()), buildTheme(Brightness::light).colors.onSurfaceVariant);
+  EXPECT_EQ(absoluteSizeOf(bar.titleLabel()), 14);
+  bar.update(in, dark, 1.0);
+  EXPECT_EQ(foregroundOf(bar.quoteLabel()), dark.colors.onSurfaceVariant);
+  bar.update(in, dark, 1.2);
+  EXPECT_NEAR(absoluteSizeOf(bar.titleLabel()), 14 * 1.2, 0.01);
 }
 
 }  // namespace

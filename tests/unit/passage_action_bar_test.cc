@@ -7,7 +7,6 @@
 #include "platform/text.h"
 #include "support/app_state_harness.h"
 #include "support/fake_passage.h"
-#include "support/manual_timer_source.h"
 #include "widgets/passage_action_bar_model.h"
 #include "widgets/passage_selection.h"
 
@@ -44,7 +43,6 @@ class PassageBar : public test::AppStateHarness {
                                       {6, u"the evidence\tof  things\nnot seen."}};
   FakePort port;
   PassageScrollController controller;
-  test::ManualTimerSource timers;
   PassageSelection sel{controller,
                        [this](int u) -> std::optional<std::u16string> {
                          auto it = texts.find(u);
@@ -54,8 +52,7 @@ class PassageBar : public test::AppStateHarness {
                          std::vector<int> all;
                          for (const auto& [u, t] : texts) all.push_back(u);
                          return all;
-                       },
-                       timers};
+                       }};
   std::vector<std::unique_ptr<FakeParagraph>> paragraphs;
   std::map<int, double> tops;
   const std::string key = pelkKey("SC", 2);

@@ -9,7 +9,6 @@
 
 #include "platform/text.h"
 #include "support/fake_passage.h"
-#include "support/manual_timer_source.h"
 #include "text/headless_fonts.h"
 #include "text/layout_paragraph.h"
 #include "text/rich_layout.h"
@@ -22,8 +21,6 @@ using test::FakeParagraph;
 using test::FakePort;
 using test::kChar;
 using test::kLine;
-using test::ManualTimerSource;
-using namespace std::chrono_literals;
 
 class FakeBar final : public LaidOutBox {
  public:
@@ -53,7 +50,6 @@ class PassageSelectionTest : public ::testing::Test {
 
   FakePort port;
   PassageScrollController controller;
-  ManualTimerSource timers;
   std::map<int, std::u16string> _texts;
   std::vector<int> _listed;
   PassageSelection sel{controller,
@@ -67,8 +63,7 @@ class PassageSelectionTest : public ::testing::Test {
                          std::vector<int> all;
                          for (const auto& [u, t] : _texts) all.push_back(u);
                          return all;
-                       },
-                       timers};
+                       }};
   std::map<int, std::unique_ptr<FakeParagraph>> _paragraphs;
   std::map<int, double> _tops;
   int notices = 0;
@@ -194,9 +189,9 @@ TEST_F(PassageSelectionTest, TopZoneScrollsUntilZeroAndTheFocusFollows) {
   EXPECT_TRUE(sel.autoScrolling());
   EXPECT_EQ(sel.autoScrollSpeed(), -14);
   const auto focusBefore = sel.selection()->focus;
-  timers.advance(16ms);
+  port.frame(1000);  // the first frame after the start scrolls one tick
   EXPECT_EQ(port.value, 106);
-  timers.advance(16ms * 20);
+  for (int i = 1; i <= 20; ++i) port.frame(1000 + 16 * i);
   EXPECT_EQ(port.value, 0);
   EXPECT_TRUE(sel.autoScrolling());  // a tick that cannot move does nothing, the timer stays
   // At offset 0 the still pointer (global y 171) is in the gap between unit 2 (global
@@ -205,7 +200,7 @@ TEST_F(PassageSelectionTest, TopZoneScrollsUntilZeroAndTheFocusFollows) {
   EXPECT_EQ(sel.selection()->focus, (WordSpan{3, 0, 5}));
   sel.end();
   EXPECT_FALSE(sel.autoScrolling());
-  EXPECT_EQ(timers.pendingTimeouts(), 0u);
+  EXPECT_EQ(port.ticking(), 0u);
 }
 
 TEST_F(PassageSelectionTest, BottomZoneEndsAtTheBarsTop) {
@@ -220,18 +215,42 @@ TEST_F(PassageSelectionTest, BottomZoneEndsAtTheBarsTop) {
   sel.update({5, 320});
   EXPECT_TRUE(sel.autoScrolling());
   EXPECT_EQ(sel.autoScrollSpeed(), 14);
-  timers.advance(16ms);
+  port.frame(500);
   EXPECT_EQ(port.value, 14);
-  // The timer is not restarted for the same speed: the next tick stays due at 32 ms.
-  timers.advance(8ms);
+  // The ticks are not restarted for the same speed: the next frame, 24 ms on, counts from the
+  // last one (a restart would count it as a first frame, one tick).
   sel.update({5, 321});
-  timers.advance(8ms);
-  EXPECT_EQ(port.value, 28);
+  port.frame(524);
+  EXPECT_EQ(port.value, 35);
   // Without a scrollable the zones are off.
   controller.detach(&port);
   sel.update({5, 320});
   EXPECT_FALSE(sel.autoScrolling());
   EXPECT_EQ(sel.viewportRect(), std::nullopt);
+}
+
+// The list moves 14 px per 16 ms of frame time, whatever the frame rate; a frame after a stall
+// moves at most four ticks' worth, and a frame at the same time none.
+TEST_F(PassageSelectionTest, AutoScrollStepsFollowTheFrameTimes) {
+  layOut({{1, u"one two three"}});
+  port.max = 10000;
+  sel.start(at(1, 0));
+  sel.update({5, 390});
+  ASSERT_EQ(sel.autoScrollSpeed(), 14);
+  struct Step {
+    double frameMs;
+    double moved;
+  };
+  double last = 0;
+  for (const Step& step : {Step{0, 14}, Step{50.0 / 3, 14.0 * 50 / 48}, Step{100.0 / 3, 14.0 * 50 / 48},
+                           Step{100.0 / 3, 0}, Step{64 + 100.0 / 3, 56}, Step{1000, 56}}) {
+    port.frame(step.frameMs);
+    EXPECT_NEAR(port.value - last, step.moved, 1e-9) << "frame at " << step.frameMs;
+    last = port.value;
+  }
+  // A frame time that goes back moves nothing.
+  port.frame(900);
+  EXPECT_EQ(port.value, last);
 }
 
 TEST_F(PassageSelectionTest, HandleSpotsSitOnTheSelectedLines) {
@@ -283,7 +302,6 @@ class PassageSelectionPango : public ::testing::Test {
   }
 
   PassageScrollController controller;
-  ManualTimerSource timers;
   std::map<int, std::u16string> _texts;
   PassageSelection sel{controller,
                        [this](int u) -> std::optional<std::u16string> { return _texts.at(u); },
@@ -291,8 +309,7 @@ class PassageSelectionPango : public ::testing::Test {
                          std::vector<int> all;
                          for (const auto& [u, t] : _texts) all.push_back(u);
                          return all;
-                       },
-                       timers};
+                       }};
   std::vector<std::unique_ptr<RichLayout>> _layouts;
   std::vector<std::unique_ptr<LayoutParagraph>> _paragraphs;
 };
