@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -177,8 +179,10 @@ void BM_SplitChapterClickToFrame(benchmark::State& state) {
 BENCHMARK(BM_SplitChapterClickToFrame)->Arg(1000)->Arg(560)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Psalm 119 in split view, scrolled 24 px a frame (1440 px a second) from the top to the end
-// and again; each iteration is one frame's work, before-paint to after-paint, rows built on
-// the way included. "max_ms" is the slowest frame.
+// and back up again, as a reader would; each iteration is one frame's work, before-paint to
+// after-paint, rows built on the way included. "max_ms" is the slowest frame, "over_16" the
+// frames over 16 ms, "max_gap_ms" the longest time between two painted frames. With
+// CV_BENCH_FRAMES set, the slowest frames are listed on stderr with what they built.
 void BM_SplitPsalm119ScrollFrame(benchmark::State& state) {
   SplitReader& r = rig();
   if (!r.ok) return state.SkipWithError("the bundle did not start");
@@ -188,23 +192,56 @@ void BM_SplitPsalm119ScrollFrame(benchmark::State& state) {
   r.untilPainted([&] { return r.reader->narrow() == (width < 600); });
   r.settle();
   auto adj = r.reader->scrollAdjustment();
-  double slowest = 0;
-  long frames = 0;
+  cv::CvLazyList* list = &r.reader->list();
+  auto built = [&] {
+    int n = 0;
+    list->forEachBuilt([&](int, Gtk::Widget&) { ++n; });
+    return n;
+  };
+  struct Frame {
+    double ms, cpu, value;
+    int builtBefore, builtAfter;
+  };
+  std::vector<Frame> log;
+  double slowest = 0, maxGap = 0;
+  long frames = 0, over = 0;
+  double step = 24;
+  Clock::time_point lastPaint{};
   for (auto _ : state) {
     const double max = adj->get_upper() - adj->get_page_size();
-    const double next = adj->get_value() + 24 > max ? 0 : adj->get_value() + 24;
+    if (adj->get_value() + step > max) step = -24;
+    if (adj->get_value() + step < 0) step = 24;
+    const double next = std::clamp(adj->get_value() + step, 0.0, max);
+    const int before = built();
+    const double cpu0 = cv::bench::threadCpuMs();
     const auto start = Clock::now();
     adj->set_value(next);
     const double stepMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     double frameMs = 0;
     r.untilPainted([] { return true; }, &frameMs);
+    const auto painted = Clock::now();
+    if (frames > 0) maxGap = std::max(maxGap, std::chrono::duration<double, std::milli>(painted - lastPaint).count());
+    lastPaint = painted;
     const double ms = stepMs + frameMs;
     state.SetIterationTime(ms / 1000.0);
     slowest = std::max(slowest, ms);
+    if (ms > 16) ++over;
+    log.push_back({ms, cv::bench::threadCpuMs() - cpu0, next, before, built()});
     ++frames;
   }
   state.counters["max_ms"] = slowest;
+  state.counters["over_16"] = static_cast<double>(over);
+  state.counters["max_gap_ms"] = maxGap;
   state.counters["frames"] = static_cast<double>(frames);
+  if (std::getenv("CV_BENCH_FRAMES") != nullptr) {
+    std::vector<Frame> worst = log;
+    std::sort(worst.begin(), worst.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+    worst.resize(std::min<std::size_t>(worst.size(), 12));
+    for (const Frame& f : worst) {
+      std::fprintf(stderr, "  %4d px: %6.2f ms (to paint, %6.2f ms CPU from the step), at %6.0f, built %d -> %d\n", width,
+                   f.ms, f.cpu, f.value, f.builtBefore, f.builtAfter);
+    }
+  }
 }
 BENCHMARK(BM_SplitPsalm119ScrollFrame)->Arg(1000)->Arg(560)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -22,19 +22,34 @@ CvLazyList::CvLazyList()
   _valueChanged = _adjustment->signal_value_changed().connect([this] { queue_allocate(); });
   _scrollbar.set_parent(*this);
   _scrollbar.show();
+  // A list destroyed from the C side (its parent's teardown) lets its children go while it is
+  // still whole: unparenting them from the destructor, which then runs inside the list's
+  // finalization, would hand the dying list to their parent-set handlers.
+  _destroyHandler = g_signal_connect(gobj(), "destroy", G_CALLBACK(&CvLazyList::onDestroy), this);
 }
 
 CvLazyList::~CvLazyList() {
+  // Destroyed from the C side, the wrapper has let go of its instance by now.
+  if (gobj() != nullptr && g_signal_handler_is_connected(gobj(), _destroyHandler)) {
+    g_signal_handler_disconnect(gobj(), _destroyHandler);
+  }
+  releaseChildren();
+}
+
+void CvLazyList::onDestroy(GtkWidget*, gpointer self) { static_cast<CvLazyList*>(self)->releaseChildren(); }
+
+void CvLazyList::releaseChildren() {
   _valueChanged.disconnect();
-  _marginIdle.disconnect();
+  _aheadIdle.disconnect();
+  _held = -1;
   for (Row& row : _rows) drop(row);
   for (std::unique_ptr<Gtk::Widget>* part : {&_header, &_footer}) {
     if (*part) {
-      (*part)->unparent();
+      if ((*part)->get_parent() == this) (*part)->unparent();
       part->reset();
     }
   }
-  _scrollbar.unparent();
+  if (_scrollbar.get_parent() == this) _scrollbar.unparent();
 }
 
 void CvLazyList::setBuilder(Builder builder) { _builder = std::move(builder); }
@@ -66,9 +81,7 @@ void CvLazyList::resetRows(int count) {
   for (Row& row : _rows) drop(row);
   _rows.clear();
   _mean = -1;
-  _margins = false;
-  _marginsDue = false;
-  _marginIdle.disconnect();
+  _aheadIdle.disconnect();
   setRowCount(count);
 }
 
@@ -228,6 +241,58 @@ void CvLazyList::updateAdjustment() {
   _valueChanged.unblock();
 }
 
+bool CvLazyList::isNear(double top, double height, double value, double page) {
+  return top + height >= value - page * 0.5 && top <= value + page * 1.5;
+}
+
+bool CvLazyList::isFar(double top, double height, double value, double page) {
+  return top + height < value - page * 2 || top > value + page * 3;
+}
+
+bool CvLazyList::build(int index) {
+  Row& row = _rows[static_cast<std::size_t>(index)];
+  row.widget = _builder(index);
+  if (!row.widget) return false;
+  adopt(*row.widget);
+  row.height = measure(*row.widget);
+  _mean = -1;
+  return true;
+}
+
+bool CvLazyList::buildAhead() {
+  if (_measuredWidth < 0 || !_builder || _inLayout) return false;
+  const double page = std::max(1, get_allocated_height());
+  const double value = _adjustment->get_value();
+  // One step per call, so a frame that falls due waits for one row at most: first a far row
+  // dropped, then the nearest unbuilt row below the viewport, then above it.
+  int below = -1, above = -1;
+  double y = _insetTop + headerHeight();
+  for (int i = 0; i < rowCount(); ++i) {
+    Row& row = _rows[static_cast<std::size_t>(i)];
+    const double h = heightOf(i);
+    if (row.widget && i != _held && isFar(y, h, value, page)) {
+      drop(row);  // keeps its measured height
+      return true;
+    }
+    if (!row.widget && isNear(y, h, value, page)) {
+      if (y + h < value) {
+        above = i;  // the last one above is the nearest
+      } else if (below < 0) {
+        below = i;
+      }
+    }
+    y += h;
+  }
+  const int next = below >= 0 ? below : above;
+  if (next < 0) return false;
+  const double was = heightOf(next);
+  if (!build(next)) return false;
+  // Built out of view it stays unmapped; a height other than its estimate moves the rows
+  // after it (the row at the viewport's top keeps its place).
+  if (std::abs(_rows[static_cast<std::size_t>(next)].height - was) > 0.25) queue_allocate();
+  return true;
+}
+
 void CvLazyList::relayout() {
   if (_inLayout) return;
   _inLayout = true;
@@ -267,38 +332,24 @@ void CvLazyList::relayout() {
     }
   }
 
-  // New content builds only what the viewport shows, so it reaches its first frame sooner;
-  // the rows around it (half a page above, one below) follow once that frame is drawn.
-  const double buildFrom = _margins ? value - page * 0.5 : value;
-  const double buildTo = _margins ? value + page * 1.5 : value + page;
-  if (!_margins && !_marginsDue) {
-    _marginsDue = true;
-    _marginIdle = Glib::signal_idle().connect(
-        [this] {
-          _marginsDue = false;
-          _margins = true;
-          queue_allocate();
-          return false;
-        },
-        Glib::PRIORITY_DEFAULT_IDLE);
-  }
+  // A layout builds only the rows the viewport shows; the rows around them (half a page above,
+  // one below) are built between frames, and rows far away dropped there, so a scroll frame
+  // mostly maps rows that are ready.
   double y = firstTop;
+  bool ahead = false;
   for (int i = 0; i < rowCount(); ++i) {
     Row& row = _rows[static_cast<std::size_t>(i)];
     double h = heightOf(i);
-    const bool near = y + h >= buildFrom && y <= buildTo;
-    if (near && !row.widget && _builder) {
-      row.widget = _builder(i);
-      if (row.widget) {
-        adopt(*row.widget);
-        row.height = measure(*row.widget);
-        _mean = -1;
-        h = row.height;
-      }
-    } else if (!near && row.widget && i != _held && (y + h < value - page * 2 || y > value + page * 3)) {
-      drop(row);  // keeps its measured height
+    const bool inView = y + h >= value && y <= value + page;
+    if (inView && !row.widget && _builder) {
+      if (build(i)) h = row.height;
+    } else if (!inView && !ahead) {
+      ahead = row.widget ? i != _held && isFar(y, h, value, page) : isNear(y, h, value, page) && _builder;
     }
     y += h;
+  }
+  if (ahead && !_aheadIdle.connected()) {
+    _aheadIdle = Glib::signal_idle().connect([this] { return buildAhead(); }, Glib::PRIORITY_DEFAULT_IDLE);
   }
   if (anchor >= 0 && anchor < rowCount()) {
     const double kept = rowTop(anchor) + anchorOffset;

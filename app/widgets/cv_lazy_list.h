@@ -103,6 +103,18 @@ class CvLazyList : public Gtk::Container {
   // Allocates the header or footer at `top` of the content, or hides it when out of view.
   void place(Gtk::Widget& part, double top, double height, double value, double page);
   void drop(Row& row);
+  // Builds, adopts and measures row `index`; false when the builder gives no widget.
+  bool build(int index);
+  // One step between frames: drops a far row or builds the nearest unbuilt row near the
+  // viewport; false when there is nothing left to do.
+  bool buildAhead();
+  // Rows within half a page above and one page below the viewport are built ahead of need;
+  // rows over two pages above or three below are dropped.
+  static bool isNear(double top, double height, double value, double page);
+  static bool isFar(double top, double height, double value, double page);
+  // Unparents and drops every child: at the list's destroy signal, or in its destructor.
+  void releaseChildren();
+  static void onDestroy(GtkWidget* widget, gpointer self);
   double measure(Gtk::Widget& widget) const;
   void relayout();
   void updateAdjustment();
@@ -125,9 +137,8 @@ class CvLazyList : public Gtk::Container {
   mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
   sigc::connection _valueChanged;
-  bool _margins = false;     // whether rows just out of view are built too
-  bool _marginsDue = false;  // an idle will turn them on
-  sigc::connection _marginIdle;
+  sigc::connection _aheadIdle;  // builds the rows near the viewport and drops far ones
+  gulong _destroyHandler = 0;
 };
 
 }  // namespace cv

@@ -52,6 +52,22 @@ bool runUntil(const std::function<bool()>& predicate, int timeoutMs) {
   }
 }
 
+LogWatch::LogWatch() {
+  for (const char* domain : {"GLib", "GLib-GObject", "Gtk", "Gdk"}) {
+    const guint id = g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                       &LogWatch::onLog, this);
+    _handlers.emplace_back(domain, id);
+  }
+}
+
+LogWatch::~LogWatch() {
+  for (const auto& [domain, id] : _handlers) g_log_remove_handler(domain.c_str(), id);
+}
+
+void LogWatch::onLog(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
+  static_cast<LogWatch*>(self)->_messages.push_back(std::string(domain ? domain : "") + ": " + message);
+}
+
 void pumpFor(int ms) {
   runUntil([] { return false; }, ms);
   // A descheduled test may reach the deadline before the loop ran: drain what is due.

@@ -22,6 +22,22 @@ bool runUntil(const std::function<bool()>& predicate, int timeoutMs = kWaitMs);
 // pending. Only for showing that something does NOT happen.
 void pumpFor(int ms);
 
+// Collects the criticals and warnings GLib, GObject and GTK log while it lives, so a test can
+// check that a teardown logged none (they are not fatal in the test programs).
+class LogWatch {
+ public:
+  LogWatch();
+  ~LogWatch();
+  LogWatch(const LogWatch&) = delete;
+  LogWatch& operator=(const LogWatch&) = delete;
+  const std::vector<std::string>& messages() const { return _messages; }
+
+ private:
+  static void onLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self);
+  std::vector<std::pair<std::string, guint>> _handlers;
+  std::vector<std::string> _messages;
+};
+
 // The fresh per-run folder the test main made (XDG_DATA_HOME and XDG_CONFIG_HOME live below it).
 const std::string& tempRoot();
 void setTempRoot(const std::string& path);

@@ -219,8 +219,16 @@ TEST_F(SplitViewReal, APickerAnsweringAfterItsReaderWasPoppedChangesNothing) {
   ASSERT_NE(sheet, nullptr);
   CvNavigator& tab = w.app->shell()->tabNavigator(RootShell::kBible);
   const int pages = tab.pageCount();
+  bool gone = false;
+  reader.add_destroy_notify_callback(&gone, [](void* data) -> void* {
+    *static_cast<bool*>(data) = true;
+    return nullptr;
+  });
+  test::LogWatch log;
   ASSERT_TRUE(tab.pop());
   ASSERT_EQ(tab.pageCount(), pages - 1);
+  ASSERT_TRUE(runUntil([&] { return gone; })) << "the popped reader is destroyed";
+  EXPECT_TRUE(log.messages().empty()) << "its teardown logs nothing: " << log.messages().front();
   ASSERT_NE(sheet->row("web"), nullptr);
   sheet->row("web")->clicked();
   ASSERT_TRUE(runUntil([&] { return outer(w).topModal() == nullptr; }));

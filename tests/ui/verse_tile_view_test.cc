@@ -260,7 +260,7 @@ TEST_F(VerseTileWindow, LazyListBuildsNearTheViewportKeepsScrollAndScrollsToARow
   }
   EXPECT_TRUE(list.isBuilt(150));
   EXPECT_NEAR(list.rowTop(150), list.vadjustment()->get_value(), 1);
-  EXPECT_FALSE(list.isBuilt(0));  // dropped far above
+  EXPECT_TRUE(runUntil([&] { return !list.isBuilt(0); }, 3000)) << "dropped far above, between frames";
 
   // Appending rows keeps the position and the rows on screen.
   const double value = list.vadjustment()->get_value();
@@ -273,6 +273,50 @@ TEST_F(VerseTileWindow, LazyListBuildsNearTheViewportKeepsScrollAndScrollsToARow
   // The footer comes last.
   list.vadjustment()->set_value(list.vadjustment()->get_upper());
   EXPECT_TRUE(runUntil([&] { return footerLabel->get_child_visible() && list.isBuilt(199); }, 3000));
+}
+
+// Rows near the viewport are built between frames: once the list has settled, the rows just
+// below are ready, and a slow scroll through them builds nothing inside a frame.
+TEST_F(VerseTileWindow, LazyListBuildsTheRowsAheadBetweenFrames) {
+  CvLazyList list;
+  int inFrame = 0, total = 0;
+  bool framing = false;
+  list.setBuilder([&](int i) {
+    ++total;
+    if (framing) ++inFrame;
+    return fixtureRow(i, 1.0);
+  });
+  list.setRowCount(176);
+  show(list, 560, 600);
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(_window.gobj()));
+  auto mark = +[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; };
+  auto unmark = +[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = false; };
+  const gulong before = g_signal_connect(clock, "before-paint", G_CALLBACK(mark), &framing);
+  const gulong after = g_signal_connect(clock, "after-paint", G_CALLBACK(unmark), &framing);
+  const double page = list.vadjustment()->get_page_size();
+  auto builtBelow = [&] {
+    for (int i = 0; i < list.rowCount() && list.rowTop(i) < page * 1.5; ++i) {
+      if (!list.isBuilt(i)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(runUntil(builtBelow)) << "the rows one page below are built without a scroll";
+  EXPECT_FALSE(list.isBuilt(175));
+  const int settled = total;
+  EXPECT_EQ(inFrame, 0) << "after the first frame, no frame builds a row";
+  inFrame = 0;
+
+  for (int step = 0; step < 40; ++step) {
+    list.vadjustment()->set_value(list.vadjustment()->get_value() + 24);
+    bool painted = false;
+    const gulong once = g_signal_connect_after(clock, "after-paint", G_CALLBACK(mark), &painted);
+    ASSERT_TRUE(runUntil([&] { return painted; }));
+    g_signal_handler_disconnect(clock, once);
+  }
+  g_signal_handler_disconnect(clock, before);
+  g_signal_handler_disconnect(clock, after);
+  EXPECT_GT(total, settled) << "rows came into reach on the way";
+  EXPECT_EQ(inFrame, 0);
 }
 
 // A header scrolls with the rows: it sits above row 0, makes room when it grows or shows,
@@ -335,7 +379,7 @@ TEST_F(VerseTileWindow, LazyListKeepsAHeldRowMappedOutOfView) {
   list.holdRow(2);
   list.vadjustment()->set_value(list.rowTop(150));
   ASSERT_TRUE(runUntil([&] { return list.isBuilt(150) && list.rowWidget(150)->get_mapped(); }, 3000));
-  EXPECT_FALSE(list.isBuilt(3));  // dropped far above
+  EXPECT_TRUE(runUntil([&] { return !list.isBuilt(3); }, 3000)) << "dropped far above, between frames";
   ASSERT_EQ(list.rowWidget(2), held);
   EXPECT_TRUE(held->get_mapped());
   int x = 0, y = 0;
@@ -343,6 +387,27 @@ TEST_F(VerseTileWindow, LazyListKeepsAHeldRowMappedOutOfView) {
   EXPECT_NEAR(y, list.rowTop(2) - list.vadjustment()->get_value(), 1);
   list.holdRow(-1);
   EXPECT_TRUE(runUntil([&] { return !list.isBuilt(2); }, 3000));
+}
+
+// Torn down with its parent, as a popped page is, the list lets its rows, header, footer and
+// scrollbar go while it is still whole: nothing is logged on the way.
+TEST(LazyListTeardown, ABuiltListDestroyedWithItsParentLogsNothing) {
+  test::LogWatch log;
+  auto* window = new Gtk::Window;
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* list = Gtk::make_managed<CvLazyList>();
+  list->setBuilder([](int i) { return fixtureRow(i, 1.0); });
+  list->setRowCount(176);
+  list->setHeader(std::make_unique<Gtk::Label>("header"));
+  list->setFooter(std::make_unique<Gtk::Label>("footer"));
+  box->pack_start(*list, Gtk::PACK_EXPAND_WIDGET);
+  window->add(*box);
+  window->set_default_size(560, 600);
+  window->show_all();
+  ASSERT_TRUE(runUntil([&] { return list->isBuilt(0) && list->rowWidget(0)->get_mapped(); }));
+  delete window;
+  pumpFor(20);
+  EXPECT_TRUE(log.messages().empty()) << log.messages().front();
 }
 
 // The chapter's note card at the end of the list: no space while the chapter has no note, and
