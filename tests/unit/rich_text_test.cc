@@ -4,6 +4,10 @@
 
 #include <cairomm/cairomm.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/text.h"
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"
@@ -236,6 +240,21 @@ TEST_F(RichTextLayout, PaintsBackgroundsAndHandDrawnDecorations) {
   EXPECT_GT(gaps, 5);
   EXPECT_LT(best, second[0].width * 0.8);
   EXPECT_GT(count(third[0], rgb(0xFFFF00)), 50);  // the yellow background
+}
+
+// Equal family lists are one list: a copy and a list built again compare by identity.
+TEST(RichStyleFamilies, EqualListsShareOneIdentity) {
+  const FontFamilies a{"PTSerif", "Lato"};
+  const FontFamilies b = std::vector<std::string>{"PTSerif", "Lato"};
+  const FontFamilies c{"Lato", "PTSerif"};
+  EXPECT_EQ(a.identity(), b.identity());
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(a, (std::vector<std::string>{"PTSerif", "Lato"}));
+  EXPECT_TRUE(FontFamilies{}.empty());
+  EXPECT_EQ(FontFamilies(std::vector<std::string>{}), FontFamilies{});
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(a.front(), "PTSerif");
 }
 
 TEST_F(RichTextLayout, TextScaleAndTapRuns) {
