@@ -242,6 +242,42 @@ TEST_F(RichTextLayout, PaintsBackgroundsAndHandDrawnDecorations) {
   EXPECT_GT(count(third[0], rgb(0xFFFF00)), 50);  // the yellow background
 }
 
+// A dotted line longer than the painted row of dots goes on with the same spacing: one dot
+// every 2t from its start to its end, none missing or doubled where the row repeats.
+TEST_F(RichTextLayout, LongDottedLineKeepsItsDotSpacing) {
+  RichStyle dotted = style(30);
+  dotted.underline = DecorationLine{Rgba::argb(0xFF00AA00), 2, LineStyle::dotted};
+  RichLayout l = layoutOf({run(std::string(100, '_'), dotted)});
+  const auto boxes = l.rangeBoxes(0, 100);
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_GT(boxes[0].width, 2 * 2 * 256 + 40);  // past the row of 256 dots
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
+                                             static_cast<int>(boxes[0].width) + 20, 80);
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  l.paint(cr);
+  surface->flush();
+  auto green = [&](int x, int y) {
+    const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+    return p[1] > 120 && p[2] < 100;
+  };
+  int row = -1, best = 0;
+  for (int y = 0; y < 80; ++y) {
+    int n = 0;
+    for (int x = 0; x < surface->get_width(); ++x) n += green(x, y);
+    if (n > best) best = n, row = y;
+  }
+  ASSERT_GE(row, 0);
+  std::vector<int> starts;  // where each dot begins along the row
+  for (int x = 0; x < surface->get_width(); ++x) {
+    if (green(x, row) && (x == 0 || !green(x - 1, row))) starts.push_back(x);
+  }
+  const int expected = static_cast<int>(std::floor((boxes[0].width - 2) / 4 + 1e-9)) + 1;
+  EXPECT_EQ(static_cast<int>(starts.size()), expected);
+  for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 4) << i;
+}
+
 // Equal family lists are one list: a copy and a list built again compare by identity.
 TEST(RichStyleFamilies, EqualListsShareOneIdentity) {
   const FontFamilies a{"PTSerif", "Lato"};
