@@ -43,6 +43,16 @@ class RichTextLayout : public ::testing::Test {
     l.setWidth(width);
     return l;
   }
+  // `l` painted on white, on a surface `width` by `height`.
+  static Cairo::RefPtr<Cairo::ImageSurface> paintedOnWhite(const RichLayout& l, int width, int height) {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(surface);
+    cr->set_source_rgb(1, 1, 1);
+    cr->paint();
+    l.paint(cr);
+    surface->flush();
+    return surface;
+  }
   // The centre of the character at `offset`.
   static std::pair<double, double> centreOf(const RichLayout& l, int offset) {
     const TextBox b = l.charBox(offset);
@@ -197,12 +207,7 @@ TEST_F(RichTextLayout, PaintsBackgroundsAndHandDrawnDecorations) {
   filled.background = Rgba::argb(0xFFFFFF00);
   RichLayout l = layoutOf({run("____", under), run("____________", dotted), run("___", filled)});
 
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 700, 80);
-  auto cr = Cairo::Context::create(surface);
-  cr->set_source_rgb(1, 1, 1);
-  cr->paint();
-  l.paint(cr);
-  surface->flush();
+  auto surface = paintedOnWhite(l, 700, 80);
   auto pixel = [&](int x, int y) {
     const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
     return rgb(static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]));
@@ -251,13 +256,7 @@ TEST_F(RichTextLayout, LongDottedLineKeepsItsDotSpacing) {
   const auto boxes = l.rangeBoxes(0, 100);
   ASSERT_EQ(boxes.size(), 1u);
   ASSERT_GT(boxes[0].width, 2 * 2 * 256 + 40);  // past the row of 256 dots
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
-                                             static_cast<int>(boxes[0].width) + 20, 80);
-  auto cr = Cairo::Context::create(surface);
-  cr->set_source_rgb(1, 1, 1);
-  cr->paint();
-  l.paint(cr);
-  surface->flush();
+  auto surface = paintedOnWhite(l, static_cast<int>(boxes[0].width) + 20, 80);
   auto green = [&](int x, int y) {
     const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
     return p[1] > 120 && p[2] < 100;
