@@ -23,10 +23,10 @@ bool repair(int& start, int& end, int n) {
 
 void emitStretch(std::vector<EmphasisRun>& out, std::u16string_view text, int s, int e,
                  bool emphasised, std::span<const TextRange> italics) {
-  for (const ItalicStretch& st : splitByItalics(s, e, italics)) {
+  forEachItalicStretch(s, e, italics, [&](const ItalicStretch& st) {
     out.push_back(EmphasisRun{std::u16string(text.substr(st.start, st.end - st.start)), st.start,
                               st.end, emphasised, st.italic});
-  }
+  });
 }
 
 std::string idList(const std::vector<int>& ids) {
@@ -66,24 +66,7 @@ std::vector<TextRange> mergeSpans(std::span<const TextRange> ranges, int n) {
 
 std::vector<ItalicStretch> splitByItalics(int start, int end, std::span<const TextRange> italics) {
   std::vector<ItalicStretch> out;
-  if (end < start) std::swap(start, end);
-  if (start >= end) return out;
-  if (italics.empty()) {
-    out.push_back({start, end, false});
-    return out;
-  }
-  int cursor = start;
-  for (const TextRange& r : italics) {
-    if (r.end <= cursor) continue;
-    if (r.start >= end) break;
-    int s = std::max(r.start, cursor);
-    int e = std::min(r.end, end);
-    if (e <= s) continue;
-    if (cursor < s) out.push_back({cursor, s, false});
-    out.push_back({s, e, true});
-    cursor = e;
-  }
-  if (cursor < end) out.push_back({cursor, end, false});
+  forEachItalicStretch(start, end, italics, [&](const ItalicStretch& st) { out.push_back(st); });
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cv {
@@ -80,6 +81,25 @@ std::vector<TextRange> mergeSpans(std::span<const TextRange> ranges, int n);
 // Stretches covering [start, end) exactly, cut by italic ranges that are sorted and disjoint
 // (as mergeSpans gives them). Reversed bounds are swapped.
 std::vector<ItalicStretch> splitByItalics(int start, int end, std::span<const TextRange> italics);
+
+// Calls fn(ItalicStretch) for each stretch splitByItalics gives, without collecting them.
+template <typename Fn>
+void forEachItalicStretch(int start, int end, std::span<const TextRange> italics, Fn&& fn) {
+  if (end < start) std::swap(start, end);
+  if (start >= end) return;
+  int cursor = start;
+  for (const TextRange& r : italics) {
+    if (r.end <= cursor) continue;
+    if (r.start >= end) break;
+    const int s = r.start > cursor ? r.start : cursor;
+    const int e = r.end < end ? r.end : end;
+    if (e <= s) continue;
+    if (cursor < s) fn(ItalicStretch{cursor, s, false});
+    fn(ItalicStretch{s, e, true});
+    cursor = e;
+  }
+  if (cursor < end) fn(ItalicStretch{cursor, end, false});
+}
 
 // Segments covering the whole text; neighbours merge only when their id lists are equal in
 // order. An empty text gives no segments.

@@ -30,6 +30,22 @@ DecorationLine markLine(const Highlight& h) {
   return DecorationLine{highlightSwatch(h.color), 2.5, LineStyle::solid};
 }
 
+// The family list of a typeface and its fallbacks. Every verse of a chapter asks for the same
+// one, so the last answer is kept.
+FontFamilies familiesOf(const std::string& family, const std::vector<std::string>& fallback) {
+  thread_local std::string lastFamily;
+  thread_local std::vector<std::string> lastFallback;
+  thread_local FontFamilies last;
+  if (last.empty() || family != lastFamily || fallback != lastFallback) {
+    std::vector<std::string> names{family};
+    names.insert(names.end(), fallback.begin(), fallback.end());
+    last = FontFamilies(names);
+    lastFamily = family;
+    lastFallback = fallback;
+  }
+  return last;
+}
+
 // The one decoration line a decorated style uses (both lines share it when combined).
 DecorationLine lineOf(const RichStyle& s) { return s.underline ? *s.underline : *s.lineThrough; }
 
@@ -149,6 +165,16 @@ bool VerseTags::needsRetag(const VerseTileInputs& next) const {
            static_cast<bool>(next.onStrongsTap) == _hadTap);
 }
 
+// Every handler of one tagging in one block: the handlers are views into it, each a function
+// small enough to be kept without an allocation of its own, so tagging a chapter's verses
+// allocates a few blocks per verse instead of several per Strong's word.
+struct VerseTags::Taps {
+  std::weak_ptr<std::function<void(const std::vector<int>&)>> current;
+  std::vector<int> ids;     // every tagged segment's ids, one after another
+  std::vector<int> starts;  // where each handler's ids start in `ids` (plus the end)
+  std::vector<std::function<void()>> handlers;
+};
+
 void VerseTags::retag(const VerseTileInputs& tile) {
   release();
   _tagged = true;
@@ -160,14 +186,26 @@ void VerseTags::retag(const VerseTileInputs& tile) {
     return;
   }
   _segments = segment(tile.text, *tile.strongsSpans);
+  auto taps = std::make_shared<Taps>();
+  taps->current = _current;
+  taps->starts.push_back(0);
+  for (const TaggedSegment& seg : _segments) {
+    if (seg.ids.empty()) continue;
+    taps->ids.insert(taps->ids.end(), seg.ids.begin(), seg.ids.end());
+    taps->starts.push_back(static_cast<int>(taps->ids.size()));
+  }
+  const std::size_t count = taps->starts.size() - 1;
+  taps->handlers.reserve(count);
+  _handlers.reserve(count);
   for (std::size_t k = 0; k < _segments.size(); ++k) {
     if (_segments[k].ids.empty()) continue;
-    std::weak_ptr<std::function<void(const std::vector<int>&)>> current = _current;
-    _handlers.emplace(static_cast<int>(k),
-                      std::make_shared<const std::function<void()>>(
-                          [current, ids = _segments[k].ids] {
-                            if (auto fn = current.lock(); fn && *fn) (*fn)(ids);
-                          }));
+    const std::size_t h = taps->handlers.size();
+    taps->handlers.emplace_back([t = taps.get(), h] {
+      if (auto fn = t->current.lock(); fn && *fn) {
+        (*fn)(std::vector<int>(t->ids.begin() + t->starts[h], t->ids.begin() + t->starts[h + 1]));
+      }
+    });
+    _handlers.emplace_back(static_cast<int>(k), TapHandler(taps, &taps->handlers[h]));
   }
 }
 
@@ -182,16 +220,14 @@ void VerseTags::release() {
 }
 
 TapHandler VerseTags::handlerFor(int segmentIndex) const {
-  auto it = _handlers.find(segmentIndex);
-  return it == _handlers.end() ? nullptr : it->second;
+  auto it = std::lower_bound(_handlers.begin(), _handlers.end(), segmentIndex,
+                             [](const auto& entry, int index) { return entry.first < index; });
+  return it == _handlers.end() || it->first != segmentIndex ? nullptr : it->second;
 }
 
 RichStyle verseBaseStyle(const VerseTileInputs& tile, const Theme& theme) {
   RichStyle s;
-  if (tile.fontFamily) {
-    s.families = {*tile.fontFamily};
-    s.families.insert(s.families.end(), tile.fontFallback.begin(), tile.fontFallback.end());
-  }
+  if (tile.fontFamily) s.families = familiesOf(*tile.fontFamily, tile.fontFallback);
   s.size = 17;
   s.lineHeight = 1.5;
   s.color = Rgba{theme.colors.onSurface, 1.0};
@@ -207,21 +243,22 @@ RichStyle verseBodyStyle(const VerseTileInputs& tile, const Theme& theme) {
   return s;
 }
 
-std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& tags,
-                                const Theme& theme) {
+namespace {
+
+// verseSpans, appended to `runs`.
+void appendVerseSpans(const VerseTileInputs& tile, const VerseTags& tags, const Theme& theme,
+                      std::vector<RichRun>& runs) {
   const RichStyle body = verseBodyStyle(tile, theme);
   RichStyle red = body;
   red.color = wordsOfChristColor(theme);
-  std::vector<RichRun> runs;
   const std::u16string& text = tile.text;
 
   if (tags.segments().empty() && !tile.wordRange && tile.wordMarks.empty()) {
-    for (const EmphasisRun& e : emphasise(text, tile.redRanges, tile.italicRanges)) {
-      RichStyle s = e.emphasised ? red : body;
-      s.italic = s.italic || e.italic;
-      runs.push_back(RichRun{e.text, std::move(s), nullptr, RichCursor::inherit});
+    for (EmphasisRun& e : emphasise(text, tile.redRanges, tile.italicRanges)) {
+      runs.push_back(RichRun{std::move(e.text), e.emphasised ? red : body, nullptr, RichCursor::inherit});
+      if (e.italic) runs.back().style.italic = true;
     }
-    return runs;
+    return;
   }
 
   const int n = static_cast<int>(text.size());
@@ -238,10 +275,19 @@ std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& ta
     std::optional<DecorationLine> underline, lineThrough;
     bool decorated = false;
   };
+  // Without marks or a selection a piece is one stretch of each: no lists to build.
+  auto eachMark = [&](int start, int end, auto&& fn) {
+    if (tile.wordMarks.empty()) return fn(MarkStretch{start, end, -1});
+    for (const MarkStretch& ms : splitByMarks(start, end, tile.wordMarks)) fn(ms);
+  };
+  auto eachSelection = [&](int start, int end, auto&& fn) {
+    if (!tile.wordRange) return fn(SelectionStretch{start, end, false});
+    for (const SelectionStretch& sel : splitBySelection(start, end, tile.wordRange)) fn(sel);
+  };
   for (const VersePiece& piece : composeVerse(text, tile.redRanges, tags.segments())) {
     const RichStyle& pieceStyle = piece.red ? red : body;
     const TapHandler tap = piece.seg >= 0 ? tags.handlerFor(piece.seg) : nullptr;
-    for (const MarkStretch& ms : splitByMarks(piece.start, piece.end, tile.wordMarks)) {
+    eachMark(piece.start, piece.end, [&](const MarkStretch& ms) {
       MarkLook look;
       look.decorated = verseDecorated;
       if (ms.mark >= 0) {
@@ -258,9 +304,12 @@ std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& ta
           look.decorated = true;
         }
       }
-      for (const SelectionStretch& sel : splitBySelection(ms.start, ms.end, tile.wordRange)) {
-        for (const ItalicStretch& it : splitByItalics(sel.start, sel.end, italics)) {
-          RichStyle out = pieceStyle;
+      eachSelection(ms.start, ms.end, [&](const SelectionStretch& sel) {
+        forEachItalicStretch(sel.start, sel.end, italics, [&](const ItalicStretch& it) {
+          runs.push_back(RichRun{text.substr(static_cast<std::size_t>(it.start),
+                                             static_cast<std::size_t>(it.end - it.start)),
+                                 pieceStyle, tap, tap ? RichCursor::hand : RichCursor::inherit});
+          RichStyle& out = runs.back().style;
           if (look.background) out.background = look.background;
           if (look.setLines) {
             out.underline = look.underline;
@@ -271,19 +320,34 @@ std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& ta
           }
           if (sel.selected) out.background = tint;
           if (it.italic) out.italic = true;
-          runs.push_back(RichRun{text.substr(static_cast<std::size_t>(it.start),
-                                             static_cast<std::size_t>(it.end - it.start)),
-                                 std::move(out), tap,
-                                 tap ? RichCursor::hand : RichCursor::inherit});
-        }
-      }
-    }
+        });
+      });
+    });
   }
+}
+
+// "12 " as UTF-16, without a round trip through UTF-8.
+std::u16string verseNumberText(int verse) {
+  const std::string digits = std::to_string(verse);
+  std::u16string out(digits.begin(), digits.end());
+  out += u' ';
+  return out;
+}
+
+}  // namespace
+
+std::vector<RichRun> verseSpans(const VerseTileInputs& tile, const VerseTags& tags,
+                                const Theme& theme) {
+  std::vector<RichRun> runs;
+  appendVerseSpans(tile, tags, theme, runs);
   return runs;
 }
 
 RichText verseParagraph(const VerseTileInputs& tile, const VerseTags& tags, const Theme& theme) {
   RichText p;
+  // The number, two icons and about two runs per tagged segment, so a verse seldom grows it.
+  p.runs.reserve(3 + 2 * tags.segments().size() + tile.wordMarks.size() + 2 * tile.italicRanges.size() +
+                 2 * tile.redRanges.size() + (tile.wordRange ? 2 : 0));
   const RichStyle base = verseBaseStyle(tile, theme);
   auto icon = [&](char16_t glyph, double size, Rgba color) {
     RichStyle s;
@@ -301,11 +365,10 @@ RichText verseParagraph(const VerseTileInputs& tile, const VerseTags& tags, cons
   number.weight = 700;
   number.color = primary;
   number.superscript = true;
-  p.runs.push_back(RichRun{text::toU16(std::to_string(tile.verse) + " "), std::move(number),
-                           nullptr, RichCursor::inherit});
+  p.runs.push_back(RichRun{verseNumberText(tile.verse), std::move(number), nullptr, RichCursor::inherit});
   if (tile.hasComment) icon(kIconMenuBook, 11, Rgba{theme.colors.secondary, 1.0});
   if (!tile.text.empty()) {
-    for (RichRun& run : verseSpans(tile, tags, theme)) p.runs.push_back(std::move(run));
+    appendVerseSpans(tile, tags, theme, p.runs);
   } else {
     RichStyle omitted = base;
     omitted.size = 14;

@@ -144,13 +144,16 @@ class VerseTags {
   void release();
 
   const std::vector<TaggedSegment>& segments() const { return _segments; }
-  const std::map<int, TapHandler>& handlers() const { return _handlers; }
+  // (segment index, handler) for every tagged segment, by index.
+  const std::vector<std::pair<int, TapHandler>>& handlers() const { return _handlers; }
   TapHandler handlerFor(int segmentIndex) const;
 
  private:
+  struct Taps;
+
   bool _tagged = false;
   std::vector<TaggedSegment> _segments;
-  std::map<int, TapHandler> _handlers;
+  std::vector<std::pair<int, TapHandler>> _handlers;
   std::shared_ptr<const StrongsSpans> _spans;
   std::u16string _text;
   bool _hadTap = false;

@@ -67,14 +67,18 @@ void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgba& c) {
   cr->set_source_rgba(c.rgb.r / 255.0, c.rgb.g / 255.0, c.rgb.b / 255.0, c.alpha);
 }
 
-// A dotted line as a repeating image of one dot: round dots `t` across, one every 2t, as a
-// dash of length 0 with round caps strokes them. Stroking costs a path per dot, which made
-// the dotted underlines of a marked chapter most of its paint time. Null when a cell is not
-// a whole number of device pixels wide (the caller strokes then). Main thread only.
+// A dotted line as an image of a row of dots: round dots `t` across, one every 2t, as a dash
+// of length 0 with round caps strokes them. Stroking costs a path per dot, which made the
+// dotted underlines of a marked chapter most of its paint time; a row of kDots dots painted
+// unrepeated is a plain image blit, where a repeating one-dot image made the compositor work
+// out every pixel's place in the cell. Null when a cell is not a whole number of device pixels
+// wide (the caller strokes then). Main thread only.
 struct DotRow {
   Cairo::RefPtr<Cairo::SurfacePattern> pattern;
-  double height = 0;  // the cell's height, user units; the dot sits on its middle
+  double height = 0;  // the row's height, user units; the dots sit on its middle
+  int dots = 0;       // the dots in the image; longer lines repeat it
 };
+constexpr int kDots = 256;
 DotRow dotRow(const Rgba& c, double t, double scale) {
   const double cellDevice = 2 * t * scale;
   if (std::abs(cellDevice - std::round(cellDevice)) > 1e-6 || cellDevice < 2 || cellDevice > 64) return {};
@@ -84,20 +88,30 @@ DotRow dotRow(const Rgba& c, double t, double scale) {
                 std::lround(scale * 1000)};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() > 64) cache.clear();
-  const int width = static_cast<int>(std::lround(cellDevice));
+  const int cell = static_cast<int>(std::lround(cellDevice));
   const int heightDevice = static_cast<int>(std::ceil(t * scale)) + 2;
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, heightDevice);
-  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
   DotRow row;
   row.height = heightDevice / scale;
+  row.dots = kDots;
+  auto one = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, cell, heightDevice);
+  cairo_surface_set_device_scale(one->cobj(), scale, scale);
   {
-    auto dot = Cairo::Context::create(surface);
+    auto dot = Cairo::Context::create(one);
     setSource(dot, c);
     dot->arc(t / 2, row.height / 2, t / 2, 0, 2 * M_PI);
     dot->fill();
   }
+  // The row: the one dot repeated, so every dot has the same pixels.
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, cell * kDots, heightDevice);
+  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
+  {
+    auto strip = Cairo::Context::create(surface);
+    auto repeat = Cairo::SurfacePattern::create(one);
+    repeat->set_extend(Cairo::EXTEND_REPEAT);
+    strip->set_source(repeat);
+    strip->paint();
+  }
   row.pattern = Cairo::SurfacePattern::create(surface);
-  row.pattern->set_extend(Cairo::EXTEND_REPEAT);
   cache.emplace(key, row);
   return row;
 }
@@ -144,7 +158,7 @@ bool supsCoversDigits(const Glib::RefPtr<Pango::Context>& context,
 // A resolved font: its description and what is looked up about it once. Keyed by what a
 // run's style asks for, so laying out a paragraph formats no description strings.
 struct FontKey {
-  std::vector<std::string> families;
+  FontFamilies families;
   double size = 0;  // pixels, the text scale applied
   int weight = 400;
   bool italic = false;
@@ -527,16 +541,22 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
       cairo_surface_get_device_scale(cairo_get_target(cr->cobj()), &sx, &sy);
       const DotRow row = dotRow(d.color, t, sx);
       if (row.pattern) {
-        // Dots at from.x, from.x + 2t, ... while they do not pass to.x, the first always.
+        // Dots at from.x, from.x + 2t, ... while they do not pass to.x, the first always; a
+        // line longer than the row takes it again from where it ended.
         for (std::size_t i = 0; i < b.from.size(); ++i) {
           const double len = b.to[i].first - b.from[i].first;
-          const double dots = std::floor(std::max(0.0, len) / (2 * t) + 1e-9) + 1;
-          const double left = b.from[i].first - t / 2;
+          double dots = std::floor(std::max(0.0, len) / (2 * t) + 1e-9) + 1;
+          double left = b.from[i].first - t / 2;
           const double top = b.from[i].second - row.height / 2;
-          row.pattern->set_matrix(Cairo::translation_matrix(-left, -top));
-          cr->set_source(row.pattern);
-          cr->rectangle(left, top, (dots - 1) * 2 * t + t, row.height);
-          cr->fill();
+          while (dots > 0) {
+            const double now = std::min<double>(dots, row.dots);
+            row.pattern->set_matrix(Cairo::translation_matrix(-left, -top));
+            cr->set_source(row.pattern);
+            cr->rectangle(left, top, (now - 1) * 2 * t + t, row.height);
+            cr->fill();
+            dots -= now;
+            left += now * 2 * t;
+          }
         }
         b.from.clear();
         b.to.clear();

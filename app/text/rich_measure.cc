@@ -19,33 +19,56 @@ namespace {
 
 struct ViewHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  char buf[6];
-  const int n = g_unichar_to_utf8(static_cast<gunichar>(c), buf);
-  out.append(buf, static_cast<std::size_t>(n));
-}
-
-// Characters whose line breaking the quick rules below decide exactly as Pango does.
-bool quickBreakable(char32_t c) {
+// A code point below U+10000 (the only ones measured here) as UTF-8.
+inline void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view(" .,;:!?'-").find(static_cast<char>(c)) != std::string_view::npos;
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    const char b[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(b, 2);
+  } else if (c < 0x10000) {
+    const char b[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                       static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(b, 3);
+  } else {
+    char buf[6];
+    const int n = g_unichar_to_utf8(static_cast<gunichar>(c), buf);
+    out.append(buf, static_cast<std::size_t>(n));
   }
-  return c == 0x2019;  // the right single quote, the usual apostrophe
 }
 
-bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// What the quick rules need to know of an ASCII character, looked up once per character.
+enum : unsigned char {
+  kMeasurable = 1,  // shaped and broken here at all
+  kQuick = 2,       // its line breaking the quick rules decide exactly as Pango does
+  kLetter = 4,      // an ASCII letter
+  kNoBreakAfterSpace = 8,  // a space before it is no break: " .,;:!?"
+};
+constexpr std::array<unsigned char, 128> kAscii = [] {
+  std::array<unsigned char, 128> t{};
+  for (int c = 0x20; c < 0x7F; ++c) t[c] = kMeasurable;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] |= kQuick | kLetter;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= kQuick | kLetter;
+  for (int c = '0'; c <= '9'; ++c) t[c] |= kQuick;
+  for (char c : std::string_view(" .,;:!?'-")) t[static_cast<unsigned char>(c)] |= kQuick;
+  for (char c : std::string_view(" .,;:!?")) t[static_cast<unsigned char>(c)] |= kNoBreakAfterSpace;
+  return t;
+}();
 
 // Characters shaped and broken here at all: Latin letters and common punctuation. Anything
 // else (other scripts, combining marks, emoji, controls, format characters) is left to Pango.
 bool measurable(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD) return false;
+  if (c < 0x80) return kAscii[c] & kMeasurable;
+  if (c < 0xA0 || c == 0xAD) return false;
   if (c < 0x250) return true;
   return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E);
 }
+
+// A width not known yet: the word (or pair) waits in a batch to be shaped.
+constexpr int kPending = std::numeric_limits<int>::min();
 
 }  // namespace
 
@@ -53,7 +76,7 @@ bool measurable(char32_t c) {
 struct RichMeasure::Face {
   PangoFont* font = nullptr;
   bool sups = false;
-  std::unordered_map<std::string, int, ViewHash, std::equal_to<>> widths;  // Pango units
+  std::unordered_map<std::u16string, int, ViewHash, std::equal_to<>> widths;  // Pango units
   // Two characters either side of a break: what shaping them together adds to the first's and
   // to the second's advance.
   std::unordered_map<std::uint64_t, std::pair<int, int>> pairs;
@@ -61,7 +84,7 @@ struct RichMeasure::Face {
 
 // One run style's font: its font set and, per character, the face Pango would itemize it into.
 struct RichMeasure::StyleFont {
-  std::vector<std::string> families;
+  FontFamilies families;
   double size = 0;  // pixels, the text scale applied
   int weight = 400;
   bool italic = false;
@@ -77,12 +100,11 @@ struct RichMeasure::Probe {
   int face = -1;  // -1: an icon
   int vstyle = 0;
   int iconWidth = 0;
-  char32_t c = 0;
-  int byte = 0;   // into Paragraph::utf8
 };
 
+// Only characters of the Basic Multilingual Plane are measured, so character i is text[i].
 struct RichMeasure::Paragraph {
-  std::string utf8;
+  std::u16string text;
   std::vector<Probe> chars;
   // Per position 0..n: 0 no break before it, 1 a break, 2 a break that drops the space before.
   std::vector<unsigned char> breaks;
@@ -91,8 +113,8 @@ struct RichMeasure::Paragraph {
 struct RichMeasure::Scratch {
   Paragraph paragraph;
   std::vector<Piece> pieces;
-  std::vector<std::pair<int, std::string>> missing;
-  std::vector<std::pair<int, std::uint64_t>> pairs;
+  std::vector<Missing> missing;
+  std::vector<MissingPair> pairs;
   std::vector<int> styles;
 };
 
@@ -251,8 +273,12 @@ int RichMeasure::lineHeight(const std::vector<int>& vstyles) {
 }
 
 bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
-  out.utf8.clear();
+  out.text.clear();
   out.chars.clear();
+  std::size_t units = 0;
+  for (const RichRun& run : text.runs) units += run.text.size();
+  out.text.reserve(units);
+  out.chars.reserve(units);
   bool quick = true;
   const RichStyle* prev = nullptr;
   int styleFont = -1;
@@ -270,15 +296,12 @@ bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
     if (!sameLine) lastFace = -2;
     prev = &s;
     StyleFont& sf = *_styleFonts[static_cast<std::size_t>(styleFont)];
-    const std::u16string& u = run.text;
-    for (std::size_t i = 0; i < u.size();) {
-      std::size_t units = 1;
-      const char32_t c = text::codePointAt(u, i, &units);
-      i += std::max<std::size_t>(units, 1);
+    out.text += run.text;
+    for (const char16_t unit : run.text) {
+      // Surrogates (pairs or lone) are never measured here.
+      if (unit >= 0xD800 && unit < 0xE000) return false;
+      const char32_t c = unit;
       Probe p;
-      p.c = c;
-      p.byte = static_cast<int>(out.utf8.size());
-      appendUtf8(out.utf8, c);
       if (s.icon) {
         // Icons are one unit each, laid out at the run's own size and spacing.
         const int face = faceOf(sf, c);
@@ -288,15 +311,22 @@ bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
         p.vstyle = vstyleOf(s, styleFont, face, c, scale);
         quick = false;
       } else {
-        if (!measurable(c)) return false;
-        p.face = faceOf(sf, c);
+        if (c < 0x80) {
+          const unsigned char k = kAscii[c];
+          if (!(k & kMeasurable)) return false;
+          quick = quick && (k & kQuick);
+        } else {
+          if (!measurable(c)) return false;
+          quick = quick && c == 0x2019;  // the right single quote, the usual apostrophe
+        }
+        const short known = c < sf.latin.size() ? sf.latin[c] : short{0};
+        p.face = known != 0 ? known - 2 : faceOf(sf, c);
         if (p.face < 0) return false;
         if (p.face != lastFace) {
           lastFace = p.face;
           lastVStyle = vstyleOf(s, styleFont, p.face, c, scale);
         }
         p.vstyle = lastVStyle;
-        quick = quick && quickBreakable(c);
       }
       out.chars.push_back(p);
     }
@@ -306,22 +336,28 @@ bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
   out.breaks.assign(n + 1, 0);
   out.breaks[n] = 1;
   if (quick) {
-    if (out.chars.back().c == ' ') out.breaks[n] = 2;
+    // Every character is ASCII here, or the apostrophe.
+    const std::u16string& t = out.text;
+    if (t.back() == u' ') out.breaks[n] = 2;
     for (std::size_t i = 1; i < n; ++i) {
-      const char32_t a = out.chars[i - 1].c;
-      const char32_t b = out.chars[i].c;
-      if (a == ' ' && std::string_view(" .,;:!?").find(static_cast<char>(b < 0x80 ? b : 'x')) ==
-                          std::string_view::npos) {
-        out.breaks[i] = 2;
-      } else if (a == '-' && isAsciiLetter(b)) {
+      const char16_t a = t[i - 1];
+      if (a != u' ' && a != u'-') continue;
+      const char16_t b = t[i];
+      const unsigned char k = b < 0x80 ? kAscii[b] : 0;
+      if (a == ' ') {
+        if (!(k & kNoBreakAfterSpace)) out.breaks[i] = 2;
+      } else if (k & kLetter) {
         out.breaks[i] = 1;
       }
     }
     return true;
   }
   // Pango's own line break rules for the rest.
+  std::string utf8;
+  utf8.reserve(n + n / 4);
+  for (const char16_t c : out.text) appendUtf8(utf8, c);
   std::vector<PangoLogAttr> attrs(n + 1);
-  pango_get_log_attrs(out.utf8.data(), static_cast<int>(out.utf8.size()), -1,
+  pango_get_log_attrs(utf8.data(), static_cast<int>(utf8.size()), -1,
                       pango_context_get_language(_context->gobj()), attrs.data(),
                       static_cast<int>(attrs.size()));
   for (std::size_t i = 1; i <= n; ++i) {
@@ -329,7 +365,7 @@ bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
     if (attrs[i].break_inserts_hyphen) return false;
     // Pango leaves a white character before a break out of the line's width.
     const bool white = attrs[i - 1].is_white;
-    if (white && out.chars[i - 1].c != ' ') return false;
+    if (white && out.text[i - 1] != u' ') return false;
     out.breaks[i] = white ? 2 : 1;
   }
   return true;
@@ -395,106 +431,135 @@ std::uint64_t pairKey(char32_t a, char32_t b) {
 
 }  // namespace
 
-void RichMeasure::shapeMissing(std::vector<std::pair<int, std::string>>& missing,
-                               std::vector<std::pair<int, std::uint64_t>>& pairs) {
-  std::sort(missing.begin(), missing.end());
-  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+void RichMeasure::shapeMissing(std::vector<Missing>& missing, std::vector<MissingPair>& pairs) {
+  // Each word and pair is queued once (its entry waits as kPending), so no list needs sorting
+  // by text; grouping by face keeps one batch per font.
+  std::stable_sort(missing.begin(), missing.end(),
+                   [](const Missing& a, const Missing& b) { return a.face < b.face; });
+  std::vector<std::string> utf8;
+  std::vector<std::string_view> words;
   for (std::size_t from = 0; from < missing.size();) {
-    const int face = missing[from].first;
+    const int face = missing[from].face;
     Face& f = *_faces[static_cast<std::size_t>(face)];
-    std::vector<std::string_view> words;
+    utf8.clear();
     std::size_t to = from;
-    for (; to < missing.size() && missing[to].first == face; ++to) words.push_back(missing[to].second);
-    std::vector<int> totals(words.size(), 0);
-    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& widths) {
-      for (const auto& [byte, w] : widths) totals[i] += w;
-    });
-    for (std::size_t i = from; i < to; ++i) {
-      f.widths.insert_or_assign(std::move(missing[i].second), totals[i - from]);
-      ++_counts.shaped;
+    for (; to < missing.size() && missing[to].face == face; ++to) {
+      std::string& word = utf8.emplace_back();
+      for (const char16_t c : missing[to].entry->first) appendUtf8(word, c);
     }
+    words.assign(utf8.begin(), utf8.end());
+    for (std::size_t i = from; i < to; ++i) missing[i].entry->second = 0;
+    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& widths) {
+      int& total = missing[from + i].entry->second;
+      for (const auto& [byte, w] : widths) total += w;
+    });
+    _counts.shaped += static_cast<int>(to - from);
     from = to;
   }
   missing.clear();
 
   // Kerning across a break: each pair shaped together and each character alone; what the pair
   // adds to either side's advance.
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const MissingPair& a, const MissingPair& b) { return a.face < b.face; });
   for (std::size_t from = 0; from < pairs.size();) {
-    const int face = pairs[from].first;
+    const int face = pairs[from].face;
     Face& f = *_faces[static_cast<std::size_t>(face)];
     std::vector<std::string> texts;
     std::size_t to = from;
-    for (; to < pairs.size() && pairs[to].first == face; ++to) {
+    for (; to < pairs.size() && pairs[to].face == face; ++to) {
+      const std::uint64_t key = pairs[to].entry->first;
       std::string a, b;
-      appendUtf8(a, static_cast<char32_t>(pairs[to].second >> 32));
-      appendUtf8(b, static_cast<char32_t>(pairs[to].second & 0xFFFFFFFFu));
+      appendUtf8(a, static_cast<char32_t>(key >> 32));
+      appendUtf8(b, static_cast<char32_t>(key & 0xFFFFFFFFu));
       texts.push_back(a + b);
       texts.push_back(a);
       texts.push_back(b);
     }
-    std::vector<std::string_view> words(texts.begin(), texts.end());
-    std::vector<std::pair<int, int>> sides(words.size(), {0, 0});  // (first char, second char)
-    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& widths) {
+    std::vector<std::string_view> batch(texts.begin(), texts.end());
+    std::vector<std::pair<int, int>> sides(batch.size(), {0, 0});  // (first char, second char)
+    shapeBatch(_context->gobj(), f.font, f.sups, batch, [&](std::size_t i, const auto& widths) {
       const int split = static_cast<int>(texts[i - i % 3 + 1].size());
       for (const auto& [byte, w] : widths) (byte < split ? sides[i].first : sides[i].second) += w;
     });
     for (std::size_t i = from; i < to; ++i) {
       const std::size_t k = (i - from) * 3;
-      f.pairs.insert_or_assign(pairs[i].second, std::pair<int, int>{sides[k].first - sides[k + 1].first,
-                                                                    sides[k].second - sides[k + 2].first});
+      pairs[i].entry->second = {sides[k].first - sides[k + 1].first, sides[k].second - sides[k + 2].first};
     }
     from = to;
   }
   pairs.clear();
 }
 
-bool RichMeasure::collect(const Paragraph& p, std::vector<Piece>& pieces,
-                          std::vector<std::pair<int, std::string>>& missing,
-                          std::vector<std::pair<int, std::uint64_t>>& pairs) {
+bool RichMeasure::collect(const Paragraph& p, std::vector<Piece>& pieces, std::vector<Missing>& missing,
+                          std::vector<MissingPair>& pairs) {
   const std::size_t n = p.chars.size();
+  const std::u16string_view text(p.text);
   pieces.clear();
+  bool known = true;
+  // The width of `word` in `face`, or queues it (once) and gives 0.
+  auto widthOf = [&](int face, std::u16string_view word) -> long {
+    Face& f = *_faces[static_cast<std::size_t>(face)];
+    auto it = f.widths.find(word);
+    if (it == f.widths.end()) {
+      it = f.widths.emplace(std::u16string(word), kPending).first;
+      missing.push_back(Missing{face, &*it});
+    }
+    if (it->second == kPending) {
+      known = false;
+      return 0;
+    }
+    return it->second;
+  };
   for (std::size_t a = 0, b = 1; b <= n; ++b) {
     if (!p.breaks[b]) continue;
-    pieces.push_back(Piece{a, b});
+    Piece piece{a, b};
     for (std::size_t i = a; i < b;) {
       const int face = p.chars[i].face;
       std::size_t j = i + 1;
       while (j < b && p.chars[j].face == face) ++j;
-      if (face >= 0) {
-        const int end = j < n ? p.chars[j].byte : static_cast<int>(p.utf8.size());
-        const std::string_view word = std::string_view(p.utf8).substr(
-            static_cast<std::size_t>(p.chars[i].byte), static_cast<std::size_t>(end - p.chars[i].byte));
-        const Face& f = *_faces[static_cast<std::size_t>(face)];
-        if (f.widths.find(word) == f.widths.end()) missing.emplace_back(face, std::string(word));
+      if (face < 0) {
+        for (std::size_t c = i; c < j; ++c) piece.width += p.chars[c].iconWidth;
+      } else {
+        piece.width += widthOf(face, text.substr(i, j - i));
       }
       i = j;
     }
-    if (p.breaks[b] == 2 && p.chars[b - 1].face >= 0) {
-      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b - 1].face)];
-      if (f.widths.find(std::string_view(" ")) == f.widths.end()) missing.emplace_back(p.chars[b - 1].face, " ");
-    }
+    if (!pieces.empty()) piece.kernPrev = pieces.back().kernNextPrev;
     if (b < n && p.chars[b - 1].face >= 0 && p.chars[b - 1].face == p.chars[b].face) {
-      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b].face)];
-      const std::uint64_t key = pairKey(p.chars[b - 1].c, p.chars[b].c);
-      if (f.pairs.find(key) == f.pairs.end()) pairs.emplace_back(p.chars[b].face, key);
+      const int face = p.chars[b].face;
+      Face& f = *_faces[static_cast<std::size_t>(face)];
+      const std::uint64_t key = pairKey(text[b - 1], text[b]);
+      auto it = f.pairs.find(key);
+      if (it == f.pairs.end()) {
+        it = f.pairs.emplace(key, std::pair<int, int>{kPending, kPending}).first;
+        pairs.push_back(MissingPair{face, &*it});
+      }
+      if (it->second.first == kPending) {
+        known = false;
+      } else {
+        piece.kernNext = it->second.first;
+        piece.kernNextPrev = it->second.second;
+      }
     }
+    if (p.breaks[b] == 2 && p.chars[b - 1].face >= 0) {
+      piece.dropped = widthOf(p.chars[b - 1].face, u" ") + piece.kernNext;
+    }
+    pieces.push_back(piece);
     a = b;
   }
-  return true;
+  return known;
 }
 
 void RichMeasure::prepare(const std::vector<const RichText*>& texts, double textScale) {
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
-  std::vector<std::pair<int, std::string>> missing;
-  std::vector<std::pair<int, std::uint64_t>> pairs;
-  std::vector<Piece> pieces;
-  Paragraph p;
+  Scratch& k = *_scratch;
+  k.missing.clear();
+  k.pairs.clear();
   for (const RichText* text : texts) {
-    if (text && analyse(*text, scale, p)) collect(p, pieces, missing, pairs);
+    if (text && analyse(*text, scale, k.paragraph)) collect(k.paragraph, k.pieces, k.missing, k.pairs);
   }
-  shapeMissing(missing, pairs);
+  shapeMissing(k.missing, k.pairs);
 }
 
 std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, double width,
@@ -534,45 +599,16 @@ std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, doub
   Scratch& k = *_scratch;
   Paragraph& p = k.paragraph;
   if (!analyse(text, scale, p)) return std::nullopt;
-  const std::size_t n = p.chars.size();
   std::vector<Piece>& pieces = k.pieces;
-  std::vector<std::pair<int, std::string>>& missing = k.missing;
-  std::vector<std::pair<int, std::uint64_t>>& pairs = k.pairs;
-  missing.clear();
-  pairs.clear();
-  collect(p, pieces, missing, pairs);
-  if (!missing.empty() || !pairs.empty()) shapeMissing(missing, pairs);
-
+  k.missing.clear();
+  k.pairs.clear();
   // Each piece's own width, and what kerning with the next piece adds: to its last character
   // while the next one follows on the line (Pango decides on the item shaped whole), to the
   // next piece's first character unless that one starts a line (Pango shapes a line's rest
-  // afresh).
-  for (std::size_t pk = 0; pk < pieces.size(); ++pk) {
-    Piece& piece = pieces[pk];
-    for (std::size_t i = piece.begin; i < piece.end;) {
-      const int face = p.chars[i].face;
-      std::size_t j = i + 1;
-      while (j < piece.end && p.chars[j].face == face) ++j;
-      if (face < 0) {
-        for (std::size_t c = i; c < j; ++c) piece.width += p.chars[c].iconWidth;
-      } else {
-        const int end = j < n ? p.chars[j].byte : static_cast<int>(p.utf8.size());
-        piece.width += _faces[static_cast<std::size_t>(face)]->widths.find(std::string_view(p.utf8).substr(
-            static_cast<std::size_t>(p.chars[i].byte), static_cast<std::size_t>(end - p.chars[i].byte)))->second;
-      }
-      i = j;
-    }
-    const std::size_t b = piece.end;
-    if (b < n && p.chars[b - 1].face >= 0 && p.chars[b - 1].face == p.chars[b].face) {
-      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b].face)];
-      const auto [left, right] = f.pairs.find(pairKey(p.chars[b - 1].c, p.chars[b].c))->second;
-      piece.kernNext = left;
-      pieces[pk + 1].kernPrev = right;
-    }
-    if (p.breaks[b] == 2) {
-      const Face& f = *_faces[static_cast<std::size_t>(p.chars[b - 1].face)];
-      piece.dropped = f.widths.find(std::string_view(" "))->second + piece.kernNext;
-    }
+  // afresh). New words are shaped in one batch, then the pieces are collected again.
+  if (!collect(p, pieces, k.missing, k.pairs)) {
+    shapeMissing(k.missing, k.pairs);
+    collect(p, pieces, k.missing, k.pairs);
   }
 
   // Greedy breaking: a break fits when the line up to it, less the white character it leaves

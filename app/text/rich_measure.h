@@ -76,16 +76,25 @@ class RichMeasure {
     std::size_t begin = 0, end = 0;  // characters
     long width = 0;                  // shaped on its own
     long kernNext = 0;               // added to its last character by the next one
+    long kernNextPrev = 0;           // added to the next one's first character by this one
     long kernPrev = 0;               // added to its first character by the one before
     long dropped = 0;                // the white character a break after it leaves out
   };
+  // A word or a pair across a break waiting to be shaped: its cache entry, kPending till then.
+  struct Missing {
+    int face = 0;
+    std::pair<const std::u16string, int>* entry = nullptr;
+  };
+  struct MissingPair {
+    int face = 0;
+    std::pair<const std::uint64_t, std::pair<int, int>>* entry = nullptr;
+  };
   bool analyse(const RichText& text, double scale, Paragraph& out);
-  // The pieces of `p`, and the words and pairs across breaks not shaped yet.
-  bool collect(const Paragraph& p, std::vector<Piece>& pieces,
-               std::vector<std::pair<int, std::string>>& missing,
-               std::vector<std::pair<int, std::uint64_t>>& pairs);
-  void shapeMissing(std::vector<std::pair<int, std::string>>& missing,
-                    std::vector<std::pair<int, std::uint64_t>>& pairs);
+  // The pieces of `p` with their widths; false while some of its words or pairs across breaks
+  // are not shaped yet (they join `missing` and `pairs`, once each).
+  bool collect(const Paragraph& p, std::vector<Piece>& pieces, std::vector<Missing>& missing,
+               std::vector<MissingPair>& pairs);
+  void shapeMissing(std::vector<Missing>& missing, std::vector<MissingPair>& pairs);
 
   Glib::RefPtr<Pango::Context> _context;
   std::vector<std::unique_ptr<Face>> _faces;

@@ -1,9 +1,33 @@
 // Rich text values: joined text, run lookup by offset and printing for test messages.
 #include "widgets/rich_text_model.h"
 
+#include <mutex>
+#include <set>
+
 #include "platform/text.h"
 
 namespace cv {
+namespace {
+
+const std::vector<std::string>* interned(const std::vector<std::string>& names) {
+  if (names.empty()) return nullptr;
+  static std::mutex mutex;
+  static std::set<std::vector<std::string>> lists;  // nodes never move nor go away
+  std::lock_guard lock(mutex);
+  return &*lists.insert(names).first;
+}
+
+}  // namespace
+
+FontFamilies::FontFamilies(const std::vector<std::string>& names) : _names(interned(names)) {}
+
+FontFamilies::FontFamilies(std::initializer_list<std::string> names)
+    : _names(interned(std::vector<std::string>(names))) {}
+
+const std::vector<std::string>& FontFamilies::names() const {
+  static const std::vector<std::string> none;
+  return _names ? *_names : none;
+}
 
 std::u16string RichText::text() const {
   std::u16string out;
@@ -34,6 +58,12 @@ int RichText::runStart(int index) const {
     start += static_cast<int>(runs[static_cast<std::size_t>(i)].text.size());
   }
   return start;
+}
+
+std::ostream& operator<<(std::ostream& os, const FontFamilies& v) {
+  os << "[";
+  for (std::size_t i = 0; i < v.size(); ++i) os << (i ? ", " : "") << v[i];
+  return os << "]";
 }
 
 std::ostream& operator<<(std::ostream& os, const Rgba& v) {

@@ -3,8 +3,10 @@
 // build it and unit tests compare it; app/text/ lays it out and paints it.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -38,11 +40,45 @@ struct DecorationLine {
   friend bool operator==(const DecorationLine&, const DecorationLine&) = default;
 };
 
+// A list of font families in order of preference. Each distinct list is kept once for the
+// program's life and a value only points at it, so styles copy and compare their families as a
+// pointer: a chapter's thousands of runs allocate nothing for them. Meant for the app's few
+// font lists (the reading typefaces, the interface and icon fonts). Any thread.
+class FontFamilies {
+ public:
+  FontFamilies() = default;
+  FontFamilies(const std::vector<std::string>& names);  // NOLINT: a list converts implicitly
+  FontFamilies(std::initializer_list<std::string> names);
+
+  const std::vector<std::string>& names() const;
+  operator const std::vector<std::string>&() const { return names(); }  // NOLINT
+  bool empty() const { return _names == nullptr; }
+  std::size_t size() const { return names().size(); }
+  std::vector<std::string>::const_iterator begin() const { return names().begin(); }
+  std::vector<std::string>::const_iterator end() const { return names().end(); }
+  const std::string& front() const { return names().front(); }
+  const std::string& operator[](std::size_t i) const { return names()[i]; }
+  // Equal lists have the same identity.
+  const void* identity() const { return _names; }
+
+  friend bool operator==(const FontFamilies& a, const FontFamilies& b) { return a._names == b._names; }
+  friend bool operator==(const FontFamilies& a, const std::vector<std::string>& b) {
+    return a.names() == b;
+  }
+  // An order for keyed lookups (by identity, not by name).
+  friend std::strong_ordering operator<=>(const FontFamilies& a, const FontFamilies& b) {
+    return std::compare_three_way()(a._names, b._names);
+  }
+
+ private:
+  const std::vector<std::string>* _names = nullptr;  // null: the empty list
+};
+
 // The look of one run. Sizes are logical pixels before the text scale is applied.
 struct RichStyle {
   // Font families in order of preference (the first one, then its fallbacks); empty asks for
   // the platform's font.
-  std::vector<std::string> families;
+  FontFamilies families;
   double size = 14;
   int weight = 400;  // CSS scale: 400 regular, 700 bold
   bool italic = false;
@@ -90,6 +126,7 @@ struct RichText {
   friend bool operator==(const RichText&, const RichText&) = default;
 };
 
+std::ostream& operator<<(std::ostream& os, const FontFamilies& v);
 std::ostream& operator<<(std::ostream& os, const Rgba& v);
 std::ostream& operator<<(std::ostream& os, const DecorationLine& v);
 std::ostream& operator<<(std::ostream& os, const RichStyle& v);

@@ -4,6 +4,10 @@
 
 #include <cairomm/cairomm.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/text.h"
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"
@@ -38,6 +42,16 @@ class RichTextLayout : public ::testing::Test {
     l.setText(RichText{std::move(runs)});
     l.setWidth(width);
     return l;
+  }
+  // `l` painted on white, on a surface `width` by `height`.
+  static Cairo::RefPtr<Cairo::ImageSurface> paintedOnWhite(const RichLayout& l, int width, int height) {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(surface);
+    cr->set_source_rgb(1, 1, 1);
+    cr->paint();
+    l.paint(cr);
+    surface->flush();
+    return surface;
   }
   // The centre of the character at `offset`.
   static std::pair<double, double> centreOf(const RichLayout& l, int offset) {
@@ -193,12 +207,7 @@ TEST_F(RichTextLayout, PaintsBackgroundsAndHandDrawnDecorations) {
   filled.background = Rgba::argb(0xFFFFFF00);
   RichLayout l = layoutOf({run("____", under), run("____________", dotted), run("___", filled)});
 
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 700, 80);
-  auto cr = Cairo::Context::create(surface);
-  cr->set_source_rgb(1, 1, 1);
-  cr->paint();
-  l.paint(cr);
-  surface->flush();
+  auto surface = paintedOnWhite(l, 700, 80);
   auto pixel = [&](int x, int y) {
     const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
     return rgb(static_cast<std::uint32_t>(p[2] << 16 | p[1] << 8 | p[0]));
@@ -236,6 +245,51 @@ TEST_F(RichTextLayout, PaintsBackgroundsAndHandDrawnDecorations) {
   EXPECT_GT(gaps, 5);
   EXPECT_LT(best, second[0].width * 0.8);
   EXPECT_GT(count(third[0], rgb(0xFFFF00)), 50);  // the yellow background
+}
+
+// A dotted line longer than the painted row of dots goes on with the same spacing: one dot
+// every 2t from its start to its end, none missing or doubled where the row repeats.
+TEST_F(RichTextLayout, LongDottedLineKeepsItsDotSpacing) {
+  RichStyle dotted = style(30);
+  dotted.underline = DecorationLine{Rgba::argb(0xFF00AA00), 2, LineStyle::dotted};
+  RichLayout l = layoutOf({run(std::string(100, '_'), dotted)});
+  const auto boxes = l.rangeBoxes(0, 100);
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_GT(boxes[0].width, 2 * 2 * 256 + 40);  // past the row of 256 dots
+  auto surface = paintedOnWhite(l, static_cast<int>(boxes[0].width) + 20, 80);
+  auto green = [&](int x, int y) {
+    const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+    return p[1] > 120 && p[2] < 100;
+  };
+  int row = -1, best = 0;
+  for (int y = 0; y < 80; ++y) {
+    int n = 0;
+    for (int x = 0; x < surface->get_width(); ++x) n += green(x, y);
+    if (n > best) best = n, row = y;
+  }
+  ASSERT_GE(row, 0);
+  std::vector<int> starts;  // where each dot begins along the row
+  for (int x = 0; x < surface->get_width(); ++x) {
+    if (green(x, row) && (x == 0 || !green(x - 1, row))) starts.push_back(x);
+  }
+  const int expected = static_cast<int>(std::floor((boxes[0].width - 2) / 4 + 1e-9)) + 1;
+  EXPECT_EQ(static_cast<int>(starts.size()), expected);
+  for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 4) << i;
+}
+
+// Equal family lists are one list: a copy and a list built again compare by identity.
+TEST(RichStyleFamilies, EqualListsShareOneIdentity) {
+  const FontFamilies a{"PTSerif", "Lato"};
+  const FontFamilies b = std::vector<std::string>{"PTSerif", "Lato"};
+  const FontFamilies c{"Lato", "PTSerif"};
+  EXPECT_EQ(a.identity(), b.identity());
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(a, (std::vector<std::string>{"PTSerif", "Lato"}));
+  EXPECT_TRUE(FontFamilies{}.empty());
+  EXPECT_EQ(FontFamilies(std::vector<std::string>{}), FontFamilies{});
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(a.front(), "PTSerif");
 }
 
 TEST_F(RichTextLayout, TextScaleAndTapRuns) {
