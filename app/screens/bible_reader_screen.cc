@@ -406,10 +406,12 @@ bool BibleReaderScreen::_estimateSlice(int generation) {
   if (generation != _estimateGeneration || _exactEstimates) return false;
   const int rows = _list->rowCount();
   const int width = _estimateWidth;
-  if (width <= 0 || _estimateTexts.size() > static_cast<std::size_t>(rows) ||
+  // Slices measured at another width (the window was resized meanwhile) start again.
+  if (width <= 0 || width != _sliceWidth || _estimateTexts.size() > static_cast<std::size_t>(rows) ||
       _estimateHeights.size() != _estimateTexts.size()) {
     _estimateTexts.clear();
     _estimateHeights.clear();
+    _sliceWidth = width;
   }
   if (width <= 0) {
     _useExactEstimates();

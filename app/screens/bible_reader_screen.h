@@ -204,6 +204,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   mutable std::vector<std::optional<RichText>> _estimateTexts;
   std::vector<double> _estimateHeights;  // the rows' heights at _heightsWidth, by the idle slices
   int _heightsWidth = -1;
+  int _sliceWidth = -1;  // the width the slices under way measure at
   mutable int _estimateWidth = -1;  // the rows' width the list last asked about
   bool _exactEstimates = false;
   int _estimateGeneration = 0;  // a chapter change drops the pending switch to exact estimates
