@@ -77,21 +77,60 @@ struct FrameCounter {
   ~FrameCounter() { g_signal_handler_disconnect(clock, id); }
 };
 
-// Per iteration means of the frames painted and the UI thread's CPU time up to the frame shown.
+// The work of each frame a window paints while it lives, from the frame clock's before-paint to
+// its after-paint (update, layout and paint).
+struct FrameWork {
+  GdkFrameClock* clock;
+  Clock::time_point begin;
+  double maxMs = 0;
+  gulong before, after;
+  explicit FrameWork(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
+    before = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                static_cast<FrameWork*>(data)->begin = Clock::now();
+                              }),
+                              this);
+    after = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                               auto* f = static_cast<FrameWork*>(data);
+                               f->maxMs = std::max(
+                                   f->maxMs, std::chrono::duration<double, std::milli>(Clock::now() - f->begin).count());
+                             }),
+                             this);
+  }
+  ~FrameWork() {
+    g_signal_handler_disconnect(clock, before);
+    g_signal_handler_disconnect(clock, after);
+  }
+};
+
+// How long the frames after the first one work: what the action left for later (the rows
+// around the viewport, the rows' exact heights) must not make a frame late.
+constexpr int kAfterMs = 150;
+
+// Per iteration means of the frames painted and the UI thread's CPU time up to the frame shown,
+// and the slowest frame's work in the 150 ms after it.
 struct ActionFigures {
-  double frames = 0, cpuMs = 0;
+  double frames = 0, cpuMs = 0, afterMaxMs = 0;
   int runs = 0;
-  void add(int f, double cpu) {
+  void add(int f, double cpu, double after) {
     frames += f;
     cpuMs += cpu;
+    afterMaxMs = std::max(afterMaxMs, after);
     ++runs;
   }
   void report(benchmark::State& state) const {
     if (runs == 0) return;
     state.counters["frames"] = frames / runs;
     state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["after_max_ms"] = afterMaxMs;
   }
 };
+
+// The slowest frame's work while the window settles for kAfterMs after the timed frame.
+double afterFramesMs(Gtk::Window& window) {
+  FrameWork work(window);
+  pumpFor(kAfterMs);
+  return work.maxMs;
+}
 
 // The app in a 560 × 900 window on the bundle, Strong's marking on, the Bible tab selected.
 struct App {
@@ -156,7 +195,9 @@ void BM_Psalm119PushToFirstFrame(benchmark::State& state) {
     cv::BibleReaderScreen* r = a.push(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    figures.add(painted.frames, threadCpuMs() - cpu);
+    const int frames = painted.frames;
+    const double used = threadCpuMs() - cpu;
+    figures.add(frames, used, afterFramesMs(a.window));
     a.nav().pop();
     a.settle();
   }
@@ -180,7 +221,9 @@ void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
     r->_goto(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    figures.add(painted.frames, threadCpuMs() - cpu);
+    const int frames = painted.frames;
+    const double used = threadCpuMs() - cpu;
+    figures.add(frames, used, afterFramesMs(a.window));
     r->_goto(kPsalms, 118);
     a.untilPainted([&] { return App::showing(r, 118); });
     a.settle();

@@ -43,6 +43,7 @@ constexpr double kListMaxWidth = 640;
 constexpr double kSplitMaxWidth = 720;
 constexpr int kListTop = 8;
 constexpr int kListBottom = 24;  // above the system's bottom inset, which is 0 on the desktop
+constexpr int kEstimateSlice = 32;  // rows composed and measured per idle slice
 
 Gtk::Widget& chevronButtonContent(Gtk::Button& button, char32_t glyph, bool iconFirst, const std::string& name) {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
@@ -294,6 +295,7 @@ void BibleReaderScreen::_refresh(bool restyle) {
   if (_openVerse) {
     const int verse = *_openVerse;
     _openVerse.reset();
+    _useExactEstimates();
     _jump->jumpTo(verse);
   }
   _noteSlot.show();
@@ -307,6 +309,8 @@ void BibleReaderScreen::_refresh(bool restyle) {
 
   _rowState = _readerState();
   _estimateTexts.clear();
+  _estimateHeights.clear();
+  _heightsWidth = -1;
   const ReaderState& state = _rowState;
   _updateItemViews();
   _updateChips();
@@ -315,6 +319,7 @@ void BibleReaderScreen::_refresh(bool restyle) {
   const int rows = readerItemCount(state) - 1;
   if (_list->rowCount() != rows) _list->setRowCount(rows);
   _updateRows(state, restyle);
+  _exactEstimatesAfterFrame();
   _updateHandles();
   if (restyle) {
     _bars->restyle();
@@ -383,7 +388,71 @@ std::unique_ptr<Gtk::Widget> BibleReaderScreen::_buildRow(int index) {
   return tile;
 }
 
+// The first frame of a chapter shows the rows its viewport holds, which are built and measured
+// as widgets; composing and measuring the whole chapter for the rows below would hold that
+// frame back. After it, the rows are composed and measured in short idle slices, and the list
+// takes their heights once all are known.
+void BibleReaderScreen::_exactEstimatesAfterFrame() {
+  if (_exactEstimates || _exactDue) return;
+  _exactDue = true;
+  _context.frames.afterNextFrame(whileAlive(*this, [this, generation = _estimateGeneration] {
+    if (generation != _estimateGeneration) return;
+    Glib::signal_idle().connect(sigc::track_obj([this, generation] { return _estimateSlice(generation); }, *this),
+                                Glib::PRIORITY_LOW);
+  }));
+}
+
+bool BibleReaderScreen::_estimateSlice(int generation) {
+  if (generation != _estimateGeneration || _exactEstimates) return false;
+  const int rows = _list->rowCount();
+  const int width = _estimateWidth;
+  // Slices measured at another width (the window was resized meanwhile) start again.
+  if (width <= 0 || width != _sliceWidth || _estimateTexts.size() > static_cast<std::size_t>(rows) ||
+      _estimateHeights.size() != _estimateTexts.size()) {
+    _estimateTexts.clear();
+    _estimateHeights.clear();
+    _sliceWidth = width;
+  }
+  if (width <= 0) {
+    _useExactEstimates();
+    return false;
+  }
+  const Theme& theme = _context.theme.theme();
+  const double scale = _context.theme.textScale();
+  const int from = static_cast<int>(_estimateTexts.size());
+  const int to = std::min(rows, from + kEstimateSlice);
+  std::vector<const RichText*> batch;
+  for (int i = from; i < to; ++i) {
+    _estimateTexts.push_back(VerseTile::paragraphFor(verseTileInputs(_rowState, _state, i), theme));
+  }
+  for (int i = from; i < to; ++i) {
+    if (const auto& t = _estimateTexts[static_cast<std::size_t>(i)]) batch.push_back(&*t);
+  }
+  _measure->prepare(batch, scale);
+  const int inner = width - std::max(0, _paddingLeft) - std::max(0, _paddingRight);
+  for (int i = from; i < to; ++i) {
+    const auto& t = _estimateTexts[static_cast<std::size_t>(i)];
+    _estimateHeights.push_back(t ? VerseTile::heightFor(*t, scale, inner, *_measure) : -1);
+  }
+  if (to < rows) return true;
+  _heightsWidth = width;
+  _useExactEstimates();
+  return false;
+}
+
+void BibleReaderScreen::_useExactEstimates() {
+  _exactDue = false;
+  if (_exactEstimates) return;
+  _exactEstimates = true;
+  _list->remeasure();
+}
+
 double BibleReaderScreen::_estimateRow(int index, int width) const {
+  _estimateWidth = width;
+  if (!_exactEstimates) return -1;
+  if (width == _heightsWidth && _estimateHeights.size() == static_cast<std::size_t>(_list->rowCount())) {
+    return _estimateHeights[static_cast<std::size_t>(index)];
+  }
   const Theme& theme = _context.theme.theme();
   const double scale = _context.theme.textScale();
   if (_estimateTexts.size() != static_cast<std::size_t>(_list->rowCount())) {
@@ -532,6 +601,9 @@ void BibleReaderScreen::_goto(int book, int chapter) {
   _chapter = chapter;
   _selection->resetForChapter();
   _dropSelectionState();
+  ++_estimateGeneration;
+  _exactEstimates = false;
+  _exactDue = false;
   // New rows (and with them their keys) for the new chapter.
   _list->resetRows(0);
   _refresh();
@@ -679,7 +751,10 @@ void BibleReaderScreen::_openVerseJump() {
   });
 }
 
-void BibleReaderScreen::_jumpTo(int verse) { _jump->jumpTo(verse); }
+void BibleReaderScreen::_jumpTo(int verse) {
+  _useExactEstimates();
+  _jump->jumpTo(verse);
+}
 
 void BibleReaderScreen::_flashVerse(int verse) { _jump->flashVerse(verse); }
 

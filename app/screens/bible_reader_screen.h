@@ -97,6 +97,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   const std::set<int>& selected() const { return _selected; }
   std::set<int>& selectedVerses() { return _selected; }
   std::optional<WordSelection>& wordSelection() { return _wordSel; }
+  // The rows not built yet count at their own paragraphs' heights (false from a chapter's
+  // opening until shortly after its first frame, while they count at the mean).
+  bool exactEstimates() const { return _exactEstimates; }
   // The window counts as narrow (below 600 logical pixels).
   bool narrow() const { return _narrow; }
   // Spans of the chapter as the rows see them.
@@ -149,6 +152,12 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   ReaderState _readerState() const;
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
   double _estimateRow(int index, int width) const;
+  // Unbuilt rows count at the list's mean height until the chapter's first frame is drawn;
+  // after it (or at once, for a jump to a verse) each counts at its measured paragraph.
+  void _exactEstimatesAfterFrame();
+  // One idle slice of composing and measuring the rows; false once all are done.
+  bool _estimateSlice(int generation);
+  void _useExactEstimates();
   void _updateRows(const ReaderState& state, bool restyle);
   void _updateChips();
   void _updateSplitViews();
@@ -193,6 +202,13 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // The rows' paragraphs for estimating, composed together on the first estimate after a
   // change so the chapter's new words are shaped in one batch; empty until then.
   mutable std::vector<std::optional<RichText>> _estimateTexts;
+  std::vector<double> _estimateHeights;  // the rows' heights at _heightsWidth, by the idle slices
+  int _heightsWidth = -1;
+  int _sliceWidth = -1;  // the width the slices under way measure at
+  mutable int _estimateWidth = -1;  // the rows' width the list last asked about
+  bool _exactEstimates = false;
+  int _estimateGeneration = 0;  // a chapter change drops the pending switch to exact estimates
+  bool _exactDue = false;
   int _chipsLeft = -1, _chipsRight = -1;
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 

@@ -509,14 +509,20 @@ TEST(BibleReaderScreenshots, KjvSelectionAndStrongsLightAndDark) {
 }
 
 // The long psalm with Strong's marking, at the top and after one scroll to verse 100: the
-// rows' estimates put it where it lands once built, and nothing is clipped or overlaps.
+// chapter shows before its rows below are measured; once they are (soon after, also after a
+// chapter change), their estimates put verse 100 where it lands once built, and nothing is
+// clipped or overlaps.
 TEST(BibleReaderScreenshots, Psalm119WithStrongsLandsAJumpAtOnce) {
   if (!bundleHasKjv()) GTEST_SKIP() << "the converted KJV is not in the bundle";
   for (int width : {560, 1200}) {
     ReaderWindow w(kBundleData, width, 900);
     w.state().setStrongsMarking(true);
-    BibleReaderScreen& reader = w.open(19, 119);
+    BibleReaderScreen& reader = w.open(19, 118);
+    ASSERT_TRUE(runUntil([&] { return reader.exactEstimates(); }));
+    reader._goto(19, 119);
+    EXPECT_FALSE(reader.exactEstimates());
     ASSERT_TRUE(runUntil([&] { return !reader.strongsSpans().empty() && reader.tileOf(1) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return reader.exactEstimates(); }));
     w.screenshot("reader_psalm119_top_" + std::to_string(width));
     CvLazyList& list = reader.list();
     const double top = list.rowTop(99);
