@@ -2,7 +2,8 @@
 // server (run it with xvfb-run): Psalm 119 from a push to its first painted frame and from a
 // chapter change (`_goto`) to its first painted frame, the frames of a steady scroll through
 // the chapter as the frame clock times them, and the resident memory of a fresh process with
-// the KJV, WEB, Strong's index and lexicon loaded and the reader open.
+// the KJV, WEB, Strong's index and lexicon loaded and the reader open, with and without both
+// Bibles' folded copies.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -23,6 +24,7 @@
 #include "bench_assets.h"
 #include "bench_window.h"
 #include "corvella_app_gtk.h"
+#include "data/bible_search.h"
 #include "data/repository.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
@@ -319,15 +321,21 @@ BENCHMARK(BM_Psalm119ScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(3)
 // A copy of this program started with CV_READER_BENCH_CHILD set runs once in a fresh process
 // before main and exits, printing "<VmRSS KiB> <VmHWM KiB>": "idle" after the app has started,
 // "reader" with the KJV, WEB, Strong's index and lexicon loaded and the reader open on
-// Psalm 119 with Strong's marking.
+// Psalm 119 with Strong's marking; "search" the same with both Bibles' folded copies built.
 const bool kChildRun = [] {
   const char* mode = std::getenv("CV_READER_BENCH_CHILD");
   if (!mode) return false;
   cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them
   auto* a = new App();
-  if (a->ok && std::string(mode) == "reader") {
-    pumpFuture(a->state().repo().ensureBibles({"kjv", "web"}));
+  const std::string m(mode);
+  if (a->ok && (m == "reader" || m == "search")) {
+    const auto bibles = a->state().repo().ensureBibles({"kjv", "web"});
+    pumpFuture(bibles);
     pumpFuture(a->state().repo().strongsLexicon());
+    if (m == "search" && bibles.hasValue()) {
+      // Both folded copies, as the search screen builds them for a KJV+WEB search.
+      for (const auto& bible : bibles.value()) pumpFuture(a->state().repo().bibleFolds().ensure(bible));
+    }
     cv::BibleReaderScreen* r = a->push(kPsalms, 119);
     a->untilPainted([&] { return App::showing(r, 119); });
     a->settle();
@@ -367,5 +375,16 @@ void BM_ResidentMemoryReaderOpen(benchmark::State& state) {
   state.counters["idle_MiB"] = static_cast<double>(idle.rssKiB) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryReaderOpen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same with both folded copies built as a KJV+WEB search has them (goal: 170 MB).
+void BM_ResidentMemoryWithFoldedCopies(benchmark::State& state) {
+  Memory search;
+  for (auto _ : state) search = runChild("search");
+  if (search.rssKiB < 0) return state.SkipWithError("the child did not start");
+  state.counters["VmRSS_MiB"] = static_cast<double>(search.rssKiB) / 1024.0;
+  state.counters["VmRSS_MB"] = static_cast<double>(search.rssKiB) * 1024.0 / 1e6;
+  state.counters["VmHWM_MiB"] = static_cast<double>(search.hwmKiB) / 1024.0;
+}
+BENCHMARK(BM_ResidentMemoryWithFoldedCopies)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
