@@ -26,21 +26,31 @@ class MainQueue {
   }
 
  private:
-  // Runs the tasks queued before this dispatch began; tasks they post wait for the next one,
-  // so a listener that posts work never starves the loop.
+  // Runs the tasks queued before this dispatch began, in order, for at most about a
+  // millisecond; tasks they post, and those left when the time is up, wait for the next
+  // dispatch, so neither a listener that posts work nor a pile of queued results holds the
+  // loop for long in one step.
   static gboolean dispatch(gpointer self) {
+    constexpr gint64 kBudgetUs = 1000;
     auto* q = static_cast<MainQueue*>(self);
     std::deque<MainTask> batch;
     {
       std::lock_guard lock(q->_mutex);
       batch.swap(q->_tasks);
     }
+    const gint64 start = g_get_monotonic_time();
     while (!batch.empty()) {
       MainTask task = std::move(batch.front());
       batch.pop_front();
       callLogged("main-loop task", [&task] { task(); });
+      if (g_get_monotonic_time() - start >= kBudgetUs) break;
     }
     std::lock_guard lock(q->_mutex);
+    if (!batch.empty()) {
+      // The unrun tasks go back ahead of those posted since, keeping the order of posting.
+      for (auto& task : q->_tasks) batch.push_back(std::move(task));
+      q->_tasks.swap(batch);
+    }
     if (!q->_tasks.empty()) return G_SOURCE_CONTINUE;
     q->_scheduled = false;
     return G_SOURCE_REMOVE;

@@ -155,6 +155,25 @@ TEST(PostToMain, RunsLaterInOrderAndTasksPostedByTasksWaitForTheNextTurn) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+TEST(PostToMain, ADispatchStopsAfterAboutAMillisecondAndTheRestKeepTheirOrder) {
+  // Each task keeps the thread busy past the dispatch's budget, so one loop turn runs one.
+  const auto busy = [] {
+    const gint64 until = g_get_monotonic_time() + 1500;
+    while (g_get_monotonic_time() < until) {
+    }
+  };
+  std::vector<int> order;
+  for (int i = 1; i <= 3; ++i) postToMain([&, i] {
+    busy();
+    order.push_back(i);
+    if (i == 1) postToMain([&] { order.push_back(4); });
+  });
+  ASSERT_TRUE(pumpUntil([&] { return !order.empty(); }));
+  EXPECT_EQ(order, (std::vector<int>{1}));
+  ASSERT_TRUE(pumpUntil([&] { return order.size() == 4; }));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(Timer, OnceFiresOnceAfterItsDelay) {
   using namespace std::chrono_literals;
   int fired = 0;
