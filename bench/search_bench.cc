@@ -1,6 +1,7 @@
 // Bible search on the converted KJV and WEB: building the folded copies, the first page and the
 // last frame of a search as the main loop receives them (with and without folded copies), the
-// longest main-loop step meanwhile, and an uncapped count of every matching verse.
+// longest main-loop step meanwhile, and an uncapped count of every matching verse (beside the
+// SWORD command-line search when it is installed).
 #include <benchmark/benchmark.h>
 
 #include <glib.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -226,6 +228,32 @@ BENCHMARK(BM_ScanOnly)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// Every verse of the KJV's folded copy holding all the terms.
+std::size_t countFoldedMatches(const Content& c, const cv::BibleSearchTerms& terms) {
+  std::size_t count = 0;
+  const std::string_view text = c.kjvFolded->narrowText();
+  const auto& starts = c.kjvFolded->starts();
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    const std::string_view verse = text.substr(starts[i], starts[i + 1] - starts[i] - 1);
+    bool all = true;
+    for (const cv::BibleSearchTerm& t : terms) {
+      bool any = false;
+      for (const std::u16string& f : t) {
+        if (std::any_of(f.begin(), f.end(), [](char16_t u) { return u >= 0x100; })) continue;
+        std::string narrow;
+        for (char16_t u : f) narrow.push_back(static_cast<char>(u));
+        if (verse.find(narrow) != std::string_view::npos) any = true;
+      }
+      if (!any) {
+        all = false;
+        break;
+      }
+    }
+    if (all) ++count;
+  }
+  return count;
+}
+
 // Every matching verse of the KJV, with no cap: per unit (the matching rule as written) and
 // over the folded copy.
 void BM_CountAllMatches(benchmark::State& state) {
@@ -246,27 +274,7 @@ void BM_CountAllMatches(benchmark::State& state) {
         }
       }
     } else {
-      // Every verse of the folded copy: all terms present in the verse's folded text.
-      const std::string_view text = c.kjvFolded->narrowText();
-      const auto& starts = c.kjvFolded->starts();
-      for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-        const std::string_view verse = text.substr(starts[i], starts[i + 1] - starts[i] - 1);
-        bool all = true;
-        for (const cv::BibleSearchTerm& t : terms) {
-          bool any = false;
-          for (const std::u16string& f : t) {
-            if (std::any_of(f.begin(), f.end(), [](char16_t u) { return u >= 0x100; })) continue;
-            std::string narrow;
-            for (char16_t u : f) narrow.push_back(static_cast<char>(u));
-            if (verse.find(narrow) != std::string_view::npos) any = true;
-          }
-          if (!any) {
-            all = false;
-            break;
-          }
-        }
-        if (all) ++count;
-      }
+      count = countFoldedMatches(c, terms);
     }
     benchmark::DoNotOptimize(count);
   }
@@ -276,5 +284,54 @@ void BM_CountAllMatches(benchmark::State& state) {
 BENCHMARK(BM_CountAllMatches)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The same uncapped count by the SWORD command-line search over the same KJV module, when it is
+// installed, beside ours over the folded copy: its wall time per query and the ratio. It is
+// started from an argument list, never through a shell.
+void BM_CountBesideSwordSearch(benchmark::State& state) {
+  const Content& c = content();
+  if (!c.ok) return state.SkipWithError("converted Bibles not found");
+  gchar* tool = g_find_program_in_path("diatheke");
+  if (!tool) return state.SkipWithError("diatheke is not installed");
+  const std::u16string query = kQueries[state.range(0)];
+  const std::string word = cv::text::u8(query);
+  const bool several = word.find(' ') != std::string::npos;
+  std::vector<std::string> args{tool, "-b", "engKJV2006eb", "-s", several ? "multiword" : "phrase", "-k", word};
+  g_free(tool);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  double toolMs = 0, toolCount = -1;
+  int runs = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    gchar* out = nullptr;
+    gint status = 0;
+    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr,
+                                      nullptr, &out, nullptr, &status, nullptr);
+    toolMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ++runs;
+    // Its last line ends "-- <n> matches total (<module>)".
+    if (out) {
+      const std::string text(out);
+      const auto at = text.rfind(" matches total");
+      const auto from = at == std::string::npos ? std::string::npos : text.rfind("-- ", at);
+      if (from != std::string::npos) toolCount = std::atof(text.substr(from + 3, at - from - 3).c_str());
+    }
+    g_free(out);
+    if (!ran) return state.SkipWithError("diatheke could not be started");
+  }
+  const cv::BibleSearchTerms terms = cv::bibleSearchTerms(query);
+  const auto start = Clock::now();
+  const std::size_t count = countFoldedMatches(c, terms);
+  const double oursMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  state.counters["tool_ms"] = runs ? toolMs / runs : 0;
+  state.counters["ours_ms"] = oursMs;
+  state.counters["ratio"] = oursMs > 0 && runs ? (toolMs / runs) / oursMs : 0;
+  state.counters["verses"] = static_cast<double>(count);
+  state.counters["tool_verses"] = toolCount;
+  state.SetLabel(word);
+}
+BENCHMARK(BM_CountBesideSwordSearch)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
