@@ -187,8 +187,8 @@ void CvLazyList::remeasure() {
   for (Row& row : _rows) {
     row.estimate = -2;
     if (row.widget) row.height = measure(*row.widget);
-    _mean = -1;
   }
+  _mean = -1;
   if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
   queue_allocate();
