@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "bench_assets.h"
 #include "data/strongs.h"
+#include "data/study_data.h"
 #include "models/bible.h"
 #include "platform/json.h"
 #include "screens/bible_reader_model.h"
@@ -39,7 +41,8 @@ struct Chapter {
   bool ok = false;
 };
 
-// Psalm 119's tile inputs as the reader passes them: text, italics, Strong's spans and a tap.
+// Psalm 119's tile inputs as the reader passes them: text, italics, Strong's spans and a tap,
+// and the commentary icon on the verses the bundled commentary covers (all 176).
 const Chapter& psalm119() {
   static const Chapter chapter = [] {
     Chapter c;
@@ -47,6 +50,11 @@ const Chapter& psalm119() {
     const std::string strongsText = readAsset("strongs_kjv.json");
     const std::string italicsText = readAsset("italics_kjv.json");
     if (bibleText.empty() || strongsText.empty()) return c;
+    const auto study = cv::parseStudyData(cv::StudyRaw{readAsset("pelk_commentary.json"), ""});
+    std::set<int> commented;
+    if (auto b = study->verses.find(19); b != study->verses.end()) {
+      if (auto ch = b->second.find(119); ch != b->second.end()) commented = ch->second;
+    }
     const cv::Bible bible = cv::Bible::fromJson(cv::json::parse(bibleText).as_object());
     const cv::StrongsIndex strongs = cv::StrongsIndex::fromParts(cv::buildStrongsParts(strongsText));
     const cv::RedLetter italics =
@@ -62,6 +70,7 @@ const Chapter& psalm119() {
       t.italicRanges = toRanges(italics.verse(19, 119, v));
       t.strongsSpans = std::make_shared<const cv::StrongsSpans>(strongs.spansFor(19, 119, v));
       t.onStrongsTap = [](const std::vector<int>&) {};
+      t.hasComment = commented.contains(v);
       t.fontFamily = "PTSerif";
       t.fontFallback = {"Lato", "AtkinsonHyperlegible"};
       c.tiles.push_back(std::move(t));

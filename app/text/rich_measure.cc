@@ -67,6 +67,10 @@ bool measurable(char32_t c) {
   return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E);
 }
 
+// The Private Use Area, where the icon fonts put their glyphs: line breaking takes these as
+// letters.
+constexpr bool privateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
+
 // A width not known yet: the word (or pair) waits in a batch to be shaped.
 constexpr int kPending = std::numeric_limits<int>::min();
 
@@ -309,7 +313,8 @@ bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
         p.face = -1;
         p.iconWidth = iconWidth(s, styleFont, c, scale);
         p.vstyle = vstyleOf(s, styleFont, face, c, scale);
-        quick = false;
+        // A private-use glyph breaks as a letter does.
+        quick = quick && privateUse(c);
       } else {
         if (c < 0x80) {
           const unsigned char k = kAscii[c];
@@ -336,14 +341,14 @@ bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
   out.breaks.assign(n + 1, 0);
   out.breaks[n] = 1;
   if (quick) {
-    // Every character is ASCII here, or the apostrophe.
+    // Every character is ASCII here, the apostrophe or a private-use icon.
     const std::u16string& t = out.text;
     if (t.back() == u' ') out.breaks[n] = 2;
     for (std::size_t i = 1; i < n; ++i) {
       const char16_t a = t[i - 1];
       if (a != u' ' && a != u'-') continue;
       const char16_t b = t[i];
-      const unsigned char k = b < 0x80 ? kAscii[b] : 0;
+      const unsigned char k = b < 0x80 ? kAscii[b] : privateUse(b) ? kLetter : 0;
       if (a == ' ') {
         if (!(k & kNoBreakAfterSpace)) out.breaks[i] = 2;
       } else if (k & kLetter) {

@@ -8,6 +8,7 @@
 
 #include "data/strongs.h"
 #include "models/bible.h"
+#include "platform/fonts.h"
 #include "platform/json.h"
 #include "platform/text.h"
 #include "screens/bible_reader_model.h"
@@ -207,6 +208,40 @@ TEST_F(RichMeasureTest, BreaksWhereTheLayoutBreaks) {
     }
   }
   // Only widths narrower than a word go to the layout.
+  EXPECT_GT(measured, total * 9 / 10);
+}
+
+// Icons (one private-use unit each, with spacing after) wherever a break rule meets them: after
+// a space, after a hyphen, before a space, a hyphen and punctuation, and between letters.
+TEST_F(RichMeasureTest, IconsBreakWhereTheLayoutBreaks) {
+  RichStyle icon;
+  icon.families = {fonts::kMaterialIcons};
+  icon.size = 11;
+  icon.icon = true;
+  icon.spacingAfter = 3;
+  auto glyph = [&](char16_t c) { return RichRun{std::u16string(1, c), icon, nullptr, RichCursor::inherit}; };
+  const std::vector<RichText> texts = {
+      {{glyph(0xE866), run("12"), glyph(0xEA19), run("Blessed are the undefiled in the way.")}},
+      {{run("after a space "), glyph(0xEA19), run(" and a well-"), glyph(0xE866), run("made end")}},
+      {{run("before"), glyph(0xEA19), run("-a hyphen and"), glyph(0xE866), run(", a comma; then"),
+        glyph(0xEA19), glyph(0xE866), run("two in a row")}},
+  };
+  RichMeasure m(headlessPangoContext());
+  auto context = headlessPangoContext();
+  int measured = 0, total = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (double width = 110; width < 450; width += 2) {
+      RichLayout l(context);
+      l.setText(texts[i]);
+      l.setWidth(width);
+      ++total;
+      if (auto got = m.measure(texts[i], width)) {
+        ++measured;
+        EXPECT_EQ(got->lines, l.lineCount()) << "text " << i << " at " << width;
+        EXPECT_EQ(got->height, l.height()) << "text " << i << " at " << width;
+      }
+    }
+  }
   EXPECT_GT(measured, total * 9 / 10);
 }
 
