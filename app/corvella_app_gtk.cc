@@ -8,6 +8,7 @@
 #include "l10n.h"
 #include "platform/worker_pool.h"
 #include "root_shell_gtk.h"
+#include "screens/reader_warmup.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
@@ -93,6 +94,7 @@ CorvellaApp::CorvellaApp(Options options)
 
 CorvellaApp::~CorvellaApp() {
   _watch.reset();
+  _warmup.reset();
   _backKeys.reset();
   _activeWatch.disconnect();
   // Views go before the state and services they use. When GTK destroys this widget its
@@ -126,6 +128,7 @@ ScreenContext CorvellaApp::screenContext(CvNavigator& navigator) {
 void CorvellaApp::onStateChanged() {
   applyTheme();
   if (_state->ready() && _shell == nullptr) showShell();
+  if (_warmup) _warmup->update();
 }
 
 void CorvellaApp::applyTheme() {
@@ -157,6 +160,10 @@ void CorvellaApp::showShell() {
   _rootNav->show_all();
   updateToastInset();
   attachWindow();
+  if (_options.warmReader) {
+    _warmup = std::make_unique<ReaderWarmup>(*_state, *_theme, create_pango_context());
+    _warmup->update();
+  }
 }
 
 void CorvellaApp::updateToastInset() {

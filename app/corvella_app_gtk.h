@@ -26,6 +26,7 @@ namespace cv {
 class LocalNotificationScheduler;
 
 class CvBackKeys;
+class ReaderWarmup;
 class CvNavigator;
 class CvThemeHost;
 class CvToastHost;
@@ -49,6 +50,10 @@ class CorvellaApp : public Gtk::Overlay {
     // schedules no reminders). Both must outlive the app.
     Clock* clock = nullptr;
     LocalNotificationScheduler* scheduler = nullptr;
+    // Once the shell shows, ready the reader's fonts and the primary Bible's words in idle time
+    // (ReaderWarmup). The app's entry turns it on; tests and benchmarks that build the app see
+    // only the work they cause unless they ask for it.
+    bool warmReader = false;
   };
 
   explicit CorvellaApp(Options options);
@@ -67,6 +72,8 @@ class CorvellaApp : public Gtk::Overlay {
   CvNavigator* rootNavigator() const { return _rootNav; }
   CvBackKeys* backKeys() const { return _backKeys.get(); }
   bool showingSplash() const { return _shell == nullptr; }
+  // Null unless Options::warmReader and the shell shows.
+  const ReaderWarmup* readerWarmup() const { return _warmup.get(); }
 
  protected:
   void on_hierarchy_changed(Gtk::Widget* previous) override;
@@ -98,6 +105,7 @@ class CorvellaApp : public Gtk::Overlay {
   CvToastHost* _toasts = nullptr;
   Gtk::Window* _window = nullptr;
   std::unique_ptr<CvBackKeys> _backKeys;
+  std::unique_ptr<ReaderWarmup> _warmup;
   sigc::connection _activeWatch;
 };
 

@@ -17,6 +17,7 @@ extern "C" __attribute__((visibility("default"))) int corvella_app_main(
   options.dataDirectory = context->dataDirectory();
   options.links = context->services().get<cv::engine::LinkStream>();
   options.urlLauncher = context->services().get<cv::engine::UrlLauncher>();
+  options.warmReader = true;
   auto* root = Gtk::make_managed<cv::CorvellaApp>(std::move(options));
   gtk_container_add(context->parentContainer(), GTK_WIDGET(root->gobj()));
   root->show_all();

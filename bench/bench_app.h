@@ -28,9 +28,10 @@ inline void initGtk() {
 }
 
 // Starts the app on the bundle's data (see bundleDataDir) in a `width` x `height` `window`, its store
-// and settings in a fresh temporary folder named by `tag`; false when it did not come up.
+// and settings in a fresh temporary folder named by `tag`, the reader's warm-up on when
+// `warmReader` (as in the app); false when it did not come up.
 inline bool startBundleApp(Gtk::Window& window, CorvellaApp*& app, const std::string& tag, int width = 560,
-                           int height = 900) {
+                           int height = 900, bool warmReader = false) {
   const std::string root =
       std::filesystem::temp_directory_path() / ("cv-bench-" + tag + std::to_string(getpid()));
   std::filesystem::create_directories(root);
@@ -40,6 +41,7 @@ inline bool startBundleApp(Gtk::Window& window, CorvellaApp*& app, const std::st
   o.dataDirectory = bundleDataDir().string();
   o.openPrefs = [root] { return std::make_unique<PrefsStore>(root + "/prefs.sqlite3"); };
   o.quit = [] {};
+  o.warmReader = warmReader;
   window.set_default_size(width, height);
   app = Gtk::make_managed<CorvellaApp>(std::move(o));
   window.add(*app);

@@ -45,6 +45,30 @@ bool untilPainted(Gtk::Window& window, F ready) {
   return done;
 }
 
+// Pumps until `window` has painted no frame for `quietMs` milliseconds, or `capMs` have passed;
+// false then. A user's click comes well after the last frame, when what the previous action left
+// for later (rows built between frames, a page revealed by a pop) is done.
+inline bool pumpUntilQuiet(Gtk::Window& window, int quietMs, int capMs = 3000) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  Clock::time_point last = Clock::now();
+  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                       *static_cast<Clock::time_point*>(data) = Clock::now();
+                                     }),
+                                     &last);
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(capMs);
+  bool quiet = false;
+  while (Clock::now() < end) {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    if (Clock::now() - last >= std::chrono::milliseconds(quietMs)) {
+      quiet = true;
+      break;
+    }
+    g_usleep(1000);
+  }
+  g_signal_handler_disconnect(clock, id);
+  return quiet;
+}
+
 // Delivers a key press and its release to `window`'s focus widget, as the keyboard would.
 inline void pressKey(Gtk::Window& window, guint keyval) {
   GdkDisplay* display = gdk_display_get_default();

@@ -29,6 +29,7 @@
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
+#include "screens/reader_warmup.h"
 #include "screens/screen_registry.h"
 #include "screens/verse_tile.h"
 #include "widgets/cv_lazy_list.h"
@@ -45,9 +46,10 @@ constexpr double kScrollSpeed = 1800;  // logical pixels per second
 using cv::bench::pumpFor;
 using cv::bench::pumpUntil;
 
-// Idle time before each timed action, as a user's click comes well after the last frame: the
-// frame clock paces frames 16.7 ms apart, so an action right after a frame would wait for it.
-constexpr int kIdleBeforeMs = 25;
+// Frameless time before each timed action, as a user's click comes well after the last frame:
+// the frame clock paces frames 16.7 ms apart, so an action right after a frame would wait for
+// the next, and the frames a pop leaves (the page below painted again) would share its work.
+constexpr int kQuietBeforeMs = 50;
 
 template <class T>
 bool pumpFuture(const cv::Future<T>& f) {
@@ -109,11 +111,13 @@ struct FrameWork {
 constexpr int kAfterMs = 150;
 
 // Per iteration means of the frames painted and the UI thread's CPU time up to the frame shown,
-// and the slowest frame's work in the 150 ms after it.
+// the slowest frame's work in the 150 ms after it, and the first iteration's time (for the push,
+// the reader's first showing in the process).
 struct ActionFigures {
-  double frames = 0, cpuMs = 0, afterMaxMs = 0;
+  double frames = 0, cpuMs = 0, afterMaxMs = 0, firstMs = 0;
   int runs = 0;
-  void add(int f, double cpu, double after) {
+  void add(int f, double cpu, double after, double ms) {
+    if (runs == 0) firstMs = ms;
     frames += f;
     cpuMs += cpu;
     afterMaxMs = std::max(afterMaxMs, after);
@@ -124,6 +128,7 @@ struct ActionFigures {
     state.counters["frames"] = frames / runs;
     state.counters["cpu_ms"] = cpuMs / runs;
     state.counters["after_max_ms"] = afterMaxMs;
+    state.counters["first_ms"] = firstMs;
   }
 };
 
@@ -134,18 +139,20 @@ double afterFramesMs(Gtk::Window& window) {
   return work.maxMs;
 }
 
-// The app in a 560 × 900 window on the bundle, Strong's marking on, the Bible tab selected.
+// The app in a 560 × 900 window on the bundle, Strong's marking on, the Bible tab selected, the
+// reader's warm-up done (as it is a moment after start).
 struct App {
   Gtk::Window window;
   cv::CorvellaApp* app = nullptr;
   bool ok = false;
 
   App() {
-    ok = cv::bench::startBundleApp(window, app, "reader-") &&
+    ok = cv::bench::startBundleApp(window, app, "reader-", 560, 900, true) &&
          pumpUntil([&] { return app->state().repo().bibleResident("kjv"); });
     if (!ok) return;
     state().setStrongsMarking(true);
-    ok = pumpFuture(state().repo().strongs()) && pumpFuture(state().repo().crossRefs());
+    ok = pumpFuture(state().repo().strongs()) && pumpFuture(state().repo().crossRefs()) &&
+         pumpUntil([&] { return app->readerWarmup() != nullptr && app->readerWarmup()->done(); });
     app->shell()->selectTab(cv::RootShell::kBible);
     nav().setTransitionDuration(0);
     settle();
@@ -190,16 +197,17 @@ void BM_Psalm119PushToFirstFrame(benchmark::State& state) {
   if (!a.ok) return state.SkipWithError("the bundle did not start");
   ActionFigures figures;
   for (auto _ : state) {
-    pumpFor(kIdleBeforeMs);
+    if (!cv::bench::pumpUntilQuiet(a.window, kQuietBeforeMs)) return state.SkipWithError("never quiet");
     FrameCounter painted(a.window);
     const double cpu = threadCpuMs();
     const auto start = Clock::now();
     cv::BibleReaderScreen* r = a.push(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
     const int frames = painted.frames;
     const double used = threadCpuMs() - cpu;
-    figures.add(frames, used, afterFramesMs(a.window));
+    figures.add(frames, used, afterFramesMs(a.window), took * 1e3);
     a.nav().pop();
     a.settle();
   }
@@ -216,16 +224,17 @@ void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
   a.untilPainted([&] { return App::showing(r, 118); });
   ActionFigures figures;
   for (auto _ : state) {
-    pumpFor(kIdleBeforeMs);
+    if (!cv::bench::pumpUntilQuiet(a.window, kQuietBeforeMs)) return state.SkipWithError("never quiet");
     FrameCounter painted(a.window);
     const double cpu = threadCpuMs();
     const auto start = Clock::now();
     r->_goto(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
     const int frames = painted.frames;
     const double used = threadCpuMs() - cpu;
-    figures.add(frames, used, afterFramesMs(a.window));
+    figures.add(frames, used, afterFramesMs(a.window), took * 1e3);
     r->_goto(kPsalms, 118);
     a.untilPainted([&] { return App::showing(r, 118); });
     a.settle();

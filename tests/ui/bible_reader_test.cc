@@ -17,10 +17,12 @@
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
+#include "screens/reader_warmup.h"
 #include "screens/screen_registry.h"
 #include "screens/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
+#include "text/rich_measure.h"
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
@@ -62,9 +64,10 @@ struct ReaderWindow {
   Gtk::Window window;
   CorvellaApp* app = nullptr;
 
-  explicit ReaderWindow(const std::string& dataDir, int width = 560, int height = 900) {
+  explicit ReaderWindow(const std::string& dataDir, int width = 560, int height = 900, bool warmReader = false) {
     CorvellaApp::Options o;
     o.dataDirectory = dataDir;
+    o.warmReader = warmReader;
     const std::string prefs = test::makeTempDir("reader") + "/prefs.sqlite3";
     o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
     o.quit = [] {};
@@ -448,6 +451,23 @@ TEST(BibleReaderFixtures, BibleThatCannotLoadShowsAnEmptyPageAndIsNotAskedAgain)
   EXPECT_LE(notified, 1);  // at most the deferred read record
   EXPECT_FALSE(reader.loading());
   EXPECT_FALSE(w.state().repo().isBibleLoading("kjv"));
+}
+
+// With the warm-up on, as in the app: once it has walked the primary Bible, opening a chapter
+// shapes no word, since the reader shares its measurer; a new text scale walks it again.
+TEST(BibleReaderFixtures, WarmUpShapesThePrimaryBibleBeforeAChapterOpens) {
+  ReaderWindow w(std::string(CV_FIXTURES_DIR) + "/content", 560, 900, true);
+  const ReaderWarmup* warm = w.app->readerWarmup();
+  ASSERT_NE(warm, nullptr);
+  ASSERT_TRUE(runUntil([&] { return warm->done(); }));
+  const int shaped = warm->measure()->counts().shaped;
+  EXPECT_GT(shaped, 0);
+  BibleReaderScreen& reader = w.open(43, 3);
+  ASSERT_NE(reader.tileOf(1), nullptr);
+  EXPECT_EQ(RichMeasure::forContext(reader.create_pango_context()), warm->measure());
+  EXPECT_EQ(warm->measure()->counts().shaped, shaped);
+  w.state().setTextScale(1.4);
+  EXPECT_TRUE(runUntil([&] { return warm->done() && warm->measure()->counts().shaped > shaped; }));
 }
 
 TEST(BibleReaderFixtures, CommentaryChipAndIconsAndAChapterTheVersionLacks) {

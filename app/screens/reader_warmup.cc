@@ -1,0 +1,125 @@
+// The reader's fonts and the primary Bible's words readied in low-priority idle slices.
+#include "screens/reader_warmup.h"
+
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+#include <glib.h>
+
+#include "app_state.h"
+#include "data/repository.h"
+#include "platform/text.h"
+#include "screens/bible_reader_model.h"
+#include "text/rich_layout.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/reading_fonts_model.h"
+
+namespace cv {
+namespace {
+
+// Every letter, digit and mark a verse commonly holds, so one layout per style loads the
+// glyphs a chapter's first frame would otherwise load one by one.
+constexpr const char* kSample =
+    "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;:!?'-()[] "
+    "\xE2\x80\x98\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94\xE2\x80\x93\xC2\xB6";
+
+}  // namespace
+
+ReaderWarmup::ReaderWarmup(const AppState& state, const CvThemeHost& theme,
+                           Glib::RefPtr<Pango::Context> context)
+    : _state(state),
+      _theme(theme),
+      _context(std::move(context)),
+      _measure(RichMeasure::forContext(_context)) {}
+
+ReaderWarmup::~ReaderWarmup() { _idle.disconnect(); }
+
+void ReaderWarmup::update() {
+  const std::string& key = _state.repo().primaryKey();
+  const double scale = _theme.textScale();
+  if (_started && key == _versionKey && _state.typeface() == _typeface && scale == _scale) return;
+  const auto bible = _state.repo().bibleIfLoaded(key);
+  if (!bible || bible->isEmpty()) return;  // asked again when the load ends
+  _idle.disconnect();
+  _versionKey = key;
+  _typeface = _state.typeface();
+  _scale = scale;
+  _started = true;
+  _fontsDone = false;
+  _chapters.clear();
+  _next = 0;
+  for (const auto& [book, chapters] : bible->books()) {
+    for (const auto& entry : chapters) _chapters.emplace_back(book, entry.first);
+  }
+  _idle = Glib::signal_idle().connect([this] { return step(kSliceMs); }, G_PRIORITY_LOW);
+}
+
+void ReaderWarmup::_warmFonts() {
+  // The verse styles as the reader composes them: body, italics, words of Christ, the verse
+  // number and both icons; then an omitted verse's note.
+  VerseTileInputs t;
+  t.verse = 1234567890;
+  t.text = text::toU16(kSample);
+  const int n = static_cast<int>(t.text.size());
+  t.italicRanges = {{n / 3, 2 * n / 3}};
+  t.redRanges = {{2 * n / 3, n}};
+  t.bookmarked = true;
+  t.hasComment = true;
+  t.fontFamily = readingFontFamily(_typeface);
+  t.fontFallback = readingFontFallback(_typeface);
+  VerseTileInputs omitted = t;
+  omitted.text.clear();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 64, 64);
+  auto cr = Cairo::Context::create(surface);
+  for (const VerseTileInputs* tile : {&t, &omitted}) {
+    VerseTags tags;
+    tags.retag(*tile);
+    RichLayout layout(_context);
+    layout.setText(verseParagraph(*tile, tags, _theme.theme()), _scale);
+    layout.setWidth(360);
+    layout.paint(cr);
+  }
+}
+
+bool ReaderWarmup::step(double budgetMs) {
+  const auto bible = _state.repo().bibleIfLoaded(_versionKey);
+  if (!bible) {
+    _next = _chapters.size();
+    return false;
+  }
+  if (!_fontsDone) {
+    _fontsDone = true;
+    _warmFonts();
+    return !done();
+  }
+  const RedLetter& italics = _state.repo().italicsFor(_versionKey);
+  const std::optional<std::string> family = readingFontFamily(_typeface);
+  const std::vector<std::string> fallback = readingFontFallback(_typeface);
+  const Theme& theme = _theme.theme();
+  const gint64 until = g_get_monotonic_time() + static_cast<gint64>(budgetMs * 1000);
+  std::vector<RichText> paragraphs;
+  std::vector<const RichText*> all;
+  const VerseTags untagged;
+  while (!done() && g_get_monotonic_time() < until) {
+    const auto [book, chapter] = _chapters[_next++];
+    const Bible::Chapter& verses = bible->chapter(book, chapter);
+    paragraphs.clear();
+    paragraphs.reserve(verses.size());
+    for (std::size_t i = 0; i < verses.size(); ++i) {
+      VerseTileInputs t;
+      t.index = static_cast<int>(i);
+      t.verse = t.index + 1;
+      t.text = verses[i];
+      for (const auto& [s, e] : italics.verse(book, chapter, t.verse))
+        t.italicRanges.push_back({s, e});
+      t.fontFamily = family;
+      t.fontFallback = fallback;
+      paragraphs.push_back(verseParagraph(t, untagged, theme));
+    }
+    all.clear();
+    for (const RichText& p : paragraphs) all.push_back(&p);
+    _measure->prepare(all, _scale);
+  }
+  return !done();
+}
+
+}  // namespace cv
