@@ -4,9 +4,11 @@
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 #include <glib.h>
+#include <pangomm/layout.h>
 
 #include "app_state.h"
 #include "data/repository.h"
+#include "platform/fonts.h"
 #include "platform/text.h"
 #include "screens/bible_reader_model.h"
 #include "text/rich_layout.h"
@@ -21,6 +23,24 @@ namespace {
 constexpr const char* kSample =
     "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;:!?'-()[] "
     "\xE2\x80\x98\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94\xE2\x80\x93\xC2\xB6";
+
+// The reader's chrome as the theme and the kit style it: the app bar's title, the chapter bar's
+// text buttons and the chips (sizes scaled with the text), and its icon buttons. Pango measures
+// a line in an icon font with a Latin sample, so the sample also loads the fallback it takes.
+struct ChromeFont {
+  const char* family;
+  double px;
+  int weight;
+  bool scaled;
+};
+constexpr ChromeFont kChrome[] = {
+    {"Lato", 15, 500, true},
+    {"Lato", 12.5, 500, true},
+    {"Lato", 11.5, 400, true},
+    {fonts::kMaterialIcons, 18, 400, false},
+    {fonts::kMaterialIcons, 20, 400, false},
+    {fonts::kPhosphorRegular, 20, 400, false},
+};
 
 }  // namespace
 
@@ -77,6 +97,18 @@ void ReaderWarmup::_warmFonts() {
     layout.setText(verseParagraph(*tile, tags, _theme.theme()), _scale);
     layout.setWidth(360);
     layout.paint(cr);
+  }
+  for (const ChromeFont& f : kChrome) {
+    Pango::FontDescription desc;
+    desc.set_family(f.family);
+    desc.set_absolute_size((f.scaled ? f.px * _scale : f.px) * PANGO_SCALE);
+    desc.set_weight(static_cast<Pango::Weight>(f.weight));
+    Glib::RefPtr<Pango::Layout> layout = Pango::Layout::create(_context);
+    layout->set_font_description(desc);
+    layout->set_text(kSample);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    layout->show_in_cairo_context(cr);
   }
 }
 
