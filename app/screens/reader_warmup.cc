@@ -6,6 +6,8 @@
 #include <glib.h>
 #include <pangomm/layout.h>
 
+#include <iterator>
+
 #include "app_state.h"
 #include "data/repository.h"
 #include "platform/fonts.h"
@@ -64,7 +66,7 @@ void ReaderWarmup::update() {
   _typeface = _state.typeface();
   _scale = scale;
   _started = true;
-  _fontsDone = false;
+  _fontItem = 0;
   _chapters.clear();
   _next = 0;
   for (const auto& [book, chapters] : bible->books()) {
@@ -73,43 +75,41 @@ void ReaderWarmup::update() {
   _idle = Glib::signal_idle().connect([this] { return step(kSliceMs); }, G_PRIORITY_LOW);
 }
 
-void ReaderWarmup::_warmFonts() {
-  // The verse styles as the reader composes them: body, italics, words of Christ, the verse
-  // number and both icons; then an omitted verse's note.
-  VerseTileInputs t;
-  t.verse = 1234567890;
-  t.text = text::toU16(kSample);
-  const int n = static_cast<int>(t.text.size());
-  t.italicRanges = {{n / 3, 2 * n / 3}};
-  t.redRanges = {{2 * n / 3, n}};
-  t.bookmarked = true;
-  t.hasComment = true;
-  t.fontFamily = readingFontFamily(_typeface);
-  t.fontFallback = readingFontFallback(_typeface);
-  VerseTileInputs omitted = t;
-  omitted.text.clear();
+bool ReaderWarmup::_warmFont(std::size_t item) {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 64, 64);
   auto cr = Cairo::Context::create(surface);
-  for (const VerseTileInputs* tile : {&t, &omitted}) {
+  if (item < 3) {
+    // The verse styles as the reader composes them, one or two faces at a time: body text with
+    // the verse number; italics (the words of Christ only change the colour); the bookmark and
+    // commentary icons with an omitted verse's note.
+    VerseTileInputs t;
+    t.verse = 1234567890;
+    if (item < 2) t.text = text::toU16(kSample);
+    if (item == 1) t.italicRanges = {{0, static_cast<int>(t.text.size())}};
+    t.bookmarked = t.hasComment = item == 2;
+    t.fontFamily = readingFontFamily(_typeface);
+    t.fontFallback = readingFontFallback(_typeface);
     VerseTags tags;
-    tags.retag(*tile);
+    tags.retag(t);
     RichLayout layout(_context);
-    layout.setText(verseParagraph(*tile, tags, _theme.theme()), _scale);
+    layout.setText(verseParagraph(t, tags, _theme.theme()), _scale);
     layout.setWidth(360);
     layout.paint(cr);
+    return true;
   }
-  for (const ChromeFont& f : kChrome) {
-    Pango::FontDescription desc;
-    desc.set_family(f.family);
-    desc.set_absolute_size((f.scaled ? f.px * _scale : f.px) * PANGO_SCALE);
-    desc.set_weight(static_cast<Pango::Weight>(f.weight));
-    Glib::RefPtr<Pango::Layout> layout = Pango::Layout::create(_context);
-    layout->set_font_description(desc);
-    layout->set_text(kSample);
-    int w = 0, h = 0;
-    layout->get_pixel_size(w, h);
-    layout->show_in_cairo_context(cr);
-  }
+  if (item - 3 >= std::size(kChrome)) return false;
+  const ChromeFont& f = kChrome[item - 3];
+  Pango::FontDescription desc;
+  desc.set_family(f.family);
+  desc.set_absolute_size((f.scaled ? f.px * _scale : f.px) * PANGO_SCALE);
+  desc.set_weight(static_cast<Pango::Weight>(f.weight));
+  Glib::RefPtr<Pango::Layout> layout = Pango::Layout::create(_context);
+  layout->set_font_description(desc);
+  layout->set_text(kSample);
+  int w = 0, h = 0;
+  layout->get_pixel_size(w, h);
+  layout->show_in_cairo_context(cr);
+  return true;
 }
 
 bool ReaderWarmup::step(double budgetMs) {
@@ -118,10 +118,10 @@ bool ReaderWarmup::step(double budgetMs) {
     _next = _chapters.size();
     return false;
   }
-  if (!_fontsDone) {
-    _fontsDone = true;
-    _warmFonts();
-    return !done();
+  // One font item per slice: a face's first loading can take a few milliseconds.
+  if (_fontItem != kFontsDone) {
+    _fontItem = _warmFont(_fontItem) ? _fontItem + 1 : kFontsDone;
+    if (_fontItem != kFontsDone) return true;
   }
   const RedLetter& italics = _state.repo().italicsFor(_versionKey);
   const std::optional<std::string> family = readingFontFamily(_typeface);

@@ -43,7 +43,9 @@ class ReaderWarmup {
   static constexpr double kSliceMs = 2.0;
 
  private:
-  void _warmFonts();
+  // Lays out the reader's styles' item `item` (its verse styles, then its chrome's fonts); false
+  // past the last.
+  bool _warmFont(std::size_t item);
 
   const AppState& _state;
   const CvThemeHost& _theme;
@@ -54,7 +56,8 @@ class ReaderWarmup {
   std::string _typeface;
   double _scale = 0;
   bool _started = false;
-  bool _fontsDone = false;
+  static constexpr std::size_t kFontsDone = static_cast<std::size_t>(-1);
+  std::size_t _fontItem = kFontsDone;
   std::vector<std::pair<int, int>> _chapters;  // (book, chapter) in the Bible's order
   std::size_t _next = 0;
   sigc::connection _idle;
