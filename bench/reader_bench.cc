@@ -248,7 +248,8 @@ BENCHMARK(BM_Psalm119GotoToFirstFrame)->UseManualTime()->Unit(benchmark::kMillis
 // Scrolling through the whole of Psalm 119 at a steady 1800 px/s: each frame clock tick moves
 // the list by its share of the elapsed time. Every frame's work (events, layout, paint) is
 // timed from the frame clock's before-paint to its after-paint: update, layout and paint
-// (goal: no frame over 16 ms).
+// (goal: no frame over 16 ms). Counted over every iteration: `frames` per pass, `late_frames`
+// the gaps between frame times longer than one 16.7 ms slot.
 void BM_Psalm119ScrollFrames(benchmark::State& state) {
   App& a = app();
   if (!a.ok) return state.SkipWithError("the bundle did not start");
@@ -275,6 +276,8 @@ void BM_Psalm119ScrollFrames(benchmark::State& state) {
                                         }),
                                         &frames);
   auto adj = r->scrollAdjustment();
+  // Every iteration's scrolling frames, not only the last one's.
+  std::vector<double> allWork, allIntervals;
   for (auto _ : state) {
     adj->set_value(0);
     a.untilPainted([] { return true; });
@@ -303,25 +306,29 @@ void BM_Psalm119ScrollFrames(benchmark::State& state) {
       return atEnd;
     }, 60000);
     gtk_widget_remove_tick_callback(GTK_WIDGET(r->list().gobj()), tick);
+    allWork.insert(allWork.end(), frames.work.begin(), frames.work.end());
+    allIntervals.insert(allIntervals.end(), frames.interval.begin(), frames.interval.end());
     a.untilPainted([] { return true; });
   }
   g_signal_handler_disconnect(clock, before);
   g_signal_handler_disconnect(clock, after);
-  std::vector<double> work = frames.work;
+  std::vector<double> work = allWork;
   std::sort(work.begin(), work.end());
   const auto pct = [&](double p) {
     return work.empty() ? 0.0 : work[std::min(work.size() - 1, static_cast<std::size_t>(p * work.size()))];
   };
   double sum = 0;
   for (double w : work) sum += w;
-  state.counters["frames"] = static_cast<double>(work.size());
+  state.counters["frames"] = static_cast<double>(work.size()) / static_cast<double>(state.iterations());
   state.counters["work_mean_ms"] = work.empty() ? 0 : sum / static_cast<double>(work.size());
   state.counters["work_p99_ms"] = pct(0.99);
   state.counters["work_max_ms"] = work.empty() ? 0 : work.back();
   state.counters["over_16ms"] =
       static_cast<double>(std::count_if(work.begin(), work.end(), [](double w) { return w > 16.0; }));
   state.counters["interval_max_ms"] =
-      frames.interval.empty() ? 0 : *std::max_element(frames.interval.begin(), frames.interval.end());
+      allIntervals.empty() ? 0 : *std::max_element(allIntervals.begin(), allIntervals.end());
+  state.counters["late_frames"] = static_cast<double>(
+      std::count_if(allIntervals.begin(), allIntervals.end(), [](double i) { return i > 17.5; }));
   a.nav().pop();
   a.settle();
 }
