@@ -111,13 +111,16 @@ struct FrameWork {
 constexpr int kAfterMs = 150;
 
 // Per iteration means of the frames painted and the UI thread's CPU time up to the frame shown,
-// the slowest frame's work in the 150 ms after it, and the first iteration's time (for the push,
-// the reader's first showing in the process).
+// the slowest frame's work in the 150 ms after it, and the first iteration's time and CPU time
+// (for the push, the reader's first showing in the process).
 struct ActionFigures {
-  double frames = 0, cpuMs = 0, afterMaxMs = 0, firstMs = 0;
+  double frames = 0, cpuMs = 0, afterMaxMs = 0, firstMs = 0, firstCpuMs = 0;
   int runs = 0;
   void add(int f, double cpu, double after, double ms) {
-    if (runs == 0) firstMs = ms;
+    if (runs == 0) {
+      firstMs = ms;
+      firstCpuMs = cpu;
+    }
     frames += f;
     cpuMs += cpu;
     afterMaxMs = std::max(afterMaxMs, after);
@@ -129,6 +132,7 @@ struct ActionFigures {
     state.counters["cpu_ms"] = cpuMs / runs;
     state.counters["after_max_ms"] = afterMaxMs;
     state.counters["first_ms"] = firstMs;
+    state.counters["first_cpu_ms"] = firstCpuMs;
   }
 };
 
