@@ -184,7 +184,8 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   // Top bar: flat, title at the start.
   rule(".cv-appbar", "  background-color: " + h(c.surface) + ";\n  color: " + h(c.onSurface) +
                          ";\n  min-height: 56px;\n  padding: 0 4px;\n");
-  rule(".cv-appbar-title", "  font-size: " + fs(15) + ";\n  font-weight: 500;\n  color: " + h(c.onSurface) +
+  rule(".cv-appbar-title", "  font-size: " + fs(kAppBarTitleText.size) + ";\n  font-weight: " +
+                               std::to_string(kAppBarTitleText.weight) + ";\n  color: " + h(c.onSurface) +
                                ";\n  margin: 0 12px;\n");
   rule(".cv-appbar .cv-icon-button", "  color: " + h(c.onSurface) + ";\n");
 
@@ -196,7 +197,7 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule("button.cv-chip, .cv-chip",
        "  background-color: transparent;\n  background-image: none;\n  box-shadow: none;\n  text-shadow: none;\n"
        "  border: 1px solid " + h(t.border) + ";\n  border-radius: 8px;\n  padding: 2px 4px;\n  min-height: 0;\n"
-       "  min-width: 0;\n  color: " + h(c.onSurface) + ";\n  font-size: " + fs(11.5) + ";\n");
+       "  min-width: 0;\n  color: " + h(c.onSurface) + ";\n  font-size: " + fs(kChipText.size) + ";\n");
   rule(".cv-chip label", "  padding: 4px 8px;\n");
   // A chip made of parts (a press target and a close control) draws its parts flat.
   rule(".cv-chip button",
@@ -233,9 +234,10 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   // Buttons.
   rule("button.cv-text-button",
        "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
-       "  text-shadow: none;\n  color: " + h(t.accent) + ";\n  font-size: " + fs(12.5) +
-           ";\n  font-weight: 500;\n  padding: 6px 12px;\n  border-radius: 20px;\n");
-  rule("button.cv-text-button label", "  font-weight: 500;\n");
+       "  text-shadow: none;\n  color: " + h(t.accent) + ";\n  font-size: " + fs(kTextButtonText.size) +
+           ";\n  font-weight: " + std::to_string(kTextButtonText.weight) +
+           ";\n  padding: 6px 12px;\n  border-radius: 20px;\n");
+  rule("button.cv-text-button label", "  font-weight: " + std::to_string(kTextButtonText.weight) + ";\n");
   rule("button.cv-text-button:hover", "  background-color: " + alpha(t.accent, 0.08) + ";\n");
   rule("button.cv-filled-button",
        "  background-color: " + h(c.primary) + ";\n  background-image: none;\n  color: " + h(c.onPrimary) +

@@ -45,6 +45,17 @@ struct CvTextStyle {
 // Kicker (small upper label): size 9, weight 600, letter spacing 1.53, line height 1.0.
 CvTextStyle cvKickerStyle(Rgb color);
 
+// A font size in logical pixels (before the text scale) and a CSS weight.
+struct CvFontSize {
+  double size;
+  int weight;
+};
+// The bars' text as the theme CSS sets it: an app bar's title, a text button's label and a
+// chip's label.
+inline constexpr CvFontSize kAppBarTitleText{15, 500};
+inline constexpr CvFontSize kTextButtonText{12.5, 500};
+inline constexpr CvFontSize kChipText{11.5, 400};
+
 struct Theme {
   Brightness brightness = Brightness::light;
   ColorScheme colors;

@@ -177,5 +177,7 @@ RichText verseParagraph(const VerseTileInputs& tile, const VerseTags& tags, cons
 // Icon code points of the Material icon font used in the paragraph.
 inline constexpr char16_t kIconBookmark = 0xE866;
 inline constexpr char16_t kIconMenuBook = 0xEA19;
+// The chip row's icons (commentary, Strong's), in pixels.
+inline constexpr double kReaderChipIconSize = 18;
 
 }  // namespace cv

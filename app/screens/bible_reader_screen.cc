@@ -47,7 +47,7 @@ constexpr int kEstimateSlice = 32;  // rows composed and measured per idle slice
 
 Gtk::Widget& chevronButtonContent(Gtk::Button& button, char32_t glyph, bool iconFirst, const std::string& name) {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
-  auto* icon = Gtk::make_managed<CvIcon>(glyph, CvIconFont::material, 20);
+  auto* icon = Gtk::make_managed<CvIcon>(glyph, CvIconFont::material, CvAppBar::kIconSize);
   auto* label = Gtk::make_managed<Gtk::Label>(L::get("chapter"));
   label->set_ellipsize(Pango::ELLIPSIZE_END);
   label->set_lines(1);
@@ -76,8 +76,8 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
       _state(context.state),
       _book(book),
       _chapter(chapter),
-      _commentaryIcon(kOpenBook, CvIconFont::material, 18),
-      _strongsIcon(kTag, CvIconFont::material, 18) {
+      _commentaryIcon(kOpenBook, CvIconFont::material, kReaderChipIconSize),
+      _strongsIcon(kTag, CvIconFont::material, kReaderChipIconSize) {
   set_name("BibleReaderScreen");
   get_style_context()->add_class("cv-page");
   _verses = readerPage(_state, _book, _chapter).verses;

@@ -13,7 +13,10 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "screens/bible_reader_model.h"
+#include "screens/verse_tile.h"
 #include "text/rich_layout.h"
+#include "theme.h"
+#include "widgets/cv_app_bar.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/reading_fonts_model.h"
 
@@ -26,22 +29,22 @@ constexpr const char* kSample =
     "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;:!?'-()[] "
     "\xE2\x80\x98\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94\xE2\x80\x93\xC2\xB6";
 
-// The reader's chrome as the theme and the kit style it: the app bar's title, the chapter bar's
-// text buttons and the chips (sizes scaled with the text), and its icon buttons. Pango measures
-// a line in an icon font with a Latin sample, so the sample also loads the fallback it takes.
+// The reader's chrome: the app bar's title, the chapter bar's text buttons and the chips (their
+// sizes scaled with the text), and its icons: the chips', and the app bar's and chapter bar's.
+// Pango measures a line in an icon font with a Latin sample, so the sample also loads the
+// fallback it takes.
 struct ChromeFont {
   const char* family;
-  double px;
-  int weight;
+  CvFontSize font;
   bool scaled;
 };
 constexpr ChromeFont kChrome[] = {
-    {"Lato", 15, 500, true},
-    {"Lato", 12.5, 500, true},
-    {"Lato", 11.5, 400, true},
-    {fonts::kMaterialIcons, 18, 400, false},
-    {fonts::kMaterialIcons, 20, 400, false},
-    {fonts::kPhosphorRegular, 20, 400, false},
+    {"Lato", kAppBarTitleText, true},
+    {"Lato", kTextButtonText, true},
+    {"Lato", kChipText, true},
+    {fonts::kMaterialIcons, {kReaderChipIconSize, 400}, false},
+    {fonts::kMaterialIcons, {CvAppBar::kIconSize, 400}, false},
+    {fonts::kPhosphorRegular, {CvAppBar::kIconSize, 400}, false},
 };
 
 }  // namespace
@@ -89,10 +92,8 @@ bool ReaderWarmup::_warmFont(std::size_t item) {
     t.bookmarked = t.hasComment = item == 2;
     t.fontFamily = readingFontFamily(_typeface);
     t.fontFallback = readingFontFallback(_typeface);
-    VerseTags tags;
-    tags.retag(t);
     RichLayout layout(_context);
-    layout.setText(verseParagraph(t, tags, _theme.theme()), _scale);
+    layout.setText(*VerseTile::paragraphFor(t, _theme.theme()), _scale);
     layout.setWidth(360);
     layout.paint(cr);
     return true;
@@ -101,8 +102,8 @@ bool ReaderWarmup::_warmFont(std::size_t item) {
   const ChromeFont& f = kChrome[item - 3];
   Pango::FontDescription desc;
   desc.set_family(f.family);
-  desc.set_absolute_size((f.scaled ? f.px * _scale : f.px) * PANGO_SCALE);
-  desc.set_weight(static_cast<Pango::Weight>(f.weight));
+  desc.set_absolute_size((f.scaled ? f.font.size * _scale : f.font.size) * PANGO_SCALE);
+  desc.set_weight(static_cast<Pango::Weight>(f.font.weight));
   Glib::RefPtr<Pango::Layout> layout = Pango::Layout::create(_context);
   layout->set_font_description(desc);
   layout->set_text(kSample);

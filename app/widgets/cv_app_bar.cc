@@ -7,7 +7,7 @@
 namespace cv {
 
 CvAppBar::CvAppBar(const std::string& title, Back back)
-    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL), _backMode(back), _back(kBackGlyph, "Back", CvIconFont::material, 20) {
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL), _backMode(back), _back(kBackGlyph, "Back", CvIconFont::material, kIconSize) {
   get_style_context()->add_class("cv-appbar");
   set_name("appBar");
   set_size_request(-1, 56);
@@ -55,7 +55,7 @@ void CvAppBar::addAction(Gtk::Widget& action) {
 }
 
 CvIconButton& CvAppBar::addIconAction(char32_t glyph, const std::string& tooltip, std::function<void()> onClick) {
-  auto* button = Gtk::make_managed<CvIconButton>(glyph, tooltip, CvIconFont::material, 20);
+  auto* button = Gtk::make_managed<CvIconButton>(glyph, tooltip, CvIconFont::material, kIconSize);
   if (onClick) button->signal_clicked().connect(std::move(onClick));
   addAction(*button);
   return *button;

@@ -13,6 +13,8 @@ class CvAppBar : public Gtk::Box {
  public:
   // Material "arrow_back".
   static constexpr char32_t kBackGlyph = 0xE5C4;
+  // The back arrow's and the action icons' size, in pixels.
+  static constexpr double kIconSize = 20;
 
   enum class Back { automatic, shown, hidden };
 
