@@ -63,6 +63,8 @@ CorvellaApp::CorvellaApp(Options options)
       _theme(std::make_unique<CvThemeHost>()) {
   set_name("CorvellaApp");
   _theme->attachTo(*this);
+  if (_options.colorScheme == nullptr) _portal = std::make_unique<PortalColorScheme>();
+  _theme->followColorScheme(_options.colorScheme != nullptr ? _options.colorScheme : _portal.get());
   get_style_context()->add_class("cv-root");
   // The interface is English only.
   Gtk::Widget::set_default_direction(Gtk::TEXT_DIR_LTR);

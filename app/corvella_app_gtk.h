@@ -13,6 +13,7 @@
 #include "platform/asset_bundle.h"
 #include "platform/clipboard_gtk.h"
 #include "platform/clock.h"
+#include "platform/color_scheme.h"
 #include "platform/frame_scheduler_gtk.h"
 #include "platform/lifecycle.h"
 #include "platform/memory_pressure.h"
@@ -50,6 +51,9 @@ class CorvellaApp : public Gtk::Overlay {
     // schedules no reminders). Both must outlive the app.
     Clock* clock = nullptr;
     LocalNotificationScheduler* scheduler = nullptr;
+    // Tests only: the desktop's colour scheme in place of the settings portal's. It must
+    // outlive the app.
+    ColorSchemeSource* colorScheme = nullptr;
     // Once the shell shows, ready the reader's fonts and the primary Bible's words in idle time
     // (ReaderWarmup). The app's entry turns it on; tests and benchmarks that build the app see
     // only the work they cause unless they ask for it.
@@ -95,6 +99,7 @@ class CorvellaApp : public Gtk::Overlay {
   GioMemoryPressure _memory;
   WindowLifecycle _lifecycle;
   std::unique_ptr<UrlLauncher> _launcher;
+  std::unique_ptr<PortalColorScheme> _portal;  // when Options::colorScheme is null
   std::unique_ptr<CvThemeHost> _theme;
   std::unique_ptr<AppState> _state;
   AppState::Subscription _watch;

@@ -31,6 +31,11 @@ BibleChapterScreen::BibleChapterScreen(ScreenContext& context, BibleBook book)
 
 BibleChapterScreen::~BibleChapterScreen() { _sub.reset(); }
 
+void BibleChapterScreen::on_map() {
+  Gtk::Box::on_map();
+  _grid.focusUnlessWithin(*this);
+}
+
 void BibleChapterScreen::_refreshTitle() {
   const std::string title = bibleChapterTitle(_book, _context.state.bibleLang());
   if (_bar.title() != title) _bar.setTitle(title);

@@ -22,14 +22,19 @@ class BibleChapterScreen : public Gtk::Box {
   CvAppBar& appBar() { return _bar; }
   VerseGrid& grid() { return _grid; }
 
+ protected:
+  void on_map() override;
+
  private:
   void _refreshTitle();
 
   ScreenContext _context;
   BibleBook _book;
   CvAppBar _bar;
-  Gtk::ScrolledWindow _scroll;
+  // The grid is declared first so it outlives the scrolled window, which clears the grid's
+  // adjustments when it lets go of it.
   VerseGrid _grid;
+  Gtk::ScrolledWindow _scroll;
   AppState::Subscription _sub;
 };
 

@@ -62,6 +62,11 @@ BibleVerseScreen::BibleVerseScreen(ScreenContext& context, BibleBook book, int c
 
 BibleVerseScreen::~BibleVerseScreen() { _sub.reset(); }
 
+void BibleVerseScreen::on_map() {
+  Gtk::Box::on_map();
+  _grid.focusUnlessWithin(*this);
+}
+
 void BibleVerseScreen::_refreshTitle() {
   const std::string title = bibleVerseTitle(_book, _chapter, _context.state.bibleLang());
   if (_bar.title() != title) _bar.setTitle(title);

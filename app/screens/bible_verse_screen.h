@@ -23,6 +23,9 @@ class BibleVerseScreen : public Gtk::Box {
   Gtk::Button& wholeChapterButton() { return _whole; }
   VerseGrid& grid() { return _grid; }
 
+ protected:
+  void on_map() override;
+
  private:
   void _refreshTitle();
 
@@ -32,8 +35,10 @@ class BibleVerseScreen : public Gtk::Box {
   CvAppBar _bar;
   Gtk::Button _whole;
   Gtk::Label _hint;
-  Gtk::ScrolledWindow _scroll;
+  // The grid is declared first so it outlives the scrolled window, which clears the grid's
+  // adjustments when it lets go of it.
   VerseGrid _grid;
+  Gtk::ScrolledWindow _scroll;
   AppState::Subscription _sub;
 };
 

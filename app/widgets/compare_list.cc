@@ -1,6 +1,7 @@
 // The compare tab's rows.
 #include "widgets/compare_list.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app_state.h"
@@ -23,6 +24,7 @@ constexpr std::chrono::milliseconds kCopiedFor{1000};
 BibleCompareList::BibleCompareList(const ScreenContext& context, int book, int chapter, int verse)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _context(context), _book(book), _chapter(chapter), _verse(verse) {
   set_name("bibleCompareList");
+  _scroll.set_name("compareRows");
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.set_propagate_natural_height(true);
   _list.set_margin_bottom(8);
@@ -43,6 +45,24 @@ BibleCompareList::BibleCompareList(const ScreenContext& context, int book, int c
   _spinner = spinner;
   if (!compareReady(_context.state.repo())) _load();
   refresh();
+}
+
+void BibleCompareList::RowsScroll::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                                       int& natural) const {
+  Gtk::ScrolledWindow::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  const Gtk::Widget* child = get_child();
+  if (child == nullptr || !child->get_visible()) return;
+  int room = width;
+  if (!get_overlay_scrolling()) {
+    if (const Gtk::Scrollbar* bar = const_cast<RowsScroll*>(this)->get_vscrollbar()) {
+      int barMin = 0, barNat = 0;
+      bar->get_preferred_width(barMin, barNat);
+      room -= barNat;
+    }
+  }
+  int childMin = 0, childNat = 0;
+  child->get_preferred_height_for_width(std::max(1, room), childMin, childNat);
+  natural = std::max(minimum, childNat);
 }
 
 void BibleCompareList::_load() {

@@ -38,6 +38,15 @@ class BibleCompareList : public Gtk::Box {
     Gtk::Widget* mark = nullptr;
     Gtk::Label* text = nullptr;
   };
+  // Scrolls the rows once they are taller than it may be, and asks for the height the rows take
+  // at the width it is given: a plain scrolled window asks for their height at their natural
+  // width, where each text is one line, and its sheet comes out too short for them.
+  class RowsScroll : public Gtk::ScrolledWindow {
+   protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+    void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  };
+
   void _load();
   void _rebuild();
   void _copy(int i);
@@ -46,7 +55,7 @@ class BibleCompareList : public Gtk::Box {
   int _book, _chapter, _verse;
   bool _ready = false;
   int _loads = 0;
-  Gtk::ScrolledWindow _scroll;
+  RowsScroll _scroll;
   Gtk::Box _list{Gtk::ORIENTATION_VERTICAL};
   Gtk::Widget* _spinner = nullptr;
   std::vector<Row> _rows;

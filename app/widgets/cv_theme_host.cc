@@ -30,6 +30,7 @@ CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
 
 CvThemeHost::~CvThemeHost() {
   for (auto& c : _settingsWatch) c.disconnect();
+  _colorSchemeWatch.disconnect();
   if (_screen) Gtk::StyleContext::remove_provider_for_screen(_screen, _provider);
   detach();
 }
@@ -87,6 +88,7 @@ double CvThemeHost::textScale() const { return composeTextScaler(systemTextScale
 
 bool CvThemeHost::desktopPrefersDark() const {
   if (_darkOverride) return *_darkOverride;
+  if (_colorScheme != nullptr && _colorScheme->scheme() == DesktopColorScheme::preferDark) return true;
   auto settings = Gtk::Settings::get_default();
   if (!settings) return false;
   if (settings->property_gtk_application_prefer_dark_theme().get_value()) return true;
@@ -98,6 +100,13 @@ bool CvThemeHost::desktopPrefersDark() const {
 
 void CvThemeHost::overrideDesktopDark(std::optional<bool> dark) {
   _darkOverride = dark;
+  restyle(false);
+}
+
+void CvThemeHost::followColorScheme(ColorSchemeSource* source) {
+  _colorSchemeWatch.disconnect();
+  _colorScheme = source;
+  if (source != nullptr) _colorSchemeWatch = source->signalChanged().connect([this] { restyle(false); });
   restyle(false);
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "platform/color_scheme.h"
 #include "theme.h"
 
 namespace cv {
@@ -37,10 +38,14 @@ class CvThemeHost : public sigc::trackable {
   // The desktop's text scaling (Xft DPI / 96), 1 when unset.
   double systemTextScale() const;
 
-  // The desktop asks for a dark look: GtkSettings' prefer-dark flag, or a theme name ending
-  // in "-dark". Tests can pin the answer with overrideDesktopDark.
+  // The desktop asks for a dark look: GtkSettings' prefer-dark flag, a theme name ending in
+  // "-dark", or the followed colour scheme source (the settings portal) preferring dark.
+  // Tests can pin the answer with overrideDesktopDark.
   bool desktopPrefersDark() const;
   void overrideDesktopDark(std::optional<bool> dark);
+  // Follows `source` too, live (not owned; null: none). It must outlive this host or be
+  // replaced first.
+  void followColorScheme(ColorSchemeSource* source);
 
   const Theme& theme() const { return _theme; }
   Brightness brightness() const { return _theme.brightness; }
@@ -58,6 +63,8 @@ class CvThemeHost : public sigc::trackable {
   ThemeMode _mode = ThemeMode::system;
   double _userScale = 1.0;
   std::optional<bool> _darkOverride;
+  ColorSchemeSource* _colorScheme = nullptr;
+  sigc::connection _colorSchemeWatch;
   Theme _theme;
   double _appliedScale = 0;
   std::string _css;

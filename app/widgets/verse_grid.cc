@@ -57,6 +57,24 @@ std::optional<GridStep> stepOfKey(guint keyval) {
   }
 }
 
+// +1 for Page Down, -1 for Page Up, 0 for any other key.
+int pageOfKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: return 1;
+    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: return -1;
+    default: return 0;
+  }
+}
+
+// The cell `rows` rows below `from` (above when negative) in its column, held to the first and
+// last rows; the last cell when the last row is too short for the column.
+int rowsStep(int from, int rows, int columns, int count) {
+  if (from < 1 || columns < 1 || count < 1) return 0;
+  const int row = (from - 1) / columns, column = (from - 1) % columns;
+  const int to = std::clamp(row + rows, 0, (count - 1) / columns);
+  return std::min(count, to * columns + column + 1);
+}
+
 bool isActivateKey(guint keyval) {
   return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter ||
          keyval == GDK_KEY_space || keyval == GDK_KEY_KP_Space;
@@ -75,14 +93,22 @@ VerseGrid::VerseGrid(int count, OnTap onTap, std::optional<int> selected, CvInse
   set_can_focus(true);
   set_has_tooltip(true);
   signal_query_tooltip().connect(sigc::mem_fun(*this, &VerseGrid::_tooltip), false);
+  // The wheel and the touchpad: the grid's window takes their events, which it leaves to the
+  // scrolled window above it (a window that does not ask for them passes them to an ancestor's
+  // window, past the scrolled window).
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK |
-             Gdk::KEY_PRESS_MASK | Gdk::FOCUS_CHANGE_MASK);
-  property_vadjustment().signal_changed().connect(sigc::mem_fun(*this, &VerseGrid::_watchAdjustment));
-  property_hadjustment().signal_changed().connect(sigc::mem_fun(*this, &VerseGrid::_configureAdjustments));
+             Gdk::KEY_PRESS_MASK | Gdk::FOCUS_CHANGE_MASK | Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  _adjustmentWatch[0] =
+      property_vadjustment().signal_changed().connect(sigc::mem_fun(*this, &VerseGrid::_watchAdjustment));
+  _adjustmentWatch[1] =
+      property_hadjustment().signal_changed().connect(sigc::mem_fun(*this, &VerseGrid::_configureAdjustments));
   _refreshModel();
 }
 
 VerseGrid::~VerseGrid() {
+  // The scrolled window clears the adjustments when the grid leaves it, which happens after
+  // this body, when the widget is destroyed: nothing of this class may answer that.
+  for (sigc::connection& c : _adjustmentWatch) c.disconnect();
   _vadjustmentChanged.disconnect();
   _follow.reset();
 }
@@ -206,6 +232,13 @@ bool VerseGrid::activate(int number) {
   const OnTap tap = _onTap;
   if (tap) tap(number);
   return true;
+}
+
+void VerseGrid::focusUnlessWithin(Gtk::Widget& page) {
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (window == nullptr || !get_mapped()) return;
+  const Gtk::Widget* focus = window->get_focus();
+  if (focus == nullptr || (focus != &page && !focus->is_ancestor(page))) grab_focus();
 }
 
 void VerseGrid::_redrawCell(int number) {
@@ -428,6 +461,16 @@ bool VerseGrid::on_key_press_event(GdkEventKey* event) {
   const auto mods = event->state & gtk_accelerator_get_default_mod_mask();
   if (mods != 0) return false;
   if (isActivateKey(event->keyval)) return _focus > 0 && activate(_focus);
+  if (const int page = pageOfKey(event->keyval); page != 0) {
+    // A page of rows, as many as the scrolled window shows whole.
+    const double pitch = _geometry.tile + kVerseGridSpacing;
+    const double shown = _vadjustment ? _vadjustment->get_page_size() : get_allocated_height();
+    const int rows = pitch > 0 ? std::max(1, static_cast<int>(std::floor((shown - kVerseGridSpacing) / pitch))) : 1;
+    const int to = rowsStep(_focus, page * rows, _geometry.columns, count());
+    if (to == 0) return false;
+    _setFocus(to);
+    return true;
+  }
   const std::optional<GridStep> step = stepOfKey(event->keyval);
   if (!step) return false;
   const int to = verseGridStep(_focus, *step, _geometry.columns, count());

@@ -3,6 +3,7 @@
 
 #include <gtkmm.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
@@ -19,8 +20,9 @@ namespace cv {
 // Main thread only. One widget draws every cell: the cell rectangles follow the allocated width
 // (VerseGridGeometry), so a new width moves the cells and makes nothing again. A cell behaves
 // as a button: a click on it (press and release on the same cell), or Enter or Space on the
-// focused cell, calls `onTap` with its number and nothing else; the arrow keys, Home and End
-// move the focus between cells and keep the focused one in view. Each cell keeps the name its
+// focused cell, calls `onTap` with its number and nothing else; the arrow keys, Page Up and
+// Page Down, Home and End move the focus between cells and keep the focused one in view. The
+// wheel and the touchpad scroll the scrolled window it is in. Each cell keeps the name its
 // GridCell gives ("verse<n>", "commentedVerse<n>", "chapter<n>"), found with cellNamed.
 // Put straight into a Gtk::ScrolledWindow it scrolls itself (it is scrollable): it is given the
 // visible height and draws the cells under the scroll offset, with no viewport (and its window
@@ -60,6 +62,9 @@ class VerseGrid : public Gtk::Scrollable, public Gtk::DrawingArea {
   int contentHeight() const;
   // What a click on cell `number` does: calls onTap with it. False for no such cell.
   bool activate(int number);
+  // Takes the keyboard focus unless a widget inside `page` has it: a page that was just shown
+  // (the focus is still on the page it covers, or nowhere) gives the keys to its grid.
+  void focusUnlessWithin(Gtk::Widget& page);
   // The cell that has (or would have) the keyboard focus, the one under the pointer, the one
   // held down by the pointer; 0 for none.
   int focusedCell() const { return _focus; }
@@ -123,6 +128,7 @@ class VerseGrid : public Gtk::Scrollable, public Gtk::DrawingArea {
   // The scrolled window's adjustments, when it gave them (else none and no offset).
   Glib::RefPtr<Gtk::Adjustment> _vadjustment;
   sigc::connection _vadjustmentChanged;
+  std::array<sigc::connection, 2> _adjustmentWatch;  // the vadjustment and hadjustment properties
   int _offset = 0;  // whole pixels scrolled down
 };
 

@@ -23,6 +23,7 @@
 #include "screens/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
+#include "support/x_pointer.h"
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
@@ -81,6 +82,53 @@ struct BibleTab {
 };
 
 bool readerRegistered() { return findScreen("BibleReaderScreen") != nullptr; }
+
+// Cell `cell` shows whole inside the grid's visible area.
+bool inView(VerseGrid& grid, int cell) {
+  const Gdk::Rectangle r = grid.cellRect(cell);
+  return r.get_width() > 1 && r.get_y() >= 0 && r.get_y() + r.get_height() <= grid.get_allocated_height();
+}
+
+// A touchpad's smooth scroll of `dy` (in scroll units) over the middle of `widget`, delivered to
+// its window as GDK hands it over.
+void sendSmoothScroll(Gtk::Widget& widget, double dy) {
+  GdkEvent* ev = gdk_event_new(GDK_SCROLL);
+  ev->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  ev->scroll.direction = GDK_SCROLL_SMOOTH;
+  ev->scroll.delta_y = dy;
+  ev->scroll.x = widget.get_allocated_width() / 2.0;
+  ev->scroll.y = widget.get_allocated_height() / 2.0;
+  ev->scroll.time = GDK_CURRENT_TIME;
+  ev->scroll.send_event = TRUE;
+  gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(ev);
+  gdk_event_free(ev);
+}
+
+// Scrolls `grid` by smooth scroll events until cell `cell` is in view; false if the scrolling
+// stopped before.
+bool smoothScrollTo(VerseGrid& grid, int cell) {
+  const Glib::RefPtr<Gtk::Adjustment> adj = grid.get_vadjustment();
+  for (int i = 0; i < 200 && !inView(grid, cell); ++i) {
+    const double before = adj->get_value();
+    sendSmoothScroll(grid, 1);
+    if (!runUntil([&] { return adj->get_value() != before; }, 3000)) return false;
+  }
+  return inView(grid, cell);
+}
+
+// Turns the real wheel over the middle of `grid` until cell `cell` is in view; false if a click
+// moved nothing first.
+bool wheelTo(VerseGrid& grid, int cell, int direction = 1) {
+  const Glib::RefPtr<Gtk::Adjustment> adj = grid.get_vadjustment();
+  test::pointerMoveTo(grid, grid.get_allocated_width() / 2.0, grid.get_allocated_height() / 2.0);
+  for (int i = 0; i < 200 && !inView(grid, cell); ++i) {
+    const double before = adj->get_value();
+    test::pointerWheel(direction);
+    if (!runUntil([&] { return adj->get_value() != before; }, 3000)) return false;
+  }
+  return inView(grid, cell);
+}
 
 TEST(BibleTab, ClicksFromTheBookListToPsalm119Verse105AndBackStepByStep) {
   BibleTab t(bundleData());
@@ -223,6 +271,112 @@ TEST(BibleTab, FieldFiltersInPlaceAndOpensATypedReference) {
   EXPECT_EQ(t.nav().pageCount(), findScreen("BibleSearchScreen") != nullptr ? 2 : 1);
 }
 
+// Back from each grid screen destroys it without a GLib or GTK critical or warning.
+TEST(BibleTab, BackFromTheGridsLogsNothing) {
+  BibleTab t(bundleData());
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(runUntil([&] { return t.shown(t.books()); }));
+  test::LogWatch log;
+  bool chaptersGone = false, versesGone = false;
+  auto gone = [](void* flag) -> void* {
+    *static_cast<bool*>(flag) = true;
+    return nullptr;
+  };
+  t.books().bookRow(1)->clicked();
+  auto* chapters = t.top<BibleChapterScreen>();
+  ASSERT_NE(chapters, nullptr);
+  chapters->add_destroy_notify_callback(&chaptersGone, gone);
+  ASSERT_TRUE(runUntil([&] { return t.shown(chapters->grid(), 1); }));
+  t.click(chapters->grid(), 1);
+  auto* verses = t.top<BibleVerseScreen>();
+  ASSERT_NE(verses, nullptr);
+  verses->add_destroy_notify_callback(&versesGone, gone);
+  ASSERT_TRUE(runUntil([&] { return t.shown(verses->grid(), 1); }));
+  t.key(GDK_KEY_Left, GDK_MOD1_MASK);
+  ASSERT_TRUE(runUntil([&] { return versesGone; }));
+  ASSERT_TRUE(runUntil([&] { return t.shown(t.nav().topPage()); }));
+  t.key(GDK_KEY_Left, GDK_MOD1_MASK);
+  ASSERT_TRUE(runUntil([&] { return chaptersGone; }));
+  EXPECT_EQ(t.nav().pageCount(), 1);
+  std::string logged;
+  for (const std::string& m : log.messages()) logged += m + "\n";
+  EXPECT_TRUE(log.messages().empty()) << logged;
+}
+
+// Page Down, Page Up, Home, End and the arrows move the focused cell and scroll it into view,
+// from the moment the page shows; a touchpad's smooth scrolling reaches the grid's window.
+TEST(BibleTab, KeysAndTheTouchpadScrollThePsalmsAndPsalm119Grids) {
+  BibleTab t(bundleData());
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(runUntil([&] { return t.shown(t.books()); }));
+  t.books().bookRow(19)->clicked();
+  auto* chapters = t.top<BibleChapterScreen>();
+  ASSERT_NE(chapters, nullptr);
+  VerseGrid& psalms = chapters->grid();
+  ASSERT_TRUE(runUntil([&] { return t.shown(psalms, 1); }));
+  const Glib::RefPtr<Gtk::Adjustment> adj = psalms.get_vadjustment();
+  ASSERT_TRUE(adj);
+  ASSERT_FALSE(inView(psalms, 119));
+  EXPECT_TRUE(psalms.get_window()->get_events() & Gdk::SMOOTH_SCROLL_MASK);
+  EXPECT_TRUE(psalms.get_window()->get_events() & Gdk::SCROLL_MASK);
+
+  // Straight after the push the keys go to the grid.
+  for (int i = 0; i < 20 && !inView(psalms, 150); ++i) {
+    const double before = adj->get_value();
+    t.key(GDK_KEY_Page_Down);
+    ASSERT_TRUE(runUntil([&] { return adj->get_value() > before; }, 3000)) << "Page Down " << i + 1;
+    EXPECT_TRUE(inView(psalms, psalms.focusedCell())) << psalms.focusedCell();
+  }
+  EXPECT_TRUE(inView(psalms, 150));
+  t.key(GDK_KEY_Page_Up);
+  EXPECT_TRUE(inView(psalms, psalms.focusedCell()));
+  t.key(GDK_KEY_Home);
+  EXPECT_EQ(psalms.focusedCell(), 1);
+  ASSERT_TRUE(runUntil([&] { return adj->get_value() == 0; }, 3000));
+  t.key(GDK_KEY_End);
+  EXPECT_EQ(psalms.focusedCell(), 150);
+  ASSERT_TRUE(runUntil([&] { return inView(psalms, 150); }, 3000));
+  t.key(GDK_KEY_Home);
+  ASSERT_TRUE(runUntil([&] { return adj->get_value() == 0; }, 3000));
+  for (int i = 0; i < 40 && !inView(psalms, 119) ; ++i) t.key(GDK_KEY_Down);
+  EXPECT_TRUE(inView(psalms, psalms.focusedCell()));
+  EXPECT_GT(adj->get_value(), 0) << "the arrows scrolled the focus into view";
+
+  // The touchpad down to Psalm 119, and its verse grid down to verse 176.
+  t.key(GDK_KEY_Home);
+  ASSERT_TRUE(runUntil([&] { return adj->get_value() == 0; }, 3000));
+  ASSERT_TRUE(smoothScrollTo(psalms, 119));
+  t.click(psalms, 119);
+  auto* verses = t.top<BibleVerseScreen>();
+  ASSERT_NE(verses, nullptr);
+  ASSERT_TRUE(runUntil([&] { return verses->grid().count() == 176 && t.shown(verses->grid(), 1); }));
+  ASSERT_TRUE(smoothScrollTo(verses->grid(), 176));
+  t.key(GDK_KEY_Home);
+  ASSERT_TRUE(runUntil([&] { return verses->grid().get_vadjustment()->get_value() == 0; }, 3000));
+  t.key(GDK_KEY_Page_Down);
+  ASSERT_TRUE(runUntil([&] { return verses->grid().get_vadjustment()->get_value() > 0; }, 3000));
+}
+
+// The real wheel over the grids (X events routed by the server and GDK, as a user's are): down
+// the Psalms to chapter 119, and down its verse grid to verse 176 and back up.
+TEST(BibleGridsPointer, TheWheelScrollsThePsalmsAndPsalm119Grids) {
+  BibleTab t(bundleData());
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(runUntil([&] { return t.shown(t.books()); }));
+  t.books().bookRow(19)->clicked();
+  auto* chapters = t.top<BibleChapterScreen>();
+  ASSERT_NE(chapters, nullptr);
+  ASSERT_TRUE(runUntil([&] { return t.shown(chapters->grid(), 1); }));
+  ASSERT_FALSE(inView(chapters->grid(), 119));
+  ASSERT_TRUE(wheelTo(chapters->grid(), 119)) << "stopped at " << chapters->grid().get_vadjustment()->get_value();
+  t.click(chapters->grid(), 119);
+  auto* verses = t.top<BibleVerseScreen>();
+  ASSERT_NE(verses, nullptr);
+  ASSERT_TRUE(runUntil([&] { return verses->grid().count() == 176 && t.shown(verses->grid(), 1); }));
+  ASSERT_TRUE(wheelTo(verses->grid(), 176));
+  ASSERT_TRUE(wheelTo(verses->grid(), 1, -1));
+}
+
 // The fixture content with a Shona Bible and a commentary on the Psalms as a whole only.
 std::string fixtureWithShonaAndCommentary() {
   const std::string root = test::makeTempDir("content");
@@ -312,6 +466,10 @@ TEST(BibleTabScreenshots, BookListAndGrids) {
       ASSERT_TRUE(scroll);
       scroll->set_value(scroll->get_upper());
       snap("psalms_end");
+      scroll->set_value(0);
+      // Scrolled as a touchpad does until Psalm 119 shows.
+      ASSERT_TRUE(smoothScrollTo(chapters->grid(), 119));
+      snap("psalms_wheel");
       scroll->set_value(0);
       chapters->grid().activate(119);
       auto* verses = t.top<BibleVerseScreen>();

@@ -346,6 +346,48 @@ TEST(VerseStudySheet, CompareListsTheLoadedVersionsAndSwitchesThePrimary) {
   EXPECT_TRUE(w.clipboard.last().starts_with("KJV · John 3:16\nFor God so loved")) << w.clipboard.last();
 }
 
+// The compare tab's sheet is as tall as its rows need, up to its cap: every version's row shows
+// whole, and only a sheet at its cap scrolls the rest. On the fixtures (three short verses) at
+// 560 × 900, and on the bundle's versions at 560 and 1200 wide.
+TEST(VerseStudySheet, TheCompareSheetShowsEveryVersionOrScrollsAtItsCap) {
+  for (const auto& [data, width] : {std::pair{studyData(), 560}, {bundleData(), 560}, {bundleData(), 1200}}) {
+    SCOPED_TRACE(data + " at " + std::to_string(width));
+    StudyWindow w(data);
+    w.window.resize(width, 900);
+    ASSERT_TRUE(runUntil([&] { return w.window.get_allocated_width() == width; }));
+    VerseStudySheet& sheet = w.open(43, 3, StudyTab::compare, 16);
+    ASSERT_TRUE(runUntil([&] { return sheet.compareList() != nullptr && sheet.compareList()->ready(); }));
+    BibleCompareList& list = *sheet.compareList();
+    ASSERT_GE(list.rowCount(), 3);
+    auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(findByName(list, "compareRows"));
+    ASSERT_NE(scroll, nullptr);
+    const int cap = static_cast<int>(w.top().get_allocated_height() * VerseStudySheet::kMaxHeight);
+    // Settled: the rows are laid out and the sheet placed for them.
+    Gtk::Widget& last = list.rowButton(list.rowCount() - 1);
+    ASSERT_TRUE(runUntil([&] {
+      return last.get_allocated_height() > 1 && scroll->get_vadjustment()->get_upper() > 1 && sheet.get_realized();
+    }));
+    test::pumpFor(100);
+    const Glib::RefPtr<Gtk::Adjustment> adj = scroll->get_vadjustment();
+    const bool scrolls = adj->get_upper() > adj->get_page_size() + 1;
+    if (scrolls) {
+      EXPECT_GE(sheet.get_allocated_height(), cap - 1) << "a sheet below its cap cuts its rows off";
+      // The last row can be scrolled to.
+      int x = 0, y = 0;
+      ASSERT_TRUE(last.translate_coordinates(*scroll->get_child(), 0, 0, x, y));
+      EXPECT_LE(y + last.get_allocated_height(), adj->get_upper() + 1);
+    } else {
+      for (int i = 0; i < list.rowCount(); ++i) {
+        Gtk::Widget& row = list.rowButton(i);
+        int x = 0, y = 0;
+        ASSERT_TRUE(row.translate_coordinates(*scroll, 0, 0, x, y));
+        EXPECT_LE(y + row.get_allocated_height(), scroll->get_allocated_height()) << "row " << i << " is cut off";
+      }
+    }
+    if (width == 560 && data == bundleData()) w.screenshot("study_compare_bundle_560");
+  }
+}
+
 TEST(VerseStudySheet, ShonaTitleAndTheKingJamesFallback) {
   StudyWindow w(studyData());
   w.state().setBibleLang("sn");
