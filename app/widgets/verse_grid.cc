@@ -254,7 +254,11 @@ void VerseGrid::_setHover(int number) {
 }
 
 void VerseGrid::_setFocus(int number, bool reveal) {
-  if (number == _focus) return;
+  if (number == _focus) {
+    // Scrolled away from it since (by the wheel, say): a key that lands on it brings it back.
+    if (reveal && number > 0) _revealCell(number);
+    return;
+  }
   _redrawCell(_focus);
   _focus = number;
   _redrawCell(_focus);
@@ -276,12 +280,17 @@ void VerseGrid::_revealCell(int number) {
   if (!translate_coordinates(*scroll->get_child(), r.get_x(), r.get_y(), left, top)) return;
   const Glib::RefPtr<Gtk::Adjustment> adj = scroll->get_vadjustment();
   const double page = adj->get_page_size();
-  const double margin = kVerseGridSpacing;
-  if (top < margin) {
-    adj->set_value(adj->get_value() + top - margin);
-  } else if (top + r.get_height() + margin > page) {
-    adj->set_value(adj->get_value() + top + r.get_height() + margin - page);
+  // The cell keeps the grid's padding clear above and below it, as the first and last rows do:
+  // the bottom padding clears what floats over the page's bottom (the tab bar).
+  const double above = std::max<double>(kVerseGridSpacing, _padding.top);
+  const double below = std::max<double>(kVerseGridSpacing, _padding.bottom);
+  double value = adj->get_value();
+  if (top < above) {
+    value += top - above;
+  } else if (top + r.get_height() + below > page) {
+    value += top + r.get_height() + below - page;
   }
+  adj->set_value(std::clamp(value, adj->get_lower(), std::max(adj->get_lower(), adj->get_upper() - page)));
 }
 
 Gtk::SizeRequestMode VerseGrid::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }

@@ -157,6 +157,7 @@ TEST(ThemeHost, FollowsTheSettingsPortalsColourSchemeLive) {
   ASSERT_TRUE(t.ok());
   CvThemeHost& theme = t.app->theme();
   // Whatever this display's own settings say, they are off for this test.
+  const bool preferDark = Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme();
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
   ASSERT_FALSE(theme.desktopPrefersDark()) << "the display's theme name asks for dark";
   ASSERT_EQ(theme.mode(), ThemeMode::system);
@@ -187,9 +188,10 @@ TEST(ThemeHost, FollowsTheSettingsPortalsColourSchemeLive) {
   t.app->state().setThemeMode(ThemeMode::system);
   ASSERT_TRUE(runUntil([&] { return theme.mode() == ThemeMode::system; }));
   EXPECT_EQ(theme.brightness(), Brightness::dark);
-  // The page's own colours follow.
-  const Gdk::RGBA page = backgroundOf(t.books());
-  EXPECT_LT(luminance(page), 0.1) << page.to_string();
+  // The page's own colours follow (after their transition).
+  EXPECT_TRUE(runUntil([&] { return luminance(backgroundOf(t.books())) < 0.1; }))
+      << backgroundOf(t.books()).to_string();
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = preferDark;
 }
 
 }  // namespace
