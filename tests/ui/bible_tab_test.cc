@@ -75,6 +75,14 @@ struct BibleTab {
     const Gdk::Rectangle r = grid.cellRect(cell);
     test::sendClick(grid, r.get_x() + r.get_width() / 2.0, r.get_y() + r.get_height() / 2.0);
   }
+  // Opens book `book`'s chapter grid from the book list; null if it did not show.
+  BibleChapterScreen* openBook(int book) {
+    if (!runUntil([&] { return shown(books()); })) return nullptr;
+    books().bookRow(book)->clicked();
+    auto* chapters = top<BibleChapterScreen>();
+    if (chapters == nullptr || !runUntil([&] { return shown(chapters->grid(), 1); })) return nullptr;
+    return chapters;
+  }
   void key(guint keyval, GdkModifierType state = GdkModifierType(0)) { test::sendKey(window, keyval, state); }
   void type(const std::string& text) {
     for (const gunichar c : Glib::ustring(text)) key(gdk_unicode_to_keyval(c));
@@ -308,12 +316,9 @@ TEST(BibleTab, BackFromTheGridsLogsNothing) {
 TEST(BibleTab, KeysAndTheTouchpadScrollThePsalmsAndPsalm119Grids) {
   BibleTab t(bundleData());
   ASSERT_TRUE(t.ok());
-  ASSERT_TRUE(runUntil([&] { return t.shown(t.books()); }));
-  t.books().bookRow(19)->clicked();
-  auto* chapters = t.top<BibleChapterScreen>();
+  BibleChapterScreen* chapters = t.openBook(19);
   ASSERT_NE(chapters, nullptr);
   VerseGrid& psalms = chapters->grid();
-  ASSERT_TRUE(runUntil([&] { return t.shown(psalms, 1); }));
   const Glib::RefPtr<Gtk::Adjustment> adj = psalms.get_vadjustment();
   ASSERT_TRUE(adj);
   ASSERT_FALSE(inView(psalms, 119));
@@ -362,11 +367,8 @@ TEST(BibleTab, KeysAndTheTouchpadScrollThePsalmsAndPsalm119Grids) {
 TEST(BibleGridsPointer, TheWheelScrollsThePsalmsAndPsalm119Grids) {
   BibleTab t(bundleData());
   ASSERT_TRUE(t.ok());
-  ASSERT_TRUE(runUntil([&] { return t.shown(t.books()); }));
-  t.books().bookRow(19)->clicked();
-  auto* chapters = t.top<BibleChapterScreen>();
+  BibleChapterScreen* chapters = t.openBook(19);
   ASSERT_NE(chapters, nullptr);
-  ASSERT_TRUE(runUntil([&] { return t.shown(chapters->grid(), 1); }));
   ASSERT_FALSE(inView(chapters->grid(), 119));
   ASSERT_TRUE(wheelTo(chapters->grid(), 119)) << "stopped at " << chapters->grid().get_vadjustment()->get_value();
   t.click(chapters->grid(), 119);
