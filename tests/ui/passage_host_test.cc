@@ -21,6 +21,7 @@
 #include "support/x_pointer.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/record_read.h"
 
 namespace cv {
 namespace {
@@ -322,13 +323,17 @@ TEST(PassageHostPage, HoldAndDragThenBackClearsTheSelectionBeforeItPops) {
     EXPECT_EQ(ranges.front().verse, 1);
     EXPECT_EQ(ranges.back().verse, 3);
     EXPECT_EQ(ranges[1], (UnitRange{2, 0, static_cast<int>(host.textOf(2)->size())}));
-    if (lazy) EXPECT_EQ(host.list().heldRow(), 0);  // the pressed row stays built while dragged away
+    if (lazy) {
+      EXPECT_EQ(host.list().heldRow(), 0);  // the pressed row stays built while dragged away
+    }
     ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
 
     h.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);  // system back: clears, stays
     EXPECT_FALSE(host.selection().active());
     EXPECT_EQ(tab.pageCount(), pages);
-    if (lazy) EXPECT_EQ(host.list().heldRow(), -1);
+    if (lazy) {
+      EXPECT_EQ(host.list().heldRow(), -1);
+    }
     ASSERT_TRUE(runUntil([&] { return !host.bar().showing(); }));
     h.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);  // and now pops
     ASSERT_TRUE(runUntil([&] { return tab.pageCount() == pages - 1; }));
