@@ -319,7 +319,6 @@ void BM_UnrelatedStateChangeListenerWork(benchmark::State& state) {
   Clock::time_point first;
   double work = 0;
   int notified = 0;
-  const std::size_t before = app.listenerCount();
   auto start = app.listen([&] { first = Clock::now(); });
   w.open();
   if (!pumpUntil([&] { return !w.host->selection().builtUnits().empty(); })) {
@@ -330,16 +329,16 @@ void BM_UnrelatedStateChangeListenerWork(benchmark::State& state) {
     work = msSince(first);
     ++notified;
   });
-  const std::size_t added = app.listenerCount() - before - 2;
   int i = 0;
   for (auto _ : state) {
     const int seen = notified;
     // Alternating keys, so each change is a real one.
     app.recordRead(i++ % 2 ? "hymn:new:1" : "hymn:new:2");
+    // The history notifies after the next frame, and nothing else asks for one.
+    gtk_widget_queue_draw(GTK_WIDGET(w.window.gobj()));
     if (!pumpUntil([&] { return notified > seen; })) return state.SkipWithError("no notification");
     state.SetIterationTime(work / 1000.0);
   }
-  state.counters["hostListeners"] = static_cast<double>(added);
   end.reset();
   start.reset();
   w.close();
