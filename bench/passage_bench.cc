@@ -226,11 +226,11 @@ struct Window {
                                       w->cpuAtLayout - w->cpuAtUpdate, w->cpuAtPaint - w->cpuAtLayout,
                                       cpu - w->cpuAtPaint, w->cpuAtBefore - w->cpuAtAfter,
                                       w->listDrew ? "drew" : "    ",
-                                      w->host ? w->host->scroll().get_vadjustment()->get_value() : 0.0);
+                                      w->host ? w->host->adjustment()->get_value() : 0.0);
                          w->cpuAtAfter = cpu;
                        }
                        if (w->host && w->listDrew) {
-                         const double offset = w->host->scroll().get_vadjustment()->get_value();
+                         const double offset = w->host->adjustment()->get_value();
                          if (offset != w->shownOffset) {
                            if (w->shown > 0) {
                              const double slots =
@@ -252,7 +252,7 @@ struct Window {
     host = Gtk::make_managed<ChapterHost>(*context, ChapterHost::Mode::longChapter, psalm119());
     nav().push(*host);
     host->show_all();
-    host->scroll().signal_draw().connect(
+    host->scrollable().signal_draw().connect(
         [this](const Cairo::RefPtr<Cairo::Context>&) {
           listDrew = true;
           return false;
@@ -308,6 +308,43 @@ void BM_OpenPsalm119HostToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPsalm119HostToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One state change that no unit shows (a reading history entry) with the 176-unit host open:
+// the work of the listeners the host added, timed from a listener connected before the host
+// opened to one connected after it, within the one notification. The passage's notes are taken
+// once, and no unit lays its text out again.
+void BM_UnrelatedStateChangeListenerWork(benchmark::State& state) {
+  Window& w = window();
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  cv::AppState& app = w.app->state();
+  Clock::time_point first;
+  double work = 0;
+  int notified = 0;
+  auto start = app.listen([&] { first = Clock::now(); });
+  w.open();
+  if (!pumpUntil([&] { return !w.host->selection().builtUnits().empty(); })) {
+    return state.SkipWithError("the host did not lay out");
+  }
+  w.nextFrame();
+  auto end = app.listen([&] {
+    work = msSince(first);
+    ++notified;
+  });
+  int i = 0;
+  for (auto _ : state) {
+    const int seen = notified;
+    // Alternating keys, so each change is a real one.
+    app.recordRead(i++ % 2 ? "hymn:new:1" : "hymn:new:2");
+    // The history notifies after the next frame, and nothing else asks for one.
+    gtk_widget_queue_draw(GTK_WIDGET(w.window.gobj()));
+    if (!pumpUntil([&] { return notified > seen; })) return state.SkipWithError("no notification");
+    state.SetIterationTime(work / 1000.0);
+  }
+  end.reset();
+  start.reset();
+  w.close();
+}
+BENCHMARK(BM_UnrelatedStateChangeListenerWork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
 // A selection held from verse 1; each step moves the focus to another word of verse 5 or 6, so
 // two units change their overlay. Measured: the handler (hit test, notify, restyle) and then
 // the frame that shows it (layout and paint), and the whole to the painted frame.
@@ -358,7 +395,7 @@ void BM_ScrollFrame(benchmark::State& state) {
   w.host->selection().start(w.pointOf(2, 2));
   w.host->selection().end();
   w.nextFrame();
-  auto adjustment = w.host->scroll().get_vadjustment();
+  auto adjustment = w.host->adjustment();
   double frameMax = 0, frameSum = 0, cpuMax = 0, cpuSum = 0;
   for (auto _ : state) {
     const double max = adjustment->get_upper() - adjustment->get_page_size();
@@ -417,7 +454,7 @@ void BM_AutoScrollFrames(benchmark::State& state) {
     cpuSum += w.lastFrameCpu;
     // At either end the offset stops moving and nothing more is shown: turn round. The frame
     // after a turn starts the other way and is not a late one.
-    auto adjustment = w.host->scroll().get_vadjustment();
+    auto adjustment = w.host->adjustment();
     if (adjustment->get_value() >= adjustment->get_upper() - adjustment->get_page_size() - 1) {
       selection.update({viewport.left() + 60, viewport.top() + 30});
       ++turns;

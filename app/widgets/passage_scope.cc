@@ -1,18 +1,68 @@
-// The passage scope, the scrolled list as a scroll port with its frame ticks, and the prose
-// reference opener.
+// The passage scope with its one state listener, the scrolled list as a scroll port with its
+// frame ticks, and the prose reference opener.
 #include "widgets/passage_scope.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
 #include "screens/screen_registry.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/passage_text.h"
 
 namespace cv {
 
-PassageScope::PassageScope(ScreenContext& context, PassageSelection& selection, PassageInfo info)
-    : _context(context), _selection(selection), _info(std::move(info)) {
+PassageScope::PassageScope(const ScreenContext& context, PassageSelection& selection, PassageInfo info,
+                           BibleRefOpener openRef)
+    : _context(context),
+      _selection(selection),
+      _info(std::move(info)),
+      _openRef(std::move(openRef)),
+      _notes(std::make_shared<const std::vector<PassageNote>>(passageNotesIn(_context.state, _info.itemKey))) {
   set_name("passage-scope");
   set_visible_window(false);
+  _stateListener = _context.state.listen([this] { _stateChanged(); });
+  _themeWatch = _context.theme.signal_changed().connect([this] { _themeChanged(); });
+}
+
+PassageScope::~PassageScope() {
+  _stateListener.reset();
+  _themeWatch.disconnect();
+  // Views still below it (their container goes after the scope) stop pointing at it.
+  const std::vector<PassageText*> views = std::move(_views);
+  for (PassageText* view : views) view->scopeGone(*this);
+}
+
+void PassageScope::addUnitView(PassageText& view) {
+  if (std::find(_views.begin(), _views.end(), &view) == _views.end()) _views.push_back(&view);
+}
+
+void PassageScope::removeUnitView(PassageText& view) { std::erase(_views, &view); }
+
+void PassageScope::_stateChanged() {
+  // One scan of the notes for the whole passage; each unit lays its text out again only when
+  // what it shows changed.
+  _notes = std::make_shared<const std::vector<PassageNote>>(passageNotesIn(_context.state, _info.itemKey));
+  const std::vector<PassageText*> views = _views;
+  for (PassageText* view : views) {
+    if (std::find(_views.begin(), _views.end(), view) != _views.end()) view->stateChanged();
+  }
+}
+
+void PassageScope::_themeChanged() {
+  const std::vector<PassageText*> views = _views;
+  for (PassageText* view : views) {
+    if (std::find(_views.begin(), _views.end(), view) != _views.end()) view->restyle();
+  }
+}
+
+void PassageScope::openRef(const RefMatch& ref) const {
+  if (_openRef) {
+    _openRef(_context, ref);
+    return;
+  }
+  openProseRef(_context, ref);
 }
 
 PassageScope* PassageScope::maybeOf(const Gtk::Widget& widget) {
@@ -37,8 +87,17 @@ std::optional<CvRect> toplevelBoxOf(const Gtk::Widget& widget) {
 }
 
 PassageScrollPort::PassageScrollPort(Gtk::ScrolledWindow& window, PassageScrollController& controller)
-    : _window(window), _controller(controller) {
-  _changed = _window.get_vadjustment()->signal_value_changed().connect([this] { _controller.notify(); });
+    : PassageScrollPort(window, window.get_vadjustment(), controller) {}
+
+PassageScrollPort::PassageScrollPort(CvLazyList& list, PassageScrollController& controller)
+    : PassageScrollPort(list, list.vadjustment(), controller) {}
+
+// The port keeps its own reference to the adjustment, so it may outlive the scrollable's hold
+// on it.
+PassageScrollPort::PassageScrollPort(Gtk::Widget& widget, Glib::RefPtr<Gtk::Adjustment> adjustment,
+                                     PassageScrollController& controller)
+    : _widget(widget), _adjustment(std::move(adjustment)), _controller(controller) {
+  _changed = _adjustment->signal_value_changed().connect([this] { _controller.notify(); });
   _controller.attach(this);
 }
 
@@ -47,16 +106,15 @@ PassageScrollPort::~PassageScrollPort() {
   _controller.detach(this);
 }
 
-double PassageScrollPort::offset() const { return _window.get_vadjustment()->get_value(); }
+double PassageScrollPort::offset() const { return _adjustment->get_value(); }
 
 double PassageScrollPort::maxOffset() const {
-  auto adj = _window.get_vadjustment();
-  return std::max(0.0, adj->get_upper() - adj->get_page_size());
+  return std::max(0.0, _adjustment->get_upper() - _adjustment->get_page_size());
 }
 
-void PassageScrollPort::jumpTo(double offset) { _window.get_vadjustment()->set_value(offset); }
+void PassageScrollPort::jumpTo(double offset) { _adjustment->set_value(offset); }
 
-std::optional<CvRect> PassageScrollPort::globalBox() const { return toplevelBoxOf(_window); }
+std::optional<CvRect> PassageScrollPort::globalBox() const { return toplevelBoxOf(_widget); }
 
 namespace {
 
@@ -121,27 +179,12 @@ class FrameTickHandle final : public Timer::Handle {
 }  // namespace
 
 Timer PassageScrollPort::eachFrame(std::function<bool(double frameMs)> tick) {
-  return Timer(std::make_unique<FrameTickHandle>(GTK_WIDGET(_window.gobj()), std::move(tick)));
+  return Timer(std::make_unique<FrameTickHandle>(GTK_WIDGET(_widget.gobj()), std::move(tick)));
 }
 
-namespace {
-
-BibleRefOpener& installedOpener() {
-  static BibleRefOpener opener;
-  return opener;
-}
-
-}  // namespace
-
-void setBibleRefOpener(BibleRefOpener opener) { installedOpener() = std::move(opener); }
-
-void openProseRef(ScreenContext& context, const RefMatch& ref) {
-  if (const auto& opener = installedOpener()) {
-    opener(context, ref);
-    return;
-  }
-  // Tolerates a reader that is not registered (nothing is pushed then).
-  openScreen("BibleReaderScreen", context,
+void openProseRef(const ScreenContext& context, const RefMatch& ref) {
+  ScreenContext own = context;
+  openScreen("BibleReaderScreen", own,
              {{"book", std::to_string(ref.book.number())},
               {"chapter", std::to_string(ref.chapter)},
               {"verse", std::to_string(ref.verse.value_or(1))}});

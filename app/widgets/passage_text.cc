@@ -78,7 +78,10 @@ PassageText::PassageText(int unit, std::u16string text, Span span, std::vector<T
   restyle();
 }
 
-PassageText::~PassageText() { _unregisterTargets(); }
+PassageText::~PassageText() {
+  _unregisterTargets();
+  if (_scope) _scope->removeUnitView(*this);
+}
 
 CvPoint PassageText::_global(double x, double y) const {
   const auto [gx, gy] = _text.toToplevel(x, y);
@@ -112,7 +115,7 @@ void PassageText::clicked(double x, double y) {
   const auto hit = selection.offsetAt(_global(x, y));
   if (hit && hit->unit == _unit) {
     const int n = static_cast<int>(_plain.size());
-    if (const PassageNote* note = passageNoteAt(_notes, _unit, n, hit->offset)) {
+    if (const PassageNote* note = _notes ? passageNoteAt(*_notes, _unit, n, hit->offset) : nullptr) {
       _openNote(note->key, passageNoteTitle(*note, _scope->info().title));
       return;
     }
@@ -133,22 +136,31 @@ void PassageText::on_hierarchy_changed(Gtk::Widget* previous) {
 void PassageText::_attachScope() {
   PassageScope* scope = PassageScope::maybeOf(*this);
   if (scope == _scope) return;
-  _unregisterTargets();
-  _selectionListener.reset();
-  _stateListener.reset();
-  _themeChanged.disconnect();
+  _detachScope();
   _scope = scope;
-  _key.reset();
-  _link = nullptr;
   if (_scope) {
     PassageSelection& selection = _scope->selection();
     _key = selection.keyFor(_unit);
     _selectionListener = selection.listen([this] { _selectionChanged(); });
-    _stateListener = _scope->context().state.listen([this] { restyle(); });
-    _themeChanged = _scope->context().theme.signal_changed().connect([this] { restyle(); });
+    _scope->addUnitView(*this);
     if (get_mapped()) _registerTargets();
   }
   restyle();
+}
+
+void PassageText::_detachScope() {
+  _unregisterTargets();
+  _selectionListener.reset();
+  if (_scope) _scope->removeUnitView(*this);
+  _scope = nullptr;
+  _key.reset();
+  _link = nullptr;
+  _shown.reset();
+}
+
+void PassageText::scopeGone(PassageScope& scope) {
+  if (_scope != &scope) return;
+  _detachScope();
 }
 
 void PassageText::on_map() {
@@ -208,25 +220,46 @@ void PassageText::_selectionChanged() {
 void PassageText::restyle() {
   if (!_scope) {
     _shownSelection.reset();
+    _shown.reset();
     const CvThemeHost* host = CvThemeHost::of(*this);
     _text.setText(flattenSpan(_span, baseStyle(host ? host->theme() : fallbackTheme())),
                   host ? host->textScale() : 1.0);
+    ++_builds;
     _ownedButtons.clear();
     _noteButtons.clear();
     _clicks.clear();
     _noteOffsets.clear();
-    _notes.clear();
+    _notes.reset();
     return;
   }
+  _show(_layers());
+}
+
+void PassageText::stateChanged() {
+  if (!_scope) return;
+  PassageUnitLayers layers = _layers();
+  if (_shown && sameLook(*_shown, layers)) {
+    // The tap rule reads the passage's notes as they are now.
+    _notes = layers.notes;
+    return;
+  }
+  _show(std::move(layers));
+}
+
+PassageUnitLayers PassageText::_layers() const {
+  const ScreenContext& context = _scope->context();
+  const int n = static_cast<int>(_plain.size());
+  return passageUnitLayers(context.state, context.theme.theme(), _scope->info(), _unit, n, _matches,
+                           _scope->selection().selection(), _scope->notes());
+}
+
+void PassageText::_show(PassageUnitLayers layers) {
   const ScreenContext& context = _scope->context();
   const Theme& theme = context.theme.theme();
-  PassageSelection& selection = _scope->selection();
-  const auto sel = selection.selection();
+  const auto sel = _scope->selection().selection();
   _shownSelection = _selectedHere(sel);
-  const int n = static_cast<int>(_plain.size());
-  PassageUnitLayers layers = passageUnitLayers(context.state, theme, _scope->info(), _unit, n, _matches, sel);
   Span merged = overlaySpan(_span, layers.overlays);
-  _notes = std::move(layers.notes);
+  _notes = layers.notes;
   if (!layers.icons.empty()) {
     std::vector<Span> children{merged};
     for (const PassageNote& note : layers.icons) {
@@ -243,8 +276,10 @@ void PassageText::restyle() {
     }
     merged = SpanNode::parent(std::move(children));
   }
+  _shown = std::move(layers);
   std::vector<InlineViewAt> views;
   _text.setText(flattenSpan(merged, baseStyle(theme), &views), context.theme.textScale());
+  ++_builds;
 
   // One transparent click target per icon, over its glyph, named for assistive technology.
   const bool same = views.size() == _noteButtons.size();

@@ -41,8 +41,14 @@ class PassageText : public Gtk::Overlay {
   void holdEnded();
   void clicked(double x, double y);
 
-  // Re-derives every overlay from the selection and the state.
+  // Re-derives every overlay from the selection and the state and lays the text out again.
   void restyle();
+  // The scope's state changed: lays the text out again only when what it shows differs.
+  void stateChanged();
+  // The scope is going away before this view: forget it.
+  void scopeGone(PassageScope& scope);
+  // How many times the text has been laid out (for tests and benchmarks).
+  int builds() const { return _builds; }
 
  protected:
   void on_hierarchy_changed(Gtk::Widget* previous) override;
@@ -59,6 +65,9 @@ class PassageText : public Gtk::Overlay {
   void _unregisterTargets();
   void _openNote(const std::string& key, const std::string& title);
   bool _iconPosition(Gtk::Widget* widget, Gdk::Rectangle& rect);
+  void _detachScope();
+  PassageUnitLayers _layers() const;
+  void _show(PassageUnitLayers layers);
 
   int _unit;
   std::u16string _plain;
@@ -74,9 +83,9 @@ class PassageText : public Gtk::Overlay {
   // The part of this unit the shown text marks as selected.
   std::optional<TextRange> _shownSelection;
   PassageNotifier::Listener _selectionListener;
-  AppState::Subscription _stateListener;
-  sigc::connection _themeChanged;
-  std::vector<PassageNote> _notes;
+  // What the shown text was built from, to tell whether a state change alters it.
+  std::optional<PassageUnitLayers> _shown;
+  PassageNotes _notes;
   std::vector<std::unique_ptr<Gtk::Button>> _ownedButtons;
   std::vector<Gtk::Button*> _noteButtons;
   std::vector<sigc::connection> _clicks;  // one per note button
@@ -84,6 +93,7 @@ class PassageText : public Gtk::Overlay {
   Glib::RefPtr<Gtk::GestureLongPress> _press;
   Glib::RefPtr<Gtk::GestureDrag> _drag;
   bool _holding = false;
+  int _builds = 0;
 };
 
 }  // namespace cv

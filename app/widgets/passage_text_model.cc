@@ -68,7 +68,8 @@ std::optional<TextRange> noteRangeIn(const NoteAnchor& anchor, int unit, int len
 PassageUnitLayers passageUnitLayers(const AppState& state, const Theme& theme,
                                     const PassageInfo& info, int unit, int length,
                                     const std::vector<TextRange>& matches,
-                                    const std::optional<WordSelection>& selection) {
+                                    const std::optional<WordSelection>& selection,
+                                    PassageNotes notes) {
   PassageUnitLayers out;
   if (info.unitToIndex) {
     if (auto index = info.unitToIndex(unit)) {
@@ -77,9 +78,10 @@ PassageUnitLayers passageUnitLayers(const AppState& state, const Theme& theme,
       }
     }
   }
-  out.notes = passageNotesIn(state, info.itemKey);
+  out.notes = notes ? std::move(notes)
+                    : std::make_shared<const std::vector<PassageNote>>(passageNotesIn(state, info.itemKey));
   const SpanStyle noteStyle = passageNoteStyle(theme);
-  for (const PassageNote& note : out.notes) {
+  for (const PassageNote& note : *out.notes) {
     if (auto range = noteRangeIn(note.anchor, unit, length)) {
       out.overlays.push_back(SpanOverlay{range->start, range->end, noteStyle});
     }
@@ -98,6 +100,17 @@ PassageUnitLayers passageUnitLayers(const AppState& state, const Theme& theme,
     }
   }
   return out;
+}
+
+bool sameLook(const PassageUnitLayers& a, const PassageUnitLayers& b) {
+  const auto sameOverlay = [](const SpanOverlay& x, const SpanOverlay& y) {
+    return x.start == y.start && x.end == y.end && x.style == y.style;
+  };
+  const auto sameIcon = [](const PassageNote& x, const PassageNote& y) {
+    return x.key == y.key && x.note.ref == y.note.ref;
+  };
+  return std::equal(a.overlays.begin(), a.overlays.end(), b.overlays.begin(), b.overlays.end(), sameOverlay) &&
+         std::equal(a.icons.begin(), a.icons.end(), b.icons.begin(), b.icons.end(), sameIcon);
 }
 
 const PassageNote* passageNoteAt(const std::vector<PassageNote>& notes, int unit, int length,

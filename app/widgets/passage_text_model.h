@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,15 +45,23 @@ std::vector<PassageNote> passageNotesIn(const AppState& state, const std::string
 // The part of unit `unit` (text length n) that a note anchor covers, or nullopt.
 std::optional<TextRange> noteRangeIn(const NoteAnchor& anchor, int unit, int length);
 
+using PassageNotes = std::shared_ptr<const std::vector<PassageNote>>;
+
 struct PassageUnitLayers {
   std::vector<SpanOverlay> overlays;  // in layering order: later ones win
-  std::vector<PassageNote> notes;     // every note of the passage, for the tap rule
+  PassageNotes notes;                 // every note of the passage, for the tap rule; never null
   std::vector<PassageNote> icons;     // the notes whose last unit is this one
 };
+// `notes`: the passage's notes as passageNotesIn gives them, taken once for all its units;
+// null scans the state for them.
 PassageUnitLayers passageUnitLayers(const AppState& state, const Theme& theme,
                                     const PassageInfo& info, int unit, int length,
                                     const std::vector<TextRange>& matches,
-                                    const std::optional<WordSelection>& selection);
+                                    const std::optional<WordSelection>& selection,
+                                    PassageNotes notes = nullptr);
+// Whether two builds of a unit look the same: the same overlays in the same order and the same
+// note icons with the same titles.
+bool sameLook(const PassageUnitLayers& a, const PassageUnitLayers& b);
 
 // The first note (in the given order) whose range in the unit holds `offset`.
 const PassageNote* passageNoteAt(const std::vector<PassageNote>& notes, int unit, int length,

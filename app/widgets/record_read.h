@@ -33,7 +33,8 @@ class RecordRead : public Gtk::EventBox {
   std::optional<std::string> _recordedKey;
 };
 
-// Shows `child` (managed) and follows the vertical adjustment of the first scrolled view in it.
+// Shows `child` (managed) and follows the vertical adjustment of the first scrolled view in it
+// (a Gtk::ScrolledWindow, a CvLazyList or another Gtk::Scrollable).
 // When it goes away, or when its key changes, it saves the last read fraction (the share of the
 // content that has passed through the viewport) under the key it held, if one was taken.
 // Main thread only; `state` outlives it.
@@ -54,11 +55,14 @@ class RecordProgress : public Gtk::EventBox {
   void _watch();
   void _report();
   void _save();
+  void _followSize(Gtk::Widget* widget);
 
   AppState& _state;
   std::string _key;
   Gtk::Widget& _child;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
+  // The scrollable that holds _adjustment, below _child; weak: cleared when it is finalized.
+  GtkWidget* _sizeWidget = nullptr;
   sigc::connection _valueWatch;
   sigc::connection _sizeWatch;
   std::optional<double> _fraction;

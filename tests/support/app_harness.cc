@@ -12,10 +12,11 @@
 
 namespace cv::test {
 
-AppWindow::AppWindow(int width, int height, const std::string& dataDir) {
+AppWindow::AppWindow(int width, int height, const std::string& dataDir, const std::string& prefs)
+    : prefsPath(prefs.empty() ? makeTempDir("app") + "/prefs.sqlite3" : prefs) {
   CorvellaApp::Options o;
   o.dataDirectory = dataDir.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : dataDir;
-  const std::string path = makeTempDir("app") + "/prefs.sqlite3";
+  const std::string path = prefsPath;
   o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
   o.quit = [] {};
   window.set_default_size(width, height);

@@ -14,8 +14,11 @@
 namespace cv::test {
 
 struct AppWindow {
-  // `dataDir`: the folder holding assets/; empty for the fixture content.
-  explicit AppWindow(int width = 560, int height = 900, const std::string& dataDir = {});
+  // `dataDir`: the folder holding assets/; empty for the fixture content. `prefsPath`: the
+  // preference store to open (a restart opens the store an earlier window wrote); empty for a
+  // fresh one.
+  explicit AppWindow(int width = 560, int height = 900, const std::string& dataDir = {},
+                     const std::string& prefsPath = {});
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
@@ -33,6 +36,7 @@ struct AppWindow {
 
   Gtk::Window window;
   CorvellaApp* app = nullptr;
+  std::string prefsPath;
 };
 
 Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name);

@@ -1,6 +1,5 @@
-// A small book-chapter reader on the passage hosting contract, for the UI tests and the
-// benchmarks: the scope around a stack of the scrolling units, the selection handles and the
-// action bar, and the pointer points of a unit's characters.
+// A small book-chapter reader on PassageHostPage, for the UI tests and the benchmarks: a heading,
+// the units, a collapsible closing section, and the pointer points of a unit's characters.
 #pragma once
 
 #include <gtkmm.h>
@@ -11,108 +10,69 @@
 #include <vector>
 
 #include "data/item_keys.h"
-#include "data/repository.h"
-#include "cv_tokens.h"
+#include "widgets/cv_lazy_list.h"
 #include "widgets/cv_rich_text.h"
-#include "widgets/cv_theme_host.h"
-#include "widgets/passage_action_bar.h"
-#include "widgets/passage_scope.h"
-#include "widgets/passage_selection_handles.h"
-#include "widgets/passage_text.h"
-#include "widgets/prose_links.h"
+#include "widgets/passage_host_page.h"
 
 namespace cv::test {
 
-// A chapter reader on the hosting contract: a heading (not a unit), units 1..3, a collapsible
-// closing section whose heading (unit 4) is never a unit and whose paragraphs 5..6 are listed
-// only while it is open. Or, in the long mode, every text a unit (Psalm 119's 176 verses).
-class ChapterHost : public Gtk::Box {
+// A chapter reader: a heading (not a unit), units 1..3, a collapsible closing section whose
+// heading (unit 4) is never a unit and whose paragraphs 5..6 are listed only while it is open.
+// Or, in the long modes, every text a unit (Psalm 119's 176 verses), on a scrolled column or on
+// a lazy list.
+class ChapterHost : public PassageHostPage {
  public:
-  enum class Mode { book, teacher, longChapter };
+  enum class Mode { book, teacher, longChapter, lazyChapter };
+
+  static std::string chapterKey() { return pelkKey("SC", 2); }
 
   // `texts`: unit -> text; in the short modes units 1..3, then 5 and 6 of the closing section.
-  ChapterHost(ScreenContext& context, Mode mode, std::map<int, std::u16string> texts)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-        _context(context),
-        _selection(
-            _controller, [this](int u) { return textOf(u); }, [this] { return units(); }),
-        _port(_scroll, _controller),
-        _scope(context, _selection,
-               PassageInfo{pelkKey("SC", 2), "pelk", "Steps to Christ \u00B7 Chapter 2",
-                           mode == Mode::teacher ? std::function<std::optional<int>(int)>{}
-                                                 : [](int u) -> std::optional<int> { return u - 1; }}) {
-    set_name("passage-host");
-    _texts = std::move(texts);
-    _column.set_margin_start(20);
-    _column.set_margin_end(20);
-    _column.set_spacing(14);
+  // `progressKey`: where the read share is saved when the page goes away (none: not saved).
+  ChapterHost(const ScreenContext& context, Mode mode, std::map<int, std::u16string> texts,
+              std::string progressKey = {}, BibleRefOpener openRef = {})
+      : PassageHostPage(context, setupFor(mode, std::move(progressKey), std::move(openRef), this),
+                        std::move(texts)),
+        _mode(mode) {
+    if (mode == Mode::lazyChapter) {
+      auto heading = std::make_unique<Gtk::Label>("Chapter 2 \u2014 The Sinner\u2019s Need of Christ");
+      heading->set_xalign(0);
+      heading->set_margin_start(20);
+      heading->set_margin_bottom(14);
+      list().setHeader(std::move(heading));
+      show_all();
+      return;
+    }
     auto* heading = Gtk::make_managed<Gtk::Label>("Chapter 2 \u2014 The Sinner\u2019s Need of Christ");
     heading->set_xalign(0);
     heading->set_margin_top(16);
-    _column.pack_start(*heading, false, false);
-    const auto& books = context.state.repo().bibleBooks();
-    const Rgba accent{tokensOf(context.theme.theme()).accent};
-    auto addUnit = [&](int unit) {
-      const std::u16string& text = _texts.at(unit);
-      Span span = proseLinkSpan(books, text, SpanStyle{}, accent, true,
-                                [this](const RefMatch& ref) { openProseRef(_context, ref); });
-      auto* view = Gtk::make_managed<PassageText>(unit, text, std::move(span));
-      _units[unit] = view;
-      return view;
-    };
-    for (const auto& [unit, text] : _texts) {
+    column().pack_start(*heading, false, false);
+    for (int unit : allUnits()) {
       if (unit > 4 && mode != Mode::longChapter) break;
-      _column.pack_start(*addUnit(unit), false, false);
+      column().pack_start(makeUnit(unit), false, false);
     }
     if (mode != Mode::longChapter) {
       _toggle.set_label("Additional Reading");
       _toggle.set_name("closing-section-toggle");
       _toggle.signal_clicked().connect([this] { setOpen(!_open); });
-      _column.pack_start(_toggle, false, false);
+      column().pack_start(_toggle, false, false);
       _closing.set_spacing(14);
-      _closing.pack_start(*addUnit(5), false, false);
-      _closing.pack_start(*addUnit(6), false, false);
+      _closing.pack_start(makeUnit(5), false, false);
+      _closing.pack_start(makeUnit(6), false, false);
       _closing.set_no_show_all(true);
-      _column.pack_start(_closing, false, false);
+      column().pack_start(_closing, false, false);
     }
-    _scroll.add(_column);
-    _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    _scroll.set_vexpand(true);
-    _stack.add(_scroll);
-    _bar.set_valign(Gtk::ALIGN_END);
-    _bar.set_margin_bottom(96);  // above the window's floating tab bar
-    _stack.add_overlay(_bar);
-    _scope.add(_stack);
-    pack_start(_scope, true, true);
     show_all();
     for (auto* child : _closing.get_children()) child->show_all();
   }
-  ~ChapterHost() override { _selection.dispose(); }
 
-  std::optional<std::u16string> textOf(int unit) const {
-    auto it = _texts.find(unit);
-    if (it == _texts.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<int> units() const {
-    std::vector<int> out;
-    for (const auto& [unit, text] : _texts) {
-      if (unit < 5 || _open || _texts.size() > 10) out.push_back(unit);
-    }
-    return out;
-  }
   void setOpen(bool open) {
     _open = open;
     if (open) _closing.show(); else _closing.hide();
   }
 
-  PassageSelection& selection() { return _selection; }
-  PassageActionBar& bar() { return _bar; }
-  SelectionHandles& handles() { return *_handles.handles(); }
-  Gtk::Overlay& stack() { return _stack; }
-  PassageText& unit(int n) { return *_units.at(n); }
-  Gtk::ScrolledWindow& scroll() { return _scroll; }
-  const std::string& itemKey() const { return _scope.info().itemKey; }
+  SelectionHandles& handles() { return *PassageHostPage::handles().handles(); }
+  PassageText& unit(int n) { return *unitView(n); }
+  const std::string& itemKey() const { return scope().info().itemKey; }
 
   // A point of `unit`'s text, as the gesture on `from`'s text reports it.
   std::pair<double, double> pointIn(int from, int unit, int offset) {
@@ -137,20 +97,34 @@ class ChapterHost : public Gtk::Box {
   }
 
  private:
-  ScreenContext& _context;
-  PassageScrollController _controller;
-  std::map<int, std::u16string> _texts;
-  PassageSelection _selection;
-  Gtk::ScrolledWindow _scroll;
-  PassageScrollPort _port;
-  PassageScope _scope;
-  Gtk::Overlay _stack;
-  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
+  static Setup setupFor(Mode mode, std::string progressKey, BibleRefOpener openRef, ChapterHost* self) {
+    Setup setup;
+    setup.info = PassageInfo{chapterKey(), "pelk", "Steps to Christ \u00B7 Chapter 2",
+                             mode == Mode::teacher ? std::function<std::optional<int>(int)>{}
+                                                   : [](int u) -> std::optional<int> { return u - 1; }};
+    setup.body = mode == Mode::lazyChapter ? Body::lazyList : Body::column;
+    setup.progressKey = std::move(progressKey);
+    setup.openRef = std::move(openRef);
+    if (mode == Mode::book || mode == Mode::teacher) {
+      setup.units = [self] {
+        std::vector<int> out;
+        for (int unit : self->allUnits()) {
+          if (unit < 5 || self->_open) out.push_back(unit);
+        }
+        return out;
+      };
+    }
+    return setup;
+  }
+  std::vector<int> allUnits() const {
+    std::vector<int> out;
+    for (const auto& entry : texts()) out.push_back(entry.first);
+    return out;
+  }
+
+  Mode _mode;
   Gtk::Button _toggle;
   Gtk::Box _closing{Gtk::ORIENTATION_VERTICAL};
-  PassageActionBar _bar;
-  PassageSelectionHandles _handles{_stack};
-  std::map<int, PassageText*> _units;
   bool _open = false;
   int _held = 0;
 };

@@ -1,7 +1,9 @@
 // Passage selection in a small book-chapter host on a real X display: press-and-hold and drag
 // across paragraphs, the bottom edge zone scrolling a long chapter, the selection handles
 // following the scroll and dragging either end with the real pointer, clicks on note ranges and
-// references, the action bar's copy text, and screenshots in both brightnesses.
+// references, the action bar's copy text, Back clearing the selection before it pops, reading
+// progress over a restart, the same on a lazy list of 400 paragraphs, the passage's one state
+// listener, and screenshots in both brightnesses.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -19,6 +21,7 @@
 #include "support/x_pointer.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/record_read.h"
 
 namespace cv {
 namespace {
@@ -42,20 +45,45 @@ std::vector<std::u16string> psalm119() {
   return bible.chapter(19, 119);
 }
 
+// 400 paragraphs of two to five lines each, numbered in their text.
+std::map<int, std::u16string> fourHundredParagraphs() {
+  std::map<int, std::u16string> texts;
+  for (int unit = 1; unit <= 400; ++unit) {
+    std::u16string text = u"Paragraph " + text::toU16(std::to_string(unit)) + u" opens here";
+    for (int i = 0; i < 2 + unit % 4; ++i) {
+      text += u", and the reader follows the thought of the writer through another clause of it";
+    }
+    texts[unit] = text + u".";
+  }
+  return texts;
+}
+
+std::map<int, std::u16string> textsFor(ChapterHost::Mode mode) {
+  switch (mode) {
+    case ChapterHost::Mode::longChapter: {
+      std::map<int, std::u16string> texts;
+      const auto verses = psalm119();
+      for (std::size_t i = 0; i < verses.size(); ++i) texts[static_cast<int>(i) + 1] = verses[i];
+      return texts;
+    }
+    case ChapterHost::Mode::lazyChapter:
+      return fourHundredParagraphs();
+    default:
+      return {{1, kUnit1}, {2, kUnit2}, {3, kUnit3}, {5, kUnit5}, {6, kUnit6}};
+  }
+}
+
+// The host pushed on a window's current tab; tapped references are collected in `opened`.
 struct Hosted {
-  explicit Hosted(ChapterHost::Mode mode, int height = 900)
-      : w(560, height),
+  explicit Hosted(ChapterHost::Mode mode, int height = 900, std::string progressKey = {}, std::string prefs = {})
+      : w(560, height, {}, prefs),
         base(w.app->screenContext(w.tab())),
         context{base.state,    base.navigator, base.theme,  base.toasts, clipboard,
                 base.launcher, base.clock,     base.frames, base.timers} {
-    std::map<int, std::u16string> texts;
-    if (mode == ChapterHost::Mode::longChapter) {
-      const auto verses = psalm119();
-      for (std::size_t i = 0; i < verses.size(); ++i) texts[static_cast<int>(i) + 1] = verses[i];
-    } else {
-      texts = {{1, kUnit1}, {2, kUnit2}, {3, kUnit3}, {5, kUnit5}, {6, kUnit6}};
-    }
-    host = Gtk::make_managed<ChapterHost>(context, mode, std::move(texts));
+    host = Gtk::make_managed<ChapterHost>(context, mode, textsFor(mode), std::move(progressKey),
+                                          [this](const ScreenContext&, const RefMatch& ref) {
+                                            opened.push_back(ref.toString());
+                                          });
     w.pushPage(*host);
     EXPECT_TRUE(runUntil([&] { return !host->selection().builtUnits().empty(); }));
   }
@@ -64,6 +92,7 @@ struct Hosted {
   FakeClipboard clipboard;
   ScreenContext context;
   ChapterHost* host = nullptr;
+  std::vector<std::string> opened;
 };
 
 int at(const std::u16string& text, std::u16string_view word) { return static_cast<int>(text.find(word)); }
@@ -126,18 +155,18 @@ TEST(PassageHost, HeldInTheBottomZoneTheLongChapterScrollsAndTheSelectionGrows) 
   host.unit(1).holdMoved(lx, ly);
   EXPECT_TRUE(host.selection().autoScrolling());
   const int lastBefore = host.selection().ranges().back().verse;
-  const bool moved = runUntil([&] { return host.scroll().get_vadjustment()->get_value() > 0; }, 5000);
-  ASSERT_TRUE(moved) << "max " << host.scroll().get_vadjustment()->get_upper() << " ranges "
+  const bool moved = runUntil([&] { return host.adjustment()->get_value() > 0; }, 5000);
+  ASSERT_TRUE(moved) << "max " << host.adjustment()->get_upper() << " ranges "
                      << host.selection().ranges().size() << " auto " << host.selection().autoScrolling();
   ASSERT_TRUE(runUntil([&] {
-    return host.scroll().get_vadjustment()->get_value() > 300 &&
+    return host.adjustment()->get_value() > 300 &&
            host.selection().ranges().back().verse > lastBefore + 3;
   }));
   host.unit(1).holdEnded();
   EXPECT_FALSE(host.selection().autoScrolling());
-  const double stopped = host.scroll().get_vadjustment()->get_value();
+  const double stopped = host.adjustment()->get_value();
   test::pumpFor(100);
-  EXPECT_EQ(host.scroll().get_vadjustment()->get_value(), stopped);
+  EXPECT_EQ(host.adjustment()->get_value(), stopped);
   EXPECT_EQ(host.selection().ranges().front(), (UnitRange{1, 0, static_cast<int>(host.textOf(1)->size())}));
 }
 
@@ -165,15 +194,12 @@ TEST(PassageHost, ClicksOpenNotesAndReferencesAndClearElsewhere) {
   h.w.root().topModal()->close();
   ASSERT_TRUE(runUntil([&] { return !h.w.root().hasModal(); }));
 
-  // A click on a reference goes to the opener and does nothing else.
-  std::vector<std::string> opened;
-  setBibleRefOpener([&](ScreenContext&, const RefMatch& ref) { opened.push_back(ref.toString()); });
+  // A click on a reference goes to the page's opener and does nothing else.
   host.holdAt(1, 3);
   host.unit(1).holdEnded();
   host.clickAt(2, at(kUnit2, u"3:16"));
-  setBibleRefOpener(nullptr);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(opened[0].find("John 3:16"), std::string::npos) << opened[0];
+  ASSERT_EQ(h.opened.size(), 1u);
+  EXPECT_NE(h.opened[0].find("John 3:16"), std::string::npos) << h.opened[0];
   EXPECT_TRUE(host.selection().active());
   // A hold on a link selects as elsewhere.
   host.holdAt(2, at(kUnit2, u"John") + 1);
@@ -253,7 +279,7 @@ TEST(PassageHandles, FollowTheScrollAndDragEitherEnd) {
   EXPECT_NEAR(yIn(endView, host.stack()), textTop + end.point.y + boxes.hit.y, 1.0);
 
   // A scroll moves the handles with the text; past the viewport's top they hide.
-  auto adjustment = host.scroll().get_vadjustment();
+  auto adjustment = host.adjustment();
   const int y0 = yIn(endView, host.stack());
   adjustment->set_value(30);
   ASSERT_TRUE(runUntil([&] { return yIn(endView, host.stack()) == y0 - 30; }));
@@ -275,6 +301,101 @@ TEST(PassageHandles, FollowTheScrollAndDragEitherEnd) {
   EXPECT_EQ(host.selection().ranges(),
             (std::vector<UnitRange>{{1, 0, static_cast<int>(verse1.size())}, {2, 0, keep + 4}}));
   EXPECT_FALSE(host.selection().autoScrolling());
+}
+
+// The hosting page's own duties, on the scrolled column and on a lazy list of 400 paragraphs:
+// a hold and drag across paragraphs, and the system Back that first clears the selection.
+TEST(PassageHostPage, HoldAndDragThenBackClearsTheSelectionBeforeItPops) {
+  for (ChapterHost::Mode mode : {ChapterHost::Mode::book, ChapterHost::Mode::lazyChapter}) {
+    const bool lazy = mode == ChapterHost::Mode::lazyChapter;
+    SCOPED_TRACE(lazy ? "lazy list" : "column");
+    Hosted h(mode);
+    ChapterHost& host = *h.host;
+    CvNavigator& tab = h.w.tab();
+    const int pages = tab.pageCount();
+    ASSERT_TRUE(runUntil([&] { return host.unitView(3) != nullptr && host.selection().paragraphOf(3); }));
+    host.holdAt(1, 2);
+    host.dragTo(2, 3);
+    host.dragTo(3, 4);
+    host.unit(1).holdEnded();
+    const auto ranges = host.selection().ranges();
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_EQ(ranges.front().verse, 1);
+    EXPECT_EQ(ranges.back().verse, 3);
+    EXPECT_EQ(ranges[1], (UnitRange{2, 0, static_cast<int>(host.textOf(2)->size())}));
+    if (lazy) {
+      EXPECT_EQ(host.list().heldRow(), 0);  // the pressed row stays built while dragged away
+    }
+    ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
+
+    h.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);  // system back: clears, stays
+    EXPECT_FALSE(host.selection().active());
+    EXPECT_EQ(tab.pageCount(), pages);
+    if (lazy) {
+      EXPECT_EQ(host.list().heldRow(), -1);
+    }
+    ASSERT_TRUE(runUntil([&] { return !host.bar().showing(); }));
+    h.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);  // and now pops
+    ASSERT_TRUE(runUntil([&] { return tab.pageCount() == pages - 1; }));
+  }
+}
+
+// Reading progress taken from the body's scroll, saved when the page goes away, and read back
+// by a new app over the same store.
+TEST(PassageHostPage, ProgressIsSavedAndReadBackAfterARestart) {
+  for (ChapterHost::Mode mode : {ChapterHost::Mode::longChapter, ChapterHost::Mode::lazyChapter}) {
+    SCOPED_TRACE(mode == ChapterHost::Mode::lazyChapter ? "lazy list" : "column");
+    const std::string key = ChapterHost::chapterKey();
+    std::string prefs;
+    double saved = 0;
+    {
+      Hosted h(mode, 900, key);
+      ChapterHost& host = *h.host;
+      auto adjustment = host.adjustment();
+      ASSERT_TRUE(runUntil([&] { return adjustment->get_page_size() > 100 && adjustment->get_upper() > 4 * adjustment->get_page_size(); }));
+      ASSERT_NE(host.progress(), nullptr);
+      adjustment->set_value(adjustment->get_upper() / 2 - adjustment->get_page_size());
+      ASSERT_TRUE(runUntil([&] { return host.progress()->lastFraction() > 0.3; }));
+      h.w.tab().pop();
+      ASSERT_TRUE(runUntil([&] { return h.w.state().readingProgressFor(key).has_value(); }));
+      saved = *h.w.state().readingProgressFor(key);
+      EXPECT_GT(saved, 0.3);
+      EXPECT_LT(saved, 0.8);
+      prefs = h.w.prefsPath;
+    }
+    AppWindow again(560, 900, {}, prefs);
+    ASSERT_TRUE(runUntil([&] { return again.state().readingProgressFor(key).has_value(); }));
+    EXPECT_DOUBLE_EQ(*again.state().readingProgressFor(key), saved);
+  }
+}
+
+// The 176 units listen to the state through their one scope, and a state change lays out
+// again only the units whose look it changes.
+TEST(PassageHostPage, OneStateListenerPerPassageAndOnlyChangedUnitsRestyle) {
+  Hosted h(ChapterHost::Mode::longChapter);
+  ChapterHost& host = *h.host;
+  AppState& state = h.w.state();
+  const std::size_t withPage = state.listenerCount();
+  ASSERT_EQ(host.scope().unitViews().size(), 176u);
+  const int unit1 = host.unit(1).builds();
+  const int unit2 = host.unit(2).builds();
+  const int unit150 = host.unit(150).builds();
+
+  state.recordRead("hymn:new:1");  // an unrelated change: nothing is laid out again
+  ASSERT_TRUE(runUntil([&] { return !state.readingHistory().empty(); }));
+  test::pumpFor(50);
+  EXPECT_EQ(host.unit(1).builds(), unit1);
+  EXPECT_EQ(host.unit(150).builds(), unit150);
+
+  state.setWordHighlights(host.itemKey(), "pelk", {{2, 0, 5}}, "yellow", HighlightStyle::fill);
+  ASSERT_TRUE(runUntil([&] { return host.unit(2).builds() > unit2; }));
+  EXPECT_EQ(host.unit(1).builds(), unit1);
+  EXPECT_EQ(host.unit(150).builds(), unit150);
+
+  h.w.tab().pop();
+  ASSERT_TRUE(runUntil([&] { return state.listenerCount() < withPage; }));
+  // The scope's listener and the action bar's: not one per unit.
+  EXPECT_LE(withPage - state.listenerCount(), 2u);
 }
 
 TEST(PassageHost, Screenshots) {

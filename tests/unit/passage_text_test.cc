@@ -152,9 +152,49 @@ TEST_F(PassageLayers, NotesMarksAndTheIconOnTheLastUnit) {
   const PassageInfo teacher{key, "pelk", "T", nullptr};
   EXPECT_EQ(passageUnitLayers(s, theme, teacher, 3, 12, {}, std::nullopt).overlays.size(), 2u);
   // The tap rule's lookup.
-  EXPECT_EQ(passageNoteAt(layers.notes, 2, 20, 4), nullptr);
-  ASSERT_NE(passageNoteAt(layers.notes, 2, 20, 5), nullptr);
-  EXPECT_EQ(passageNoteTitle(*passageNoteAt(layers.notes, 4, 20, 2), "Steps · 3"), "Steps · 3");
+  EXPECT_EQ(passageNoteAt(*layers.notes, 2, 20, 4), nullptr);
+  ASSERT_NE(passageNoteAt(*layers.notes, 2, 20, 5), nullptr);
+  EXPECT_EQ(passageNoteTitle(*passageNoteAt(*layers.notes, 4, 20, 2), "Steps · 3"), "Steps · 3");
+}
+
+// A unit is laid out again only when what it shows changed: a change elsewhere in the state
+// (another unit's mark, a setting) leaves its build looking the same.
+TEST_F(PassageLayers, SameLookTellsWhetherAUnitMustBeRestyled) {
+  AppState& s = start();
+  const std::string key = pelkKey("SC", 3);
+  const Theme theme = buildTheme(Brightness::light);
+  const PassageInfo info{key, "pelk", "Steps · 3", [](int u) -> std::optional<int> { return u - 1; }};
+  s.setRichNote(key + ":1.5-1.9", RichNote::plain(u"a note"));
+  const auto notes = std::make_shared<const std::vector<PassageNote>>(passageNotesIn(s, key));
+  const auto before = passageUnitLayers(s, theme, info, 2, 20, {}, std::nullopt, notes);
+  EXPECT_EQ(before.notes, notes);  // given notes are used, not scanned again
+  EXPECT_EQ(before.icons.size(), 1u);
+
+  s.setWordHighlights(key, "pelk", {{5, 1, 4}}, "red", HighlightStyle::fill);
+  s.setTextScale(1.3);
+  EXPECT_TRUE(sameLook(before, passageUnitLayers(s, theme, info, 2, 20, {}, std::nullopt, notes)));
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"a word mark in the unit", [&] { s.setWordHighlights(key, "pelk", {{2, 0, 3}}, "blue", HighlightStyle::fill); }},
+      {"its whole-unit highlight", [&] { s.setHighlight(key, 1); }},
+      {"its note's reference label", [&] {
+         RichNote note = RichNote::plain(u"a note");
+         note.ref = "Elsewhere";
+         s.setRichNote(key + ":1.5-1.9", note);
+       }},
+  };
+  for (const Case& c : cases) {
+    const auto was = passageUnitLayers(s, theme, info, 2, 20, {}, std::nullopt);
+    c.change();
+    EXPECT_FALSE(sameLook(was, passageUnitLayers(s, theme, info, 2, 20, {}, std::nullopt))) << c.what;
+  }
+  const WordSelection sel{{2, 2, 5}, {2, 2, 5}};
+  EXPECT_FALSE(sameLook(passageUnitLayers(s, theme, info, 2, 20, {}, std::nullopt),
+                        passageUnitLayers(s, theme, info, 2, 20, {}, sel)));
 }
 
 class ProseLinks : public test::AppStateHarness {};

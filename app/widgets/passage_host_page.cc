@@ -1,0 +1,158 @@
+// A prose page on the passage hosting contract.
+#include "widgets/passage_host_page.h"
+
+#include <algorithm>
+
+#include "app_state.h"
+#include "cv_tokens.h"
+#include "data/repository.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/prose_links.h"
+#include "widgets/record_read.h"
+
+namespace cv {
+
+namespace {
+
+constexpr int kSideInset = 20;
+constexpr int kUnitSpacing = 14;
+constexpr int kEndSpace = 24;  // below the last unit, above the tab bar
+
+}  // namespace
+
+PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std::map<int, std::u16string> texts)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      _context(context),
+      _listed(std::move(setup.units)),
+      _texts(std::move(texts)),
+      _selection(
+          _controller, [this](int unit) { return textOf(unit); }, [this] { return units(); }),
+      _scope(_context, _selection, std::move(setup.info), std::move(setup.openRef)) {
+  set_name("passage-host");
+  Gtk::Widget* body = nullptr;
+  if (setup.body == Body::lazyList) {
+    _list = std::make_unique<CvLazyList>();
+    _list->set_name("passage-list");
+    _list->set_vexpand(true);
+    _list->setBuilder([this](int row) -> std::unique_ptr<Gtk::Widget> {
+      if (row < 0 || row >= static_cast<int>(_rowUnits.size()) || !_texts.count(_rowUnits[row])) return nullptr;
+      std::unique_ptr<PassageText> view = _newUnit(_rowUnits[row]);
+      view->set_margin_start(kSideInset);
+      view->set_margin_end(kSideInset);
+      view->set_margin_bottom(kUnitSpacing);
+      return view;
+    });
+    CvLazyList& list = *_list;
+    cvFollowBottomInset(list, [&list](int inset) { list.setInsets(16, inset + kEndSpace); });
+    _port = std::make_unique<PassageScrollPort>(list, _controller);
+    reloadRows();
+    body = _list.get();
+  } else {
+    _column.set_name("passage-column");
+    _column.set_margin_start(kSideInset);
+    _column.set_margin_end(kSideInset);
+    _column.set_spacing(kUnitSpacing);
+    cvBindBottomInset(_column, kEndSpace);
+    _scroll.add(_column);
+    _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    _scroll.set_vexpand(true);
+    _port = std::make_unique<PassageScrollPort>(_scroll, _controller);
+    body = &_scroll;
+  }
+  _stack.add(*body);
+  // The bar stays above the window's floating tab bar.
+  _bar.set_valign(Gtk::ALIGN_END);
+  cvBindBottomInset(_bar);
+  _stack.add_overlay(_bar);
+  _scope.add(_stack);
+
+  Gtk::Widget* outer = &_scope;
+  if (!setup.progressKey.empty()) {
+    _progress = std::make_unique<RecordProgress>(_context.state, setup.progressKey, *outer);
+    outer = _progress.get();
+  }
+  if (!setup.readKey.empty()) {
+    _read = std::make_unique<RecordRead>(_context.state, setup.readKey, *outer);
+    outer = _read.get();
+  }
+  pack_start(*outer, true, true);
+
+  // In a lazy list the row a press started in stays built while the drag scrolls it away, so
+  // the gesture keeps its pointer grab.
+  if (_list) _holdListener = _selection.listen([this] { _holdSelectedRow(); });
+  show_all();
+}
+
+PassageHostPage::~PassageHostPage() { dispose(); }
+
+void PassageHostPage::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _holdListener.reset();
+  _selection.dispose();
+}
+
+bool PassageHostPage::consumeBack() {
+  if (!_selection.active()) return false;
+  _selection.clear();
+  return true;
+}
+
+std::optional<std::u16string> PassageHostPage::textOf(int unit) const {
+  auto it = _texts.find(unit);
+  if (it == _texts.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<int> PassageHostPage::units() const {
+  if (_listed) return _listed();
+  std::vector<int> out;
+  out.reserve(_texts.size());
+  for (const auto& entry : _texts) out.push_back(entry.first);
+  return out;
+}
+
+std::unique_ptr<PassageText> PassageHostPage::_newUnit(int unit) {
+  const std::u16string& text = _texts.at(unit);
+  const Rgba accent{tokensOf(_context.theme.theme()).accent};
+  Span span = proseLinkSpan(_context.state.repo().bibleBooks(), text, SpanStyle{}, accent, true,
+                            [this](const RefMatch& ref) { _scope.openRef(ref); });
+  return std::make_unique<PassageText>(unit, text, std::move(span));
+}
+
+PassageText& PassageHostPage::makeUnit(int unit) { return *Gtk::manage(_newUnit(unit).release()); }
+
+void PassageHostPage::reloadRows() {
+  if (!_list) return;
+  _rowUnits = units();
+  _list->holdRow(-1);
+  _list->resetRows(static_cast<int>(_rowUnits.size()));
+}
+
+PassageText* PassageHostPage::unitView(int unit) const {
+  for (PassageText* view : _scope.unitViews()) {
+    if (view->unit() == unit) return view;
+  }
+  return nullptr;
+}
+
+Gtk::Widget& PassageHostPage::scrollable() {
+  if (_list) return *_list;
+  return _scroll;
+}
+
+Glib::RefPtr<Gtk::Adjustment> PassageHostPage::adjustment() const { return _port->adjustment(); }
+
+void PassageHostPage::_holdSelectedRow() {
+  const auto sel = _selection.selection();
+  int row = -1;
+  if (sel) {
+    auto it = std::find(_rowUnits.begin(), _rowUnits.end(), sel->anchor.verse);
+    if (it != _rowUnits.end()) row = static_cast<int>(it - _rowUnits.begin());
+  }
+  if (_list->heldRow() != row) _list->holdRow(row);
+}
+
+}  // namespace cv
