@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "data/bible_reference.h"
+#include "data/repository.h"
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "support/app_harness.h"
@@ -109,7 +110,7 @@ TEST(CvRowBox, ARowWhoseClickRebuildsItsListIsSafe) {
       auto* button = Gtk::make_managed<Gtk::Button>(name);
       button->signal_clicked().connect([&, name, button, round] {
         rebuild(round + 1);
-        tapped.push_back(name + " " + button->get_label());
+        tapped.push_back(name + " " + button->get_label().raw());
       });
       box.append(*button);
       buttons.push_back(button);
