@@ -2,6 +2,8 @@
 // server (run it with xvfb-run): the go-to-reference card as it rebuilds on every keystroke, and
 // the word popup's entries. The figures are the resident set after a warm-up and after the
 // thousand rebuilds, once the rows taken out are destroyed; flat means the old rows are freed.
+// Under the address sanitizer run it with ASAN_OPTIONS=quarantine_size_mb=0, or freed memory is
+// held back and the figures grow whatever the code does.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
