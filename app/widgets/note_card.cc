@@ -25,7 +25,7 @@ std::string upper(const std::string& s) {
 }  // namespace
 
 NoteCard::NoteCard(AppState& state, std::string itemKey, std::string title)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _state(state), _itemKey(std::move(itemKey)), _title(std::move(title)) {
+    : CvRowBox(Gtk::ORIENTATION_VERTICAL), _state(state), _itemKey(std::move(itemKey)), _title(std::move(title)) {
   set_name("noteCard");
   set_no_show_all(true);
   _refresh();
@@ -48,14 +48,11 @@ void NoteCard::_refresh() {
   std::vector<Shown> now = _collect();
   if (now == _shown && get_children().size() == now.size()) return;
   _shown = std::move(now);
-  for (Gtk::Widget* child : get_children()) {
-    remove(*child);
-    delete child;
-  }
+  clear();
   for (const Shown& s : _shown) {
     Gtk::Widget& card = _buildCard(s);
-    pack_start(card, Gtk::PACK_SHRINK);
     card.show_all();
+    append(card);
   }
   // Without a note the card takes no room at all.
   set_visible(!_shown.empty());

@@ -8,13 +8,14 @@
 
 #include "app_state.h"
 #include "models/records.h"
+#include "widgets/cv_row_box.h"
 
 namespace cv {
 
 // Shows nothing (zero size) when the passage has no note. Rebuilds only when the passage's
 // notes change. Tapping a card opens the note editor on that card's note. Main thread only;
 // `state` outlives the card.
-class NoteCard : public Gtk::Box {
+class NoteCard : public CvRowBox {
  public:
   NoteCard(AppState& state, std::string itemKey, std::string title);
 

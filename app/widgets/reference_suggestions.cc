@@ -104,7 +104,7 @@ void ReferenceSuggestions::_refresh() {
   set_visible(_view.kind != ReferenceSuggestionsView::Kind::nothing);
   _notFound.set_visible(_view.kind == ReferenceSuggestionsView::Kind::notFound);
   _card.set_visible(_view.kind == ReferenceSuggestionsView::Kind::card);
-  for (Gtk::Widget* child : _rows.get_children()) _rows.remove(*child);
+  _rows.clear();
   _rowButtons.clear();
   if (_view.kind != ReferenceSuggestionsView::Kind::card) return;
   _header.set_text(text::toU8(text::toUpper(text::toU16(L::get(_view.headerKey)))));
@@ -139,7 +139,7 @@ void ReferenceSuggestions::_refresh() {
     const RefMatch match = row.match;
     button->signal_clicked().connect([this, match] { openBibleRef(_context, match); });
     button->show_all();
-    _rows.pack_start(*button, Gtk::PACK_SHRINK);
+    _rows.append(*button);
     _rowButtons.push_back(button);
   }
 }

@@ -11,6 +11,7 @@
 #include "data/bible_reference.h"
 #include "screens/screen_args.h"
 #include "screens/screen_context.h"
+#include "widgets/cv_row_box.h"
 #include "widgets/reference_suggestions_model.h"
 
 namespace cv {
@@ -53,7 +54,7 @@ class ReferenceSuggestions : public Gtk::Box {
   Gtk::Box _notFound{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Box _card{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label _header;
-  Gtk::Box _rows{Gtk::ORIENTATION_VERTICAL};
+  CvRowBox _rows{Gtk::ORIENTATION_VERTICAL};
   std::vector<Gtk::Button*> _rowButtons;
   AppState::Subscription _sub;
 };

@@ -93,16 +93,9 @@ void SearchHeaderScaffold::refresh() {
   _build(compact, tight);
 }
 
-void SearchHeaderScaffold::_clear(Gtk::Box& box) {
-  for (Gtk::Widget* child : box.get_children()) box.remove(*child);
-}
-
-void SearchHeaderScaffold::_fill(Gtk::Box& box, Views views) {
+void SearchHeaderScaffold::_fill(CvRowBox& box, Views views) {
   for (Gtk::Widget* w : views) {
-    if (w == nullptr) continue;
-    if (Gtk::Container* parent = w->get_parent()) parent->remove(*w);
-    box.pack_start(*w, Gtk::PACK_SHRINK);
-    w->show();
+    if (w != nullptr) box.append(*w);
   }
 }
 
@@ -135,10 +128,10 @@ void SearchHeaderScaffold::_build(bool compact, bool tight) {
   }
   if (!modeChanged) return;
 
-  _clear(_actionsBox);
-  _clear(_rowEnd);
-  _clear(_suffixBox);
-  _clear(_belowBox);
+  _actionsBox.clear();
+  _rowEnd.clear();
+  _suffixBox.clear();
+  _belowBox.clear();
   if (!compact && _options.actions) _fill(_actionsBox, _options.actions(false));
   if (_options.trailing) _fill(_rowEnd, _options.trailing(compact));
   if (compact && _options.actions) _fill(_rowEnd, _options.actions(true));
@@ -152,17 +145,13 @@ void SearchHeaderScaffold::_build(bool compact, bool tight) {
     _fill(_suffixBox, std::move(views));
   }
   if (_options.below) _fill(_belowBox, _options.below(compact));
-  if (_body != nullptr) {
-    _bodyBox.remove(*_body);
-    _body = nullptr;
-  }
+  _bodyBox.clear();
+  _body = nullptr;
   if (_options.body) {
     _body = _options.body(compact);
     if (_body != nullptr) {
-      if (Gtk::Container* parent = _body->get_parent()) parent->remove(*_body);
       _body->set_vexpand(true);
-      _bodyBox.pack_start(*_body, Gtk::PACK_EXPAND_WIDGET);
-      _body->show();
+      _bodyBox.append(*_body, Gtk::PACK_EXPAND_WIDGET);
     }
   }
 }
@@ -221,7 +210,7 @@ void RecentSearches::_refresh() {
   _content.set_visible(view.visible);
   _title.set_text(view.header);
   _clearAll.set_label(view.clearLabel);
-  for (Gtk::Widget* child : _rows.get_children()) _rows.remove(*child);  // managed: destroyed
+  _rows.clear();
   _rowButtons.clear();
   _removeButtons.clear();
   for (const RecentSearchesView::Row& row : view.rows) {
@@ -250,13 +239,10 @@ void RecentSearches::_refresh() {
     remove->set_name("removeSearch");
     remove->set_margin_end(8);
     remove->set_valign(Gtk::ALIGN_CENTER);
-    // The handler may rebuild these rows (and destroy this button), so it runs from the loop.
-    remove->signal_clicked().connect([this, query] {
-      Glib::signal_idle().connect_once(sigc::track_obj([this, query] { _app.removeSearch(query); }, *this));
-    });
+    remove->signal_clicked().connect([this, query] { _app.removeSearch(query); });
     line->pack_start(*remove, Gtk::PACK_SHRINK);
     line->show_all();
-    _rows.pack_start(*line, Gtk::PACK_SHRINK);
+    _rows.append(*line);
     _rowButtons.push_back(button);
     _removeButtons.push_back(remove);
   }

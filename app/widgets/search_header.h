@@ -13,6 +13,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_row_box.h"
 #include "widgets/search_header_model.h"
 
 namespace cv {
@@ -69,15 +70,14 @@ class SearchHeaderScaffold : public Gtk::Box {
 
  private:
   void _build(bool compact, bool tight);
-  static void _fill(Gtk::Box& box, Views views);
-  static void _clear(Gtk::Box& box);
+  static void _fill(CvRowBox& box, Views views);
 
   Options _options;
   bool _built = false;
   bool _compact = false;
   bool _tight = false;
   CvAppBar _bar;
-  Gtk::Box _actionsBox{Gtk::ORIENTATION_HORIZONTAL};
+  CvRowBox _actionsBox{Gtk::ORIENTATION_HORIZONTAL};
   CvContentWidth _headerWidth;
   Gtk::Box _header{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL, 4};
@@ -85,10 +85,10 @@ class SearchHeaderScaffold : public Gtk::Box {
   Gtk::Box _fieldBox{Gtk::ORIENTATION_HORIZONTAL};
   CvIcon _searchIcon;
   Gtk::Entry _entry;
-  Gtk::Box _suffixBox{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Box _rowEnd{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Box _belowBox{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box _bodyBox{Gtk::ORIENTATION_VERTICAL};
+  CvRowBox _suffixBox{Gtk::ORIENTATION_HORIZONTAL};
+  CvRowBox _rowEnd{Gtk::ORIENTATION_HORIZONTAL};
+  CvRowBox _belowBox{Gtk::ORIENTATION_VERTICAL};
+  CvRowBox _bodyBox{Gtk::ORIENTATION_VERTICAL};
   Gtk::Widget* _body = nullptr;
 };
 
@@ -117,7 +117,7 @@ class RecentSearches : public Gtk::Box {
   Gtk::Box _head{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label _title;
   Gtk::Button _clearAll;
-  Gtk::Box _rows{Gtk::ORIENTATION_VERTICAL};
+  CvRowBox _rows{Gtk::ORIENTATION_VERTICAL};
   Gtk::Separator _divider;
   std::vector<Gtk::Button*> _rowButtons;
   std::vector<Gtk::Button*> _removeButtons;

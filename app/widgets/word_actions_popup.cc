@@ -35,7 +35,7 @@ WordActionsPopup::~WordActionsPopup() {
 
 void WordActionsPopup::setActions(std::vector<WordAction> actions, const Theme& theme,
                                   double textScale) {
-  for (Gtk::Button* b : _entries) _row.remove(*b);  // managed: removing destroys them
+  _row.clear();  // an entry may be running its own click
   _entries.clear();
   _actions = std::move(actions);
   const double scale = selectionTextScale(textScale);
@@ -59,7 +59,7 @@ void WordActionsPopup::setActions(std::vector<WordAction> actions, const Theme& 
       if (auto fn = _actions[i].onTap) fn();
     });
     button->show_all();
-    _row.pack_start(*button, Gtk::PACK_SHRINK);
+    _row.append(*button);
     _entries.push_back(button);
   }
   _css->load_from_data(".cv-word-popup { background-color: " + theme.colors.inverseSurface.hex() +

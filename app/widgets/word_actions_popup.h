@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "theme.h"
+#include "widgets/cv_row_box.h"
 #include "widgets/word_popup_layout.h"
 
 namespace cv {
@@ -39,7 +40,7 @@ class WordActionsPopup : public Gtk::EventBox {
   void updateVisibility();
 
   Gtk::Overlay& _host;
-  Gtk::Box _row{Gtk::ORIENTATION_HORIZONTAL, 2};
+  CvRowBox _row{Gtk::ORIENTATION_HORIZONTAL, 2};
   Glib::RefPtr<Gtk::CssProvider> _css;
   std::vector<WordAction> _actions;
   std::vector<Gtk::Button*> _entries;

@@ -14,7 +14,7 @@ CvPoint WordPopupLayout::positionFor(double areaWidth, double areaHeight, double
   const double x = std::clamp(anchorRect.center().x - w / 2, kMargin,
                               std::max(kMargin, areaWidth - w - kMargin));
   double y = anchorRect.top() - h - kMargin;
-  if (y < kMargin) y = anchorRect.bottom() + kMargin;
+  if (y < kMargin) y = anchorRect.bottom() + kHandleSize + kMargin;
   y = std::clamp(y, kMargin, std::max(kMargin, areaHeight - h - kMargin));
   return CvPoint{x, y};
 }

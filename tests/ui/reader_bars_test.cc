@@ -395,7 +395,7 @@ TEST_F(ReaderBarsReal, LovedGivesTheWordBarAndLookUpOpensStrongsOnG25) {
   EXPECT_NE(w.popupEntry("Cross-ref"), nullptr);
   ASSERT_TRUE(w.bars().popup().placed().has_value());
   const CvRect word = *reader.selection().popupRect();
-  EXPECT_LT(w.bars().popup().placed()->y, word.y + word.height + 16);
+  EXPECT_LT(w.bars().popup().placed()->y, word.y + word.height + kHandleSize + 16);  // under its handles
 
   w.popupEntry("Look Up")->clicked();
   EXPECT_TRUE(reader.selection().popupDismissed()) << "dismissed before the sheet opens";

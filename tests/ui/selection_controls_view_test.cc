@@ -208,7 +208,7 @@ TEST_F(SelectionControlsWindow, PopupSitsBelowAWordNearTheTopAndHidesWithoutActi
   const Theme theme = buildTheme(Brightness::dark);
   popup.setActions({{0xE8B6, "Strong's", [&] { ++taps; }}, {0xE14D, "Copy", nullptr}}, theme, 1.0);
   ASSERT_TRUE(runUntil([&] { return popup.get_mapped() && popup.placed(); }, 5000));
-  EXPECT_EQ(popup.placed()->y, 48);  // 20 + 20 + 8
+  EXPECT_EQ(popup.placed()->y, 20 + 20 + kHandleSize + 8);  // under the word's handles
   EXPECT_GE(popup.placed()->x, 8);
   popup.entries()[0]->clicked();
   EXPECT_EQ(taps, 1);

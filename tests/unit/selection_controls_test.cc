@@ -75,8 +75,8 @@ TEST(WordPopupLayoutTest, Placement) {
   };
   const Case cases[] = {
       {"above the word", {100, 200, 40, 20}, 400, 600, 120, 36, {60, 156}},
-      {"20 px below the area's top: below the word", {100, 20, 40, 20}, 400, 600, 120, 36,
-       {60, 48}},
+      {"20 px below the area's top: below the word and its handles", {100, 20, 40, 20}, 400, 600,
+       120, 36, {60, 70}},
       {"at the right edge: 8 px from it", {380, 200, 20, 20}, 400, 600, 120, 36, {272, 156}},
       {"at the left edge", {0, 200, 20, 20}, 400, 600, 120, 36, {8, 156}},
       {"near the bottom, below would leave the area", {100, 20, 40, 20}, 400, 70, 120, 36,
@@ -92,6 +92,28 @@ TEST(WordPopupLayoutTest, Placement) {
   const WordPopupLayout a{{1, 2, 3, 4}};
   EXPECT_FALSE(a.shouldRelayout(WordPopupLayout{{1, 2, 3, 4}}));
   EXPECT_TRUE(a.shouldRelayout(WordPopupLayout{{1, 3, 3, 4}}));
+}
+
+TEST(WordPopupLayoutTest, NeverCoversTheSelectionHandlesOfItsWord) {
+  // A selected word's handles hang under its line, at its bottom-left and bottom-right corners.
+  const auto overlaps = [](const CvRect& a, const CvRect& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+  };
+  const CvRect words[] = {{100, 0, 40, 20},  {100, 7, 40, 20},  {100, 20, 40, 20}, {100, 40, 60, 30},
+                          {0, 10, 30, 20},   {370, 10, 30, 20}, {100, 300, 40, 20}};
+  for (const CvRect& word : words) {
+    SCOPED_TRACE(testing::Message() << word);
+    const CvPoint at = WordPopupLayout{word}.positionFor(400, 600, 120, 36);
+    const CvRect popup{at.x, at.y, 120, 36};
+    for (const bool start : {true, false}) {
+      const CvPoint end{start ? word.left() : word.right(), word.bottom()};
+      CvRect handle = handleBoxes(start, word.height).drawing;
+      handle.x += end.x;
+      handle.y += end.y;
+      EXPECT_FALSE(overlaps(popup, handle)) << (start ? "start " : "end ") << handle << " under " << popup;
+    }
+    EXPECT_FALSE(overlaps(popup, word));
+  }
 }
 
 TEST(WordActionBarModel, StyleSwatchTooltipNamesTheNextStyle) {
