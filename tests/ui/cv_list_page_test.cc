@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -95,15 +95,16 @@ TEST(CvListPage, HeadingsStatesAndTheLastRowAboveTheTabBar) {
   ASSERT_TRUE(tabBar->get_mapped());
   const int inset = static_cast<int>(cvMediaOf(page.list()).bottomInset);
   ASSERT_GT(inset, 0) << "the tab bar floats over the page";
+  // At the end once the rows measured on the way have settled and the last layout placed the
+  // last row where the scroll position puts it.
   auto adj = page.list().vadjustment();
-  auto atEnd = [&] {
-    adj->set_value(adj->get_upper() - adj->get_page_size());
-    return page.list().isBuilt(59) && page.rowWidget(59)->get_mapped() &&
-           adj->get_value() >= adj->get_upper() - adj->get_page_size() - 0.5;
-  };
-  ASSERT_TRUE(runUntil(atEnd));
-  test::pumpFor(50);
-  ASSERT_TRUE(runUntil(atEnd));
+  ASSERT_TRUE(runUntil([&] {
+    const double end = adj->get_upper() - adj->get_page_size();
+    if (adj->get_value() < end - 0.5) adj->set_value(end);
+    Gtk::Widget* last = page.rowWidget(59);
+    return last != nullptr && last->get_mapped() && adj->get_value() >= end - 0.5 &&
+           last->get_allocation().get_y() == std::lround(page.list().rowTop(59) - adj->get_value());
+  }));
   const auto [rowTop, rowBottom] = edgesIn(*page.rowWidget(59), w.window);
   const auto [barTop, barBottom] = edgesIn(*tabBar, w.window);
   EXPECT_LE(rowBottom, barTop) << "row " << rowTop << "-" << rowBottom << ", bar " << barTop << "-" << barBottom;
@@ -124,9 +125,9 @@ std::vector<guint8> pixelsOf(Gtk::Window& window, int y0, int y1) {
   return out;
 }
 
-// The hits scrolled up under the search field stay inside the list: the header above it
-// looks the same before and after the wheel.
-TEST(CvListPage, ScrolledRowsPaintNothingOutsideTheList) {
+// The chips and hits scrolled up under the search field stay inside the list: the header above
+// it looks the same before and after. It reads the screen, so it runs alone.
+TEST(ListPageOnScreen, ScrolledRowsPaintNothingOutsideTheList) {
   test::AppWindow w(560, 700);
   w.state().setSearchVersions({"kjv", "web"});
   ScreenContext& context = w.app->shell()->tabContext(RootShell::kBible);
@@ -151,7 +152,13 @@ TEST(CvListPage, ScrolledRowsPaintNothingOutsideTheList) {
     test::pumpFor(30);
     const std::vector<guint8> after = pixelsOf(w.window, 0, listTop);
     ASSERT_EQ(after.size(), before.size());
-    EXPECT_TRUE(after == before) << "the header changed at " << adj->get_value();
+    int firstRow = -1;
+    const std::size_t stride = before.size() / static_cast<std::size_t>(listTop);
+    for (std::size_t i = 0; i < before.size() && firstRow < 0; ++i) {
+      if (before[i] != after[i]) firstRow = static_cast<int>(i / stride);
+    }
+    EXPECT_TRUE(after == before) << "the header changed at " << adj->get_value() << " from y " << firstRow
+                                 << " (the list starts at " << listTop << ")";
     if (after != before) {
       test::saveScreenshot(w.window, "list_paints_outside");
       break;
