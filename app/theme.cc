@@ -363,7 +363,7 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-version-badge", "  background-color: " + h(c.secondaryContainer) + ";\n  color: " +
                                 h(c.onSecondaryContainer) + ";\n  border-radius: 5px;\n  padding: 1px 5px;\n"
                                 "  font-size: " + fs(10) + ";\n  font-weight: 700;\n");
-  rule(".cv-occurrence-book", "  background-color: " + alpha(c.primaryContainer, 0.35) + ";\n  color: " +
+  rule(".cv-list-heading", "  background-color: " + alpha(c.primaryContainer, 0.35) + ";\n  color: " +
                                   h(c.onPrimaryContainer) + ";\n  font-size: " + fs(12) +
                                   ";\n  font-weight: 700;\n  padding: 6px 16px;\n");
   // An occurrence ends with a divider, drawn as its border.

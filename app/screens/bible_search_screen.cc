@@ -14,7 +14,6 @@
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_icon.h"
-#include "widgets/cv_layout.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/version_sheet.h"
@@ -45,11 +44,9 @@ std::vector<std::string> scopedVersionsOf(const AppState& app) {
 }  // namespace
 
 BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      _context(context),
+    : _context(context),
       _clear(kCloseGlyph, L::get("cancel"), CvIconFont::material, 20) {
   set_name("BibleSearchScreen");
-  get_style_context()->add_class("cv-page");
 
   _clear.set_name("bibleSearchClear");
   _clear.set_valign(Gtk::ALIGN_CENTER);
@@ -140,13 +137,10 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   _top->pack_start(_empty, Gtk::PACK_SHRINK);
   _top->set_margin_top(4);  // the list's page padding holds it at the sides
 
-  _list.set_name("bibleSearchResults");
-  _list.setBuilder([this](int index) { return _buildGroup(index); });
-  _list.setInsets(0, static_cast<int>(searchListBottomInset(*this, 16)));
-  cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
-  _list.setHeader(std::move(top));
-  _list.set_vexpand(true);
-  _body.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
+  list().set_name("bibleSearchResults");
+  setRows([this](int index) { return _buildGroup(index); });
+  setListInsets(0, static_cast<int>(searchListBottomInset(*this, 16)));
+  setListHeader(std::move(top));
 
   SearchHeaderScaffold::Options o;
   o.title = L::get("searchBible");
@@ -157,10 +151,7 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   o.onSubmitted = [this](const Glib::ustring&) { _submit(); };
   o.suffix = [this](bool) { return SearchHeaderScaffold::Views{&_clear}; };
   o.below = [this](bool) { return SearchHeaderScaffold::Views{&_progressBox}; };
-  o.body = [this](bool) -> Gtk::Widget* { return &_body; };
-  _scaffold = std::make_unique<SearchHeaderScaffold>(std::move(o));
-  _scaffold->appBar().titleLabel().get_style_context()->add_class("cv-search-title");
-  pack_start(*_scaffold, Gtk::PACK_EXPAND_WIDGET);
+  useSearchHeader(std::move(o)).appBar().titleLabel().get_style_context()->add_class("cv-search-title");
   show_all();
 
   _versions = scopedVersionsOf(_context.state);
@@ -172,7 +163,7 @@ BibleSearchScreen::BibleSearchScreen(ScreenContext& context)
   }
   _refresh();
   _sub = _context.state.listen([this] { _refresh(); });
-  _context.theme.signal_changed().connect(sigc::track_obj([this] { _list.resetRows(_list.rowCount()); }, *this));
+  _context.theme.signal_changed().connect(sigc::track_obj([this] { resetRows(rowCount()); }, *this));
 }
 
 void BibleSearchScreen::ChipWrap::get_preferred_width_vfunc(int& minimum, int& natural) const {
@@ -228,7 +219,7 @@ void BibleSearchScreen::_clearResults() {
   _consumed = 0;
   _hasPending = false;
   _pending = BibleSearchFrame{};
-  _list.resetRows(0);
+  resetRows(0);
 }
 
 void BibleSearchScreen::_run() {
@@ -312,9 +303,9 @@ void BibleSearchScreen::_applyFrame() {
   const std::size_t firstChanged = appendVerseGroups(_groups, frame.hits, _consumed);
   _consumed = frame.hits.size();
   if (firstChanged < before) {
-    _list.resetRows(static_cast<int>(_groups.size()));  // a built group grew (not expected)
+    resetRows(static_cast<int>(_groups.size()));  // a built group grew (not expected)
   } else if (_groups.size() != before) {
-    _list.setRowCount(static_cast<int>(_groups.size()));
+    setRowCount(static_cast<int>(_groups.size()));
   }
   _progress = frame.progress;
   _truncated = frame.truncated;

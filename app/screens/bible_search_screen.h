@@ -15,7 +15,7 @@
 #include "screens/bible_search_model.h"
 #include "screens/screen_context.h"
 #include "widgets/cv_icon_button.h"
-#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_list_page.h"
 #include "widgets/reference_suggestions.h"
 #include "widgets/search_header.h"
 
@@ -24,13 +24,13 @@ namespace cv {
 // Main thread only. Typing searches 280 ms after the last change; Enter searches at once and
 // records the query. A running search appends the verse groups of each new frame once per
 // drawn frame; a new search, or closing the screen, cancels it.
-class BibleSearchScreen : public Gtk::Box {
+class BibleSearchScreen : public CvListPage {
  public:
   explicit BibleSearchScreen(ScreenContext& context);
   ~BibleSearchScreen() override;
 
-  Gtk::Entry& field() { return _scaffold->field(); }
-  CvLazyList& results() { return _list; }
+  Gtk::Entry& field() { return searchHeader()->field(); }
+  CvLazyList& results() { return list(); }
   const std::vector<VerseGroup>& groups() const { return _groups; }
   const std::vector<std::string>& versions() const { return _versions; }
   const std::string& scope() const { return _scope; }
@@ -64,7 +64,6 @@ class BibleSearchScreen : public Gtk::Box {
   void _open(int index, const std::string* version);
 
   ScreenContext _context;
-  std::unique_ptr<SearchHeaderScaffold> _scaffold;
   Glib::ustring _query;
   std::string _scope = "all";
   std::vector<std::string> _versions{"kjv"};
@@ -85,8 +84,7 @@ class BibleSearchScreen : public Gtk::Box {
   CvIconButton _clear;
   Gtk::Box _progressBox{Gtk::ORIENTATION_VERTICAL};
   Gtk::ProgressBar _progressBar;
-  Gtk::Box _body{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box* _top = nullptr;  // the result list's header, owned by _list
+  Gtk::Box* _top = nullptr;  // the result list's header, owned by the list
   // The chips at their natural widths from the left, wrapped when the page is narrower: its
   // natural width is its shown chips' on one line (a filling flow box stretches them).
   class ChipWrap : public Gtk::FlowBox {
@@ -102,7 +100,6 @@ class BibleSearchScreen : public Gtk::Box {
   std::unique_ptr<RecentSearches> _recent;
   std::unique_ptr<ReferenceSuggestions> _card;
   Gtk::Label _empty;
-  CvLazyList _list;
   AppState::Subscription _sub;
 };
 

@@ -10,7 +10,6 @@
 #include "screens/strongs_occurrences_model.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
-#include "widgets/cv_layout.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/reading_fonts_model.h"
@@ -18,12 +17,13 @@
 namespace cv {
 namespace {
 
-// The verse text of a built row: the item holds the heading (if any), then the entry around it.
+// The verse text of a built row: the entry's item, alone or below its book's heading.
 CvRichText* verseOf(Gtk::Widget& row) {
-  auto* item = dynamic_cast<Gtk::Box*>(&row);
-  if (item == nullptr) return nullptr;
-  for (Gtk::Widget* child : item->get_children()) {
-    if (auto* entry = dynamic_cast<CvActivatableRow*>(child)) return dynamic_cast<CvRichText*>(entry->get_child());
+  if (auto* entry = dynamic_cast<CvActivatableRow*>(&row)) return dynamic_cast<CvRichText*>(entry->get_child());
+  auto* box = dynamic_cast<Gtk::Box*>(&row);
+  if (box == nullptr) return nullptr;
+  for (Gtk::Widget* child : box->get_children()) {
+    if (CvRichText* text = verseOf(*child)) return text;
   }
   return nullptr;
 }
@@ -31,45 +31,22 @@ CvRichText* verseOf(Gtk::Widget& row) {
 }  // namespace
 
 StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      _context(context),
-      _codeIndex(codeIndex),
-      _title(std::move(title)),
-      _bar(_title) {
+    : CvListPage(title), _context(context), _codeIndex(codeIndex), _title(std::move(title)) {
   set_name("StrongsOccurrencesScreen");
-  get_style_context()->add_class("cv-page");
-  pack_start(_bar, Gtk::PACK_SHRINK);
   _count.set_name("strongsOccurrencesCount");
   _count.get_style_context()->add_class("cv-muted");
   _count.get_style_context()->add_class("cv-body-small");
   _count.set_xalign(0);
-  // Lined up with the list's entries, which the page padding centres on a wide window.
-  cvBindPagePadding(_count, CvInsets{16, 0, 16, 8});
   _count.set_text(occurrencesCountLine(0));
-  pack_start(_count, Gtk::PACK_SHRINK);
-
-  _loading.set_valign(Gtk::ALIGN_CENTER);
-  _loading.set_halign(Gtk::ALIGN_CENTER);
-  _spinner.set_size_request(32, 32);
-  _spinner.start();
-  _loading.pack_start(_spinner, Gtk::PACK_SHRINK);
-  auto* loadingText = Gtk::make_managed<Gtk::Label>(L::get("loading"));
-  loadingText->get_style_context()->add_class("cv-muted");
-  _loading.pack_start(*loadingText, Gtk::PACK_SHRINK);
-  _stack.add(_loading, "loading");
-  _list.set_name("strongsOccurrences");
-  _list.setBuilder([this](int i) { return _buildEntry(i); });
-  cvBindPagePadding(_list, CvInsets{16, 0, 16, 0});
-  _list.setInsets(0, 16);
-  _stack.add(_list, "list");
-  _stack.set_vexpand(true);
-  pack_start(_stack, Gtk::PACK_EXPAND_WIDGET);
-  show_all();
-  _stack.set_visible_child(_loading);
+  setHeader(_count);
+  list().set_name("strongsOccurrences");
+  setRows([this](int i) { return _buildEntry(i); }, [this](int i) { return _headingOf(i); });
+  setListInsets(0, 16);
+  showLoading();
 
   _refresh();
   _sub = _context.state.listen([this] { _refresh(); });
-  _context.theme.signal_changed().connect(sigc::track_obj([this] { _list.resetRows(_list.rowCount()); }, *this));
+  _context.theme.signal_changed().connect(sigc::track_obj([this] { resetRows(rowCount()); }, *this));
   _load();
 }
 
@@ -105,9 +82,8 @@ void StrongsOccurrencesScreen::_loaded(std::shared_ptr<const StrongsIndex> index
   if (_codeIndex < 0) _codeIndex = strongsCodeIndex(*_index, _title);
   _verses = _codeIndex >= 0 ? _index->versesFor(_codeIndex) : std::vector<StrongsVerse>{};
   _count.set_text(occurrencesCountLine(_verses.size()));
-  _list.resetRows(static_cast<int>(_verses.size()));
-  _stack.set_visible_child(_list);
-  _spinner.stop();
+  resetRows(static_cast<int>(_verses.size()));
+  showList();
 }
 
 void StrongsOccurrencesScreen::_refresh() {
@@ -116,24 +92,24 @@ void StrongsOccurrencesScreen::_refresh() {
   if (language == _language && app.typeface() == _typeface) return;
   _language = language;
   _typeface = app.typeface();
-  if (_index) _list.resetRows(_list.rowCount());
+  if (_index) resetRows(rowCount());
+}
+
+std::optional<CvListHeading> StrongsOccurrencesScreen::_headingOf(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size() || !occurrenceStartsBook(_verses, static_cast<std::size_t>(i))) {
+    return std::nullopt;
+  }
+  const int book = _verses[static_cast<std::size_t>(i)].book;
+  return CvListHeading{text::toU8(occurrenceBookName(_context.state.repo().bibleBooks(), book, _language)),
+                       "occurrenceBook"};
 }
 
 std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
-  auto item = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size() || !_index) return item;
+  if (i < 0 || static_cast<std::size_t>(i) >= _verses.size() || !_index) return std::make_unique<Gtk::Box>();
   const StrongsVerse& v = _verses[static_cast<std::size_t>(i)];
   const auto& books = _context.state.repo().bibleBooks();
   const Theme& theme = cvThemeOf(*this);
 
-  if (occurrenceStartsBook(_verses, static_cast<std::size_t>(i))) {
-    auto* heading = Gtk::make_managed<Gtk::Label>(text::toU8(occurrenceBookName(books, v.book, _language)));
-    heading->set_name("occurrenceBook");
-    heading->get_style_context()->add_class("cv-occurrence-book");
-    heading->set_xalign(0);
-    heading->set_margin_top(i == 0 ? 0 : 8);
-    item->pack_start(*heading, Gtk::PACK_SHRINK);
-  }
   auto* entry = Gtk::make_managed<CvActivatableRow>();
   entry->set_name("occurrence");
 
@@ -182,12 +158,13 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   } else {
     entry->set_can_focus(false);
   }
+  // The item draws the divider as its border (an activatable row has no window to draw one).
+  auto item = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   item->pack_start(*entry, Gtk::PACK_SHRINK);
   item->get_style_context()->add_class("cv-occurrence");
   item->show_all();
   // Rows built ahead of the viewport are mapped when they come into view, not when the list
   // adopts them; their verse is laid out while the main loop idles.
-  item->set_child_visible(false);
   if (!_prepare.connected()) {
     _prepare = Glib::signal_idle().connect([this] { return _prepareOne(); }, Glib::PRIORITY_LOW);
   }
@@ -196,7 +173,7 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
 
 bool StrongsOccurrencesScreen::_prepareOne() {
   CvRichText* next = nullptr;
-  _list.forEachBuilt([&](int, Gtk::Widget& row) {
+  list().forEachBuilt([&](int, Gtk::Widget& row) {
     if (next != nullptr) return;
     if (CvRichText* text = verseOf(row); text && !text->isLaidOut()) next = text;
   });

@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,16 @@
 #include "models/bible.h"
 #include "platform/future.h"
 #include "screens/screen_context.h"
-#include "widgets/cv_app_bar.h"
-#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_list_page.h"
 #include "widgets/reference_suggestions_model.h"
 
 namespace cv {
 
 // Main thread only. Loads the KJV and the Strong's index when built and keeps both for its
 // life, so a memory-pressure eviction never empties an open list. When both are in memory
-// already, the list shows in the screen's first frame. Each entry is one list row.
-class StrongsOccurrencesScreen : public Gtk::Box {
+// already, the list shows in the screen's first frame. Each entry is one list row, its book's
+// heading at the top of the first.
+class StrongsOccurrencesScreen : public CvListPage {
  public:
   // `codeIndex` below 0 looks the code up by `title` ("H3068") once the index has loaded.
   StrongsOccurrencesScreen(ScreenContext& context, int codeIndex, std::string title);
@@ -31,10 +32,9 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   bool loaded() const { return _index != nullptr; }
   const std::vector<StrongsVerse>& verses() const { return _verses; }
   int codeIndex() const { return _codeIndex; }
-  CvLazyList& list() { return _list; }
   Gtk::Label& countLabel() { return _count; }
   // Entry `i`'s item (heading, entry, divider) while its list row is built, else null.
-  Gtk::Widget* entryWidget(int i) const { return _list.rowWidget(i); }
+  Gtk::Widget* entryWidget(int i) const { return rowWidget(i); }
 
  private:
   void _load();
@@ -43,6 +43,7 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   void _loaded(std::shared_ptr<const StrongsIndex> index);
   void _refresh();
   std::unique_ptr<Gtk::Widget> _buildEntry(int i);
+  std::optional<CvListHeading> _headingOf(int i) const;
   // Lays out the verse of one built row that is not laid out yet; false when none is left.
   bool _prepareOne();
 
@@ -54,12 +55,7 @@ class StrongsOccurrencesScreen : public Gtk::Box {
   std::vector<StrongsVerse> _verses;
   BookNameLanguage _language = BookNameLanguage::english;
   std::string _typeface;
-  CvAppBar _bar;
   Gtk::Label _count;
-  Gtk::Stack _stack;
-  Gtk::Box _loading{Gtk::ORIENTATION_VERTICAL, 16};
-  Gtk::Spinner _spinner;
-  CvLazyList _list;
   AppState::Subscription _sub;
   sigc::connection _prepare;
 };

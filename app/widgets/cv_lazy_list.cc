@@ -500,7 +500,14 @@ bool CvLazyList::on_scroll_event(GdkEventScroll* event) {
 }
 
 bool CvLazyList::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  return Gtk::Container::on_draw(cr);
+  // GTK draws the rows' own windows (rich text, flow boxes) in this pass without clipping them
+  // to the list's window, so a row scrolled half out would paint over what lies above or below.
+  cr->save();
+  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+  cr->clip();
+  const bool handled = Gtk::Container::on_draw(cr);
+  cr->restore();
+  return handled;
 }
 
 }  // namespace cv

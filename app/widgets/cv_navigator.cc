@@ -166,11 +166,18 @@ void CvNavigator::flushRemoved() {
 }
 
 int CvNavigator::pageIndexOf(const Gtk::Widget& w) const {
-  const Gtk::Widget* cur = &w;
-  while (cur != nullptr && cur->get_parent() != &_stack) cur = cur->get_parent();
-  if (cur == nullptr) return -1;
-  auto it = std::find(_pages.begin(), _pages.end(), cur);
-  return it == _pages.end() ? -1 : static_cast<int>(it - _pages.begin());
+  for (const Gtk::Widget* cur = &w; cur != nullptr; cur = cur->get_parent()) {
+    if (cur->get_parent() == &_stack) {
+      auto it = std::find(_pages.begin(), _pages.end(), cur);
+      return it == _pages.end() ? -1 : static_cast<int>(it - _pages.begin());
+    }
+    // A page standing above the modals counts after the stack's pages (it has one below it).
+    if (cur->get_parent() == this) {
+      auto it = std::find_if(_above.begin(), _above.end(), [cur](const AbovePage& p) { return p.layer == cur; });
+      return it == _above.end() ? -1 : static_cast<int>(_pages.size() + (it - _above.begin()));
+    }
+  }
+  return -1;
 }
 
 Future<std::any> CvNavigator::present(CvModal& modal) {

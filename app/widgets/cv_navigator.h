@@ -55,8 +55,8 @@ class CvNavigator : public Gtk::Overlay {
   Gtk::Widget& rootPage() const { return *_pages.front(); }
   Gtk::Widget& topPage() const { return *_pages.back(); }
   const std::vector<Gtk::Widget*>& pages() const { return _pages; }
-  // The index of the page that holds `w` (0 for the root), or -1 when no page of this
-  // navigator holds it.
+  // The index of the page that holds `w` (0 for the root; a page standing above the modals
+  // counts after the stack's pages), or -1 when no page of this navigator holds it.
   int pageIndexOf(const Gtk::Widget& w) const;
 
   // Modals: shown above the pages, each over its own scrim. The future completes, later on the

@@ -28,7 +28,8 @@ bool sameGeometry(const RichText& a, const RichText& b) {
 
 CvRichText::CvRichText() : _layout(std::make_unique<RichLayout>(create_pango_context())) {
   _layoutScreen = gtk_widget_get_screen(GTK_WIDGET(gobj()));
-  add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK |
+             Gdk::BUTTON_RELEASE_MASK);
   _measure = RichMeasure::forContext(_layout->pangoLayout()->get_context());
 }
 

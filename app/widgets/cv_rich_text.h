@@ -16,7 +16,10 @@
 namespace cv {
 
 // Main thread only. Taps are not handled here: the owner asks tapHandlerAt() for the run
-// under a press, so a tagged run and the owner's own tap never both run.
+// under a press, so a tagged run and the owner's own tap never both run. The view has its own
+// window and selects the button events on it, so a press on the text goes up the widget tree
+// to the row or tile that holds it (unselected, the X server would hand it to the nearest
+// window that selects it, which is not the holder's input window beside this one).
 class CvRichText : public Gtk::DrawingArea {
  public:
   CvRichText();

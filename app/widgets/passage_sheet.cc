@@ -20,6 +20,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
+#include "widgets/cv_state_view.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/passage_sheet_model.h"
 #include "widgets/reading_fonts_model.h"
@@ -78,19 +79,8 @@ class PassageSheet : public CvBottomSheet {
     _box.pack_start(_title, Gtk::PACK_SHRINK);
     _box.pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), Gtk::PACK_SHRINK);
 
-    auto* loading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
+    auto* loading = Gtk::make_managed<CvStateView>();
     loading->set_name("passageLoading");
-    loading->set_halign(Gtk::ALIGN_CENTER);
-    loading->set_valign(Gtk::ALIGN_CENTER);
-    loading->set_margin_top(32);
-    loading->set_margin_bottom(32);
-    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-    spinner->set_size_request(32, 32);
-    spinner->start();
-    loading->pack_start(*spinner, Gtk::PACK_SHRINK);
-    auto* loadingText = Gtk::make_managed<Gtk::Label>(L::get("loading"));
-    loadingText->get_style_context()->add_class("cv-muted");
-    loading->pack_start(*loadingText, Gtk::PACK_SHRINK);
     _loading = loading;
     _body.pack_start(*loading, Gtk::PACK_EXPAND_WIDGET);
     _text.set_name("passageBody");

@@ -19,6 +19,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
+#include "widgets/cv_state_view.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/passage_sheet_model.h"
@@ -45,24 +46,6 @@ Gtk::Label& label(const std::string& text, std::initializer_list<const char*> cl
   for (const char* c : classes) l->get_style_context()->add_class(c);
   if (name != nullptr) l->set_name(name);
   return *l;
-}
-
-Gtk::Widget& loadingView(const char* name) {
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  box->set_name(name);
-  box->set_margin_top(32);
-  box->set_margin_bottom(32);
-  box->set_halign(Gtk::ALIGN_CENTER);
-  box->set_valign(Gtk::ALIGN_CENTER);
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->set_size_request(32, 32);
-  spinner->start();
-  box->pack_start(*spinner, Gtk::PACK_SHRINK);
-  auto& text = label(L::get("loading"), {"cv-muted"});
-  text.set_xalign(0.5);
-  box->pack_start(text, Gtk::PACK_SHRINK);
-  box->show_all();
-  return *box;
 }
 
 // Main thread only. Lives on the sheet's navigator; every wait checks that it is still open.
@@ -98,7 +81,9 @@ class StrongsSheet : public CvBottomSheet {
     _box.pack_start(*header, Gtk::PACK_SHRINK);
     _box.pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), Gtk::PACK_SHRINK);
     _box.pack_start(_body, Gtk::PACK_EXPAND_WIDGET);
-    _body.pack_start(loadingView("strongsLoading"), Gtk::PACK_EXPAND_WIDGET);
+    auto* loading = Gtk::make_managed<CvStateView>();
+    loading->set_name("strongsLoading");
+    _body.pack_start(*loading, Gtk::PACK_EXPAND_WIDGET);
     _box.show_all();
 
     signal_closed().connect([this](const std::any&) {

@@ -4,26 +4,17 @@
 #include <glib.h>
 
 #include "app_state.h"
+#include "widgets/cv_state_view.h"
 #include "widgets/reading_fonts_model.h"
 
 namespace cv {
 
 Gtk::Widget& makeStudyLoading(const std::string& message) {
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  box->set_name("studyLoading");
-  box->set_halign(Gtk::ALIGN_CENTER);
-  box->set_valign(Gtk::ALIGN_CENTER);
-  box->set_margin_top(32);
-  box->set_margin_bottom(32);
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->set_size_request(28, 28);
-  spinner->start();
-  box->pack_start(*spinner, Gtk::PACK_SHRINK);
-  auto* label = Gtk::make_managed<Gtk::Label>(message);
-  label->get_style_context()->add_class("cv-muted");
-  box->pack_start(*label, Gtk::PACK_SHRINK);
-  box->show_all();
-  return *box;
+  auto* view = Gtk::make_managed<CvStateView>();
+  view->set_name("studyLoading");
+  view->showLoading(message);
+  view->show();
+  return *view;
 }
 
 Gtk::Widget& makeStudyEmpty(const std::string& message) {
