@@ -117,8 +117,12 @@ void AppState::_notify() {
 }
 
 void AppState::_notifyAfterFrame() {
-  if (_disposed) return;
-  _frames.afterNextFrame(_life->guard([this] { _notify(); }));
+  if (_disposed || _notifyPending) return;
+  _notifyPending = true;
+  _frames.afterNextFrame(_life->guard([this] {
+    _notifyPending = false;  // a change made by a listener asks for the next frame
+    _notify();
+  }));
 }
 
 void AppState::_noteWriteFailure() {

@@ -308,6 +308,7 @@ class AppState : public sigc::trackable {
 
  private:
   void _notify();
+  // One notification after the next frame, however many changes ask for it before then.
   void _notifyAfterFrame();
   void _listenerRemoved();
   void _noteWriteFailure();
@@ -336,6 +337,7 @@ class AppState : public sigc::trackable {
   bool _ready = false;
   bool _storageWarning = false;
   bool _disposed = false;
+  bool _notifyPending = false;  // an after-frame notification is queued
   sigc::signal<void()> _changed;
   std::size_t _listeners = 0;
 };

@@ -1,6 +1,7 @@
 // Bible references found in running prose, remembered per text.
 #include "data/reference_scan.h"
 
+#include <algorithm>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -124,32 +125,62 @@ Memo gMemo;
 
 struct Candidate {
   int start;
+  int numAt;  // the token's end, where its numbers begin
   int end;
   const BibleBook* book;
   int chapter;
   std::optional<int> verse;
+  bool dropped = false;
 };
+
+// Chapter and verse at `at`, matched on no more than `text`; none when no chapter is there.
+std::optional<Regex::Match> numbersAt(std::u16string_view text, int at) {
+  return numRe().matchAt(windowAt(text, at), 0);
+}
+
+// References never overlap. The last number taken after a token can be the ordinal that starts
+// the next one ("Romans 8: 1 Corinthians 2:9", "John 3: 1 Kings 2:4"): the earlier reference is
+// then matched again on the text before the next token, which drops the verse it took from
+// there, or the chapter and with it the whole reference ("Psalm 2 Samuel 7").
+void settleOverlaps(std::u16string_view text, std::vector<Candidate>& candidates) {
+  for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+    Candidate& c = candidates[i];
+    const int next = candidates[i + 1].start;
+    if (c.end <= next) continue;
+    const std::u16string_view before = text.substr(0, static_cast<std::size_t>(std::max(next, c.numAt)));
+    auto num = numbersAt(before, c.numAt);
+    if (!num) {
+      c.dropped = true;
+      continue;
+    }
+    c.end = c.numAt + num->end();
+    c.chapter = number(*num->group(1));
+    c.verse.reset();
+    if (num->matched(2)) c.verse = number(*num->group(2));
+  }
+}
 
 ProseRefs search(std::span<const BibleBook> books, std::u16string_view text) {
   const detail::ProseBookFinder bookNamed(books);
   std::vector<Candidate> candidates;
   for (const Regex::Match& token : tokenRe().findAll(text)) {
     const int at = token.end(1);
-    const std::u16string_view window = windowAt(text, at);
-    auto num = numRe().matchAt(window, 0);
+    auto num = numbersAt(text, at);
     if (!num) continue;
     const BibleBook* book = bookNamed(*token.group(1));
     if (!book) continue;
     std::optional<int> verse;
     if (num->matched(2)) verse = number(*num->group(2));
-    candidates.push_back({token.start(1), at + num->end(), book, number(*num->group(1)), verse});
+    candidates.push_back({token.start(1), at, at + num->end(), book, number(*num->group(1)), verse});
   }
+  settleOverlaps(text, candidates);
   if (candidates.empty()) return emptyRefs();
 
   auto refs = std::make_shared<std::vector<ProseRef>>();
   refs->reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
+    if (c.dropped) continue;
     const int limit =
         i + 1 < candidates.size() ? candidates[i + 1].start : static_cast<int>(text.size());
     int end = c.end;

@@ -183,6 +183,9 @@ class ContentRepository : public sigc::trackable {
   json::Array _loadList(std::string_view path);
   std::optional<std::set<std::string>> _bundledAssets();
   std::vector<PelkBookRef> _readBookIndex(std::string_view path);
+  // The small indexes, read and parsed on the main thread at start-up, then the devotional of
+  // `devotionalCode` (or the first one).
+  void _readIndexes(std::string_view devotionalCode);
 
   AssetBundle& _assets;
   MemoryPressure& _memory;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/bible_reference.h"
+#include "data/reference_scan.h"
 #include "models/bible.h"
 #include "widgets/span_tree.h"
 
@@ -23,6 +24,13 @@ SpanStyle proseLinkStyle(const SpanStyle& style, Rgba accent, bool tint);
 // between and after the references in `style` and each reference in the link look, with a tap
 // handler that calls `open` and a pointing-hand cursor.
 Span proseLinkSpan(std::span<const BibleBook> books, const std::u16string& text,
+                   const SpanStyle& style, Rgba accent, bool tint, ProseRefOpener open);
+
+// The same over references already found. The span spells `text` exactly, whatever `refs`
+// hold: they are taken in order of their start, a range is cut to the text, and where ranges
+// overlap the earlier keeps the shared characters (the later link starts after them, or is
+// left out when nothing remains of it).
+Span proseLinkSpan(const std::u16string& text, std::span<const ProseRef> refs,
                    const SpanStyle& style, Rgba accent, bool tint, ProseRefOpener open);
 
 }  // namespace cv

@@ -2,6 +2,7 @@
 // store reads back; the storage warning; caps and orders; saved items and today's verse.
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "data/item_keys.h"
 #include "data/plans.h"
@@ -41,7 +42,7 @@ class AppStateMutators : public AppStateHarness {
       case Notify::afterFrame:
         EXPECT_EQ(_notified, 0) << "waits for the frame";
         _frames.frameDrawn();
-        EXPECT_GE(_notified, 1);
+        EXPECT_EQ(_notified, 1) << "once after the frame";
         break;
       case Notify::never:
         _frames.frameDrawn();
@@ -333,6 +334,37 @@ TEST_F(AppStateMutators, EachMutatorNotifiesByItsKindAndSurvivesARestart) {
        [&](AppState& s) { EXPECT_TRUE(s.reminderPromptDone()); }},
   };
   for (const auto& c : cases) runCase(c);
+}
+
+TEST_F(AppStateMutators, ChangesWithinAFrameNotifyOnceAfterIt) {
+  const std::string ch = bibleKey(43, 3);
+  AppState& s = start();
+  settle();
+  _frames.frameDrawn();
+  _notified = 0;
+  // A new day's first read marks the day and the entry; progress and another read follow.
+  s.recordRead(ch, std::nullopt, 16);
+  s.recordProgress(ch, 0.4);
+  s.recordRead("hymn:new:1");
+  EXPECT_EQ(_notified, 0);
+  EXPECT_EQ(_frames.pending(), 1u) << "one notification queued for the frame";
+  _frames.frameDrawn();
+  EXPECT_EQ(_notified, 1);
+  _frames.frameDrawn();
+  EXPECT_EQ(_notified, 1) << "nothing left over for the frame after";
+
+  // A change made while listeners run waits for the next frame.
+  bool changed = false;
+  auto sub = s.listen([&] {
+    if (!std::exchange(changed, true)) s.recordProgress(ch, 0.9);
+  });
+  s.recordProgress(ch, 0.6);
+  _frames.frameDrawn();
+  EXPECT_EQ(_notified, 2);
+  EXPECT_EQ(_frames.pending(), 1u);
+  _frames.frameDrawn();
+  EXPECT_EQ(_notified, 3);
+  EXPECT_EQ(s.readingProgressFor(ch), 0.9);
 }
 
 TEST_F(AppStateMutators, FavouriteTogglesWriteTheListEachTime) {

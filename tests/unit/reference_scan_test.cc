@@ -1,5 +1,6 @@
 // References in running prose: what is taken and what is refused, tail lists, the separators
-// prose uses, length limits and the per-text memo (the scan's speed is measured in bench/).
+// prose uses, references that would overlap, length limits and the per-text memo (the scan's
+// speed is measured in bench/); the links made of them spell their text exactly.
 #include "data/reference_scan.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "platform/json.h"
 #include "platform/text.h"
 #include "support/fixtures.h"
+#include "widgets/prose_links.h"
+#include "widgets/span_tree.h"
 
 namespace cv {
 namespace {
@@ -64,6 +67,21 @@ TEST(ReferenceScanTest, FindsReferencesInProse) {
       // Two references; a tail item never runs into the next one.
       {u"John 3:16, Acts 2:38", {ref(0, 9, 43, 3, 16), ref(11, 20, 44, 2, 38)}},
       {u"John 3:16, 2 John 1:9", {ref(0, 9, 43, 3, 16), ref(11, 21, 63, 1, 9)}},
+      // References never overlap: a number that starts the next book token belongs to it, so
+      // the earlier reference ends before it and drops the verse it would have taken.
+      {u"Compare Romans 8: 1 Corinthians 2:9.", {ref(8, 16, 45, 8), ref(18, 35, 46, 2, 9)}},
+      {u"Read John 3: 1 Kings 2:4", {ref(5, 11, 43, 3), ref(13, 24, 11, 2, 4)}},
+      {u"Romans 8:1 Corinthians 2:9", {ref(0, 8, 45, 8), ref(9, 26, 46, 2, 9)}},
+      {u"John 3:\u00A01\u00A0Kings 2:4", {ref(0, 6, 43, 3), ref(8, 19, 11, 2, 4)}},
+      {u"Romans 8: 1 Corinthians 2: 2 Kings 5:1",
+       {ref(0, 8, 45, 8), ref(10, 25, 46, 2), ref(27, 38, 12, 5, 1)}},
+      {u"John 3: 1 John 1:9, 12", {ref(0, 6, 43, 3), ref(8, 22, 62, 1, 9, 12)}},
+      // ... and when it was the chapter, nothing is left of the earlier one.
+      {u"Psalm 2 Samuel 7", {ref(6, 16, 10, 7)}},
+      // A number followed by no book token stays the earlier reference's verse.
+      {u"John 3: 16 and more", {ref(0, 10, 43, 3, 16)}},
+      {u"Romans 8: 1 John said", {ref(0, 11, 45, 8, 1)}},
+      {u"Romans 8: 1 Xyz 2:9", {ref(0, 11, 45, 8, 1)}},
       // Refused.
       {u"john 3:16", {}},
       {u"Song of Solomon 2:1", {}},
@@ -80,7 +98,44 @@ TEST(ReferenceScanTest, FindsReferencesInProse) {
     const ProseRefs got = scanProseRefs(books(), c.text);
     ASSERT_TRUE(got) << text::u8(c.text);
     EXPECT_EQ(*got, c.want) << text::u8(c.text) << " -> " << describe(*got);
+    // As links, the text is spelt exactly once: each reference is one link over its range.
+    const Span span = proseLinkSpan(books(), c.text, SpanStyle{}, Rgba{}, true, nullptr);
+    EXPECT_EQ(spanText(span), c.text) << text::u8(c.text);
+    std::vector<std::u16string> links, want;
+    for (const RichRun& run : flattenSpan(span, RichStyle{}).runs) {
+      if (run.onTap) links.push_back(run.text);
+    }
+    for (const ProseRef& r : c.want) want.push_back(c.text.substr(r.start, r.end - r.start));
+    EXPECT_EQ(links, want) << text::u8(c.text);
   }
+}
+
+TEST(ReferenceScanTest, LinksSpellTheTextWhateverRangesTheyAreGiven) {
+  // Out of order, overlapping, empty, and past either end of the text.
+  const std::u16string text = u"See John 3:16 and Acts 2:38 now";
+  const std::vector<ProseRef> refs = {ref(18, 27, 44, 2, 38), ref(4, 13, 43, 3, 16),
+                                      ref(8, 20, 43, 3),      ref(10, 12, 43, 3),
+                                      ref(25, 99, 44, 2),     ref(-5, 2, 1, 1),
+                                      ref(14, 14, 1, 1),      ref(40, 50, 1, 1)};
+  std::vector<std::string> opened;
+  const Span span = proseLinkSpan(text, refs, SpanStyle{}, Rgba{}, true,
+                                  [&](const RefMatch& m) { opened.push_back(m.toString()); });
+  EXPECT_EQ(spanText(span), text);
+  std::vector<std::u16string> links;
+  for (const RichRun& run : flattenSpan(span, RichStyle{}).runs) {
+    if (!run.onTap) continue;
+    links.push_back(run.text);
+    (*run.onTap)();
+  }
+  // Sorted by start; each range starts no earlier than the end of the one before it.
+  EXPECT_EQ(links, (std::vector<std::u16string>{u"Se", u"John 3:16", u" and Ac", u"ts 2:38",
+                                                u" now"}));
+  EXPECT_EQ(opened.size(), links.size());
+
+  const Span none = proseLinkSpan(text, std::vector<ProseRef>{ref(3, 3, 1, 1), ref(60, 70, 1, 1)},
+                                  SpanStyle{}, Rgba{}, true, nullptr);
+  EXPECT_EQ(spanText(none), text);
+  EXPECT_TRUE(none->children.empty());
 }
 
 TEST(ReferenceScanTest, OffsetsCountUtf16Units) {
