@@ -27,6 +27,7 @@
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
 #include "widgets/search_header.h"
 #include "widgets/verse_grid.h"
 
@@ -95,7 +96,7 @@ Scroller mainScroller(Gtk::Widget& page) {
   long bestArea = 0;
   auto consider = [&](Gtk::Widget& w, Glib::RefPtr<Gtk::Adjustment> adj) {
     const long area = static_cast<long>(w.get_allocated_width()) * w.get_allocated_height();
-    if (!w.is_drawable() || !adj || area <= bestArea) return;
+    if (!w.get_is_drawable() || !adj || area <= bestArea) return;
     best = {&w, adj};
     bestArea = area;
   };
@@ -113,7 +114,7 @@ void lowestLeaf(Gtk::Widget& w, Gtk::Widget& top, std::optional<Gdk::Rectangle>&
   bool childShown = false;
   if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
     for (Gtk::Widget* child : c->get_children()) {
-      if (!child->is_drawable()) continue;
+      if (!child->get_is_drawable()) continue;
       childShown = true;
       lowestLeaf(*child, top, lowest);
     }
@@ -128,7 +129,7 @@ std::optional<Gdk::Rectangle> lastRow(const Scroller& s, Gtk::Widget& top) {
   if (auto* list = dynamic_cast<CvLazyList*>(s.widget)) {
     Gtk::Widget* last = list->footer() != nullptr && list->footer()->get_visible() ? list->footer()
                                                                                     : list->rowWidget(list->rowCount() - 1);
-    if (last == nullptr || !last->is_drawable()) return std::nullopt;
+    if (last == nullptr || !last->get_is_drawable()) return std::nullopt;
     std::optional<Gdk::Rectangle> lowest;
     lowestLeaf(*last, top, lowest);
     return lowest ? lowest : std::optional<Gdk::Rectangle>(rectIn(*last, top));
@@ -249,7 +250,7 @@ bool settled(Gtk::Widget& page) {
   std::vector<Gtk::Spinner*> spinners;
   test::collectAll(page, spinners);
   for (Gtk::Spinner* s : spinners) {
-    if (s->is_drawable() && s->property_active()) return false;
+    if (s->get_is_drawable() && s->property_active()) return false;
   }
   return true;
 }
@@ -354,7 +355,7 @@ TEST_P(RegistryChecks, ScrollEndHeaderAndBack) {
       const Gdk::Rectangle view = rectIn(*s.widget, w.window);
       const int viewBottom = view.get_y() + view.get_height();
       if (bottom > viewBottom) end = "the last row ends " + std::to_string(bottom - viewBottom) + " px below its list";
-      if (shell.tabBar().is_drawable()) {
+      if (shell.tabBar().get_is_drawable()) {
         const int barTop = rectIn(shell.tabBar().box(), w.window).get_y();
         if (bottom > barTop && viewBottom > barTop) {
           end = "the last row ends " + std::to_string(bottom - barTop) + " px under the tab bar";
@@ -373,12 +374,12 @@ TEST_P(RegistryChecks, ScrollEndHeaderAndBack) {
     std::vector<CvAppBar*> bars;
     test::collectAll(*page, bars);
     for (CvAppBar* bar : bars) {
-      if (back == nullptr && bar->backShown() && bar->backButton().is_drawable()) back = &bar->backButton();
+      if (back == nullptr && bar->backShown() && bar->backButton().get_is_drawable()) back = &bar->backButton();
     }
     std::vector<SearchHeaderScaffold*> scaffolds;
     test::collectAll(*page, scaffolds);
     for (SearchHeaderScaffold* scaffold : scaffolds) {
-      if (back == nullptr && scaffold->rowBackButton().is_drawable()) back = &scaffold->rowBackButton();
+      if (back == nullptr && scaffold->rowBackButton().get_is_drawable()) back = &scaffold->rowBackButton();
     }
     std::string failure;
     if (back == nullptr) {
@@ -394,8 +395,8 @@ TEST_P(RegistryChecks, ScrollEndHeaderAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RegistryChecks, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return info.param.screen + "_" + std::to_string(info.param.width);
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                           return p.param.screen + "_" + std::to_string(p.param.width);
                          });
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST(Screens, TheVerseJumpSheetOpensOnlyWhileItsStackLives) {
   ASSERT_NE(entry, nullptr);
   auto gone = std::make_unique<CvNavigator>();
   gone->setRootPage(*Gtk::make_managed<Gtk::Label>("root"));
-  entry->open(tab.on(*gone), entry->sample);
+  ScreenContext onGone = tab.on(*gone);
+  entry->open(onGone, entry->sample);
   gone.reset();
   // Listeners run in the order they were added: once this one has run, the registry's has.
   bool loaded = false;
