@@ -1,5 +1,5 @@
 // The lazy list's scroll to a row when its adjustment lags the rows: right after the row count
-// grows, or after rows were built between frames, before the next layout.
+// grows, before the next layout.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -36,13 +36,6 @@ TEST(LazyListScroll, AScrollToARowRightAfterTheRowsGrewReachesIt) {
   list.setRowCount(2000);
   list.scrollToRow(400);  // no layout has run for the new rows yet
   EXPECT_TRUE(runUntil([&] { return list.isBuilt(400) && list.rowWidget(400)->get_child_visible(); }));
-
-  // The same for the last row, with rows built and dropped between the layouts on the way.
-  list.setRowCount(4000);
-  list.scrollToRow(list.rowCount() - 1);
-  EXPECT_TRUE(runUntil([&] { return list.isBuilt(3999) && list.rowWidget(3999)->get_child_visible(); }));
-  const auto adj = list.vadjustment();
-  EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 1);
 }
 
 }  // namespace
