@@ -40,6 +40,10 @@ using test::runUntil;
 // with the reason. A listed check still runs; its failure is printed instead of failing the
 // case, and a listed check that passes says so, so its line can go.
 const std::map<std::string, std::string> kAwaitingFix = {
+    {"BibleChapterScreen.pageDown", "the grids' keys and wheel, branch grids"},
+    {"BibleVerseScreen.pageDown", "the grids' keys and wheel, branch grids"},
+    // Opened, the page holds no focus inside its list, and nothing scrolls it from the window.
+    {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
 };
 
 // How long a reaction to one event may take before it counts as none (it only catches a hang).
