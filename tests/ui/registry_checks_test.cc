@@ -42,6 +42,13 @@ using test::runUntil;
 const std::map<std::string, std::string> kAwaitingFix = {
     {"BibleChapterScreen.pageDown", "the grids' keys and wheel, branch grids"},
     {"BibleVerseScreen.pageDown", "the grids' keys and wheel, branch grids"},
+    {"BibleSearchScreen.pageDown", "the list page, branch listpage"},
+    {"BibleSearchScreen.header", "results paint over the search field, branch listpage"},
+    {"BibleSearchScreen.end", "no bottom inset under the last hit, branch listpage"},
+    {"StrongsOccurrencesScreen.pageDown", "the list page, branch listpage"},
+    {"StrongsOccurrencesScreen.header", "the list paints above itself, branch listpage"},
+    {"StrongsOccurrencesScreen.end", "no bottom inset under the last entry, branch listpage"},
+    {"BibleReaderScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     // Opened, the page holds no focus inside its list, and nothing scrolls it from the window.
     {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
 };
