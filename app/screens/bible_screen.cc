@@ -158,7 +158,9 @@ BibleScreen::BibleScreen(ScreenContext& context) : Gtk::Box(Gtk::ORIENTATION_VER
     (book.testament() == "N" ? _newRows : _oldRows).pack_start(*row, Gtk::PACK_SHRINK);
     _rows.push_back(row);
   }
+  _list.pack_start(_end, Gtk::PACK_SHRINK);
   cvBindPagePadding(_list, CvInsets{0, 0, 0, 16});
+  cvBindBottomInset(_end);
 
   // What _refresh shows and hides stays as it says when an ancestor calls show_all.
   for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{_chip, &_noResults, &_suggestionsSlot, &_oldHeader,

@@ -64,6 +64,9 @@ class BibleScreen : public Gtk::Box {
   Gtk::Box _oldRows{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label _newHeader;
   Gtk::Box _newRows{Gtk::ORIENTATION_VERTICAL};
+  // Ends the list with the space the floating tab bar covers, so the last book scrolls clear
+  // of it.
+  Gtk::Box _end{Gtk::ORIENTATION_VERTICAL};
   std::vector<BookRow*> _rows;  // managed, in book-number order
   std::unique_ptr<SearchHeaderScaffold> _scaffold;
   AppState::Subscription _sub;

@@ -26,4 +26,10 @@ std::optional<long long> ScreenArgs::integer(std::string_view key) const {
   return value;
 }
 
+std::optional<int> ScreenArgs::intIn(std::string_view key, int lo, int hi) const {
+  const std::optional<long long> value = integer(key);
+  if (!value || *value < lo || *value > hi) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
 }  // namespace cv

@@ -23,6 +23,11 @@ class ScreenArgs {
   // The value as a decimal integer (an optional sign, then digits only); nullopt when absent,
   // not such a number, or out of range.
   std::optional<long long> integer(std::string_view key) const;
+  // The value as an integer within [lo, hi]; nullopt when absent, not such a number, or outside
+  // the range (which a value too large for any integer type always is).
+  std::optional<int> intIn(std::string_view key, int lo, int hi) const;
+  // intIn, or `fallback` when that gives nothing.
+  int intOr(std::string_view key, int fallback, int lo, int hi) const { return intIn(key, lo, hi).value_or(fallback); }
 
   bool empty() const { return _values.empty(); }
   const std::map<std::string, std::string, std::less<>>& values() const { return _values; }

@@ -176,6 +176,9 @@ double CvLazyList::contentHeight() const {
 }
 
 void CvLazyList::scrollToRow(int index) {
+  // The adjustment clamps a value to the bounds of the last layout: rows added or measured
+  // since (no layout has run yet) would cut the scroll short of the row.
+  updateAdjustment();
   const double page = _adjustment->get_page_size();
   const double target = std::clamp(rowTop(std::clamp(index, 0, rowCount())), 0.0,
                                    std::max(0.0, contentHeight() - page));

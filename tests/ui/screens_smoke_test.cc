@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
+#include "app_state.h"
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
 #include "screens/screen_registry.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
@@ -76,6 +78,32 @@ TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
   ScreenContext& home = shell.tabContext(RootShell::kHome);
   EXPECT_EQ(openScreen("NoSuchScreen", home), nullptr);
   EXPECT_EQ(home.navigator.pageCount(), 1);
+}
+
+// The verse jump loads the primary Bible before it opens. A stack gone by then (its tab or
+// window closed) gets no sheet, and nothing touches it.
+TEST(Screens, TheVerseJumpSheetOpensOnlyWhileItsStackLives) {
+  test::AppWindow w;
+  ASSERT_NE(w.app->shell(), nullptr);
+  ScreenContext& tab = w.app->shell()->tabContext(RootShell::kBible);
+  CvNavigator& top = tab.outermostNavigator();
+  const SheetEntry* entry = findSheet("VerseJumpSheet");
+  ASSERT_NE(entry, nullptr);
+  auto gone = std::make_unique<CvNavigator>();
+  gone->setRootPage(*Gtk::make_managed<Gtk::Label>("root"));
+  ScreenContext onGone = tab.on(*gone);
+  entry->open(onGone, entry->sample);
+  gone.reset();
+  // Listeners run in the order they were added: once this one has run, the registry's has.
+  bool loaded = false;
+  w.state().ensureBibleLoaded(w.state().bibleLang()).onComplete([&](const Future<void>&) { loaded = true; });
+  ASSERT_TRUE(runUntil([&] { return loaded; }));
+  test::pumpFor(50);
+  EXPECT_EQ(top.modalCount(), 0);
+
+  // A stack that lives gets it.
+  entry->open(tab, entry->sample);
+  EXPECT_TRUE(runUntil([&] { return top.modalCount() == 1; }));
 }
 
 }  // namespace
