@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -13,16 +14,16 @@
 namespace cv::test {
 namespace {
 
-// Library noise that is no fault of ours, each with its reason. A message is let through when
-// its domain is the one named and its text contains the one named.
+// Library noise that is no fault of ours, each with its reason: a message is let through when
+// its domain is the one named and its text contains the one named. None is needed today: the
+// only library noise the tests know, fontconfig's caches, is leak noise (suppressed for the
+// leak checker where it runs), and no library logs a critical or warning in a full run.
 struct Noise {
   const char* domain;
   const char* text;
   const char* reason;
 };
-constexpr Noise kNoise[] = {
-    {nullptr, nullptr, nullptr},
-};
+constexpr std::array<Noise, 0> kNoise{};
 
 std::thread::id gMainThread;
 std::mutex gMutex;
@@ -40,7 +41,6 @@ const char* fieldText(const GLogField* fields, gsize count, const char* key) {
 
 bool isNoise(const char* domain, const char* message) {
   for (const Noise& n : kNoise) {
-    if (n.domain == nullptr) continue;
     if (domain != nullptr && std::strcmp(domain, n.domain) == 0 && message != nullptr &&
         std::strstr(message, n.text) != nullptr) {
       return true;
