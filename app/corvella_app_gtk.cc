@@ -62,6 +62,9 @@ CorvellaApp::CorvellaApp(Options options)
       _launcher(makeLauncher(_options.urlLauncher)),
       _theme(std::make_unique<CvThemeHost>()) {
   set_name("CorvellaApp");
+  // When GTK destroys this widget (its window closes), the C object is disposed before the
+  // wrapper is deleted: the destructor then must not touch it.
+  g_object_weak_ref(G_OBJECT(gobj()), &CorvellaApp::_onDisposed, this);
   _theme->attachTo(*this);
   if (_options.colorScheme == nullptr) _portal = std::make_unique<PortalColorScheme>();
   _theme->followColorScheme(_options.colorScheme != nullptr ? _options.colorScheme : _portal.get());
@@ -99,9 +102,10 @@ CorvellaApp::~CorvellaApp() {
   _warmup.reset();
   _backKeys.reset();
   _activeWatch.disconnect();
-  // Views go before the state and services they use. When GTK destroys this widget its
-  // children are gone already and the C object is detached.
-  if (gobj() != nullptr) {
+  // Views go before the state and services they use. When GTK destroyed this widget its
+  // children went with it.
+  if (!_disposed) {
+    g_object_weak_unref(G_OBJECT(gobj()), &CorvellaApp::_onDisposed, this);
     for (Gtk::Widget* child : get_children()) gtk_widget_destroy(child->gobj());
   }
   _shell = nullptr;
@@ -112,6 +116,8 @@ CorvellaApp::~CorvellaApp() {
   _theme->detach();
   _theme.reset();
 }
+
+void CorvellaApp::_onDisposed(gpointer self, GObject*) { static_cast<CorvellaApp*>(self)->_disposed = true; }
 
 ScreenContext CorvellaApp::screenContext(CvNavigator& navigator) {
   return ScreenContext{

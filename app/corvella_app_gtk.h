@@ -88,6 +88,7 @@ class CorvellaApp : public Gtk::Overlay {
   void showShell();
   void attachWindow();
   void updateToastInset();
+  static void _onDisposed(gpointer self, GObject* object);
 
   Options _options;
   SystemClock _systemClock;
@@ -112,6 +113,7 @@ class CorvellaApp : public Gtk::Overlay {
   std::unique_ptr<CvBackKeys> _backKeys;
   std::unique_ptr<ReaderWarmup> _warmup;
   sigc::connection _activeWatch;
+  bool _disposed = false;  // GTK destroyed the widget before the wrapper went
 };
 
 }  // namespace cv

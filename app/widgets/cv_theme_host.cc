@@ -39,15 +39,16 @@ void CvThemeHost::attachTo(Gtk::Widget& root) {
   detach();
   _root = &root;
   root.set_data(kHostKey, this);
-  root.add_destroy_notify_callback(this, [](void* self) -> void* {
-    static_cast<CvThemeHost*>(self)->_root = nullptr;
-    return nullptr;
-  });
+  // A weak reference fires when the root is disposed, before its wrapper is deleted (GTK may
+  // destroy the root first, and the wrapper's destructor then runs on a disposed object).
+  g_object_weak_ref(G_OBJECT(root.gobj()), &CvThemeHost::_onRootDisposed, this);
 }
+
+void CvThemeHost::_onRootDisposed(gpointer self, GObject*) { static_cast<CvThemeHost*>(self)->_root = nullptr; }
 
 void CvThemeHost::detach() {
   if (_root == nullptr) return;
-  _root->remove_destroy_notify_callback(this);
+  g_object_weak_unref(G_OBJECT(_root->gobj()), &CvThemeHost::_onRootDisposed, this);
   if (_root->get_data(kHostKey) == this) _root->steal_data(kHostKey);
   _root = nullptr;
 }

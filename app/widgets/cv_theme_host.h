@@ -57,6 +57,7 @@ class CvThemeHost : public sigc::trackable {
 
  private:
   void restyle(bool force);
+  static void _onRootDisposed(gpointer self, GObject* root);
 
   Glib::RefPtr<Gdk::Screen> _screen;
   Glib::RefPtr<Gtk::CssProvider> _provider;
@@ -70,7 +71,7 @@ class CvThemeHost : public sigc::trackable {
   std::string _css;
   sigc::signal<void()> _changed;
   std::vector<sigc::connection> _settingsWatch;
-  Gtk::Widget* _root = nullptr;  // cleared when the root's wrapper is destroyed
+  Gtk::Widget* _root = nullptr;  // cleared when the root is disposed
 };
 
 // The theme in effect for `context` (its host's, or the light theme without one).

@@ -95,6 +95,13 @@ bool SwipeNavigator::on_key_press_event(GdkEventKey* event) {
   return Gtk::EventBox::on_key_press_event(event);
 }
 
+bool SwipeNavigator::on_focus(Gtk::DirectionType direction) {
+  // Left and Right turn pages here: one with no page to turn must not walk the focus out of
+  // the page (GTK's default in an active window), or the other arrow no longer reaches it.
+  if ((direction == Gtk::DIR_LEFT || direction == Gtk::DIR_RIGHT) && is_focus()) return true;
+  return Gtk::EventBox::on_focus(direction);
+}
+
 bool SwipeNavigator::on_key_release_event(GdkEventKey* event) {
   _held.erase(event->keyval);
   return Gtk::EventBox::on_key_release_event(event);

@@ -30,6 +30,7 @@ class SwipeNavigator : public Gtk::EventBox {
   void on_map() override;
   void on_unmap() override;
   bool on_key_press_event(GdkEventKey* event) override;
+  bool on_focus(Gtk::DirectionType direction) override;
   bool on_key_release_event(GdkEventKey* event) override;
 
  private:

@@ -104,24 +104,26 @@ void sendClick(Gtk::Widget& widget, double x, double y) {
   sendPointer(widget, GDK_BUTTON_RELEASE, x, y);
 }
 
+bool waitForFrame(Gtk::Widget& widget, int timeoutMs) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
+  if (clock == nullptr) return false;
+  bool painted = false;
+  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer done) {
+                                       *static_cast<bool*>(done) = true;
+                                     }),
+                                     &painted);
+  widget.queue_draw();
+  const bool ok = runUntil([&] { return painted; }, timeoutMs);
+  g_signal_handler_disconnect(clock, id);
+  return ok;
+}
+
 std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs) {
   const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/" + name + ".png";
   // Wait for a painted frame first: on a loaded machine a fixed pause may end before any paint.
-  bool painted = false;
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-  const gulong id = clock == nullptr ? 0
-                                     : g_signal_connect(clock, "after-paint",
-                                                        G_CALLBACK(+[](GdkFrameClock*, gpointer done) {
-                                                          *static_cast<bool*>(done) = true;
-                                                        }),
-                                                        &painted);
-  window.queue_draw();
-  if (id != 0) {
-    runUntil([&] { return painted; });
-    g_signal_handler_disconnect(clock, id);
-  }
+  waitForFrame(window);
   pumpFor(settleMs);
   // Drawn into an image of its own, not read back from the screen, where the windows of tests
   // running beside this one may cover it.

@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "corvella_app_gtk.h"
+#include "support/ui_support.h"
 #include "widgets/cv_navigator.h"
 
 namespace cv::test {
@@ -48,6 +49,10 @@ void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModif
 void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y);
 // A primary-button press and release at (x, y) on `widget`.
 void sendClick(Gtk::Widget& widget, double x, double y);
+// Asks `widget` to redraw and runs the main loop until its window has painted a frame, so
+// what was queued before (moves, resizes) has been laid out. False when the widget has no frame
+// clock (not realized) or no frame came within the time.
+bool waitForFrame(Gtk::Widget& widget, int timeoutMs = kWaitMs);
 // Redraws `window`, lets it paint for `settleMs`, and writes it as PNG under
 // <build>/screenshots/<name>.png; returns the path.
 std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs = 150);

@@ -1,4 +1,5 @@
-// Test main for the UI tests: starts GTK once with per-run data and config folders.
+// Test main for the UI tests: starts GTK once with per-run data and config folders; a critical
+// or warning logged during a test fails it.
 #include <gtest/gtest.h>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -10,12 +11,14 @@
 #include <string>
 
 #include "platform/fonts.h"
+#include "support/ui_log_guard.h"
 #include "support/ui_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests (ctest's discovery) needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  cv::test::installLogGuard();
 
   GError* error = nullptr;
   gchar* root = g_dir_make_tmp("corvella-ui-XXXXXX", &error);
@@ -43,7 +46,11 @@ int main(int argc, char** argv) {
   const cv::fonts::FontRegistration fonts = cv::fonts::registerAppFonts(std::string(CV_BUNDLE_DIR) + "/data");
   if (!fonts.ok()) g_printerr("note: the vendored fonts in %s were not all registered\n", fonts.fontsDir.c_str());
 
-  const int status = RUN_ALL_TESTS();
+  int status = RUN_ALL_TESTS();
+  if (const int outside = cv::test::logFailuresOutsideTests(); outside > 0) {
+    g_printerr("%d criticals or warnings were logged outside any test\n", outside);
+    status = 1;
+  }
 
   std::error_code ignored;
   std::filesystem::remove_all(base, ignored);

@@ -7,7 +7,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "platform/future.h"
+#include "platform/worker_pool.h"
 
 namespace cv::test {
 
@@ -50,6 +57,37 @@ bool runUntil(const std::function<bool()>& predicate, int timeoutMs) {
     GSource* source = g_main_context_find_source_by_id(context, tick);
     if (source != nullptr) g_source_destroy(source);
   }
+}
+
+bool drainWorkers(WorkerPool& pool, int timeoutMs) {
+  // One task per thread, each waiting until all have started: the tasks ahead of them in the
+  // queue have all ended by then. The last to start posts the marker behind what they posted.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    unsigned arrived = 0;
+    bool open = false;
+    std::atomic<bool> done{false};
+  };
+  auto gate = std::make_shared<Gate>();
+  const unsigned threads = pool.size();
+  for (unsigned i = 0; i < threads; ++i) {
+    pool.submit([gate, threads, timeoutMs] {
+      std::unique_lock lock(gate->mutex);
+      if (++gate->arrived == threads) {
+        gate->open = true;
+        gate->opened.notify_all();
+        postToMain([gate] { gate->done = true; });
+        return;
+      }
+      // Never holds the pool for good: past the time the threads go back to work.
+      if (!gate->opened.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return gate->open; })) {
+        gate->open = true;
+        gate->opened.notify_all();
+      }
+    });
+  }
+  return runUntil([&] { return gate->done.load(); }, timeoutMs);
 }
 
 LogWatch::LogWatch() {

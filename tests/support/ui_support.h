@@ -8,6 +8,10 @@
 
 #include <glib.h>
 
+namespace cv {
+class WorkerPool;
+}
+
 namespace cv::test {
 
 // How long a UI test waits for a condition before it fails: long enough for a loaded machine.
@@ -21,6 +25,11 @@ bool runUntil(const std::function<bool()>& predicate, int timeoutMs = kWaitMs);
 // Runs the default main context for about `ms` milliseconds, and at least until nothing is
 // pending. Only for showing that something does NOT happen.
 void pumpFor(int ms);
+
+// Runs the main loop until every task submitted to `pool` before the call has ended and the
+// main-loop tasks those posted (postToMain) before ending have run. Meanwhile it holds each
+// of the pool's threads in turn; false when that did not happen within the time.
+bool drainWorkers(WorkerPool& pool, int timeoutMs = kWaitMs);
 
 // Collects the criticals and warnings GLib, GObject and GTK log while it lives, so a test can
 // check that a teardown logged none (they are not fatal in the test programs).

@@ -10,7 +10,9 @@
 #include "app_state.h"
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
+#include "platform/frame_scheduler.h"
 #include "platform/prefs_store.h"
+#include "platform/worker_pool.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_search_screen.h"
 #include "screens/screen_registry.h"
@@ -164,19 +166,56 @@ struct BundleWindow {
   ScreenContext& bible() { return app->shell()->tabContext(RootShell::kBible); }
 };
 
+// Closing the screen mid-search cancels it: once the screen is gone, no frame of the search
+// reaches it (each frame it is handed asks the frame clock for a flush). A late frame or end
+// would also run on the freed screen, which the address sanitizer reports.
 TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
+  // Both outlive the window, so the screen never outlives them.
+  struct CountingFrames final : FrameScheduler {
+    void afterNextFrame(std::function<void()> fn) override {
+      ++requests;
+      real->afterNextFrame(std::move(fn));
+    }
+    FrameScheduler* real = nullptr;
+    int requests = 0;
+  } frames;
+  struct Closed {
+    bool gone = false;
+    int requestsAtClose = -1;
+    CountingFrames* frames = nullptr;
+  } closed{.frames = &frames};
+
   BundleWindow w(560);
   ASSERT_NE(w.app->shell(), nullptr);
   w.app->state().setSearchVersions({"kjv", "web"});
-  auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
+  const ScreenContext& tab = w.bible();
+  frames.real = &tab.frames;
+  ScreenContext context{.state = tab.state,
+                        .navigator = tab.navigator,
+                        .theme = tab.theme,
+                        .toasts = tab.toasts,
+                        .clipboard = tab.clipboard,
+                        .launcher = tab.launcher,
+                        .clock = tab.clock,
+                        .frames = frames,
+                        .timers = tab.timers};
+  auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", context));
   ASSERT_NE(s, nullptr);
+  s->add_destroy_notify_callback(&closed, [](void* data) -> void* {
+    auto* c = static_cast<Closed*>(data);
+    c->gone = true;
+    c->requestsAtClose = c->frames->requests;
+    return nullptr;
+  });
   s->field().set_text("the");
   s->field().activate();
   EXPECT_TRUE(s->running());
   ASSERT_TRUE(runUntil([&] { return s->searchesStarted() == 1; }));
   w.bible().navigator.pop();
-  test::pumpFor(500);  // frames and the end may still be posted: none may reach the screen
-  SUCCEED();
+  ASSERT_TRUE(runUntil([&] { return closed.gone; })) << "the closed screen is destroyed";
+  // The scan has ended on its worker, and what it posted to the main loop has run.
+  ASSERT_TRUE(test::drainWorkers(WorkerPool::shared()));
+  EXPECT_EQ(frames.requests, closed.requestsAtClose) << "a frame of the search reached the closed screen";
 }
 
 // The longest verse (Esther 8:9) is cut at five lines with an ellipsis; the chips and status

@@ -36,7 +36,6 @@ namespace {
 
 using detail::VerseActionBar;
 using test::findByName;
-using test::pumpFor;
 using test::runUntil;
 
 const std::string kBundleData = std::string(CV_BUNDLE_DIR) + "/data";
@@ -119,7 +118,7 @@ struct BarsWindow {
       return reader->get_mapped() && !reader->loading() && reader->tileOf(1) != nullptr &&
              reader->paragraphOf(1)->get_mapped() && reader->list().get_allocated_height() > 100;
     }));
-    pumpFor(50);
+    EXPECT_TRUE(test::waitForFrame(*reader));
     return *reader;
   }
 
@@ -131,7 +130,7 @@ struct BarsWindow {
       reader->list().scrollToRow(verse - 1);
       return false;
     }));
-    pumpFor(50);
+    ASSERT_TRUE(test::waitForFrame(*reader));
   }
   // The toplevel point at the centre of `word` in verse v.
   CvPoint wordPoint(int verse, const std::u16string& word) {
@@ -368,7 +367,7 @@ TEST_F(ReaderBarsReal, ActionRowScrollsSidewaysWithTheWheelAtNarrowWidth) {
     gdk_event_free(e);
   }
   EXPECT_DOUBLE_EQ(adj->get_value(), adj->get_upper() - adj->get_page_size());
-  pumpFor(50);
+  ASSERT_TRUE(test::waitForFrame(row));
   int x = 0, y = 0;
   ActionBarButton& last = *bar.actionButtons().back();
   last.translate_coordinates(row, 0, 0, x, y);

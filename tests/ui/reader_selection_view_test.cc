@@ -58,7 +58,7 @@ struct ReaderWindow {
       return reader->get_mapped() && !reader->loading() && reader->tileOf(4) != nullptr &&
              reader->paragraphOf(4)->get_mapped() && reader->list().get_allocated_height() > 100;
     }));
-    pumpFor(100);
+    EXPECT_TRUE(test::waitForFrame(*reader));
     return *reader;
   }
 

@@ -102,6 +102,10 @@ struct SwipePage {
 
 TEST(SwipeNavigator, ArrowKeysTurnPagesButMoveTheCursorInAFocusedField) {
   AppWindow w;
+  // Active, as a user's window is (the X focus follows the pointer here, so without this the
+  // case depended on where earlier cases left the pointer).
+  w.window.present();
+  ASSERT_TRUE(runUntil([&] { return w.window.is_active(); }));
   SwipePage p(w);
   ASSERT_TRUE(p.nav->is_focus()) << "asks for focus when shown";
   w.sendKey(GDK_KEY_Right);

@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include "support/app_harness.h"
 #include "support/manual_frame_scheduler.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
@@ -107,9 +108,9 @@ class SelectionControlsWindow : public ::testing::Test {
   }
   // A frame is drawn: the queued measurement runs, and the overlay lays its children out.
   void frame() {
-    test::pumpFor(30);
+    ASSERT_TRUE(test::waitForFrame(window));
     frames.frameDrawn();
-    test::pumpFor(30);
+    ASSERT_TRUE(test::waitForFrame(window));
   }
   // Scrolls by moving the paragraph and telling the handles' scroll controller.
   void scrollParagraphTo(int y) {

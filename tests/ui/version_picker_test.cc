@@ -92,9 +92,10 @@ TEST(VersionPicker, ChipPicksWebAtOnceAndKeepsItAfterARestart) {
     EXPECT_EQ(chip.labelText(), "WEB · World English Bible") << "relabelled at once";
     EXPECT_EQ(w.app->state().bibleLang(), "web");
     EXPECT_TRUE(runUntil([&] { return !w.top().hasModal(); }, 5000)) << "a pick closes the sheet";
-    // Let the write land before the window goes.
-    EXPECT_TRUE(runUntil([&] { return w.app->state().prefs() != nullptr; }, 5000));
-    test::pumpFor(200);
+    // The write lands before the window goes.
+    ASSERT_TRUE(runUntil([&] { return w.app->state().prefs() != nullptr; }, 5000));
+    auto flushed = const_cast<PrefsStore*>(w.app->state().prefs())->flush();
+    ASSERT_TRUE(runUntil([&] { return flushed.isReady(); }));
   }
   AppWindow again(data, prefs);
   ASSERT_TRUE(again.started());
