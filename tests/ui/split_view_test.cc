@@ -1,9 +1,11 @@
 // The reader's split view and verse jumps on the real bundle: opening at a far verse, the jump
 // sheet, the split toggle and its picker, side by side and stacked, the second version's chip,
-// and a picker that answers after its reader was popped.
+// the verse at the top kept across split view, a version change and a resize, and a picker
+// that answers after its reader was popped.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -139,12 +141,12 @@ TEST_F(SplitViewReal, JumpSheetTakesSixTenthsAndJumpsToTheTappedVerse) {
   EXPECT_TRUE(restsNearTheTop(reader, 100)) << topInList(reader, 100);
 
   // Verse 1 goes straight to the top and flashes, with no retry.
-  reader._jumpTo(1);
+  reader.jumpTo(1);
   EXPECT_EQ(reader.scrollAdjustment()->get_value(), 0);
   EXPECT_EQ(reader.flash(), 1);
   EXPECT_FALSE(reader.pendingVerse());
   // A chapter change drops the flash.
-  reader._goto(19, 120);
+  reader.goTo(19, 120);
   EXPECT_FALSE(reader.flash());
 }
 
@@ -211,6 +213,69 @@ TEST_F(SplitViewReal, FirstToggleOpensThePickerAndWebStandsBesideKjvAt600AndUnde
   EXPECT_EQ(outer(w).topModal(), nullptr);
 }
 
+// The verse whose row holds the viewport's top, or 0.
+int topVerse(BibleReaderScreen& reader) {
+  for (int v = 1; v <= reader.list().rowCount(); ++v) {
+    VerseTile* tile = reader.tileOf(v);
+    if (tile == nullptr || !tile->get_child_visible()) continue;
+    const int top = topInList(reader, v);
+    if (top <= 0 && top + tile->get_allocated_height() > 0) return v;
+  }
+  return 0;
+}
+
+// Rows change height when split view comes or goes, the second version changes or the window
+// is resized (and the rows below and above the viewport are only estimated): the verse at the
+// top of the viewport stays there through all of them.
+TEST_F(SplitViewReal, TheVerseAtTheTopStaysAcrossSplitViewAVersionChangeAndAResize) {
+  test::AppWindow w(560, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 19, 119, 105);
+  ASSERT_TRUE(restsNearTheTop(reader, 105));
+  ASSERT_TRUE(runUntil([&] { return reader.exactEstimates(); }));
+  pumpFor(300);
+  const int top = topVerse(reader);
+  ASSERT_GE(top, 103);
+  ASSERT_LE(top, 105);
+  auto settled = [&](bool split, bool narrow) {
+    return runUntil([&] {
+             VerseTile* tile = reader.tileOf(top);
+             return reader.page().splitActive() == split && reader.narrow() == narrow && tile != nullptr &&
+                    (tile->parallel() != nullptr) == split && reader.exactEstimates();
+           }) &&
+           (pumpFor(400), true);
+  };
+
+  reader.splitToggle().clicked();
+  VersionSheet* sheet = waitForPicker(w);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->row("web"), nullptr);
+  sheet->row("web")->clicked();
+  ASSERT_TRUE(settled(true, true));
+  EXPECT_EQ(topVerse(reader), top) << "split view on";
+
+  w.window.resize(1200, 900);
+  ASSERT_TRUE(settled(true, false));
+  EXPECT_EQ(topVerse(reader), top) << "wider";
+
+  const auto& versions = w.state().repo().versions();
+  const auto other = std::find_if(versions.begin(), versions.end(),
+                                  [](const BibleVersion& v) { return v.key() != "kjv" && v.key() != "web"; });
+  if (other != versions.end()) {
+    w.state().setBibleSplitLang(other->key());
+    ASSERT_TRUE(runUntil([&] { return reader.page().secondAbbreviation == other->abbreviation(); }, 20000));
+    ASSERT_TRUE(settled(true, false));
+    EXPECT_EQ(topVerse(reader), top) << "another second version";
+  }
+
+  w.window.resize(560, 900);
+  ASSERT_TRUE(settled(true, true));
+  EXPECT_EQ(topVerse(reader), top) << "narrower";
+
+  reader.splitToggle().clicked();
+  ASSERT_TRUE(settled(false, true));
+  EXPECT_EQ(topVerse(reader), top) << "split view off";
+}
+
 TEST_F(SplitViewReal, APickerAnsweringAfterItsReaderWasPoppedChangesNothing) {
   test::AppWindow w(600, 900, kBundleData);
   BibleReaderScreen& reader = openReader(w, 43, 3);
@@ -258,10 +323,35 @@ TEST(SplitViewScreenshots, WideAndStackedLightAndDarkAndTheJumpFlash) {
     w.screenshot(std::string("reader_split_stacked_") + (dark ? "dark" : "light"));
   }
   w.app->theme().overrideDesktopDark(false);
-  reader._jumpTo(16);
+  reader.jumpTo(16);
   ASSERT_TRUE(runUntil([&] { return reader.flash() == 16; }));
   restsNearTheTop(reader, 16);
   test::saveScreenshot(w.window, "reader_jump_flash", 100);
+}
+
+// Psalm 119 opened at verse 105 with split view on beside the WEB, narrow and wide, light and
+// dark: verse 105 stays near the top through each change, for a person to look at.
+TEST(SplitViewScreenshots, Psalm119Verse105SplitNarrowAndWideLightAndDark) {
+  if (!g_file_test((kBundleData + "/assets/data/bible_web.json").c_str(), G_FILE_TEST_EXISTS)) {
+    GTEST_SKIP() << "the converted WEB is not in the bundle";
+  }
+  test::AppWindow w(560, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 19, 119, 105);
+  ASSERT_TRUE(restsNearTheTop(reader, 105));
+  w.state().setBibleSplitLang("web");
+  for (bool dark : {false, true}) {
+    w.app->theme().overrideDesktopDark(dark);
+    for (int width : {560, 1200}) {
+      w.window.resize(width, 900);
+      ASSERT_TRUE(runUntil([&] {
+        VerseTile* tile = reader.tileOf(105);
+        return reader.page().splitActive() && reader.narrow() == (width < 600) && tile != nullptr &&
+               tile->parallel() != nullptr && tile->parallel()->stacked() == (width < 600);
+      }));
+      pumpFor(300);
+      w.screenshot(std::string("reader_split_ps119_105_") + std::to_string(width) + (dark ? "_dark" : "_light"));
+    }
+  }
 }
 
 }  // namespace
