@@ -86,7 +86,7 @@ bool SwipeNavigator::_focusLetsKeys() const {
   auto* top = dynamic_cast<const Gtk::Window*>(get_toplevel());
   const Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
   // A focus on a widget no longer shown (the page below, a closed sheet) counts as none.
-  if (focus == nullptr || !focus->is_drawable()) return true;
+  if (focus == nullptr || !focus->get_is_drawable()) return true;
   // The cursor moves in an editable field.
   if (dynamic_cast<const Gtk::Editable*>(focus) != nullptr) return false;
   if (const auto* view = dynamic_cast<const Gtk::TextView*>(focus)) {
@@ -100,7 +100,7 @@ bool SwipeNavigator::_onWindowKey(GdkEventKey* event) {
   const guint key = event->keyval;
   if (key != GDK_KEY_Left && key != GDK_KEY_Right) return false;
   const bool repeat = !_held.insert(key).second;
-  if (repeat || (event->state & gtk_accelerator_get_default_mod_mask()) != 0 || !is_drawable() ||
+  if (repeat || (event->state & gtk_accelerator_get_default_mod_mask()) != 0 || !get_is_drawable() ||
       !_focusLetsKeys()) {
     return false;
   }
