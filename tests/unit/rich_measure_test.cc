@@ -399,9 +399,10 @@ TEST_F(RichMeasureTest, KeepsTheCurrentFontSetsAndABoundOfOthers) {
   EXPECT_EQ(combinations, 16);
   EXPECT_LE(most, one * RichMeasure::kKeptFontSets) << "bounded, not one set of words per combination";
   EXPECT_LT(m.cachedWords(), one * 8);
-  // After all that forgetting, measured answers still match the layout.
+  // After all that forgetting, measured answers still match the layout (in the reader's serif,
+  // whose icons' lines the other cases check).
   Tally tally;
-  compare(m, inTypeface(typefaces[2]), {250, 512}, tally, "after trimming");
+  compare(m, inTypeface(typefaces[0]), {250, 512}, tally, "after trimming");
   EXPECT_GT(tally.measured, 0);
 }
 
