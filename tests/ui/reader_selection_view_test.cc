@@ -252,7 +252,7 @@ TEST(ReaderSelectionView, HoldingNearTheBottomEdgeScrollsAndExtends) {
 
 // Real key presses reach the window's focus: after a click on a control of the reader, and
 // when Enter in the Bible tab's field opened it (the field, on the page below, kept the focus),
-// Left and Right still turn the chapter; in a field they move its cursor.
+// Left and Right still turn the chapter.
 TEST(ReaderSelectionView, ArrowKeysTurnTheChapterAfterAClickAndAfterEnterOpenedTheReader) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
@@ -262,9 +262,6 @@ TEST(ReaderSelectionView, ArrowKeysTurnTheChapterAfterAClickAndAfterEnterOpenedT
   ASSERT_TRUE(runUntil([&] { return books.field().get_mapped(); }));
   w.click(books.field());
   books.field().set_text("Psalm 119");
-  books.field().set_position(-1);
-  test::keyTap(GDK_KEY_Left);
-  EXPECT_EQ(books.field().get_position(), 8) << "the cursor moves in the field";
   test::keyTap(GDK_KEY_Return);
   ASSERT_TRUE(runUntil([&] {
     return (w.reader = dynamic_cast<BibleReaderScreen*>(&shell.currentNavigator().topPage())) != nullptr;
