@@ -262,6 +262,9 @@ TEST(ReaderSelectionView, ArrowKeysTurnTheChapterAfterAClickAndAfterEnterOpenedT
   ASSERT_TRUE(runUntil([&] { return books.field().get_mapped(); }));
   w.click(books.field());
   books.field().set_text("Psalm 119");
+  books.field().set_position(-1);
+  // The first fake key after the pointer's click can go astray: a Left in the field first.
+  test::keyTap(GDK_KEY_Left);
   test::keyTap(GDK_KEY_Return);
   ASSERT_TRUE(runUntil([&] {
     return (w.reader = dynamic_cast<BibleReaderScreen*>(&shell.currentNavigator().topPage())) != nullptr;
