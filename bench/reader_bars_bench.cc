@@ -95,8 +95,8 @@ void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
     return state.SkipWithError("split view did not show");
   }
   r.settle();
-  r.reader->_clearSel();
-  for (int v = 1; v <= count; ++v) r.reader->_onVerseTap(v);
+  r.reader->clearSel();
+  for (int v = 1; v <= count; ++v) r.reader->onVerseTap(v);
   r.settle();
   cv::detail::VerseActionBar* bar = r.reader->bars().verseBar();
   if (bar == nullptr) return state.SkipWithError("no verse bar");
@@ -125,7 +125,7 @@ void BM_ColorClickOnPsalm119Selection(benchmark::State& state) {
   // The click's own work: AppState, the refresh and the changed rows, before any frame.
   state.counters["update_ms"] = benchmark::Counter(updateSeconds * 1e3 / static_cast<double>(state.iterations()));
   state.counters["rows_built"] = built;
-  r.reader->_clearSel();
+  r.reader->clearSel();
   r.settle();
 }
 BENCHMARK(BM_ColorClickOnPsalm119Selection)

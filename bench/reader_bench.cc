@@ -1,6 +1,7 @@
 // The Bible reader's frames on the real KJV with Strong's marking on, in a window under an X
-// server (run it with xvfb-run): Psalm 119 from a push to its first painted frame and from a
-// chapter change (`_goto`) to its first painted frame, the frames of a steady scroll through
+// server (run it with xvfb-run): Psalm 119 from a push to its first painted frame, from a
+// chapter change (`goTo`) to its first painted frame and from a tap on a verse to the frame
+// that shows it selected, the frames of a steady scroll through
 // the chapter as the frame clock times them, and the resident memory of a fresh process with
 // the KJV, WEB, Strong's index and lexicon loaded and the reader open, with and without both
 // Bibles' folded copies.
@@ -219,7 +220,7 @@ void BM_Psalm119PushToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Psalm119PushToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The reader on Psalm 118 turns to Psalm 119 (`_goto`, as the chapter bar's button does), to
+// The reader on Psalm 118 turns to Psalm 119 (`goTo`, as the chapter bar's button does), to
 // the first frame that shows it (goal: 16 ms).
 void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
   App& a = app();
@@ -232,14 +233,14 @@ void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
     FrameCounter painted(a.window);
     const double cpu = threadCpuMs();
     const auto start = Clock::now();
-    r->_goto(kPsalms, 119);
+    r->goTo(kPsalms, 119);
     if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
     const int frames = painted.frames;
     const double used = threadCpuMs() - cpu;
     figures.add(frames, used, afterFramesMs(a.window), took * 1e3);
-    r->_goto(kPsalms, 118);
+    r->goTo(kPsalms, 118);
     a.untilPainted([&] { return App::showing(r, 118); });
     a.settle();
   }
@@ -248,6 +249,40 @@ void BM_Psalm119GotoToFirstFrame(benchmark::State& state) {
   a.settle();
 }
 BENCHMARK(BM_Psalm119GotoToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A tap on a verse of Psalm 119 (the row's tap handler, as a click runs it), alternately
+// selecting and deselecting it, to the first frame that shows the tint. `cpu_ms` is the UI
+// thread's work for the tap and that frame (goal: 4 ms); the tap restyles the tapped row
+// alone, and the rows' height estimates stay.
+void BM_Psalm119VerseTapToFirstFrame(benchmark::State& state) {
+  App& a = app();
+  if (!a.ok) return state.SkipWithError("the bundle did not start");
+  cv::BibleReaderScreen* r = a.push(kPsalms, 119);
+  if (!a.untilPainted([&] { return App::showing(r, 119) && r->exactEstimates(); })) {
+    return state.SkipWithError("no frame");
+  }
+  a.settle();
+  ActionFigures figures;
+  for (auto _ : state) {
+    if (!cv::bench::pumpUntilQuiet(a.window, kQuietBeforeMs)) return state.SkipWithError("never quiet");
+    const bool selecting = r->selected().empty();
+    FrameCounter painted(a.window);
+    const double cpu = threadCpuMs();
+    const auto start = Clock::now();
+    r->onVerseTap(3);
+    if (!a.untilPainted([&] { return r->selected().empty() != selecting; })) return state.SkipWithError("no frame");
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    const int frames = painted.frames;
+    const double used = threadCpuMs() - cpu;
+    figures.add(frames, used, afterFramesMs(a.window), took * 1e3);
+  }
+  figures.report(state);
+  r->clearSel();
+  a.nav().pop();
+  a.settle();
+}
+BENCHMARK(BM_Psalm119VerseTapToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // Scrolling through the whole of Psalm 119 at a steady 1800 px/s: each frame clock tick moves
 // the list by its share of the elapsed time. Every frame's work (events, layout, paint) is

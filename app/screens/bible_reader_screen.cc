@@ -44,6 +44,7 @@ constexpr double kSplitMaxWidth = 720;
 constexpr int kListTop = 8;
 constexpr int kListBottom = 24;  // above the system's bottom inset, which is 0 on the desktop
 constexpr int kEstimateSlice = 32;  // rows composed and measured per idle slice
+constexpr double kHeightUnknown = -2;  // a row height not measured yet
 
 Gtk::Widget& chevronButtonContent(Gtk::Button& button, char32_t glyph, bool iconFirst, const std::string& name) {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 2);
@@ -154,6 +155,9 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _list->setHeightEstimate([this](int index, int width) { return _estimateRow(index, width); });
   _swipe = Gtk::make_managed<SwipeNavigator>(*_list, [this] { _turnLater(true); }, [this] { _turnLater(false); });
   _swipe->set_name("readerSwipe");
+  // The arrow keys turn the chapter while anything of the screen has the focus (a chapter
+  // button or chip just clicked), not only the list.
+  _swipe->setKeyScope(*this);
   _listOverlay.set_name("readerListOverlay");
   _listOverlay.add(*_swipe);
   _content.pack_start(_listOverlay, Gtk::PACK_EXPAND_WIDGET);
@@ -172,10 +176,10 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   chevronButtonContent(_nextButton, kChevronRight, false, "nextChapter");
   _nextButton.set_halign(Gtk::ALIGN_END);
   _prevButton.signal_clicked().connect([this] {
-    if (auto to = _prev()) _goto(to->book, to->chapter);
+    if (auto to = _prev()) goTo(to->book, to->chapter);
   });
   _nextButton.signal_clicked().connect([this] {
-    if (auto to = _next()) _goto(to->book, to->chapter);
+    if (auto to = _next()) goTo(to->book, to->chapter);
   });
   _chapterLabel.set_name("chapterLabel");
   _chapterLabel.set_single_line_mode(true);
@@ -201,7 +205,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   // ---- word and verse selection ----
   _selLayout = std::make_unique<ReaderLayoutGtk>(*_list, _listOverlay,
                                                  [this](int v) { return paragraphOf(v); });
-  _selection = std::make_unique<ReaderSelection>(*_selLayout, _context.timers);
+  _selection = std::make_unique<ReaderSelection>(*_selLayout);
   _selection->setOnRebuild([this] { _selectionChanged(); });
   _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] { _selection->onListScroll(); });
   _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
@@ -214,7 +218,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
       [this] { return bibleVerseCount(_state, _book, _chapter); },
       [this](std::optional<int> v) {
         _flash = v;
-        _refresh();
+        _refresh(false, true);
       });
   // Opening at a verse: scrolled to the same way as a jump, once the chapter shows (a jump
   // started behind the loading page would find no list and give up).
@@ -246,13 +250,16 @@ CvRichText* BibleReaderScreen::paragraphOf(int verse) const {
 }
 
 void BibleReaderScreen::setBottomBar(bool selectionBar) {
-  _selectionBarShown = selectionBar;
   _selectionSlot.set_visible(selectionBar);
   if (selectionBar) _selectionSlot.show_all();
   _chapterBar.set_visible(!selectionBar);
 }
 
-void BibleReaderScreen::wantStrongs() {
+const std::set<int>& BibleReaderScreen::selected() const { return _selection->selected(); }
+
+std::optional<WordSelection> BibleReaderScreen::wordSelection() const { return _selection->wordSel(); }
+
+void BibleReaderScreen::_wantStrongs() {
   if (_strongsWanted) return;
   _strongsWanted = true;
   _refresh();
@@ -273,7 +280,7 @@ bool BibleReaderScreen::_ensureBible(const std::string& key) {
   return true;
 }
 
-void BibleReaderScreen::_refresh(bool restyle) {
+void BibleReaderScreen::_refresh(bool restyle, bool tintOnly) {
   _page = readerPage(_state, _book, _chapter, _bibleFailed);
   _bar.setTitle(_page.title);
   _updateSplitViews();
@@ -308,9 +315,13 @@ void BibleReaderScreen::_refresh(bool restyle) {
   _selection->setVerses(_verses);
 
   _rowState = _readerState();
-  _estimateTexts.clear();
-  _estimateHeights.clear();
-  _heightsWidth = -1;
+  // The rows' heights hold across a change of the selection or the flash, which only tint rows;
+  // anything else may reshape them.
+  if (!tintOnly) {
+    _estimateTexts.clear();
+    _estimateHeights.clear();
+    _heightsWidth = -1;
+  }
   const ReaderState& state = _rowState;
   _updateItemViews();
   _updateChips();
@@ -366,17 +377,17 @@ ReaderState BibleReaderScreen::_readerState() const {
   s.strongsMarking = _page.strongsMarking;
   if (s.strongsMarking) s.strongsSpans = _strongsSpans.spans();
   s.flash = _flash;
-  s.selected = _selected;
-  s.wordSelection = _wordSel;
+  s.selected = _selection->selected();
+  s.wordSelection = _selection->wordSel();
   s.narrow = _narrow;
   auto* self = const_cast<BibleReaderScreen*>(this);
   s.actions.openStrongs = [self](int verse, int code) {
-    self->_openStrongs(verse, code < 0 ? std::nullopt : std::optional<int>(code));
+    self->openStrongs(verse, code < 0 ? std::nullopt : std::optional<int>(code));
   };
-  s.actions.toggleVerse = [self](int verse) { self->_onVerseTap(verse); };
-  s.actions.longPressStart = [self](int verse, ReaderPoint p) { self->_onLongPressStart(verse, p); };
-  s.actions.dragUpdate = [self](ReaderPoint p) { self->_onDragUpdate(p); };
-  s.actions.dragEnd = [self] { self->_onDragEnd(); };
+  s.actions.toggleVerse = [self](int verse) { self->onVerseTap(verse); };
+  s.actions.longPressStart = [self](int verse, ReaderPoint p) { self->onLongPressStart(verse, p); };
+  s.actions.dragUpdate = [self](ReaderPoint p) { self->onDragUpdate(p); };
+  s.actions.dragEnd = [self] { self->onDragEnd(); };
   return s;
 }
 
@@ -450,12 +461,18 @@ void BibleReaderScreen::_useExactEstimates() {
 double BibleReaderScreen::_estimateRow(int index, int width) const {
   _estimateWidth = width;
   if (!_exactEstimates) return -1;
-  if (width == _heightsWidth && _estimateHeights.size() == static_cast<std::size_t>(_list->rowCount())) {
-    return _estimateHeights[static_cast<std::size_t>(index)];
+  const auto rows = static_cast<std::size_t>(_list->rowCount());
+  // Heights measured at another width, or not all measured yet (a jump asked for them before
+  // the idle slices were done): each is measured when first asked, and kept.
+  if (width != _heightsWidth || _estimateHeights.size() != rows) {
+    _estimateHeights.assign(rows, kHeightUnknown);
+    _heightsWidth = width;
   }
+  double& height = _estimateHeights[static_cast<std::size_t>(index)];
+  if (height != kHeightUnknown) return height;
   const Theme& theme = _context.theme.theme();
   const double scale = _context.theme.textScale();
-  if (_estimateTexts.size() != static_cast<std::size_t>(_list->rowCount())) {
+  if (_estimateTexts.size() != rows) {
     _estimateTexts.clear();
     std::vector<const RichText*> all;
     for (int i = 0; i < _list->rowCount(); ++i) {
@@ -467,9 +484,10 @@ double BibleReaderScreen::_estimateRow(int index, int width) const {
     _measure->prepare(all, scale);
   }
   const auto& paragraph = _estimateTexts[static_cast<std::size_t>(index)];
-  if (!paragraph) return -1;
-  return VerseTile::heightFor(*paragraph, scale,
-                              width - std::max(0, _paddingLeft) - std::max(0, _paddingRight), *_measure);
+  height = paragraph ? VerseTile::heightFor(*paragraph, scale,
+                                            width - std::max(0, _paddingLeft) - std::max(0, _paddingRight), *_measure)
+                     : -1;
+  return height;
 }
 
 void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle) {
@@ -536,7 +554,7 @@ void BibleReaderScreen::_updateChapterBar() {
 void BibleReaderScreen::_turnLater(bool next) {
   Glib::signal_idle().connect_once(sigc::track_obj(
       [this, next] {
-        if (auto to = next ? _next() : _prev()) _goto(to->book, to->chapter);
+        if (auto to = next ? _next() : _prev()) goTo(to->book, to->chapter);
       },
       *this));
 }
@@ -591,7 +609,7 @@ std::optional<ChapterRef> BibleReaderScreen::_next() const { return readerNext(_
 
 std::optional<ChapterRef> BibleReaderScreen::_prev() const { return readerPrev(_state.repo(), _book, _chapter); }
 
-void BibleReaderScreen::_goto(int book, int chapter) {
+void BibleReaderScreen::goTo(int book, int chapter) {
   // Drops the pending verse and the flash (the old chapter's rows lose their tint first); the
   // flash's end reaches no row of the new chapter.
   _openVerse.reset();
@@ -600,7 +618,6 @@ void BibleReaderScreen::_goto(int book, int chapter) {
   _book = book;
   _chapter = chapter;
   _selection->resetForChapter();
-  _dropSelectionState();
   ++_estimateGeneration;
   _exactEstimates = false;
   _exactDue = false;
@@ -611,7 +628,7 @@ void BibleReaderScreen::_goto(int book, int chapter) {
   _state.recordRead(bibleKey(_book, _chapter));
 }
 
-void BibleReaderScreen::_openStudy(int from, int to) {
+void BibleReaderScreen::openStudy(int from, int to) {
   const auto n = _state.repo().studyData().commentsForRange(_book, _chapter, from, to).size();
   showVerseStudySheet(_context, _book, _chapter, n > 0 ? StudyTab::commentary : StudyTab::crossRefs, from, false,
                       to);
@@ -621,65 +638,48 @@ void BibleReaderScreen::_openChapterStudy() {
   showVerseStudySheet(_context, _book, _chapter, StudyTab::commentary, 1, true);
 }
 
-void BibleReaderScreen::_openStrongs(int verse, std::optional<int> codeId) {
+void BibleReaderScreen::openStrongs(int verse, std::optional<int> codeId) {
   showStrongsSheet(_context, _book, _chapter, codeId, verse);
 }
 
 // ---- back request ----
 
 bool BibleReaderScreen::consumeBack() {
-  if (_loading || (_selected.empty() && !_wordSel)) return false;
-  _clearSel();
+  if (_loading || (_selection->selected().empty() && !_selection->wordSel())) return false;
+  clearSel();
   return true;
-}
-
-// ---- selection ----
-
-void BibleReaderScreen::_dropSelectionState() {
-  _selected.clear();
-  _dragAnchor.reset();
-  _dragVerse.reset();
-  _wordSel.reset();
-  _lastDrag.reset();
 }
 
 // ---- word and verse selection: the rows' handlers run ReaderSelection ----
 
-void BibleReaderScreen::_clearSel() { _selection->clearSel(); }
+void BibleReaderScreen::clearSel() { _selection->clearSel(); }
 
-void BibleReaderScreen::_onVerseTap(int verse) { _selection->onVerseTap(verse); }
+void BibleReaderScreen::onVerseTap(int verse) { _selection->onVerseTap(verse); }
 
-void BibleReaderScreen::_onLongPressStart(int verse, ReaderPoint global) {
+void BibleReaderScreen::onLongPressStart(int verse, ReaderPoint global) {
   // The pressed row carries the drag: it stays mapped while the edge auto-scroll moves it away.
   _list->holdRow(verse - 1);
   _selection->onLongPressStart(verse, CvPoint{global.x, global.y});
 }
 
-void BibleReaderScreen::_onDragUpdate(ReaderPoint global) {
+void BibleReaderScreen::onDragUpdate(ReaderPoint global) {
   _selection->onDragUpdate(CvPoint{global.x, global.y});
 }
 
-void BibleReaderScreen::_onDragEnd() {
+void BibleReaderScreen::onDragEnd() {
   _list->holdRow(-1);
   _selection->onDragEnd();
+  // The bar for the selection made shows now (it waits while a press is held).
+  _bars->update();
 }
 
 // The selection changed what the rows show: take its values and rebuild.
 void BibleReaderScreen::_selectionChanged() {
-  _selected = _selection->selected();
-  _wordSel = _selection->wordSel();
-  _dragAnchor = _selection->dragAnchor();
-  _dragVerse = _selection->dragVerse();
-  if (const auto& last = _selection->lastDrag()) {
-    _lastDrag = ReaderPoint{last->x, last->y};
-  } else {
-    _lastDrag.reset();
-  }
   if (_selection->strongsWanted() && !_strongsWanted) {
-    wantStrongs();  // refreshes
+    _wantStrongs();  // refreshes
     return;
   }
-  _refresh();
+  _refresh(false, true);
 }
 
 void BibleReaderScreen::_updateHandles() {
@@ -702,7 +702,7 @@ void BibleReaderScreen::_updateHandles() {
   in.viewportRect = [this] { return _selection->listRect(); };
   in.onGrab = [this](bool start) { _selection->grabHandle(start); };
   in.onDrag = [this](CvPoint global) { _selection->onDragUpdate(global); };
-  in.onDragEnd = [this] { _selection->onDragEnd(); };
+  in.onDragEnd = [this] { onDragEnd(); };
   in.scrollController = _list->vadjustment();
   _handles->setColor(_context.theme.theme().colors.primary);
   _handles->update(std::move(in));
@@ -747,15 +747,13 @@ void BibleReaderScreen::_pickSecond() {
 void BibleReaderScreen::_openVerseJump() {
   showVerseJumpSheet(_context, _book, _chapter, _flash).onComplete(*this, [this](const Future<std::optional<int>>& f) {
     const auto* verse = f.peek();
-    if (verse != nullptr && *verse) _jumpTo(**verse);
+    if (verse != nullptr && *verse) jumpTo(**verse);
   });
 }
 
-void BibleReaderScreen::_jumpTo(int verse) {
+void BibleReaderScreen::jumpTo(int verse) {
   _useExactEstimates();
   _jump->jumpTo(verse);
 }
-
-void BibleReaderScreen::_flashVerse(int verse) { _jump->flashVerse(verse); }
 
 }  // namespace cv

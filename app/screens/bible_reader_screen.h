@@ -77,8 +77,6 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   Gtk::Button& prevButton() { return _prevButton; }
   Gtk::Button& nextButton() { return _nextButton; }
   Gtk::Label& chapterLabel() { return _chapterLabel; }
-  Gtk::FlowBox& chipRow() { return _chips; }
-  BibleVersionChip* versionChip() { return _versionChip; }
   // The split-view toggle (hidden with fewer than two versions), the jump action and the
   // second version's chip (hidden while split view is off).
   CvIconButton& splitToggle() { return *_splitToggle; }
@@ -94,9 +92,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   CvRichText* paragraphOf(int verse) const;
   // The primary verses as last built (verse n at n - 1), for hit-testing. Never null.
   const std::shared_ptr<const VerseList>& verses() const { return _verses; }
-  const std::set<int>& selected() const { return _selected; }
-  std::set<int>& selectedVerses() { return _selected; }
-  std::optional<WordSelection>& wordSelection() { return _wordSel; }
+  // The selection as the rows show it.
+  const std::set<int>& selected() const;
+  std::optional<WordSelection> wordSelection() const;
   // The rows not built yet count at their own paragraphs' heights (false from a chapter's
   // opening until shortly after its first frame, while they count at the mean).
   bool exactEstimates() const { return _exactEstimates; }
@@ -105,8 +103,6 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // Spans of the chapter as the rows see them.
   const SpanMap& strongsSpans() const { return _strongsSpans.spans(); }
   const SpanMap& crossRefSpans() const { return _crossRefSpans.spans(); }
-  // A word was long-pressed: Strong's spans are wanted from now on, also while marking is off.
-  void wantStrongs();
   // Recomputes the page now, after the screen's own state changed.
   void refresh();
   // The selection state machine behind the row handlers, and the handles over the list.
@@ -118,34 +114,31 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // The back request: refused while verses or words are selected, and the selection cleared.
   bool consumeBack() override;
 
-  // ---- chapter navigation and the sheets ----
-  std::optional<ChapterRef> _next() const;
-  std::optional<ChapterRef> _prev() const;
-  void _goto(int book, int chapter);
-  void _openStudy(int from, int to);
-  void _openChapterStudy();
-  void _openStrongs(int verse, std::optional<int> codeId = std::nullopt);
-
-  // ---- split view and jumping to a verse ----
-  void _toggleSplit();
-  void _pickSecond();
-  void _openVerseJump();
-  void _jumpTo(int verse);
-  void _flashVerse(int verse);
+  // Moves the screen to another chapter: the selection, flash and pending verse are dropped and
+  // the list starts at the top.
+  void goTo(int book, int chapter);
+  // The verse study sheet on verses from..to, and the Strong's sheet of a verse (on the code of
+  // index `codeId` first).
+  void openStudy(int from, int to);
+  void openStrongs(int verse, std::optional<int> codeId = std::nullopt);
+  // Brings the verse into view near the top and flashes it.
+  void jumpTo(int verse);
 
   // ---- what the rows report ("global" points are toplevel coordinates) ----
-  void _onVerseTap(int verse);
-  void _onLongPressStart(int verse, ReaderPoint global);
-  void _onDragUpdate(ReaderPoint global);
-  void _onDragEnd();
+  void onVerseTap(int verse);
+  void onLongPressStart(int verse, ReaderPoint global);
+  void onDragUpdate(ReaderPoint global);
+  void onDragEnd();
   // Drops the verse and word selection.
-  void _clearSel();
+  void clearSel();
 
  protected:
   void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
-  void _refresh(bool restyle = false);
+  // `restyle`: the theme or text scale changed, every row is drawn again. `tintOnly`: only the
+  // selection or the flash changed, so the rows keep their heights.
+  void _refresh(bool restyle = false, bool tintOnly = false);
   bool _ensureBible(const std::string& key);
   void _syncStrongs(bool wanted, int verseCount);
   void _syncCrossRefs(bool wanted, int verseCount);
@@ -166,7 +159,15 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void _updateItemViews();
   void _applyPadding();
   void _turnLater(bool next);
-  void _dropSelectionState();
+  // A word was long-pressed: Strong's spans are wanted from now on, also while marking is off.
+  void _wantStrongs();
+  // ---- chapter navigation, split view, the jump sheet ----
+  std::optional<ChapterRef> _next() const;
+  std::optional<ChapterRef> _prev() const;
+  void _openChapterStudy();
+  void _toggleSplit();
+  void _pickSecond();
+  void _openVerseJump();
   // ---- word and verse selection (screens/reader_selection) ----
   void _selectionChanged();
   void _updateHandles();
@@ -177,12 +178,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   int _chapter;
   std::optional<int> _flash;  // as the jump last reported it
   std::optional<int> _openVerse;  // the verse input, until the chapter first shows
-  std::set<int> _selected;
-  std::optional<int> _dragAnchor;
-  std::optional<int> _dragVerse;
-  std::optional<WordSelection> _wordSel;
   std::shared_ptr<const VerseList> _verses;
-  std::optional<ReaderPoint> _lastDrag;
   bool _strongsWanted = false;
   ChapterSpans<StrongsIndex> _strongsSpans;
   ChapterSpans<CrossRefsTsk> _crossRefSpans;
@@ -202,8 +198,9 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // The rows' paragraphs for estimating, composed together on the first estimate after a
   // change so the chapter's new words are shaped in one batch; empty until then.
   mutable std::vector<std::optional<RichText>> _estimateTexts;
-  std::vector<double> _estimateHeights;  // the rows' heights at _heightsWidth, by the idle slices
-  int _heightsWidth = -1;
+  // The rows' heights at _heightsWidth: by the idle slices, or one by one as the list asks.
+  mutable std::vector<double> _estimateHeights;
+  mutable int _heightsWidth = -1;
   int _sliceWidth = -1;  // the width the slices under way measure at
   mutable int _estimateWidth = -1;  // the rows' width the list last asked about
   bool _exactEstimates = false;
@@ -242,7 +239,6 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   Gtk::Button _prevButton;
   Gtk::Label _chapterLabel;
   Gtk::Button _nextButton;
-  bool _selectionBarShown = false;
 
   AppState::Subscription _watch;
   sigc::connection _themeWatch;

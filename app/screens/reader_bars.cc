@@ -106,15 +106,14 @@ void ReaderBars::update() {
   const auto& word = _reader.wordSelection();
   std::vector<WordFragment> fragments;
   if (word) fragments = wordFragments(*word, *_reader.verses());
-  if (!fragments.empty()) {
-    updateWordBar(*word, fragments);
-    showBottom(Bottom::words);
-  } else if (!selectedVerses().empty()) {
-    updateVerseBar();
-    showBottom(Bottom::verses);
-  } else {
-    showBottom(Bottom::chapter);
-  }
+  const bool verses = !selectedVerses().empty();
+  Bottom bottom = !fragments.empty() ? Bottom::words : verses ? Bottom::verses : Bottom::chapter;
+  // Another bar has another height, which would move the list's bottom edge (and its auto-scroll
+  // zone) under a held press: the bottom area changes when the drag ends.
+  if (_reader.selection().dragMode() != DragMode::none) bottom = _bottom;
+  if (bottom == Bottom::words && !fragments.empty()) updateWordBar(*word, fragments);
+  if (bottom == Bottom::verses && verses) updateVerseBar();
+  showBottom(bottom);
   updatePopup();
   _restyle = false;
 }
@@ -154,7 +153,7 @@ void ReaderBars::updateVerseBar() {
   };
   in.onRemove = [this, sel] {
     removeVerseBarHighlights(_context.state, sel);
-    _reader._clearSel();
+    _reader.clearSel();
   };
   in.onCopy = [this] { _copySelection(verseCopyText()); };
   in.onShare = [this, sel, reference] {
@@ -171,14 +170,14 @@ void ReaderBars::updateVerseBar() {
   in.onBookmark = [this, sel] { toggleVerseBarBookmarks(_context.state, sel); };
   in.onStudy = [this, sel, primaryCount, rows] {
     const VerseStudyRange r = verseBarStudyRange(sel.verses, primaryCount, rows);
-    _reader._openStudy(r.from, r.to);
+    _reader.openStudy(r.from, r.to);
   };
   if (in.values.strongs) {
     in.onStrongs = [this, sel, primaryCount, rows] {
-      _reader._openStrongs(verseBarStudyRange(sel.verses, primaryCount, rows).from);
+      _reader.openStrongs(verseBarStudyRange(sel.verses, primaryCount, rows).from);
     };
   }
-  in.onClose = [this] { _reader._clearSel(); };
+  in.onClose = [this] { _reader.clearSel(); };
 
   const Theme& theme = _context.theme.theme();
   const double scale = _context.theme.textScale();
@@ -234,7 +233,7 @@ void ReaderBars::updateWordBar(const WordSelection& selection, const std::vector
   in.onNote = [this, itemKey, reference, selection] {
     showWordNoteEditor(_reader, _context.state, itemKey, text::toU8(reference), selection);
   };
-  in.onClose = [this] { _reader._clearSel(); };
+  in.onClose = [this] { _reader.clearSel(); };
 
   const Theme& theme = _context.theme.theme();
   const double scale = _context.theme.textScale();
@@ -274,7 +273,7 @@ void ReaderBars::updatePopup() {
         const int code = e.codes.front();
         actions.push_back({kTranslateIcon, L::get("lookUp"), [this, w, code] {
                              _reader.selection().dismissPopup();
-                             _reader._openStrongs(w.verse, code);
+                             _reader.openStrongs(w.verse, code);
                            }});
       } else {
         actions.push_back({kLinkIcon, L::get("crossRefAction"), [this, w, book, chapter] {

@@ -2,6 +2,7 @@
 #include "screens/reader_layout_gtk.h"
 
 #include "widgets/cv_lazy_list.h"
+#include "widgets/frame_ticks.h"
 
 namespace cv {
 
@@ -71,6 +72,10 @@ double ReaderLayoutGtk::maxScrollOffset() const {
 }
 
 void ReaderLayoutGtk::jumpTo(double offset) { _list.vadjustment()->set_value(offset); }
+
+Timer ReaderLayoutGtk::eachFrame(std::function<bool(double frameMs)> tick) {
+  return frameTicks(_list, std::move(tick));
+}
 
 bool ReaderLayoutGtk::shown() const { return _listBox.get_mapped(); }
 

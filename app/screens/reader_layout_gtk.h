@@ -31,6 +31,7 @@ class ReaderLayoutGtk final : public RichReaderLayout {
   std::optional<double> scrollOffset() const override;
   double maxScrollOffset() const override;
   void jumpTo(double offset) override;
+  Timer eachFrame(std::function<bool(double frameMs)> tick) override;
   bool shown() const override;
 
   // A widget's top-left corner in toplevel coordinates, or none while it is not mapped with a

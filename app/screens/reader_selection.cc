@@ -26,8 +26,7 @@ std::string toString(DragMode mode) {
   return "_DragMode.none";
 }
 
-ReaderSelection::ReaderSelection(ReaderLayout& layout, TimerSource& timers)
-    : _layout(layout), _timers(timers) {}
+ReaderSelection::ReaderSelection(ReaderLayout& layout) : _layout(layout) {}
 
 ReaderSelection::~ReaderSelection() { stopAutoScroll(); }
 
@@ -278,7 +277,18 @@ void ReaderSelection::startAutoScroll(double step) {
   if (_autoTimer.active() && _autoSpeed == step) return;
   _autoTimer.cancel();
   _autoSpeed = step;
-  _autoTimer = _timers.repeating(kAutoTick, [this] { return tick(); });
+  // Ticks on the list's frames rather than on a 16 ms timer, which drifts against the frame
+  // clock: some frames would get two steps and the next none.
+  _lastFrameMs.reset();
+  _autoTimer = _layout.eachFrame([this](double frameMs) {
+    // The first frame after the start takes one tick; later ones the time since the last.
+    const double ticks =
+        _lastFrameMs ? std::clamp((frameMs - *_lastFrameMs) / static_cast<double>(kAutoTick.count()), 0.0,
+                                  kMaxTicksPerFrame)
+                     : 1.0;
+    _lastFrameMs = frameMs;
+    return tick(ticks);
+  });
 }
 
 void ReaderSelection::stopAutoScroll() {
@@ -286,14 +296,14 @@ void ReaderSelection::stopAutoScroll() {
   _autoSpeed = 0;
 }
 
-bool ReaderSelection::tick() {
+bool ReaderSelection::tick(double ticks) {
   const std::optional<double> offset = _layout.shown() ? _layout.scrollOffset() : std::nullopt;
   if (!offset) {
     stopAutoScroll();
     return false;
   }
   const double target =
-      std::clamp(*offset + _autoSpeed, 0.0, std::max(0.0, _layout.maxScrollOffset()));
+      std::clamp(*offset + _autoSpeed * ticks, 0.0, std::max(0.0, _layout.maxScrollOffset()));
   if (target != *offset) {
     _layout.jumpTo(target);
     if (_lastDrag) followPointer(*_lastDrag);

@@ -51,6 +51,9 @@ class ReaderLayout {
   virtual double maxScrollOffset() const = 0;
   // Jumps without animation.
   virtual void jumpTo(double offset) = 0;
+  // Calls `tick` once in each frame of the list, before it is laid out and painted, with the
+  // frame's time in milliseconds (monotonic), until it returns false or the Timer stops.
+  virtual Timer eachFrame(std::function<bool(double frameMs)> tick) = 0;
   // Whether the screen is still shown.
   virtual bool shown() const = 0;
 };
@@ -59,7 +62,8 @@ enum class DragMode { none, words, verses };
 // "_DragMode.none" and so on.
 std::string toString(DragMode mode);
 
-// Main thread only; the auto-scroll ticks run there too and never outlive this object.
+// Main thread only; the auto-scroll ticks on the list's frames, there too, and never outlives
+// this object.
 // `onRebuild` is called once for every change the rows must show; handlers marked "no rebuild"
 // change only what the rows do not draw.
 class ReaderSelection {
@@ -67,8 +71,10 @@ class ReaderSelection {
   static constexpr double kEdgeZone = 72;   // logical pixels at the top and bottom of the list
   static constexpr double kAutoStep = 14;   // logical pixels per tick
   static constexpr std::chrono::milliseconds kAutoTick{16};
+  // A frame after a stall scrolls at most this many ticks' worth.
+  static constexpr double kMaxTicksPerFrame = 4;
 
-  ReaderSelection(ReaderLayout& layout, TimerSource& timers);
+  explicit ReaderSelection(ReaderLayout& layout);
   ~ReaderSelection();
   ReaderSelection(const ReaderSelection&) = delete;
   ReaderSelection& operator=(const ReaderSelection&) = delete;
@@ -149,11 +155,11 @@ class ReaderSelection {
   void edgeScroll(CvPoint global);
   void startAutoScroll(double step);
   void stopAutoScroll();
-  bool tick();
+  // One frame's scrolling: `ticks` 16 ms ticks' worth.
+  bool tick(double ticks);
   void rebuild();
 
   ReaderLayout& _layout;
-  TimerSource& _timers;
   std::function<void()> _onRebuild;
   std::shared_ptr<const VerseList> _verses;
 
@@ -165,8 +171,9 @@ class ReaderSelection {
   std::optional<CvRect> _popupRect;
   bool _popupDismissed = false;
   DragMode _dragMode = DragMode::none;
-  Timer _autoTimer;
+  Timer _autoTimer;  // the list's frame ticks while auto-scrolling
   double _autoSpeed = 0;
+  std::optional<double> _lastFrameMs;
   std::optional<CvPoint> _lastDrag;
   bool _strongsWanted = false;
   std::map<int, std::unique_ptr<HandleLink>> _handleLinks;

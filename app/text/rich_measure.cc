@@ -89,6 +89,8 @@ struct RichMeasure::Face {
 // One run style's font: its font set and, per character, the face Pango would itemize it into.
 struct RichMeasure::StyleFont {
   FontFamilies families;
+  double scale = 1.0;  // the text scale it was made for: with the families, its font set
+  std::uint64_t used = 0;  // the measuring call that used it last
   double size = 0;  // pixels, the text scale applied
   int weight = 400;
   bool italic = false;
@@ -177,11 +179,14 @@ int RichMeasure::styleFontOf(const RichStyle& style, double scale) {
     const StyleFont& f = *_styleFonts[i];
     if (f.size == size && f.weight == weight && f.italic == style.italic &&
         f.superscript == style.superscript && f.families == style.families) {
+      _styleFonts[i]->used = _clock;
       return static_cast<int>(i);
     }
   }
   auto sf = std::make_unique<StyleFont>();
   sf->families = style.families;
+  sf->scale = scale;
+  sf->used = _clock;
   sf->size = size;
   sf->weight = weight;
   sf->italic = style.italic;
@@ -192,6 +197,7 @@ int RichMeasure::styleFontOf(const RichStyle& style, double scale) {
                                            pango_context_get_language(_context->gobj()));
   if (!sf->fontset) return -1;
   _styleFonts.push_back(std::move(sf));
+  _grew = true;
   return static_cast<int>(_styleFonts.size()) - 1;
 }
 
@@ -556,8 +562,134 @@ bool RichMeasure::collect(const Paragraph& p, std::vector<Piece>& pieces, std::v
   return known;
 }
 
+std::size_t RichMeasure::fontSets() const {
+  std::vector<std::pair<double, const FontFamilies*>> sets;
+  for (const auto& sf : _styleFonts) {
+    const bool seen = std::any_of(sets.begin(), sets.end(), [&](const auto& s) {
+      return s.first == sf->scale && *s.second == sf->families;
+    });
+    if (!seen) sets.emplace_back(sf->scale, &sf->families);
+  }
+  return sets.size();
+}
+
+std::size_t RichMeasure::cachedWords() const {
+  std::size_t n = 0;
+  for (const auto& f : _faces) n += f->widths.size();
+  return n;
+}
+
+void RichMeasure::trim() {
+  ++_clock;
+  if (!_grew) return;
+  _grew = false;
+  // The font sets with the call that used each last, most recent first.
+  struct Set {
+    double scale;
+    const FontFamilies* families;
+    std::uint64_t used;
+  };
+  std::vector<Set> sets;
+  for (const auto& sf : _styleFonts) {
+    auto it = std::find_if(sets.begin(), sets.end(), [&](const Set& s) {
+      return s.scale == sf->scale && *s.families == sf->families;
+    });
+    if (it == sets.end()) {
+      sets.push_back(Set{sf->scale, &sf->families, sf->used});
+    } else {
+      it->used = std::max(it->used, sf->used);
+    }
+  }
+  if (sets.size() <= kKeptFontSets) return;
+  std::stable_sort(sets.begin(), sets.end(), [](const Set& a, const Set& b) { return a.used > b.used; });
+  sets.resize(kKeptFontSets);
+  auto kept = [&](const StyleFont& sf) {
+    return std::any_of(sets.begin(), sets.end(),
+                       [&](const Set& s) { return s.scale == sf.scale && *s.families == sf.families; });
+  };
+
+  // New indexes of the style fonts and faces that stay (-1: dropped). A face stays while a
+  // style font that stays picks it for some character.
+  std::vector<int> fontTo(_styleFonts.size(), -1), faceTo(_faces.size(), -1);
+  std::vector<bool> faceKept(_faces.size(), false);
+  int nextFont = 0;
+  for (std::size_t i = 0; i < _styleFonts.size(); ++i) {
+    const StyleFont& sf = *_styleFonts[i];
+    if (!kept(sf)) continue;
+    fontTo[i] = nextFont++;
+    for (const short f : sf.latin) {
+      if (f >= 2) faceKept[static_cast<std::size_t>(f - 2)] = true;
+    }
+    for (const auto& [c, f] : sf.other) {
+      if (f >= 0) faceKept[static_cast<std::size_t>(f)] = true;
+    }
+  }
+  int nextFace = 0;
+  for (std::size_t i = 0; i < _faces.size(); ++i) {
+    if (faceKept[i]) faceTo[i] = nextFace++;
+  }
+
+  std::vector<std::unique_ptr<StyleFont>> fonts;
+  for (std::size_t i = 0; i < _styleFonts.size(); ++i) {
+    std::unique_ptr<StyleFont>& sf = _styleFonts[i];
+    if (fontTo[i] < 0) {
+      g_object_unref(sf->fontset);
+      continue;
+    }
+    for (short& f : sf->latin) {
+      if (f >= 2) f = static_cast<short>(faceTo[static_cast<std::size_t>(f - 2)] + 2);
+    }
+    for (auto& [c, f] : sf->other) {
+      if (f >= 0) f = faceTo[static_cast<std::size_t>(f)];
+    }
+    fonts.push_back(std::move(sf));
+  }
+  _styleFonts = std::move(fonts);
+  std::vector<std::unique_ptr<Face>> faces;
+  for (std::size_t i = 0; i < _faces.size(); ++i) {
+    if (faceTo[i] < 0) {
+      g_object_unref(_faces[i]->font);
+    } else {
+      faces.push_back(std::move(_faces[i]));
+    }
+  }
+  _faces = std::move(faces);
+
+  std::vector<int> vstyleTo(_vstyles.size(), -1);
+  std::vector<VStyle> vstyles;
+  for (std::size_t i = 0; i < _vstyles.size(); ++i) {
+    VStyle v = _vstyles[i];
+    const int font = fontTo[static_cast<std::size_t>(v.styleFont)];
+    const int face = v.face >= 0 ? faceTo[static_cast<std::size_t>(v.face)] : -1;
+    if (font < 0 || (v.face >= 0 && face < 0)) continue;
+    v.styleFont = font;
+    v.face = face;
+    vstyleTo[i] = static_cast<int>(vstyles.size());
+    vstyles.push_back(std::move(v));
+  }
+  _vstyles = std::move(vstyles);
+  std::map<std::vector<int>, int> heights;
+  for (const auto& [key, h] : _lineHeights) {
+    std::vector<int> to;
+    to.reserve(key.size());
+    for (const int v : key) {
+      if (vstyleTo[static_cast<std::size_t>(v)] < 0) break;
+      to.push_back(vstyleTo[static_cast<std::size_t>(v)]);
+    }
+    if (to.size() == key.size()) heights.emplace(std::move(to), h);
+  }
+  _lineHeights = std::move(heights);
+  std::vector<IconWidth> icons;
+  for (IconWidth w : _iconWidths) {
+    w.styleFont = fontTo[static_cast<std::size_t>(w.styleFont)];
+    if (w.styleFont >= 0) icons.push_back(w);
+  }
+  _iconWidths = std::move(icons);
+}
+
 void RichMeasure::prepare(const std::vector<const RichText*>& texts, double textScale) {
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  trim();
   Scratch& k = *_scratch;
   k.missing.clear();
   k.pairs.clear();
@@ -600,6 +732,7 @@ std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, doub
     if (maxLines > 0 && total.lines > maxLines) return std::nullopt;
     return total;
   }
+  trim();
   // Scratch kept across calls, so measuring a paragraph allocates nothing once warm.
   Scratch& k = *_scratch;
   Paragraph& p = k.paragraph;

@@ -17,8 +17,10 @@
 
 namespace cv {
 
-// Main thread only. Widths are cached for the measurer's life, so keep one per screen (or use
-// forContext()): words repeat across paragraphs and chapters.
+// Main thread only. Widths are cached while the measurer lives, so keep one per screen (or use
+// forContext()): words repeat across paragraphs and chapters. The caches are kept for the
+// kKeptFontSets font sets (a family list at a text scale) used last; the words of a set used
+// longer ago are forgotten, so trying typefaces and text sizes does not grow it without end.
 class RichMeasure {
  public:
   struct Size {
@@ -32,6 +34,10 @@ class RichMeasure {
     int laidOut = 0;   // paragraphs handed to Pango
     int shaped = 0;    // distinct words shaped
   };
+  // Font sets whose caches are kept: the reader's current typeface at the current scale takes
+  // three or four (text, icons, the chrome's family), so this keeps one or two combinations
+  // tried before as well.
+  static constexpr std::size_t kKeptFontSets = 8;
 
   // `context` gives the font map, resolution and font options, as RichLayout's does.
   explicit RichMeasure(Glib::RefPtr<Pango::Context> context);
@@ -58,6 +64,10 @@ class RichMeasure {
   void prepare(const std::vector<const RichText*>& texts, double textScale = 1.0);
 
   const Counts& counts() const { return _counts; }
+  // What the caches hold now: font sets, fonts, and words with their widths.
+  std::size_t fontSets() const;
+  std::size_t faces() const { return _faces.size(); }
+  std::size_t cachedWords() const;
 
  private:
   struct Face;
@@ -95,6 +105,9 @@ class RichMeasure {
   bool collect(const Paragraph& p, std::vector<Piece>& pieces, std::vector<Missing>& missing,
                std::vector<MissingPair>& pairs);
   void shapeMissing(std::vector<Missing>& missing, std::vector<MissingPair>& pairs);
+  // Called before each measuring, with no index held: forgets the font sets used longest ago
+  // beyond kKeptFontSets, and the fonts, words and line heights only they used.
+  void trim();
 
   Glib::RefPtr<Pango::Context> _context;
   std::vector<std::unique_ptr<Face>> _faces;
@@ -117,6 +130,8 @@ class RichMeasure {
   std::vector<IconWidth> _iconWidths;
   Counts _counts;
   std::unique_ptr<Scratch> _scratch;
+  std::uint64_t _clock = 0;  // one step per measuring call, stamped on the style fonts it uses
+  bool _grew = false;        // a style font was added since the last trim
 };
 
 }  // namespace cv

@@ -57,9 +57,15 @@ void SwipeNavigator::on_map() {
   auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
   Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
   if (focus == nullptr || !focus->is_ancestor(*this)) grab_focus();
-  // A release may reach the window after focus left this view: watch the window for it.
+  // The arrow keys are watched at the window, before its focus widget gets them: a button
+  // clicked inside the screen holds the focus then, and a focus left on a page that is no
+  // longer shown would otherwise take them. A release may reach the window after focus left
+  // this view, so releases are watched there too.
+  _pressWatch.disconnect();
   _releaseWatch.disconnect();
   if (top != nullptr) {
+    _pressWatch = top->signal_key_press_event().connect([this](GdkEventKey* ev) { return _onWindowKey(ev); },
+                                                        false);
     _releaseWatch = top->signal_key_release_event().connect(
         [this](GdkEventKey* ev) {
           _held.erase(ev->keyval);
@@ -70,29 +76,24 @@ void SwipeNavigator::on_map() {
 }
 
 void SwipeNavigator::on_unmap() {
+  _pressWatch.disconnect();
   _releaseWatch.disconnect();
   _held.clear();
   Gtk::EventBox::on_unmap();
 }
 
-bool SwipeNavigator::_focusInEditable() const {
+bool SwipeNavigator::_focusLetsKeys() const {
   auto* top = dynamic_cast<const Gtk::Window*>(get_toplevel());
   const Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
-  if (focus == nullptr) return false;
-  if (dynamic_cast<const Gtk::Editable*>(focus) != nullptr) return true;
-  if (const auto* view = dynamic_cast<const Gtk::TextView*>(focus)) return view->get_editable();
-  return false;
-}
-
-bool SwipeNavigator::on_key_press_event(GdkEventKey* event) {
-  const guint key = event->keyval;
-  if (key != GDK_KEY_Left && key != GDK_KEY_Right) return Gtk::EventBox::on_key_press_event(event);
-  const bool repeat = !_held.insert(key).second;
-  if (repeat || _focusInEditable() || (event->state & gtk_accelerator_get_default_mod_mask()) != 0) {
-    return Gtk::EventBox::on_key_press_event(event);
+  // A focus on a widget no longer shown (the page below, a closed sheet) counts as none.
+  if (focus == nullptr || !focus->get_is_drawable()) return true;
+  // The cursor moves in an editable field.
+  if (dynamic_cast<const Gtk::Editable*>(focus) != nullptr) return false;
+  if (const auto* view = dynamic_cast<const Gtk::TextView*>(focus)) {
+    if (view->get_editable()) return false;
   }
-  if (_run(arrowTurn(key == GDK_KEY_Right ? ArrowKey::right : ArrowKey::left))) return true;
-  return Gtk::EventBox::on_key_press_event(event);
+  // Outside the scope (a sheet or dialog over the screen, another pane) the keys stay there.
+  return focus == _keyScope || focus->is_ancestor(*_keyScope);
 }
 
 bool SwipeNavigator::on_focus(Gtk::DirectionType direction) {
@@ -102,9 +103,15 @@ bool SwipeNavigator::on_focus(Gtk::DirectionType direction) {
   return Gtk::EventBox::on_focus(direction);
 }
 
-bool SwipeNavigator::on_key_release_event(GdkEventKey* event) {
-  _held.erase(event->keyval);
-  return Gtk::EventBox::on_key_release_event(event);
+bool SwipeNavigator::_onWindowKey(GdkEventKey* event) {
+  const guint key = event->keyval;
+  if (key != GDK_KEY_Left && key != GDK_KEY_Right) return false;
+  const bool repeat = !_held.insert(key).second;
+  if (repeat || (event->state & gtk_accelerator_get_default_mod_mask()) != 0 || !get_is_drawable() ||
+      !_focusLetsKeys()) {
+    return false;
+  }
+  return _run(arrowTurn(key == GDK_KEY_Right ? ArrowKey::right : ArrowKey::left));
 }
 
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
@@ -86,6 +87,18 @@ void pointerWheel(int clicks) {
     XTestFakeButtonEvent(display(), button, True, CurrentTime);
     XTestFakeButtonEvent(display(), button, False, CurrentTime);
   }
+  settle();
+}
+
+void keyTap(unsigned keyval, bool alt) {
+  Display* d = display();
+  const KeyCode code = XKeysymToKeycode(d, keyval);
+  const KeyCode altCode = XKeysymToKeycode(d, XK_Alt_L);
+  if (code == 0) return;
+  if (alt) XTestFakeKeyEvent(d, altCode, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  if (alt) XTestFakeKeyEvent(d, altCode, False, CurrentTime);
   settle();
 }
 

@@ -1,6 +1,7 @@
-// Real pointer input for UI tests: moves the X server's pointer and presses its buttons
-// (XTest), so the server and GDK route the events as they route a user's: to the window under
-// the pointer, with the implicit grab of a held button.
+// Real pointer and keyboard input for UI tests: moves the X server's pointer, presses its
+// buttons and its keys (XTest), so the server and GDK route the events as they route a user's:
+// to the window under the pointer, with the implicit grab of a held button, and keys to the
+// window that has the keyboard focus, then on to its focus widget.
 #pragma once
 
 #include <gtkmm.h>
@@ -19,5 +20,8 @@ void pointerGlideTo(int rootX, int rootY);
 void pointerButton(bool press, unsigned button = 1);
 // Rotates the wheel by `clicks` steps (positive: down).
 void pointerWheel(int clicks);
+// Presses and releases the key of `keyval` on the X keyboard (with Alt held when `alt`). The
+// server sends it to the focused X window: with no window manager, the one under the pointer.
+void keyTap(unsigned keyval, bool alt = false);
 
 }  // namespace cv::test

@@ -295,7 +295,7 @@ TEST_F(BibleReaderReal, ChaptersTurnAcrossBooksByButtonArrowAndFlingAndStopAtThe
   EXPECT_EQ(tab.pageCount(), 2);  // the same screen throughout
 
   // The ends of the Bible.
-  reader._goto(66, 22);
+  reader.goTo(66, 22);
   ASSERT_TRUE(at("Revelation 22"));
   EXPECT_FALSE(reader.nextButton().get_sensitive());
   EXPECT_TRUE(reader.prevButton().get_sensitive());
@@ -303,7 +303,7 @@ TEST_F(BibleReaderReal, ChaptersTurnAcrossBooksByButtonArrowAndFlingAndStopAtThe
   w.sendKey(GDK_KEY_Right);
   pumpFor(100);
   EXPECT_EQ(reader.appBar().title(), "Revelation 22");
-  reader._goto(1, 1);
+  reader.goTo(1, 1);
   ASSERT_TRUE(at("Genesis 1"));
   EXPECT_FALSE(reader.prevButton().get_sensitive());
   EXPECT_EQ(reader.swipeNavigator().handleSwipe(900, 0), PageTurn::none);
@@ -519,7 +519,7 @@ TEST(BibleReaderScreenshots, KjvSelectionAndStrongsLightAndDark) {
       clickVerse(reader, 5);
       ASSERT_TRUE(runUntil([&] { return reader.selected().size() == 3; }));
       w.screenshot("reader_john3_selected_" + suffix);
-      reader._clearSel();
+      reader.clearSel();
       reader.strongsChip().set_active(true);
       ASSERT_TRUE(runUntil([&] { return !reader.strongsSpans().empty() && !reader.tileOf(1)->tags().handlers().empty(); }));
       w.screenshot("reader_john3_strongs_" + suffix);
@@ -539,7 +539,7 @@ TEST(BibleReaderScreenshots, Psalm119WithStrongsLandsAJumpAtOnce) {
     w.state().setStrongsMarking(true);
     BibleReaderScreen& reader = w.open(19, 118);
     ASSERT_TRUE(runUntil([&] { return reader.exactEstimates(); }));
-    reader._goto(19, 119);
+    reader.goTo(19, 119);
     EXPECT_FALSE(reader.exactEstimates());
     ASSERT_TRUE(runUntil([&] { return !reader.strongsSpans().empty() && reader.tileOf(1) != nullptr; }));
     ASSERT_TRUE(runUntil([&] { return reader.exactEstimates(); }));

@@ -151,14 +151,14 @@ struct BarsWindow {
   // Long-presses `word` in verse v; the press stays down until release().
   void press(int verse, const std::u16string& word) {
     const CvPoint at = wordPoint(verse, word);
-    reader->_onLongPressStart(verse, ReaderPoint{at.x, at.y});
+    reader->onLongPressStart(verse, ReaderPoint{at.x, at.y});
     ASSERT_TRUE(reader->wordSelection().has_value());
   }
   void dragTo(int verse, const std::u16string& word) {
     const CvPoint at = wordPoint(verse, word);
-    reader->_onDragUpdate(ReaderPoint{at.x, at.y});
+    reader->onDragUpdate(ReaderPoint{at.x, at.y});
   }
-  void release() { reader->_onDragEnd(); }
+  void release() { reader->onDragEnd(); }
   void holdWord(int verse, const std::u16string& word) {
     showVerse(verse);
     press(verse, word);
@@ -200,7 +200,7 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   EXPECT_EQ(w.bars().bottom(), ReaderBars::Bottom::chapter);
   EXPECT_TRUE(reader.chapterBar().get_visible());
 
-  reader._onVerseTap(16);
+  reader.onVerseTap(16);
   ASSERT_EQ(w.bars().bottom(), ReaderBars::Bottom::verses);
   VerseActionBar& bar = w.verseBar();
   EXPECT_TRUE(bar.is_visible());
@@ -219,7 +219,7 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   bar.shareButton().clicked();
   EXPECT_EQ(w.clipboard.last(), kJohn316 + "\n\u2014 John 3:16 (KJV)\n" + link("John.3.16"));
 
-  reader._onVerseTap(17);
+  reader.onVerseTap(17);
   EXPECT_EQ(bar.referenceLabel().get_text(), "John 3:16-17");
   EXPECT_FALSE(bar.hintLabel().get_visible()) << "the hint goes with a second verse";
   bar.copyButton().clicked();
@@ -256,7 +256,7 @@ TEST_F(ReaderBarsReal, SplitViewCopyAndShareTakeTheSecondVersion) {
   BibleReaderScreen& reader = w.open(43, 3);
   ASSERT_TRUE(runUntil([&] { return reader.page().splitActive(); }));
 
-  reader._onVerseTap(16);
+  reader.onVerseTap(16);
   VerseActionBar& bar = w.verseBar();
   bar.copyButton().clicked();
   const std::string one = "KJV \u00B7 John 3:16\n" + kJohn316 + "\n\nWEB \u00B7 John 3:16\n" + web16;
@@ -265,21 +265,21 @@ TEST_F(ReaderBarsReal, SplitViewCopyAndShareTakeTheSecondVersion) {
   bar.shareButton().clicked();
   EXPECT_EQ(w.clipboard.last(), one + "\n" + link("John.3.16"));
 
-  reader._onVerseTap(17);
+  reader.onVerseTap(17);
   bar.copyButton().clicked();
   EXPECT_EQ(w.clipboard.last(), "KJV \u00B7 John 3:16-17\n16 " + kJohn316 + "\n17 " + kJohn317 +
                                     "\n\nWEB \u00B7 John 3:16-17\n16 " + web16 + "\n17 " + web17);
 
   // Split view off again: one edition.
-  reader._clearSel();
+  reader.clearSel();
   w.state().setBibleSplit(false);
   ASSERT_TRUE(runUntil([&] { return !reader.page().splitActive(); }));
-  reader._onVerseTap(16);
+  reader.onVerseTap(16);
   w.verseBar().copyButton().clicked();
   EXPECT_EQ(w.clipboard.last(), kJohn316 + "\n\u2014 John 3:16 (KJV)");
 
   // A word selection copies the primary words alone.
-  reader._clearSel();
+  reader.clearSel();
   w.state().setBibleSplit(true);
   ASSERT_TRUE(runUntil([&] { return reader.page().splitActive(); }));
   w.holdWord(16, u"loved");
@@ -295,8 +295,8 @@ TEST_F(ReaderBarsReal, SwatchesBookmarkAndRemoveFollowTheStore) {
   const std::string key = "bible:43:3";
   app.setHighlightRange(key, {16}, std::string("yellow"), HighlightStyle::underline);  // verse 17
   app.setVerseBookmarks(key, {16}, true);
-  reader._onVerseTap(16);
-  reader._onVerseTap(17);
+  reader.onVerseTap(16);
+  reader.onVerseTap(17);
   VerseActionBar& bar = w.verseBar();
   EXPECT_EQ(bar.styleSwatch().style(), HighlightStyle::fill) << "verse 16 has none: the last chosen style";
   EXPECT_TRUE(bar.bookmarkButton().active()) << "some verses bookmarked";
@@ -338,7 +338,7 @@ TEST_F(ReaderBarsReal, SwatchesBookmarkAndRemoveFollowTheStore) {
   EXPECT_EQ(w.bars().bottom(), ReaderBars::Bottom::chapter);
 
   // Nothing highlighted: the remove swatch does nothing.
-  reader._onVerseTap(3);
+  reader.onVerseTap(3);
   bar.removeSwatch().clicked();
   EXPECT_EQ(reader.selected(), (std::set<int>{3}));
 }
@@ -349,7 +349,7 @@ TEST_F(ReaderBarsReal, ActionRowScrollsSidewaysWithTheWheelAtNarrowWidth) {
   BarsWindow w(kBundleData, 560);
   BibleReaderScreen& reader = w.open(43, 3);
   w.state().setTextScale(1.3);
-  reader._onVerseTap(16);
+  reader.onVerseTap(16);
   VerseActionBar& bar = w.verseBar();
   Gtk::ScrolledWindow& row = bar.actionScroll();
   ASSERT_TRUE(runUntil([&] { return row.get_allocated_width() > 100; }));
@@ -423,7 +423,7 @@ TEST(ReaderBarsFixtures, CrossRefOpensTheStudySheetOnItsTabAndAnEmptyChapterHasN
   ASSERT_TRUE(runUntil([&] { return w.topModal() == nullptr; }));
 
   // Two words hide the popup; back to one word, it shows again at the anchor.
-  reader._clearSel();
+  reader.clearSel();
   w.showVerse(16);
   w.press(16, u"God");
   ASSERT_NE(w.popupEntry("Cross-ref"), nullptr);
@@ -440,7 +440,7 @@ TEST(ReaderBarsFixtures, CrossRefOpensTheStudySheetOnItsTabAndAnEmptyChapterHasN
   EXPECT_EQ(w.bars().popup().placed(), placed);
 
   // A chapter the version lacks has no verses for a card: the omitted text for two seconds.
-  reader._goto(43, 4);
+  reader.goTo(43, 4);
   ASSERT_TRUE(runUntil([&] { return reader.page().verseCount() == 0; }));
   reader.bars()._shareImage();
   EXPECT_EQ(w.toasts().text(), "[ omitted in this version ]");
@@ -459,18 +459,18 @@ TEST(ReaderBarsScreenshots, BarsAndPopupLightAndDarkNarrowAndWide) {
         return w.app->theme().brightness() == (dark ? Brightness::dark : Brightness::light);
       }));
       const std::string suffix = std::string(dark ? "_dark_" : "_light_") + std::to_string(width);
-      reader._onVerseTap(3);
-      reader._onVerseTap(5);
+      reader.onVerseTap(3);
+      reader.onVerseTap(5);
       w.screenshot("reader_verse_bar" + suffix);
       // The action row as it stands above the content, without the floating tab bar over it.
       w.app->shell()->tabBar().hide();
       w.screenshot("reader_verse_bar_actions" + suffix);
       w.app->shell()->tabBar().show();
-      reader._clearSel();
+      reader.clearSel();
       w.holdWord(3, u"kingdom");
       ASSERT_TRUE(runUntil([&] { return w.popupEntry("Look Up") != nullptr; }, 20000));
       w.screenshot("reader_word_bar" + suffix);
-      reader._clearSel();
+      reader.clearSel();
     }
   }
 }

@@ -1,12 +1,16 @@
-// Word selection in the real reader on the bundled KJV, driven by the X server's pointer:
-// press, hold and drag across verses; the tint and the handles; wheel scrolling that moves the
-// handles and hides them past the edge; a handle dragged past the other; the edge auto-scroll.
+// The real reader on the bundled KJV, driven by the X server's pointer and keyboard: press,
+// hold and drag across verses; the tint and the handles; wheel scrolling that moves the
+// handles and hides them past the edge; a handle dragged past the other; the edge auto-scroll;
+// a verse drag low on the screen that the action bar must not set running; and the arrow keys
+// turning the chapter after a click or an opening by Enter.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
+#include "screens/reader_bars.h"
 #include "screens/bible_reader_screen.h"
+#include "screens/bible_screen.h"
 #include "screens/reader_selection.h"
 #include "screens/screen_registry.h"
 #include "screens/verse_tile.h"
@@ -109,6 +113,17 @@ struct ReaderWindow {
     return y;
   }
   std::string screenshot(const std::string& name) { return test::saveScreenshot(window, name, 300); }
+  // Clicks `widget` at its centre with the real pointer.
+  void click(Gtk::Widget& widget) {
+    const Gdk::Point p = test::rootPointOf(widget, widget.get_allocated_width() / 2.0,
+                                           widget.get_allocated_height() / 2.0);
+    test::pointerGlideTo(p.get_x(), p.get_y());
+    test::pointerButton(true);
+    test::pointerButton(false);
+  }
+  bool at(const std::string& title) {
+    return runUntil([&] { return reader->appBar().title() == title && reader->tileOf(1) != nullptr; }, 10000);
+  }
 };
 
 bool bundleHasKjv() {
@@ -233,6 +248,93 @@ TEST(ReaderSelectionView, HoldingNearTheBottomEdgeScrollsAndExtends) {
   test::pointerButton(false);
   ASSERT_TRUE(runUntil([&] { return !r.selection().autoScrolling(); }, 5000));
   EXPECT_EQ(r.selection().wordSel()->firstVerse(), 3);
+}
+
+// Real key presses reach the window's focus: after a click on a control of the reader, and
+// when Enter in the Bible tab's field opened it (the field, on the page below, kept the focus),
+// Left and Right still turn the chapter.
+TEST(ReaderSelectionView, ArrowKeysTurnTheChapterAfterAClickAndAfterEnterOpenedTheReader) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  RootShell& shell = *w.app->shell();
+  shell.selectTab(RootShell::kBible);
+  auto& books = dynamic_cast<BibleScreen&>(shell.currentNavigator().rootPage());
+  ASSERT_TRUE(runUntil([&] { return books.field().get_mapped(); }));
+  w.click(books.field());
+  books.field().set_text("Psalm 119");
+  books.field().set_position(-1);
+  // The first fake key after the pointer's click can go astray: a Left in the field first.
+  test::keyTap(GDK_KEY_Left);
+  test::keyTap(GDK_KEY_Return);
+  ASSERT_TRUE(runUntil([&] {
+    return (w.reader = dynamic_cast<BibleReaderScreen*>(&shell.currentNavigator().topPage())) != nullptr;
+  }));
+  ASSERT_TRUE(w.at("Psalms 119"));
+  pumpFor(100);
+  test::keyTap(GDK_KEY_Right);
+  ASSERT_TRUE(w.at("Psalms 120")) << "after an opening by Enter";
+  test::keyTap(GDK_KEY_Left);
+  ASSERT_TRUE(w.at("Psalms 119"));
+
+  // A click on the chapter bar's button gives it the focus; the keys still turn the chapter.
+  w.click(w.reader->nextButton());
+  ASSERT_TRUE(w.at("Psalms 120"));
+  test::keyTap(GDK_KEY_Right);
+  ASSERT_TRUE(w.at("Psalms 121")) << "after a click on a button";
+  test::keyTap(GDK_KEY_Left);
+  ASSERT_TRUE(w.at("Psalms 120"));
+  // Alt+Left stays the back key.
+  test::keyTap(GDK_KEY_Left, /*alt=*/true);
+  EXPECT_TRUE(runUntil([&] { return shell.currentNavigator().pageCount() == 1; }));
+}
+
+// A verse drag started low on the screen: the verse action bar, taller than the chapter bar,
+// waits for the release, so the list keeps its height under the held press and no auto-scroll
+// starts by itself.
+TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  BibleReaderScreen& r = w.open(19, 119);
+  Gtk::Widget& box = r.listOverlay();
+  const int height = box.get_allocated_height();
+  // The lowest built verse whose number lies between 80 and 140 px above the list's bottom:
+  // outside the edge zone, within the zone once the list would shrink by the taller bar.
+  int verse = 0;
+  double x = 0, y = 0;
+  for (int v = 1; v <= 40; ++v) {
+    VerseTile* tile = r.tileOf(v);
+    if (tile == nullptr || !tile->get_child_visible()) continue;
+    const auto boxes = tile->paragraph().layout().rangeBoxes(0, 1);
+    if (boxes.empty()) continue;
+    int bx = 0, by = 0;
+    tile->paragraph().translate_coordinates(box, static_cast<int>(boxes[0].x + boxes[0].width / 2),
+                                            static_cast<int>(boxes[0].y + boxes[0].height / 2), bx, by);
+    if (by > height - 140 && by < height - 80) {
+      verse = v;
+      x = bx;
+      y = by;
+    }
+  }
+  ASSERT_GT(verse, 0);
+  const Gdk::Point p = test::rootPointOf(box, x, y);
+  test::pointerGlideTo(p.get_x(), p.get_y());
+  test::pointerButton(true);
+  ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::verses; }, 10000));
+  const double value = r.scrollAdjustment()->get_value();
+  test::pointerMoveTo(p.get_x() + 3, p.get_y());
+  test::pointerMoveTo(p.get_x(), p.get_y());
+  pumpFor(300);
+  EXPECT_FALSE(r.selection().autoScrolling());
+  EXPECT_EQ(r.scrollAdjustment()->get_value(), value);
+  EXPECT_EQ(r.selected(), std::set<int>{verse});
+  EXPECT_EQ(box.get_allocated_height(), height) << "the list keeps its height under the press";
+  EXPECT_EQ(r.bars().bottom(), ReaderBars::Bottom::chapter);
+  test::pointerButton(false);
+  ASSERT_TRUE(runUntil([&] { return r.bars().bottom() == ReaderBars::Bottom::verses; }));
+  EXPECT_EQ(r.selected(), std::set<int>{verse});
+  pumpFor(200);
+  EXPECT_FALSE(r.selection().autoScrolling());
+  EXPECT_EQ(r.scrollAdjustment()->get_value(), value);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The reader's split view and verse jumps on the real bundle: opening at a far verse, the jump
 // sheet, the split toggle and its picker, side by side and stacked, the second version's chip,
-// and a picker that answers after its reader was popped.
+// a picker that answers after its reader was popped, and Psalm 119:105 in split view for a
+// person to look at.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -139,12 +141,12 @@ TEST_F(SplitViewReal, JumpSheetTakesSixTenthsAndJumpsToTheTappedVerse) {
   EXPECT_TRUE(restsNearTheTop(reader, 100)) << topInList(reader, 100);
 
   // Verse 1 goes straight to the top and flashes, with no retry.
-  reader._jumpTo(1);
+  reader.jumpTo(1);
   EXPECT_EQ(reader.scrollAdjustment()->get_value(), 0);
   EXPECT_EQ(reader.flash(), 1);
   EXPECT_FALSE(reader.pendingVerse());
   // A chapter change drops the flash.
-  reader._goto(19, 120);
+  reader.goTo(19, 120);
   EXPECT_FALSE(reader.flash());
 }
 
@@ -258,10 +260,35 @@ TEST(SplitViewScreenshots, WideAndStackedLightAndDarkAndTheJumpFlash) {
     w.screenshot(std::string("reader_split_stacked_") + (dark ? "dark" : "light"));
   }
   w.app->theme().overrideDesktopDark(false);
-  reader._jumpTo(16);
+  reader.jumpTo(16);
   ASSERT_TRUE(runUntil([&] { return reader.flash() == 16; }));
   restsNearTheTop(reader, 16);
   test::saveScreenshot(w.window, "reader_jump_flash", 100);
+}
+
+// Psalm 119 opened at verse 105 with split view on beside the WEB, narrow and wide, light and
+// dark: verse 105 stays near the top through each change, for a person to look at.
+TEST(SplitViewScreenshots, Psalm119Verse105SplitNarrowAndWideLightAndDark) {
+  if (!g_file_test((kBundleData + "/assets/data/bible_web.json").c_str(), G_FILE_TEST_EXISTS)) {
+    GTEST_SKIP() << "the converted WEB is not in the bundle";
+  }
+  test::AppWindow w(560, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 19, 119, 105);
+  ASSERT_TRUE(restsNearTheTop(reader, 105));
+  w.state().setBibleSplitLang("web");
+  for (bool dark : {false, true}) {
+    w.app->theme().overrideDesktopDark(dark);
+    for (int width : {560, 1200}) {
+      w.window.resize(width, 900);
+      ASSERT_TRUE(runUntil([&] {
+        VerseTile* tile = reader.tileOf(105);
+        return reader.page().splitActive() && reader.narrow() == (width < 600) && tile != nullptr &&
+               tile->parallel() != nullptr && tile->parallel()->stacked() == (width < 600);
+      }));
+      pumpFor(300);
+      w.screenshot(std::string("reader_split_ps119_105_") + std::to_string(width) + (dark ? "_dark" : "_light"));
+    }
+  }
 }
 
 }  // namespace

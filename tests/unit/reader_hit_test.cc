@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
-#include "support/manual_timer_source.h"
 #include "text/headless_fonts.h"
 #include "text/reader_text_layout.h"
 
@@ -55,6 +54,7 @@ class PangoReaderLayout final : public RichReaderLayout {
   std::optional<double> scrollOffset() const override { return 0.0; }
   double maxScrollOffset() const override { return 0; }
   void jumpTo(double) override {}
+  Timer eachFrame(std::function<bool(double)>) override { return Timer(); }
   bool shown() const override { return true; }
 
  private:
@@ -97,8 +97,7 @@ class ReaderHitTest : public ::testing::Test {
   }
 
   PangoReaderLayout layout;
-  test::ManualTimerSource timers;
-  ReaderSelection sel{layout, timers};
+  ReaderSelection sel{layout};
 };
 
 TEST_F(ReaderHitTest, APressPicksTheCharacterUnderThePointer) {

@@ -1,13 +1,13 @@
 // The reader's selection on a fake layout: every row is 40 px, its paragraph one line of
 // 10 px characters, "<verse> " then the verse text. Taps, long presses, drags, handle grabs,
-// the edge auto-scroll on a manual timer and the values the bars and handles read.
+// the edge auto-scroll on frames the test runs and the values the bars and handles read.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "platform/text.h"
 #include "screens/reader_selection.h"
-#include "support/manual_timer_source.h"
+#include "support/fake_passage.h"
 
 namespace cv {
 namespace {
@@ -96,7 +96,10 @@ class FakeLayout final : public ReaderLayout {
     scroll = offset;
     ++jumps;
   }
+  // The list's frames: `frames.frame(ms)` runs one.
+  Timer eachFrame(std::function<bool(double)> tick) override { return frames.eachFrame(std::move(tick)); }
   bool shown() const override { return isShown; }
+  test::FakePort frames;
 
  private:
   std::shared_ptr<const VerseList> _verses;
@@ -110,14 +113,13 @@ std::shared_ptr<const VerseList> chapter(int n) {
 
 class ReaderSelectionTest : public ::testing::Test {
  protected:
-  ReaderSelectionTest() : verses(chapter(20)), layout(verses), sel(layout, timers) {
+  ReaderSelectionTest() : verses(chapter(20)), layout(verses), sel(layout) {
     sel.setVerses(verses);
     sel.setOnRebuild([this] { ++rebuilds; });
   }
 
   std::shared_ptr<const VerseList> verses;
   FakeLayout layout;
-  test::ManualTimerSource timers;
   ReaderSelection sel;
   int rebuilds = 0;
 };
@@ -206,7 +208,7 @@ TEST_F(ReaderSelectionTest, LeadingWhiteSpaceAndOmittedVersesStartAVerseDrag) {
   (*odd)[1] = u16("  lo");  // verse 2 starts with spaces
   (*odd)[3] = u"";          // verse 4 is omitted in this version
   FakeLayout l(odd);
-  ReaderSelection s(l, timers);
+  ReaderSelection s(l);
   s.setVerses(odd);
   EXPECT_FALSE(s.wordAtGlobal(l.at(2, 1)));
   EXPECT_EQ(s.wordAtGlobal(l.at(2, 2)), (WordSpan{2, 2, 4}));
@@ -352,22 +354,29 @@ TEST_F(ReaderSelectionTest, HoldingNearTheBottomScrollsAndExtendsUnderTheStillPo
   sel.onDragUpdate(nearBottom(10));
   EXPECT_TRUE(sel.autoScrolling());
   EXPECT_EQ(sel.autoSpeed(), 14);
+  EXPECT_EQ(layout.scroll, 0) << "nothing moves before the next frame";
   const WordSpan focusBefore = *sel.wordFocus();
-  timers.advance(15ms);
-  EXPECT_EQ(layout.scroll, 0);
-  timers.advance(1ms);
+  // One step in the first frame, then 14 px per 16 ms of frame time: two frames' worth after a
+  // dropped frame, at most four after a stall.
+  layout.frames.frame(1000);
   EXPECT_EQ(layout.scroll, 14);
-  timers.advance(16ms * 9);
-  EXPECT_EQ(layout.scroll, 140);
+  layout.frames.frame(1016);
+  EXPECT_EQ(layout.scroll, 28);
+  layout.frames.frame(1048);
+  EXPECT_EQ(layout.scroll, 56);
+  layout.frames.frame(3000);
+  EXPECT_EQ(layout.scroll, 112);
+  layout.frames.frame(3008);
+  EXPECT_EQ(layout.scroll, 119);
   // The still pointer now lies over a later verse: the selection followed it.
   EXPECT_GT(sel.wordFocus()->verse, focusBefore.verse);
   EXPECT_EQ(sel.wordFocus(), sel.wordAtGlobal(nearBottom(10)));
 
-  // Run to the end of the list: the scrolling stops there, the timer waits.
-  timers.advance(16ms * 100);
+  // Run to the end of the list: the scrolling stops there, the ticks wait.
+  for (int i = 1; i <= 100; ++i) layout.frames.frame(3008 + 16 * i);
   EXPECT_EQ(layout.scroll, layout.maxScrollOffset());
   const int jumps = layout.jumps;
-  timers.advance(16ms * 5);
+  for (int i = 1; i <= 5; ++i) layout.frames.frame(5000 + 16 * i);
   EXPECT_EQ(layout.jumps, jumps);
   EXPECT_TRUE(sel.autoScrolling());
   EXPECT_EQ(sel.wordFocus()->verse, 20);
@@ -375,10 +384,10 @@ TEST_F(ReaderSelectionTest, HoldingNearTheBottomScrollsAndExtendsUnderTheStillPo
   sel.onDragEnd();
   EXPECT_FALSE(sel.autoScrolling());
   EXPECT_EQ(sel.autoSpeed(), 0);
-  EXPECT_EQ(timers.pendingTimeouts(), 0u);
+  EXPECT_EQ(layout.frames.ticking(), 0u);
 }
 
-TEST_F(ReaderSelectionTest, AutoScrollZonesAndTheSameStepKeepsItsTimer) {
+TEST_F(ReaderSelectionTest, AutoScrollZonesAndTheSameStepKeepsItsTicks) {
   layout.scroll = 200;
   sel.onLongPressStart(10, layout.at(10, -2));  // a verse drag
   struct Case {
@@ -392,14 +401,16 @@ TEST_F(ReaderSelectionTest, AutoScrollZonesAndTheSameStepKeepsItsTimer) {
     EXPECT_EQ(sel.autoSpeed(), c.speed);
     EXPECT_EQ(sel.autoScrolling(), c.speed != 0);
   }
+  EXPECT_EQ(layout.frames.ticking(), 0u);
   // Upwards scrolling extends the verse drag upwards.
   sel.onDragUpdate(CvPoint{50, 110});
-  timers.advance(10ms);
-  sel.onDragUpdate(CvPoint{50, 120});  // same step: the timer is not restarted
-  timers.advance(6ms);
+  layout.frames.frame(0);
   EXPECT_EQ(layout.scroll, 186);
-  EXPECT_EQ(timers.pendingTimeouts(), 1u);
-  timers.advance(16ms * 30);
+  sel.onDragUpdate(CvPoint{50, 120});  // same step: the ticks go on, timed from the last frame
+  layout.frames.frame(16);
+  EXPECT_EQ(layout.scroll, 172);
+  EXPECT_EQ(layout.frames.ticking(), 1u);
+  for (int i = 2; i <= 31; ++i) layout.frames.frame(16 * i);
   EXPECT_EQ(layout.scroll, 0);
   EXPECT_EQ(sel.selStart(), *sel.verseAtGlobal(CvPoint{50, 120}));
   EXPECT_EQ(sel.selEnd(), 10);
@@ -419,24 +430,24 @@ TEST_F(ReaderSelectionTest, AutoScrollStopsOnClearChapterChangeHiddenScreenAndDi
   EXPECT_FALSE(sel.autoScrolling());
   start();
   layout.isShown = false;
-  timers.advance(16ms);
+  layout.frames.frame(16);
   EXPECT_FALSE(sel.autoScrolling());
   EXPECT_EQ(layout.jumps, 0);
   layout.isShown = true;
   start();
   layout.attached = false;
-  timers.advance(16ms);
+  layout.frames.frame(32);
   EXPECT_FALSE(sel.autoScrolling());
   layout.attached = true;
 
-  auto other = std::make_unique<ReaderSelection>(layout, timers);
+  auto other = std::make_unique<ReaderSelection>(layout);
   other->setVerses(verses);
   other->onLongPressStart(3, layout.at(3, -2));
   other->onDragUpdate(nearBottom(10));
-  ASSERT_EQ(timers.pendingTimeouts(), 1u);
+  ASSERT_EQ(layout.frames.ticking(), 1u);
   other.reset();
-  EXPECT_EQ(timers.pendingTimeouts(), 0u);
-  timers.advance(16ms * 3);
+  EXPECT_EQ(layout.frames.ticking(), 0u);
+  for (int i = 3; i <= 5; ++i) layout.frames.frame(16 * i);
   EXPECT_EQ(layout.jumps, 0);
 }
 

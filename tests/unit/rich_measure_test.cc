@@ -354,5 +354,57 @@ TEST_F(RichMeasureTest, ShapesEachWordOnce) {
   EXPECT_EQ(m.counts().shaped, shaped);
 }
 
+// Trying typefaces and text sizes: the words of the font sets used longest ago are forgotten,
+// those of the current one stay, and what is kept still measures as the layout does.
+TEST_F(RichMeasureTest, KeepsTheCurrentFontSetsAndABoundOfOthers) {
+  const Sources s = fixtureSources();
+  const std::vector<RichText> chapter = readerChapter(s, 19, 23);
+  auto inTypeface = [&](const std::vector<std::string>& families) {
+    std::vector<RichText> out = chapter;
+    for (RichText& t : out) {
+      for (RichRun& r : t.runs) {
+        if (!r.style.icon) r.style.families = families;
+      }
+    }
+    return out;
+  };
+  const std::vector<std::vector<std::string>> typefaces = {
+      {"PTSerif", "Lato", "AtkinsonHyperlegible"}, {"Lato", "PTSerif", "AtkinsonHyperlegible"},
+      {"AtkinsonHyperlegible", "Lato", "PTSerif"}, {}};
+  RichMeasure m(headlessPangoContext());
+  auto measureAll = [&](const std::vector<RichText>& texts, double scale) {
+    std::vector<const RichText*> all;
+    for (const RichText& t : texts) all.push_back(&t);
+    m.prepare(all, scale);
+    for (const RichText& t : texts) m.size(t, 300, scale);
+  };
+  measureAll(inTypeface(typefaces[0]), 1.0);
+  const std::size_t one = m.cachedWords();
+  ASSERT_GT(one, 0u);
+  std::size_t most = 0;
+  int combinations = 0;
+  for (double scale : {1.0, 1.2, 1.5, 1.8}) {
+    for (const auto& families : typefaces) {
+      const std::vector<RichText> texts = inTypeface(families);
+      measureAll(texts, scale);
+      ++combinations;
+      EXPECT_LE(m.fontSets(), RichMeasure::kKeptFontSets);
+      most = std::max(most, m.cachedWords());
+      // The combination in use keeps its words: measuring it again shapes nothing.
+      const int shaped = m.counts().shaped;
+      measureAll(texts, scale);
+      EXPECT_EQ(m.counts().shaped, shaped) << combinations;
+    }
+  }
+  EXPECT_EQ(combinations, 16);
+  EXPECT_LE(most, one * RichMeasure::kKeptFontSets) << "bounded, not one set of words per combination";
+  EXPECT_LT(m.cachedWords(), one * 8);
+  // After all that forgetting, measured answers still match the layout (in the reader's serif,
+  // whose icons' lines the other cases check).
+  Tally tally;
+  compare(m, inTypeface(typefaces[0]), {250, 512}, tally, "after trimming");
+  EXPECT_GT(tally.measured, 0);
+}
+
 }  // namespace
 }  // namespace cv
