@@ -20,7 +20,7 @@
 #include "platform/prefs_store.h"
 #include "platform/timer.h"
 #include "platform/url_launcher.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 
 namespace cv {
 

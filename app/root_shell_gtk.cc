@@ -16,7 +16,7 @@
 #include "platform/frame_scheduler.h"
 #include "platform/future.h"
 #include "screens/shell_routes.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 

@@ -12,7 +12,7 @@
 #include "app_state.h"
 #include "cv_engine/services.h"
 #include "models/plan.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_banner.h"
 #include "widgets/cv_floating_tab_bar.h"
 #include "widgets/cv_layout.h"

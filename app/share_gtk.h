@@ -8,7 +8,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/future.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 
 namespace cv {
 

@@ -25,7 +25,7 @@
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/reader_bars.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/verse_action_bar.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"

@@ -31,7 +31,7 @@
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/reader_warmup.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/verse_tile.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_window.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/strongs_occurrences_screen.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "data/repository.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/compare_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/strongs_sheet.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "models/bible.h"
-#include "screens/screen_args.h"
+#include "routes/screen_args.h"
 #include "widgets/reference_suggestions_model.h"
 
 namespace cv {

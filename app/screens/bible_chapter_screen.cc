@@ -2,7 +2,7 @@
 #include "screens/bible_chapter_screen.h"
 
 #include "screens/bible_chapter_model.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "widgets/cv_layout.h"
 
 namespace cv {

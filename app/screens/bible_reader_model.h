@@ -14,7 +14,7 @@
 #include "data/word_selection.h"
 #include "models/records.h"
 #include "theme.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

@@ -14,7 +14,7 @@
 #include "data/crossrefs_tsk.h"
 #include "data/strongs.h"
 #include "screens/bible_reader_page_model.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "screens/verse_jump.h"
 #include "text/rich_measure.h"
 #include "widgets/cv_app_bar.h"

@@ -11,7 +11,7 @@
 #include "screens/bible_chapter_model.h"
 #include "screens/bible_screen_model.h"
 #include "screens/bible_verse_model.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"

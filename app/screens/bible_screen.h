@@ -10,7 +10,7 @@
 
 #include "app_state.h"
 #include "data/bible_reference.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/reference_suggestions.h"
 #include "widgets/search_header.h"
 

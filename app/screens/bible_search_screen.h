@@ -13,7 +13,7 @@
 #include "data/bible_search.h"
 #include "platform/timer.h"
 #include "screens/bible_search_model.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/reference_suggestions.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "models/bible.h"
-#include "screens/screen_args.h"
+#include "routes/screen_args.h"
 
 namespace cv {
 

@@ -3,7 +3,7 @@
 
 #include "l10n.h"
 #include "screens/bible_verse_model.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_icon.h"
 

@@ -6,7 +6,7 @@
 
 #include "app_state.h"
 #include "models/bible.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/verse_grid.h"
 

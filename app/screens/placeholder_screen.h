@@ -4,7 +4,7 @@
 #include <gtkmm.h>
 
 #include "screens/placeholder_model.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_app_bar.h"
 
 namespace cv {

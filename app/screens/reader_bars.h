@@ -13,7 +13,7 @@
 
 #include "models/records.h"
 #include "screens/reader_share_texts.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "screens/word_actions_model.h"
 
 namespace cv {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 
 namespace cv::registry {
 

@@ -1,5 +1,5 @@
 // The navigator forms of the screen context.
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 
 #include "widgets/cv_navigator.h"
 

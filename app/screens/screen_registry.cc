@@ -1,5 +1,5 @@
 // The registry's tables, gathered from the areas' files, and the lookups over them.
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "models/bible.h"
 #include "models/plan.h"
 #include "platform/clock.h"
-#include "screens/screen_args.h"
+#include "routes/screen_args.h"
 
 namespace cv {
 

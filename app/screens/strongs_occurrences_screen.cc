@@ -6,7 +6,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "screens/bible_search_model.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/strongs_occurrences_model.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"

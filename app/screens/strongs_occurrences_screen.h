@@ -13,7 +13,7 @@
 #include "data/strongs.h"
 #include "models/bible.h"
 #include "platform/future.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/reference_suggestions_model.h"
 

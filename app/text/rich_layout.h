@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/verse_spans.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

@@ -4,7 +4,7 @@
 #include <gtkmm.h>
 
 #include "app_state.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 
 namespace cv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/compare_list_model.h"
 
 namespace cv {

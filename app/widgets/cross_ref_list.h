@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cross_ref_list_model.h"
 
 namespace cv {

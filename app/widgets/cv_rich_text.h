@@ -11,7 +11,7 @@
 
 #include "text/rich_layout.h"
 #include "text/rich_measure.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

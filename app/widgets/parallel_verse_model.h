@@ -8,7 +8,7 @@
 #include "data/verse_spans.h"
 #include "models/records.h"
 #include "theme.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

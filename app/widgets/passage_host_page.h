@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/passage_action_bar.h"
 #include "widgets/passage_scope.h"

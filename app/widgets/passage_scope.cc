@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/frame_ticks.h"

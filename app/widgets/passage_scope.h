@@ -13,7 +13,7 @@
 
 #include "app_state.h"
 #include "data/bible_reference.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/passage_selection.h"
 #include "widgets/passage_text_model.h"
 

@@ -9,7 +9,7 @@
 #include "data/bible_reference.h"
 #include "theme.h"
 #include "widgets/reference_suggestions_model.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

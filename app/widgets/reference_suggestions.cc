@@ -6,7 +6,7 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "widgets/cv_icon.h"
 #include "widgets/verse_grid_model.h"
 

@@ -9,8 +9,8 @@
 
 #include "app_state.h"
 #include "data/bible_reference.h"
-#include "screens/screen_args.h"
-#include "screens/screen_context.h"
+#include "routes/screen_args.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_row_box.h"
 #include "widgets/reference_suggestions_model.h"
 

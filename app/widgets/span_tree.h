@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

@@ -13,7 +13,7 @@
 #include "models/bible.h"
 #include "theme.h"
 #include "widgets/reference_suggestions_model.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

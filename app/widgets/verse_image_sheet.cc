@@ -4,7 +4,7 @@
 #include <gtkmm.h>
 
 #include "platform/text.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_navigator.h"
 

@@ -11,7 +11,7 @@
 #include "data/study_data.h"
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/verse_grid.h"

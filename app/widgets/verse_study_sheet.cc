@@ -4,7 +4,7 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "share_gtk.h"
 #include "widgets/commentary_list.h"
 #include "widgets/compare_list.h"

@@ -9,8 +9,8 @@
 
 #include "app_state.h"
 #include "platform/future.h"
-#include "screens/screen_args.h"
-#include "screens/screen_context.h"
+#include "routes/screen_args.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 #include "widgets/study_tab.h"

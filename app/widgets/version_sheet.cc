@@ -5,7 +5,7 @@
 
 #include "data/repository.h"
 #include "l10n.h"
-#include "screens/screen_context.h"
+#include "routes/screen_context.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
 

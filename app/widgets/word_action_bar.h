@@ -13,7 +13,7 @@
 #include "models/records.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 namespace cv {
 

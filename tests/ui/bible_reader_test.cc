@@ -18,7 +18,7 @@
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
 #include "screens/reader_warmup.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"

@@ -20,7 +20,7 @@
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_screen.h"
 #include "screens/bible_verse_screen.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"

@@ -16,7 +16,7 @@
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_search_screen.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/strongs_occurrences_screen.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"

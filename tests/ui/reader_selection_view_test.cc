@@ -12,7 +12,7 @@
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_screen.h"
 #include "screens/reader_selection.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"

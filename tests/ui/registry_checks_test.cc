@@ -21,7 +21,7 @@
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_search_screen.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"

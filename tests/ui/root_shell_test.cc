@@ -16,7 +16,7 @@
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "data/verse_links.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "support/app_state_harness.h"
 #include "support/fake_clock.h"
 #include "l10n.h"

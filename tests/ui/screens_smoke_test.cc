@@ -10,7 +10,7 @@
 #include "app_state.h"
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_navigator.h"

@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "screens/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"

@@ -13,7 +13,7 @@
 #include "data/repository.h"
 #include "platform/text.h"
 #include "root_shell_gtk.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_navigator.h"

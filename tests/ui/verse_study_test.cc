@@ -16,7 +16,7 @@
 #include "platform/prefs_store.h"
 #include "platform/text.h"
 #include "root_shell_gtk.h"
-#include "screens/screen_registry.h"
+#include "routes/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/fake_clipboard.h"
 #include "support/ui_support.h"

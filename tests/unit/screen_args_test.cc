@@ -1,5 +1,5 @@
 // Screen arguments as links and the shell hand them over: typed reads that refuse near-numbers.
-#include "screens/screen_args.h"
+#include "routes/screen_args.h"
 
 #include <gtest/gtest.h>
 

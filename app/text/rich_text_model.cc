@@ -1,5 +1,5 @@
 // Rich text values: joined text, run lookup by offset and printing for test messages.
-#include "widgets/rich_text_model.h"
+#include "text/rich_text_model.h"
 
 #include <mutex>
 #include <set>

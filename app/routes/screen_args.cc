@@ -1,5 +1,5 @@
 // Typed reads of a screen's arguments.
-#include "screens/screen_args.h"
+#include "routes/screen_args.h"
 
 #include <charconv>
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "screens/screen_args.h"
-#include "screens/screen_context.h"
+#include "routes/screen_args.h"
+#include "routes/screen_context.h"
 
 namespace cv {
 
