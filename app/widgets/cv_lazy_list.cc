@@ -78,7 +78,6 @@ void CvLazyList::setRowCount(int count) {
 
 void CvLazyList::resetRows(int count) {
   _held = -1;
-  _topRow = -1;
   for (Row& row : _rows) drop(row);
   _rows.clear();
   _mean = -1;
@@ -304,22 +303,6 @@ void CvLazyList::relayout() {
   int sbMin = 0, sbNat = 0;
   _scrollbar.get_preferred_width(sbMin, sbNat);
   const int width = std::max(1, a.get_width() - sbNat);
-  const double page = std::max(1, a.get_height());
-  double value = _adjustment->get_value();
-
-  // The row at the viewport's top keeps its place while rows change height. Unless the list
-  // was scrolled since, that is the row the last layout showed there, found before this one
-  // measures anything: heights changed since (remeasure(), new estimates, a new width) would
-  // otherwise find another row at the same offset.
-  int anchor = -1;
-  double anchorOffset = 0;
-  double anchorHeight = 0;
-  const double firstTop = _insetTop + headerHeight();
-  if (_topRow >= 0 && _topRow < rowCount() && value == _topRowValue) {
-    anchor = _topRow;
-    anchorOffset = _topRowOffset;
-    anchorHeight = _topRowHeight;
-  }
   if (width != _measuredWidth) {
     _width = width;
     _measuredWidth = width;
@@ -332,14 +315,20 @@ void CvLazyList::relayout() {
   // caches the answer).
   if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
-  if (anchor < 0) {
+  const double page = std::max(1, a.get_height());
+  double value = _adjustment->get_value();
+
+  // The first row at the viewport's top keeps its place while rows above change height.
+  int anchor = -1;
+  double anchorOffset = 0;
+  const double firstTop = _insetTop + headerHeight();
+  {
     double y = firstTop;
     for (int i = 0; i < rowCount(); ++i) {
       const double h = heightOf(i);
       if (y + h > value) {
         anchor = i;
         anchorOffset = value - y;
-        anchorHeight = h;
         break;
       }
       y += h;
@@ -366,11 +355,7 @@ void CvLazyList::relayout() {
     _aheadIdle = Glib::signal_idle().connect([this] { return buildAhead(); }, Glib::PRIORITY_DEFAULT_IDLE);
   }
   if (anchor >= 0 && anchor < rowCount()) {
-    // A row that changed height keeps the same share of it above the viewport's top.
-    const double h = heightOf(anchor);
-    const double offset =
-        anchorHeight > 0 && std::abs(h - anchorHeight) > 0.25 ? anchorOffset * h / anchorHeight : anchorOffset;
-    const double kept = rowTop(anchor) + offset;
+    const double kept = rowTop(anchor) + anchorOffset;
     if (std::abs(kept - value) > 0.5 && value > 0) {
       _valueChanged.block();
       _adjustment->set_value(kept);
@@ -379,22 +364,6 @@ void CvLazyList::relayout() {
   }
   updateAdjustment();
   value = _adjustment->get_value();
-  // What the next layout keeps in place.
-  _topRow = -1;
-  {
-    double top = firstTop;
-    for (int i = 0; i < rowCount(); ++i) {
-      const double h = heightOf(i);
-      if (top + h > value) {
-        _topRow = i;
-        _topRowOffset = value - top;
-        _topRowHeight = h;
-        break;
-      }
-      top += h;
-    }
-  }
-  _topRowValue = value;
 
   if (_header) place(*_header, _insetTop, _headerHeight, value, page);
   y = firstTop;

@@ -134,13 +134,6 @@ class CvLazyList : public Gtk::Container {
   int _width = 0;  // the rows' width
   int _measuredWidth = -1;
   int _held = -1;
-  // The row at the viewport's top as the last layout placed it, with how far down it the top
-  // was (logical pixels) and the scroll position then: while the position stays, the next
-  // layout keeps that row there whatever changed the heights meanwhile (content, width).
-  int _topRow = -1;
-  double _topRowOffset = 0;
-  double _topRowHeight = 0;
-  double _topRowValue = -1;
   mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
   sigc::connection _valueChanged;
