@@ -36,20 +36,14 @@ namespace {
 
 using test::runUntil;
 
-// Checks that fail on today's code for screens being mended on other branches: "Screen.check"
+// Checks that fail on today's code for screens not mended yet: "Screen.check"
 // with the reason. A listed check still runs; its failure is printed instead of failing the
 // case, and a listed check that passes says so, so its line can go.
 const std::map<std::string, std::string> kAwaitingFix = {
-    {"BibleChapterScreen.pageDown", "the grids' keys and wheel, branch grids"},
-    {"BibleVerseScreen.pageDown", "the grids' keys and wheel, branch grids"},
-    {"BibleSearchScreen.pageDown", "the list page, branch listpage"},
-    {"BibleSearchScreen.header", "results paint over the search field, branch listpage"},
-    {"BibleSearchScreen.end", "no bottom inset under the last hit, branch listpage"},
-    {"StrongsOccurrencesScreen.pageDown", "the list page, branch listpage"},
-    {"StrongsOccurrencesScreen.header", "the list paints above itself, branch listpage"},
-    {"StrongsOccurrencesScreen.end", "no bottom inset under the last entry, branch listpage"},
+    // Opened, these pages hold no focus inside their list, and nothing scrolls it from the window.
+    {"BibleSearchScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
+    {"StrongsOccurrencesScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     {"BibleReaderScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
-    // Opened, the page holds no focus inside its list, and nothing scrolls it from the window.
     {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
 };
 
