@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_status.h"
 #include "bench_assets.h"
 #include "data/strongs.h"
 #include "data/strongs_lexicon.h"
@@ -79,13 +80,7 @@ void BM_StrongsLexicon(benchmark::State& state) {
 }
 BENCHMARK(BM_StrongsLexicon)->Unit(benchmark::kMillisecond);
 
-long vmHwmKiB() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
+long vmHwmKiB() { return cv::bench::statusKiB("VmHWM"); }
 
 void loadAll() {
   const cv::Bible bible = loadBible(readAsset("bible_kjv.json"));

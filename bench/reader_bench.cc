@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "bench_status.h"
 #include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_window.h"
@@ -57,15 +58,7 @@ bool pumpFuture(const cv::Future<T>& f) {
   return pumpUntil([&] { return f.isReady(); }, 60000);
 }
 
-long statusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
-  }
-  return -1;
-}
+using cv::bench::statusKiB;
 
 using cv::bench::threadCpuMs;
 

@@ -1,6 +1,7 @@
 // Load times of the study files and of the repository's start-up load on full-size content:
 // the converter's KJV, WEB and Strong's files, plus synthetic cross references, commentary and
 // hymnals of full size for the content the converter does not produce.
+#include "bench_status.h"
 #include "data/repository.h"
 
 #include <benchmark/benchmark.h>
@@ -411,15 +412,7 @@ void BM_RepositoryLoadBundle(benchmark::State& state) {
 }
 BENCHMARK(BM_RepositoryLoadBundle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long statusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
-}
+using cv::bench::statusKiB;
 
 std::int64_t monotonicNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include "bench_status.h"
 #include "bench_window.h"
 #include "data/bible_reference.h"
 #include "data/repository.h"
@@ -30,15 +31,7 @@ using cv::bench::pumpUntil;
 constexpr int kWarmUp = 200;
 constexpr int kRebuilds = 1000;
 
-// A field of /proc/self/status in KiB, or -1.
-long statusKiB(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
+using cv::bench::statusKiB;
 
 // Runs `rebuild(i)` `count` times, letting the loop run every ten rebuilds as typing would, then
 // until every row taken out is destroyed; the resident set after that, the allocator's free pages

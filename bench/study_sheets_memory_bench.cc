@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "bench_status.h"
 #include "bench_app.h"
 #include "bench_assets.h"
 #include "bench_main_loop.h"
@@ -34,15 +35,7 @@ namespace {
 using cv::bench::pumpFor;
 using cv::bench::pumpUntil;
 
-// A field of /proc/self/status in KiB, or -1.
-long statusKiB(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
+using cv::bench::statusKiB;
 
 void BM_ResidentAfterStudySheets(benchmark::State& state) {
   cv::bench::initGtk();  // with the bundle\'s fonts, as the app registers them

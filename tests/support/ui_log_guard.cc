@@ -62,7 +62,9 @@ GLogWriterOutput writer(GLogLevelFlags level, const GLogField* fields, gsize cou
         std::lock_guard lock(gMutex);
         ++gOutsideTests;
       } else if (std::this_thread::get_id() == gMainThread) {
+        // The failure carries the message; printing it again would only repeat it.
         ADD_FAILURE() << "logged during the test: " << text;
+        return G_LOG_WRITER_HANDLED;
       } else {
         std::lock_guard lock(gMutex);
         gFromOtherThreads.push_back(text);

@@ -219,25 +219,9 @@ int differing(const Cairo::RefPtr<Cairo::ImageSurface>& a, const Cairo::RefPtr<C
 
 // The app on the bundled content in a window `width` wide, with no blinking cursor (so two
 // pictures of the same state are the same).
-struct BundleApp {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-  explicit BundleApp(int width) {
+struct BundleApp : test::AppWindow {
+  explicit BundleApp(int width) : test::AppWindow(width, 900, std::string(CV_BUNDLE_DIR) + "/data") {
     Gtk::Settings::get_default()->property_gtk_cursor_blink() = false;
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    const std::string prefs = test::makeTempDir("registry") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
-    if (app->shell() == nullptr) return;
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
   }
 };
 
