@@ -248,8 +248,8 @@ struct Window {
   }
   cv::CvNavigator& nav() { return app->shell()->tabNavigator(cv::RootShell::kBible); }
 
-  void open() {
-    host = Gtk::make_managed<ChapterHost>(*context, ChapterHost::Mode::longChapter, psalm119());
+  void open(ChapterHost::Mode mode = ChapterHost::Mode::longChapter) {
+    host = Gtk::make_managed<ChapterHost>(*context, mode, psalm119());
     nav().push(*host);
     host->show_all();
     host->scrollable().signal_draw().connect(
@@ -291,13 +291,15 @@ Window& window() {
   return *w;
 }
 
-// Push the 176-unit host to the first frame that shows it laid out.
+// Push the 176-unit host to the first frame that shows it laid out: on a scrolled column of
+// every unit (lazy:0) or on the lazy list (lazy:1).
 void BM_OpenPsalm119HostToFrame(benchmark::State& state) {
   Window& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
+  const auto mode = state.range(0) != 0 ? ChapterHost::Mode::lazyChapter : ChapterHost::Mode::longChapter;
   for (auto _ : state) {
     const auto start = Clock::now();
-    w.open();
+    w.open(mode);
     if (!pumpUntil([&] { return !w.host->selection().builtUnits().empty(); })) {
       return state.SkipWithError("the host did not lay out");
     }
@@ -306,7 +308,7 @@ void BM_OpenPsalm119HostToFrame(benchmark::State& state) {
     w.close();
   }
 }
-BENCHMARK(BM_OpenPsalm119HostToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPsalm119HostToFrame)->ArgName("lazy")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One state change that no unit shows (a reading history entry) with the 176-unit host open:
 // the work of the listeners the host added, timed from a listener connected before the host

@@ -7,9 +7,11 @@ add_library(cv_warnings INTERFACE)
 target_compile_options(cv_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wsuggest-override
   $<$<BOOL:${CV_WERROR}>:-Werror>
-  # GCC 12's optimiser reports overlapping copies in std::string's operator+ that cannot happen
-  # ("f" + std::to_string(n)); the false report stops every optimised build with -Werror.
-  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
+  # GCC 12's optimiser reports overlapping copies and oversized bounds in std::string's inlined
+  # copies that cannot happen ("f" + std::to_string(n), char_traits::copy); the false reports
+  # stop every optimised build with -Werror.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-stringop-overflow>)
 target_compile_definitions(cv_warnings INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
 
 add_library(cv_sanitize INTERFACE)
