@@ -4,14 +4,14 @@
 #   cv_build_flags  both; what the app, its libraries and its tests link
 # Build-time tools link cv_warnings alone, so they run uninstrumented in sanitizer builds.
 add_library(cv_warnings INTERFACE)
+# GCC 12's optimiser reports overlapping copies, oversized bounds, pointer overflows and
+# uninitialised members in std::string's inlined copies that cannot happen ("f" +
+# std::to_string(n), char_traits::copy); the false reports stop every optimised build with -Werror.
+set(cv_gcc12_optimised "$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>")
 target_compile_options(cv_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wsuggest-override
   $<$<BOOL:${CV_WERROR}>:-Werror>
-  # GCC 12's optimiser reports overlapping copies and oversized bounds in std::string's inlined
-  # copies that cannot happen ("f" + std::to_string(n), char_traits::copy); the false reports
-  # stop every optimised build with -Werror.
-  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>
-  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-stringop-overflow>)
+  $<${cv_gcc12_optimised}:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds -Wno-maybe-uninitialized>)
 target_compile_definitions(cv_warnings INTERFACE $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
 
 add_library(cv_sanitize INTERFACE)
