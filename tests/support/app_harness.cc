@@ -130,6 +130,9 @@ std::string saveScreenshot(Gtk::Window& window, const std::string& name, int set
   auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, window.get_allocated_width(),
                                            window.get_allocated_height());
   auto cr = Cairo::Context::create(image);
+  // Whatever the pause queued (a row built in an idle, a bar shown) is laid out before drawing:
+  // GTK draws no widget still waiting for its allocation.
+  gtk_container_check_resize(GTK_CONTAINER(window.gobj()));
   gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
   image->write_to_png(path);
   return path;
