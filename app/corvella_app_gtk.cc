@@ -130,6 +130,7 @@ ScreenContext CorvellaApp::screenContext(CvNavigator& navigator) {
       .clock = _clock,
       .frames = _frames,
       .timers = _timers,
+      .bundle = _assets,
   };
 }
 

@@ -5,6 +5,7 @@
 namespace cv {
 
 class AppState;
+class AssetBundle;
 class Clipboard;
 class Clock;
 class CvNavigator;
@@ -29,6 +30,8 @@ struct ScreenContext {
   const Clock& clock;
   FrameScheduler& frames;
   TimerSource& timers;
+  // The app's bundled assets (pictures, licence texts); any thread may read it.
+  AssetBundle& bundle;
 
   // The outermost stack above `navigator` (itself when there is none): sheets and dialogs that
   // cover the whole window, tab bar included, are presented there.

@@ -21,6 +21,7 @@ ScreenContext ScreenContext::on(CvNavigator& other) const {
       .clock = clock,
       .frames = frames,
       .timers = timers,
+      .bundle = bundle,
   };
 }
 

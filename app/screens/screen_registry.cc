@@ -14,12 +14,28 @@ std::vector<ScreenEntry> makeRegistry() {
   // The stand-ins hold the tab roots not built yet, so they come first.
   registry::addPlaceholderScreens(entries);
   registry::addBibleScreens(entries);
+  registry::addHymnsScreens(entries);
+  registry::addSabbathSchoolScreens(entries);
+  registry::addLibraryScreens(entries);
+  registry::addPlansScreens(entries);
+  registry::addDevotionScreens(entries);
+  registry::addSavedScreens(entries);
+  registry::addHomeScreens(entries);
+  registry::addSettingsScreens(entries);
   return entries;
 }
 
 std::vector<SheetEntry> makeSheets() {
   std::vector<SheetEntry> sheets;
   registry::addBibleSheets(sheets);
+  registry::addHymnsSheets(sheets);
+  registry::addSabbathSchoolSheets(sheets);
+  registry::addLibrarySheets(sheets);
+  registry::addPlansSheets(sheets);
+  registry::addDevotionSheets(sheets);
+  registry::addSavedSheets(sheets);
+  registry::addHomeSheets(sheets);
+  registry::addSettingsSheets(sheets);
   return sheets;
 }
 

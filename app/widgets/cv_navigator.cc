@@ -63,6 +63,28 @@ void CvNavigator::push(Gtk::Widget& page) {
   _changed.emit();
 }
 
+void CvNavigator::replace(Gtk::Widget& page) {
+  if (pageOnTop()) {
+    popAbove();
+    pushAbove(page);
+    return;
+  }
+  if (!_modals.empty() || _pages.size() <= 1) {
+    push(page);
+    return;
+  }
+  Gtk::Widget* leaving = _pages.back();
+  _pages.back() = &page;
+  _stack.add(page);
+  page.show();
+  _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_CROSSFADE : Gtk::STACK_TRANSITION_TYPE_NONE);
+  _stack.set_visible_child(page);
+  leaving->set_sensitive(false);
+  _leaving.push_back(leaving);
+  scheduleFlush();
+  _changed.emit();
+}
+
 void CvNavigator::pushAbove(Gtk::Widget& page) {
   auto* layer = Gtk::make_managed<Gtk::EventBox>();
   layer->set_visible_window(true);

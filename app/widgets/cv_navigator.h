@@ -43,6 +43,10 @@ class CvNavigator : public Gtk::Overlay {
   // Pages. While a modal is open the page stands above it (and above every open modal), so a
   // sheet can open a page and be back when that page is popped; otherwise it goes on the stack.
   void push(Gtk::Widget& page);
+  // Puts `page` in the place of the top page (a neighbour opened from a page, say): the old
+  // page goes as on a pop, the depth stays. A page standing above the modals is replaced
+  // there. At the root, with no page above it, `page` is pushed instead: the root stays.
+  void replace(Gtk::Widget& page);
   // Pops the top route: a page standing above the modals, else the top modal, else the top
   // page. False at the root.
   bool pop();

@@ -198,7 +198,8 @@ TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
                         .launcher = tab.launcher,
                         .clock = tab.clock,
                         .frames = frames,
-                        .timers = tab.timers};
+                        .timers = tab.timers,
+                        .bundle = tab.bundle};
   auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", context));
   ASSERT_NE(s, nullptr);
   s->add_destroy_notify_callback(&closed, [](void* data) -> void* {

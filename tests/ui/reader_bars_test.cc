@@ -101,7 +101,8 @@ struct BarsWindow {
                               .launcher = tab.launcher,
                               .clock = tab.clock,
                               .frames = tab.frames,
-                              .timers = tab.timers});
+                              .timers = tab.timers,
+                              .bundle = tab.bundle});
   }
 
   AppState& state() { return app->state(); }

@@ -119,6 +119,36 @@ TEST(UiKit, NavigatorPushPopAndPopToRoot) {
   pumpFor(100);  // popped pages are destroyed after the transition without trouble
 }
 
+TEST(UiKit, NavigatorReplaceKeepsTheDepthAndDestroysTheOldPage) {
+  Harness h;
+  // At the root there is nothing to replace: the page is pushed and the root stays.
+  h.nav->replace(labelPage("a"));
+  EXPECT_EQ(h.nav->pageCount(), 2);
+  Gtk::Widget* a = &h.nav->topPage();
+  bool gone = false;
+  a->add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+    *static_cast<bool*>(flag) = true;
+    return nullptr;
+  });
+  h.nav->replace(labelPage("b"));
+  EXPECT_EQ(h.nav->pageCount(), 2);
+  EXPECT_EQ(h.nav->topPage().get_name(), "b");
+  EXPECT_TRUE(runUntil([&] { return gone; }));
+  // Back from the replacing page goes to the page below the replaced one.
+  EXPECT_TRUE(h.nav->pop());
+  EXPECT_EQ(h.nav->topPage().get_name(), "root");
+
+  // A page standing above an open sheet is replaced above it; the sheet stays.
+  h.nav->present(*Gtk::make_managed<CvBottomSheet>(labelPage("sheet")));
+  h.nav->push(labelPage("above"));
+  h.nav->replace(labelPage("above2"));
+  EXPECT_EQ(h.nav->abovePageCount(), 1);
+  EXPECT_EQ(h.nav->topAbovePage()->get_name(), "above2");
+  EXPECT_EQ(h.nav->modalCount(), 1);
+  EXPECT_EQ(h.nav->pageCount(), 1);
+  pumpFor(100);
+}
+
 TEST(UiKit, AppBarBackArrowShowsAboveTheRootAndPops) {
   Harness h;
   auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);

@@ -79,7 +79,8 @@ struct StudyWindow {
                               .launcher = home.launcher,
                               .clock = home.clock,
                               .frames = home.frames,
-                              .timers = home.timers});
+                              .timers = home.timers,
+                              .bundle = home.bundle});
     if (dark) app->state().setThemeMode(ThemeMode::dark);
   }
   AppState& state() { return app->state(); }
