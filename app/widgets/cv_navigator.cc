@@ -63,6 +63,19 @@ void CvNavigator::push(Gtk::Widget& page) {
   _changed.emit();
 }
 
+Future<void> CvNavigator::pushUntilPopped(Gtk::Widget& page) {
+  auto* gone = new Promise<void>();
+  Future<void> result = gone->future();
+  page.add_destroy_notify_callback(gone, [](void* data) -> void* {
+    auto* promise = static_cast<Promise<void>*>(data);
+    promise->setValue();
+    delete promise;
+    return nullptr;
+  });
+  push(page);
+  return result;
+}
+
 void CvNavigator::replace(Gtk::Widget& page) {
   if (pageOnTop()) {
     popAbove();

@@ -47,6 +47,9 @@ class CvNavigator : public Gtk::Overlay {
   // page goes as on a pop, the depth stays. A page standing above the modals is replaced
   // there. At the root, with no page above it, `page` is pushed instead: the root stays.
   void replace(Gtk::Widget& page);
+  // Pushes `page`; the future completes, later on the main loop, once the page is gone: popped
+  // (when it is destroyed after its transition), replaced, or taken down with the navigator.
+  Future<void> pushUntilPopped(Gtk::Widget& page);
   // Pops the top route: a page standing above the modals, else the top modal, else the top
   // page. False at the root.
   bool pop();

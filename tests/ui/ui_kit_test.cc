@@ -149,6 +149,24 @@ TEST(UiKit, NavigatorReplaceKeepsTheDepthAndDestroysTheOldPage) {
   pumpFor(100);
 }
 
+TEST(UiKit, NavigatorPushUntilPoppedCompletesOnceThePageIsGone) {
+  Harness h;
+  Future<void> popped = h.nav->pushUntilPopped(labelPage("reader"));
+  h.nav->push(labelPage("above"));
+  pumpFor(50);
+  EXPECT_FALSE(popped.isReady());  // a page pushed above it leaves it open
+  h.nav->popToRoot();
+  EXPECT_TRUE(runUntil([&] { return popped.isReady(); }));
+
+  // A navigator taken down with its window ends the wait too.
+  Future<void> orphan;
+  {
+    Harness other;
+    orphan = other.nav->pushUntilPopped(labelPage("reader"));
+  }
+  EXPECT_TRUE(runUntil([&] { return orphan.isReady(); }));
+}
+
 TEST(UiKit, AppBarBackArrowShowsAboveTheRootAndPops) {
   Harness h;
   auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);

@@ -1,0 +1,16 @@
+// Opening a plan's reading in a reader: the one way the plan detail, Home and the shell's
+// reminder routing open a run.
+#pragma once
+
+#include "models/plan.h"
+#include "platform/future.h"
+#include "routes/screen_context.h"
+
+namespace cv {
+
+// Pushes the reader of `run` (a Bible chapter, or a library chapter with the plan day's
+// reading) on the context's navigator. The future completes once that reader is closed, and
+// at once when nothing opens (a book that is not loaded, a plan without a book).
+Future<void> openPlanRun(ScreenContext& context, const PlanDef& plan, const ChapterRun& run, int day);
+
+}  // namespace cv
