@@ -31,6 +31,8 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
           _controller, [this](int unit) { return textOf(unit); }, [this] { return units(); }),
       _scope(_context, _selection, std::move(setup.info), std::move(setup.openRef)) {
   set_name("passage-host");
+  _linkAccent = Rgba{tokensOf(_context.theme.theme()).accent};
+  _context.theme.signal_changed().connect(sigc::mem_fun(*this, &PassageHostPage::_themeChanged));
   Gtk::Widget* body = nullptr;
   if (setup.body == Body::lazyList) {
     _list = std::make_unique<CvLazyList>();
@@ -114,12 +116,23 @@ std::vector<int> PassageHostPage::units() const {
   return out;
 }
 
+Span PassageHostPage::_unitSpan(int unit) {
+  _linkAccent = Rgba{tokensOf(_context.theme.theme()).accent};
+  return proseLinkSpan(_context.state.repo().bibleBooks(), _texts.at(unit), SpanStyle{}, _linkAccent, true,
+                       [this](const RefMatch& ref) { _scope.openRef(ref); });
+}
+
 std::unique_ptr<PassageText> PassageHostPage::_newUnit(int unit) {
-  const std::u16string& text = _texts.at(unit);
-  const Rgba accent{tokensOf(_context.theme.theme()).accent};
-  Span span = proseLinkSpan(_context.state.repo().bibleBooks(), text, SpanStyle{}, accent, true,
-                            [this](const RefMatch& ref) { _scope.openRef(ref); });
-  return std::make_unique<PassageText>(unit, text, std::move(span));
+  Span span = _unitSpan(unit);
+  return std::make_unique<PassageText>(unit, _texts.at(unit), std::move(span));
+}
+
+// The links carry the accent of the theme they were made in: a new brightness remakes them.
+void PassageHostPage::_themeChanged() {
+  if (Rgba{tokensOf(_context.theme.theme()).accent} == _linkAccent) return;
+  for (PassageText* view : _scope.unitViews()) {
+    if (_texts.count(view->unit()) != 0) view->setSpan(_unitSpan(view->unit()));
+  }
 }
 
 PassageText& PassageHostPage::makeUnit(int unit) { return *Gtk::manage(_newUnit(unit).release()); }

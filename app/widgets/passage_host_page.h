@@ -93,6 +93,8 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
 
  private:
   std::unique_ptr<PassageText> _newUnit(int unit);
+  Span _unitSpan(int unit);
+  void _themeChanged();
   void _holdSelectedRow();
 
   ScreenContext _context;
@@ -115,6 +117,7 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   PassageSelectionHandles _handles{_stack};
   PassageNotifier::Listener _holdListener;
   bool _disposed = false;
+  Rgba _linkAccent;  // the accent the units' links were made in
 };
 
 }  // namespace cv
