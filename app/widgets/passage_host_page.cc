@@ -26,6 +26,7 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       _context(context),
       _listed(std::move(setup.units)),
+      _look(std::move(setup.look)),
       _texts(std::move(texts)),
       _selection(
           _controller, [this](int unit) { return textOf(unit); }, [this] { return units(); }),
@@ -38,10 +39,11 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     _list->set_vexpand(true);
     _list->setBuilder([this](int row) -> std::unique_ptr<Gtk::Widget> {
       if (row < 0 || row >= static_cast<int>(_rowUnits.size()) || !_texts.count(_rowUnits[row])) return nullptr;
-      std::unique_ptr<PassageText> view = _newUnit(_rowUnits[row]);
+      const int unit = _rowUnits[row];
+      std::unique_ptr<PassageText> view = _newUnit(unit);
       view->set_margin_start(kSideInset);
       view->set_margin_end(kSideInset);
-      view->set_margin_bottom(kUnitSpacing);
+      view->set_margin_bottom(_look ? _look(unit).spaceBelow : kUnitSpacing);
       return view;
     });
     CvLazyList& list = *_list;
@@ -117,9 +119,10 @@ std::vector<int> PassageHostPage::units() const {
 std::unique_ptr<PassageText> PassageHostPage::_newUnit(int unit) {
   const std::u16string& text = _texts.at(unit);
   const Rgba accent{tokensOf(_context.theme.theme()).accent};
-  Span span = proseLinkSpan(_context.state.repo().bibleBooks(), text, SpanStyle{}, accent, true,
+  UnitLook look = _look ? _look(unit) : UnitLook{};
+  Span span = proseLinkSpan(_context.state.repo().bibleBooks(), text, look.style, accent, true,
                             [this](const RefMatch& ref) { _scope.openRef(ref); });
-  return std::make_unique<PassageText>(unit, text, std::move(span));
+  return std::make_unique<PassageText>(unit, text, std::move(span), std::move(look.matches));
 }
 
 PassageText& PassageHostPage::makeUnit(int unit) { return *Gtk::manage(_newUnit(unit).release()); }
