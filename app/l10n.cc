@@ -381,6 +381,8 @@ const std::vector<L::Entry>& table() {
     {"faqNoteA", "Tap the note icon in the top bar of any hymn, lesson or belief, write your note and Save."},
     {"faqOfflineQ", "Does the app work offline?"},
     {"faqOfflineA", "Yes. All content is stored on your device and works without an internet connection."},
+    // The library of books.
+    {"pelkYearLabel", "Published"},
   };
   return kTable;
 }

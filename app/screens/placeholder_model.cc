@@ -13,12 +13,10 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"PlansScreen", "readingPlans"},
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},
-    {"PelkLibraryScreen", "pelkLibrary"},
     {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
     // Opened by reminders.
     {"DevotionalDayScreen", "devotional"},
-    {"ChapterReaderScreen", "todaysReading"},
 };
 
 }  // namespace
