@@ -199,7 +199,8 @@ TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
                         .clock = tab.clock,
                         .frames = frames,
                         .timers = tab.timers,
-                        .bundle = tab.bundle};
+                        .bundle = tab.bundle,
+                        .userDirs = tab.userDirs};
   auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", context));
   ASSERT_NE(s, nullptr);
   s->add_destroy_notify_callback(&closed, [](void* data) -> void* {
