@@ -321,6 +321,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
     _applyEffects();
     scrollable().queue_draw();
   });
+  ssBindPageKeys(*this, [this] { return this->adjustment(); });
   show_all();
   _applyEffects();
 }

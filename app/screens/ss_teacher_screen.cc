@@ -101,6 +101,7 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
   auto& credit = ssLabel(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
   credit.set_margin_top(20);
   body->pack_start(credit, false, false);
+  ssBindPageKeys(*this, [this] { return this->adjustment(); });
   show_all();
 }
 
