@@ -195,7 +195,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   col.pack_start(_header(), false, false);
   _body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   _body->set_name("ss-day-body");
-  _body->set_margin_top(28);  // clear of the picture's fade
+  _body->set_margin_top(34);  // clear of the picture's fade
   cvBindPagePadding(*_body, CvInsets{20, 0, 20, 0}, kMaxWidth);
   col.pack_start(*_body, false, false);
 
@@ -240,9 +240,13 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
     l->get_style_context()->add_class("cv-title-medium");
     l->set_no_show_all(true);  // shown while its opacity is above 0
   }
-  _barTitles.add(_firstTitle);
-  _barTitles.add_overlay(_secondTitle);
-  _barTitles.set_overlay_pass_through(_secondTitle, true);
+  // Both titles share one cell, so they overlap while they cross-fade.
+  _firstTitle.set_hexpand(true);
+  _secondTitle.set_hexpand(true);
+  _barTitles.attach(_firstTitle, 0, 0);
+  _barTitles.attach(_secondTitle, 0, 0);
+  _barTitles.set_hexpand(true);
+  _barTitles.set_valign(Gtk::ALIGN_CENTER);
   _barView.setTitleWidget(&_barTitles);
   _barView.set_name("ss-day-bar");
   _barView.set_valign(Gtk::ALIGN_START);

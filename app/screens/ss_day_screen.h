@@ -83,7 +83,7 @@ class SsDayScreen : public PassageHostPage {
   std::string _font;  // the reading font's family list
 
   CvAppBar _barView;
-  Gtk::Overlay _barTitles;
+  Gtk::Grid _barTitles;
   Gtk::Label _firstTitle;
   Gtk::Label _secondTitle;
   detail::SsDayBarVeil* _veil = nullptr;
