@@ -185,26 +185,13 @@ Gtk::Widget& SabbathSchoolScreen::_hero() {
     content->pack_start(*pill, false, false);
   }
   hero->pack_end(*content, true, true);
-  auto* box = Gtk::make_managed<Gtk::ScrolledWindow>();
-  box->set_name("ss-quarter-hero-box");
-  box->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  box->set_propagate_natural_height(true);
-  box->add(*hero);
-  box->show_all();
-  _heroBox = box;
-  _heroCap = -1;
-  return *box;
+  _heroBox = &ssHeroBox(*hero, "ss-quarter-hero-box");
+  return *_heroBox;
 }
 
 void SabbathSchoolScreen::on_size_allocate(Gtk::Allocation& allocation) {
   // The hero takes at most 0.6 of the page's height and scrolls inside that box.
-  if (_heroBox) {
-    const int cap = std::max(148, int(allocation.get_height() * 0.6));
-    if (cap != _heroCap) {
-      _heroCap = cap;
-      _heroBox->set_max_content_height(cap);
-    }
-  }
+  if (_heroBox) ssCapHeroBox(*_heroBox, allocation.get_height());
   CvListPage::on_size_allocate(allocation);
 }
 

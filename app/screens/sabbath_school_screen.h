@@ -45,7 +45,6 @@ class SabbathSchoolScreen : public CvListPage {
   std::vector<std::pair<Row, int>> _rows;  // kind and week index
   CvIconButton* _bookmark = nullptr;
   Gtk::ScrolledWindow* _heroBox = nullptr;
-  int _heroCap = -1;
   // The jump's animation.
   guint _tickId = 0;
   gint64 _jumpStart = 0;

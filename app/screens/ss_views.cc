@@ -172,6 +172,21 @@ bool SsPaintedBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return Gtk::Box::on_draw(cr);
 }
 
+Gtk::ScrolledWindow& ssHeroBox(Gtk::Widget& hero, const char* name) {
+  auto* box = Gtk::make_managed<Gtk::ScrolledWindow>();
+  box->set_name(name);
+  box->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  box->set_propagate_natural_height(true);
+  box->add(hero);
+  box->show_all();
+  return *box;
+}
+
+void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight) {
+  const int cap = std::max(148, int(pageHeight * 0.6));
+  if (box.get_max_content_height() != cap) box.set_max_content_height(cap);
+}
+
 SsListRow::SsListRow(Gtk::Widget& leading, const std::string& title, const std::string& subtitle, SsWhen when,
                      bool divider, int bleed)
     : _when(when), _bleed(bleed) {

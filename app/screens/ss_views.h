@@ -65,6 +65,11 @@ class SsPaintedBox : public Gtk::Box {
   Glib::RefPtr<Gdk::Pixbuf> _picture;
 };
 
+// A hero in a box that scrolls it when it is taller than the box's cap.
+Gtk::ScrolledWindow& ssHeroBox(Gtk::Widget& hero, const char* name);
+// Caps the hero box at 0.6 of the page's height (never below the hero's least height of 148).
+void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight);
+
 // Paints `picture` to cover w × h, centred; nothing when it is null.
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h);
 // A rounded rectangle path.

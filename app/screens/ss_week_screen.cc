@@ -101,24 +101,12 @@ Gtk::Widget& SsWeekScreen::_hero() {
     content->pack_start(label, false, false);
   }
   hero->pack_end(*content, true, true);
-  auto* box = Gtk::make_managed<Gtk::ScrolledWindow>();
-  box->set_name("ss-week-hero-box");
-  box->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  box->set_propagate_natural_height(true);
-  box->add(*hero);
-  box->show_all();
-  _heroBox = box;
-  return *box;
+  _heroBox = &ssHeroBox(*hero, "ss-week-hero-box");
+  return *_heroBox;
 }
 
 void SsWeekScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  if (_heroBox) {
-    const int cap = std::max(148, int(allocation.get_height() * 0.6));
-    if (cap != _heroCap) {
-      _heroCap = cap;
-      _heroBox->set_max_content_height(cap);
-    }
-  }
+  if (_heroBox) ssCapHeroBox(*_heroBox, allocation.get_height());
   CvListPage::on_size_allocate(allocation);
 }
 

@@ -39,7 +39,6 @@ class SsWeekScreen : public CvListPage {
   SsWeekModel _model;
   int _firstDayRow = 0;
   Gtk::ScrolledWindow* _heroBox = nullptr;
-  int _heroCap = -1;
   AppState::Subscription _listener;
 };
 
