@@ -346,7 +346,7 @@ TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
       test::saveScreenshot(l.w.window, "ss_teacher_" + suffix, 300);
     }
   }
-  // A quarter without a usable palette: the plain layout, on the fixtures.
+  // A quarter with a palette, on the fixtures.
   test::AppWindow plain(560, 900);
   plain.app->shell()->selectTab(kLessonsTab);
   test::saveScreenshot(plain.window, "ss_quarter_fixture_560", 300);
