@@ -9,7 +9,6 @@ namespace {
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
     {"HymnalsHubScreen", "hymns"},
-    {"SabbathSchoolScreen", "lesson"},
     {"PlansScreen", "readingPlans"},
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},

@@ -1,0 +1,648 @@
+// The Sabbath School day reader.
+#include "screens/ss_day_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/repository.h"
+#include "l10n.h"
+#include "models/sabbath_school.h"
+#include "platform/frame_scheduler.h"
+#include "platform/text.h"
+#include "screens/ss_backdrop_model.h"
+#include "screens/ss_blocks_model.h"
+#include "screens/ss_teacher_screen.h"
+#include "screens/ss_views.h"
+#include "share_gtk.h"
+#include "theme.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_icon_button.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_section_card.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/display_settings.h"
+#include "widgets/note_editor.h"
+#include "widgets/passage_text.h"
+#include "widgets/picture_loader.h"
+#include "widgets/prose_links.h"
+#include "widgets/reading_fonts_model.h"
+#include "widgets/swipe_navigator.h"
+
+namespace cv {
+namespace {
+
+constexpr char32_t kDisplayGlyph = 0xE6EE;   // Phosphor text-aa
+constexpr char32_t kShareGlyph = 58376;
+constexpr char32_t kNoteGlyph = 0xE745;      // Material edit_note
+constexpr char32_t kTeacherGlyph = 0xE80C;   // Material school
+constexpr char32_t kCaretLeft = 0xE138;
+constexpr char32_t kCaretRight = 0xE13A;
+constexpr double kParallax = 0.5;
+constexpr double kScrim = 0.35;
+constexpr double kFadeCap = 30;
+constexpr double kBarHeight = 56;
+constexpr double kCurtainLift = 0.22;
+constexpr int kMaxWidth = 640;
+
+const Theme& themeOf(const ScreenContext& c) { return c.theme.theme(); }
+
+}  // namespace
+
+namespace detail {
+
+// The header's content, drawn at the curtain's opacity and lifted by 0.22 × s through its
+// allocation (so clicks land where it is drawn); once faded it takes no clicks.
+class SsCurtain : public Gtk::EventBox {
+ public:
+  explicit SsCurtain(std::function<void(int)> measured) : _measured(std::move(measured)) {
+    set_name("ss-day-curtain");
+    set_visible_window(false);
+  }
+  void setEffect(double opacity, double lift) {
+    if (opacity != _opacity) {
+      _opacity = opacity;
+      if (Gtk::Widget* child = get_child()) child->set_opacity(opacity);
+      const bool faded = opacity <= 0.01;
+      if (faded != _faded) {
+        _faded = faded;
+        set_above_child(faded);  // a faded curtain's input window covers it and eats clicks
+      }
+    }
+    if (lift != _lift) {
+      _lift = lift;
+      queue_allocate();
+    }
+  }
+  bool faded() const { return _faded; }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override {
+    Gtk::EventBox::on_size_allocate(allocation);
+    Gtk::Widget* child = get_child();
+    if (child && _lift != 0) {
+      Gtk::Allocation moved = allocation;
+      moved.set_y(allocation.get_y() - int(std::lround(_lift)));
+      child->size_allocate(moved);
+    }
+    if (allocation.get_height() != _height) {
+      _height = allocation.get_height();
+      if (_measured) _measured(_height);
+    }
+  }
+  bool on_button_press_event(GdkEventButton*) override { return _faded; }
+  bool on_button_release_event(GdkEventButton*) override { return _faded; }
+
+ private:
+  std::function<void(int)> _measured;
+  double _opacity = 1, _lift = 0;
+  bool _faded = false;
+  int _height = -1;
+};
+
+// The page-coloured background that the bar gains as the curtain fades, with a soft lower edge.
+class SsDayBarVeil : public Gtk::DrawingArea {
+ public:
+  explicit SsDayBarVeil(CvThemeHost& host) : _host(host) {
+    set_name("ss-day-bar-veil");
+    set_valign(Gtk::ALIGN_START);
+    set_size_request(-1, int(kBarHeight));
+  }
+  void setEffect(double c, double feather) {
+    if (c == _c && feather == _f) return;
+    _c = c;
+    _f = feather;
+    const int height = int(std::ceil(kBarHeight + feather));
+    int w = -1, h = -1;
+    get_size_request(w, h);
+    if (height != h) set_size_request(-1, height);
+    queue_draw();
+  }
+  bool drawsNothing() const { return 1 - _c <= 0; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    if (drawsNothing()) return true;
+    const double h = get_allocated_height();
+    const Rgb s = _host.theme().colors.surface;
+    const double a = 1 - _c;
+    auto g = Cairo::LinearGradient::create(0, 0, 0, h);
+    g->add_color_stop_rgba(0, s.r / 255.0, s.g / 255.0, s.b / 255.0, a);
+    g->add_color_stop_rgba(std::clamp(kBarHeight / (_f + kBarHeight), 0.0, 1.0), s.r / 255.0, s.g / 255.0,
+                           s.b / 255.0, a);
+    g->add_color_stop_rgba(1, s.r / 255.0, s.g / 255.0, s.b / 255.0, 0);
+    cr->set_source(g);
+    cr->paint();
+    return true;
+  }
+
+ private:
+  CvThemeHost& _host;
+  double _c = 1, _f = 0;
+};
+
+}  // namespace detail
+
+using detail::SsCurtain;
+using detail::SsDayBarVeil;
+
+std::map<int, std::u16string> SsDayScreen::_textsFor(const SsWeek& week, int dayIndex) {
+  std::map<int, std::u16string> texts;
+  const SsDay& day = week.days()[std::size_t(dayIndex)];
+  const auto& blocks = day.blocks();
+  for (int p = 0; p < static_cast<int>(blocks.size()); ++p) {
+    if (auto unit = ssDayBlockUnit(p)) texts.emplace(*unit, ssUnitText(blocks[std::size_t(p)]));
+  }
+  if (ssInsideStoryDay(week) == dayIndex) {
+    const auto& story = week.insideStory()->blocks();
+    for (std::size_t k = 0; k < story.size(); ++k) texts.emplace(kSsStoryUnitBase + int(k), ssUnitText(story[k]));
+  }
+  return texts;
+}
+
+PassageHostPage::Setup SsDayScreen::_setupFor(SsDayScreen* self, const ScreenContext&, const SsQuarter& quarter,
+                                              const SsWeek& week, int dayIndex) {
+  const SsDay& day = week.days()[std::size_t(dayIndex)];
+  const SsDayTexts texts = ssDayTexts(quarter, week, day);
+  Setup setup;
+  setup.info = PassageInfo{texts.noteKey, "ss", texts.scopeTitle,
+                           [&day](int unit) { return ssDayHighlightIndex(day, unit); }};
+  setup.body = Body::column;
+  setup.readKey = texts.noteKey;
+  setup.progressKey = texts.noteKey;
+  setup.units = [self] { return ssDayUnits(self->day(), self->_trailingOpen, self->_story()); };
+  setup.openRef = [](const ScreenContext& c, const RefMatch& ref) { ssOpenRef(c, ref); };
+  return setup;
+}
+
+SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int dayIndex, const SsQuarter& quarter)
+    : PassageHostPage(context, _setupFor(this, context, quarter, week, dayIndex), _textsFor(week, dayIndex)),
+      _week(week),
+      _dayIndex(dayIndex),
+      _quarter(quarter),
+      _texts(ssDayTexts(quarter, week, week.days()[std::size_t(dayIndex)])),
+      _barView(std::string(), CvAppBar::Back::automatic) {
+  set_name("SsDayScreen");
+  _font = joinFamilies(readingFamilyList(this->context().state.typeface()));
+  ScreenContext& ctx = const_cast<ScreenContext&>(this->context());
+
+  // The column runs full width: the header bleeds to the edges, the rest keeps the page insets.
+  Gtk::Box& col = column();
+  col.set_margin_start(0);
+  col.set_margin_end(0);
+  col.set_spacing(0);
+  col.pack_start(_header(), false, false);
+  _body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
+  _body->set_name("ss-day-body");
+  _body->set_margin_top(34);  // clear of the picture's fade
+  cvBindPagePadding(*_body, CvInsets{20, 0, 20, 0}, kMaxWidth);
+  col.pack_start(*_body, false, false);
+
+  const SsDay& today = day();
+  if (_dayIndex == 0 && !_week.memoryText().empty()) _body->pack_start(ssMemoryCard(ctx, _week), false, false);
+  const auto& blocks = today.blocks();
+  const int start = ssTrailingSectionStart(blocks);
+  const int end = start < 0 ? static_cast<int>(blocks.size()) : start;
+  for (int p = 0; p < end; ++p) _body->pack_start(_block(blocks[std::size_t(p)], ssDayBlockUnit(p)), false, false);
+  _body->pack_start(_noteRow(), false, false);
+  if (start >= 0) _body->pack_start(_trailing(start), false, false);
+  if (_story()) _body->pack_start(_insideStory(), false, false);
+  _body->pack_start(_pager(), false, false);
+  const SsQuarter* teacherQuarter = ssTeacherQuarter(ctx.state.repo(), _quarter);
+  const SsWeek* teacherWeek = ssTeacherWeek(ctx.state.repo(), _quarter, _week);
+  if (teacherQuarter && teacherWeek) {
+    std::string names;
+    for (const SsDay& section : teacherWeek->days()) {
+      if (!names.empty()) names += " \u00B7 ";
+      names += text::u8(section.dayName());
+    }
+    auto* card = Gtk::make_managed<CvSectionCard>(kTeacherGlyph, L::get("teacherGuide"), names, false);
+    card->set_name("ss-teacher-card");
+    card->signal_activated().connect([this, teacherQuarter, teacherWeek] {
+      ScreenContext& c = const_cast<ScreenContext&>(this->context());
+      c.navigator.push(*Gtk::make_managed<SsTeacherScreen>(c, *teacherQuarter, *teacherWeek));
+    });
+    _body->pack_start(*card, false, false);
+  }
+
+  // The day bar and its veil lie over the body.
+  _veil = Gtk::make_managed<SsDayBarVeil>(ctx.theme);
+  stack().add_overlay(*_veil);
+  stack().set_overlay_pass_through(*_veil, true);
+  _firstTitle.set_text(_texts.barTitle);
+  _secondTitle.set_text(text::u8(today.title()));
+  _secondTitle.set_name("ss-day-bar-title");
+  for (Gtk::Label* l : {&_firstTitle, &_secondTitle}) {
+    l->set_xalign(0);
+    l->set_ellipsize(Pango::ELLIPSIZE_END);
+    l->set_single_line_mode(true);
+    l->get_style_context()->add_class("cv-title-medium");
+    l->set_no_show_all(true);  // shown while its opacity is above 0
+  }
+  // Both titles share one cell, so they overlap while they cross-fade.
+  _firstTitle.set_hexpand(true);
+  _secondTitle.set_hexpand(true);
+  _barTitles.attach(_firstTitle, 0, 0);
+  _barTitles.attach(_secondTitle, 0, 0);
+  _barTitles.set_hexpand(true);
+  _barTitles.set_valign(Gtk::ALIGN_CENTER);
+  _barView.setTitleWidget(&_barTitles);
+  _barView.set_name("ss-day-bar");
+  _barView.set_valign(Gtk::ALIGN_START);
+  // The bar is see-through: the veil below it gives it its background once scrolled.
+  auto transparent = Gtk::CssProvider::create();
+  transparent->load_from_data("* { background-color: transparent; background-image: none; box-shadow: none; }");
+  _barView.get_style_context()->add_provider(transparent, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
+  auto& display = _barView.addIconAction(kDisplayGlyph, L::get("display"), [this] {
+    showDisplaySettings(*this, const_cast<ScreenContext&>(this->context()).state);
+  });
+  display.icon().setFont(CvIconFont::phosphorRegular);
+  display.set_name("ss-day-display");
+  auto& share = _barView.addIconAction(kShareGlyph, L::get("share"), [this] {
+    const SsDay* d = &day();
+    shareFrom(const_cast<ScreenContext&>(this->context()), ssShareText({d}));
+  });
+  share.icon().setFont(CvIconFont::phosphorRegular);
+  share.set_name("ss-day-share");
+  stack().add_overlay(_barView);
+  _barView.show_all();
+
+  // Swipes and arrow keys move between the days; the page wraps its content in the navigator.
+  std::vector<Gtk::Widget*> children = get_children();
+  if (!children.empty()) {
+    Gtk::Widget* outer = children.front();
+    remove(*outer);
+    _swipe = Gtk::make_managed<SwipeNavigator>(
+        *outer, [this] { openDay(_dayIndex + 1); }, [this] { openDay(_dayIndex - 1); });
+    _swipe->setKeyScope(*this);
+    pack_start(*_swipe, true, true);
+  }
+
+  // The plate is painted under the column, in the scrolled window's coordinates.
+  scrollable().signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+        const double w = scrollable().get_allocated_width();
+        const double r = _r;
+        const double opacity = ssPlateOpacity(_s, r);
+        if (opacity <= 0) return false;
+        cr->save();
+        cr->translate(0, -kParallax * _s);
+        cr->rectangle(0, 0, w, r);
+        cr->clip();
+        cr->push_group();
+        ssPaintCover(cr, _plate, w, r);
+        cr->set_source_rgba(0, 0, 0, kScrim);
+        cr->paint();
+        const Rgb s = themeOf(this->context()).colors.surface;
+        const double stop = ssPlateFadeStop(r, kFadeCap);
+        auto g = Cairo::LinearGradient::create(0, 0, 0, r);
+        g->add_color_stop_rgba(0, s.r / 255.0, s.g / 255.0, s.b / 255.0, 0);
+        g->add_color_stop_rgba(stop, s.r / 255.0, s.g / 255.0, s.b / 255.0, 0);
+        g->add_color_stop_rgba(1, s.r / 255.0, s.g / 255.0, s.b / 255.0, 1);
+        cr->set_source(g);
+        cr->paint();
+        cr->pop_group_to_source();
+        cr->paint_with_alpha(opacity);
+        cr->restore();
+        return false;
+      },
+      false);
+  const int scale = std::max(1, get_scale_factor());
+  loadPicture(ctx, ssWeekPlate(_week.number()), 1280 * scale, 420 * scale)
+      .onComplete(*this, [this](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+        if (f.hasValue() && f.value()) {
+          _plate = f.value();
+          scrollable().queue_draw();
+        }
+      });
+  if (auto adjustment = this->adjustment()) {
+    _scrollWatch = adjustment->signal_value_changed().connect([this] { _scrolled(); });
+  }
+  _listener = ctx.state.listen([this] { _noteChanged(); });
+  _themeWatch = ctx.theme.signal_changed().connect([this] {
+    _barFg.reset();
+    _applyEffects();
+    scrollable().queue_draw();
+  });
+  ssBindPageKeys(*this, [this] { return this->adjustment(); });
+  show_all();
+  _applyEffects();
+}
+
+SsDayScreen::~SsDayScreen() {
+  _scrollWatch.disconnect();
+  _themeWatch.disconnect();
+  _listener.reset();
+}
+
+const SsDay& SsDayScreen::day() const { return _week.days()[std::size_t(_dayIndex)]; }
+
+const std::vector<LessonBlock>* SsDayScreen::_story() const {
+  if (ssInsideStoryDay(_week) != _dayIndex) return nullptr;
+  return &_week.insideStory()->blocks();
+}
+
+void SsDayScreen::openDay(int index) {
+  if (index < 0 || index >= static_cast<int>(_week.days().size()) || index == _dayIndex) return;
+  ScreenContext& ctx = const_cast<ScreenContext&>(context());
+  ctx.navigator.replace(*Gtk::make_managed<SsDayScreen>(ctx, _week, index, _quarter));
+}
+
+Gtk::Widget& SsDayScreen::_header() {
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+  content->set_margin_top(int(kBarHeight) + 8);
+  content->set_margin_bottom(16);
+  cvBindPagePadding(*content, CvInsets{20, int(kBarHeight) + 8, 20, 16}, kMaxWidth);
+  content->pack_start(ssLabel(_texts.weekLine, ssKickerLook(kSsLight)), false, false);
+  SsTextLook title;
+  title.family = _font;
+  title.size = 28;
+  title.weight = 700;
+  title.color = kSsLight;
+  auto& titleLabel = ssLabel(text::u8(day().title()), title);
+  titleLabel.set_name("ss-day-title");
+  content->pack_start(titleLabel, false, false);
+  SsTextLook kicker = ssKickerLook(kSsDimmed);
+  content->pack_start(ssLabel(_texts.kicker, kicker), false, false);
+  Gtk::Widget& strip = _strip();
+  strip.set_margin_top(10);
+  content->pack_start(strip, false, false);
+  _curtain = Gtk::make_managed<SsCurtain>([this](int h) { _measured(h); });
+  _curtain->add(*content);
+  return *_curtain;
+}
+
+Gtk::Widget& SsDayScreen::_strip() {
+  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroller->set_name("ss-day-strip");
+  scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+  scroller->set_propagate_natural_height(true);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  const std::vector<SsStripCell> cells = ssDayStrip(_week, _dayIndex, context().clock.today());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const SsStripCell cell = cells[i];
+    auto* button = Gtk::make_managed<CvActivatableRow>();
+    button->set_name("ss-day-cell");
+    button->set_size_request(46, 58);
+    button->set_app_paintable(true);
+    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+    inner->set_valign(Gtk::ALIGN_CENTER);
+    const bool strong = cell.selected || cell.when != SsWhen::future;
+    SsTextLook label = ssKickerLook(cell.selected ? kSsLight : kSsDimmed);
+    label.scaled = false;
+    auto& l = ssLabel(cell.label, label);
+    l.set_halign(Gtk::ALIGN_CENTER);
+    l.set_line_wrap(false);
+    SsTextLook number;
+    number.size = 17;
+    number.weight = 700;
+    number.color = strong ? kSsLight : kSsDimmed;
+    number.scaled = false;
+    auto& n = ssLabel(cell.number, number);
+    n.set_halign(Gtk::ALIGN_CENTER);
+    n.set_line_wrap(false);
+    inner->pack_start(l, false, false);
+    inner->pack_start(n, false, false);
+    button->add(*inner);
+    button->signal_draw().connect(
+        [button, cell](const Cairo::RefPtr<Cairo::Context>& cr) {
+          const double w = button->get_allocated_width(), h = button->get_allocated_height();
+          if (cell.selected) {
+            ssRoundedRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
+            cr->set_source_rgba(1, 1, 1, 0.16);
+            cr->fill_preserve();
+            ssSetColor(cr, kSsLight);
+            cr->set_line_width(1.5);
+            cr->stroke();
+          } else if (cell.when != SsWhen::future) {
+            ssRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 12);
+            ssSetColor(cr, kSsDimmed, 0.65);
+            cr->set_line_width(1);
+            cr->stroke();
+          } else {
+            ssRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 12);
+            ssSetColor(cr, kSsDimmed, 0.65);
+            cr->set_line_width(1);
+            cr->set_dash(std::vector<double>{4, 3}, 0);
+            cr->stroke();
+            cr->unset_dash();
+          }
+          return false;
+        },
+        false);
+    const int index = static_cast<int>(i);
+    button->signal_activated().connect([this, index] {
+      if (_curtain && _curtain->faded()) return;
+      openDay(index);
+    });
+    row->pack_start(*button, false, false);
+    _stripCells.push_back(button);
+  }
+  scroller->add(*row);
+  return *scroller;
+}
+
+Gtk::Widget& SsDayScreen::_block(const LessonBlock& block, std::optional<int> unit) {
+  return ssBlockView(context(), block, unit);
+}
+
+Gtk::Widget& SsDayScreen::_noteRow() {
+  auto* outer = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  outer->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), false, false);
+  auto* row = Gtk::make_managed<CvActivatableRow>();
+  row->set_name("ss-note-row");
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  box->set_margin_top(12);
+  box->set_margin_bottom(12);
+  auto* icon = Gtk::make_managed<CvIcon>(kNoteGlyph, CvIconFont::material, 22);
+  icon->get_style_context()->add_class("cv-accent");
+  box->pack_start(*icon, false, false);
+  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+  texts->pack_start(ssLabel(L::get("addSabbathNote"), {}, {"cv-row-title", "cv-muted"}), false, false);
+  _noteSubtitle = &ssLabel("", {}, {"cv-row-subtitle"});
+  _noteSubtitle->set_name("ss-note-subtitle");
+  _noteSubtitle->set_lines(2);
+  _noteSubtitle->set_ellipsize(Pango::ELLIPSIZE_END);
+  _noteSubtitle->set_no_show_all(true);
+  texts->pack_start(*_noteSubtitle, false, false);
+  box->pack_start(*texts, true, true);
+  auto* chevron = Gtk::make_managed<CvIcon>(kCaretRight, CvIconFont::phosphorRegular, 18);
+  chevron->get_style_context()->add_class("cv-muted");
+  box->pack_end(*chevron, false, false);
+  row->add(*box);
+  row->signal_activated().connect([this] {
+    ScreenContext& ctx = const_cast<ScreenContext&>(context());
+    showNoteEditor(*this, ctx.state, _texts.noteKey, text::u8(day().title()));
+  });
+  outer->pack_start(*row, false, false);
+  _noteChanged();
+  return *outer;
+}
+
+void SsDayScreen::_noteChanged() {
+  if (!_noteSubtitle) return;
+  const auto note = context().state.noteFor(_texts.noteKey);
+  const std::string shown = note ? text::u8(*note) : std::string();
+  if (shown == _noteSubtitle->get_text()) return;
+  _noteSubtitle->set_text(shown);
+  _noteSubtitle->set_visible(!shown.empty());
+}
+
+Gtk::Widget& SsDayScreen::_trailing(int start) {
+  return ssTrailingSection(context(), day().blocks(), start, [](int p) { return ssDayBlockUnit(p); },
+                           [this](bool open) {
+                             _trailingOpen = open;
+                             if (!open) selection().clear();
+                           });
+}
+
+Gtk::Widget& SsDayScreen::_insideStory() {
+  const SsInsideStory& story = *_week.insideStory();
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+  box->set_name("ss-inside-story");
+  box->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), false, false);
+  auto& heading = ssLabel(text::u8(text::toUpper(text::u16(L::get("insideStory")))), {}, {"cv-kicker", "cv-primary"});
+  heading.set_margin_top(8);
+  box->pack_start(heading, false, false);
+  if (!story.title().empty()) {
+    SsTextLook title;
+    title.family = _font;
+    title.size = 20;
+    title.weight = 700;
+    box->pack_start(ssLabel(text::u8(story.title()), title), false, false);
+  }
+  if (!story.byline().empty()) {
+    SsTextLook byline;
+    byline.italic = true;
+    box->pack_start(ssLabel(text::u8(story.byline()), byline, {"cv-muted"}), false, false);
+  }
+  for (std::size_t k = 0; k < story.blocks().size(); ++k) {
+    box->pack_start(_block(story.blocks()[k], kSsStoryUnitBase + int(k)), false, false);
+  }
+  return *box;
+}
+
+Gtk::Widget& SsDayScreen::_pager() {
+  const SsDayPagerModel pager = ssDayPager(_week, _dayIndex);
+  auto* outer = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  outer->set_name("ss-day-pager");
+  outer->set_margin_top(8);
+  outer->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), false, false);
+  auto* halves = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+  halves->set_homogeneous(false);
+  const auto half = [this](const SsPagerSide& side, bool next) -> Gtk::Widget& {
+    if (side.label.empty()) {
+      auto* blank = Gtk::make_managed<Gtk::Box>();
+      blank->set_name(next ? "ss-pager-next-blank" : "ss-pager-prev-blank");
+      return *blank;
+    }
+    auto* button = Gtk::make_managed<CvActivatableRow>();
+    button->set_name(next ? "ss-pager-next" : "ss-pager-prev");
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    row->set_margin_top(14);
+    row->set_margin_bottom(14);
+    row->set_margin_start(4);
+    row->set_margin_end(4);
+    const char* colour = next ? "cv-accent" : "cv-muted";
+    auto* chevron = Gtk::make_managed<CvIcon>(next ? kCaretRight : kCaretLeft, CvIconFont::phosphorRegular, 18);
+    chevron->get_style_context()->add_class(colour);
+    auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+    auto& label = ssLabel(text::u8(text::toUpper(text::u16(side.label))), {}, {"cv-kicker", colour});
+    auto& date = ssLabel(side.date, {}, {"cv-row-subtitle"});
+    for (Gtk::Label* l : {&label, &date}) {
+      l->set_line_wrap(false);
+      l->set_ellipsize(Pango::ELLIPSIZE_END);
+      l->set_xalign(next ? 1 : 0);
+    }
+    lines->pack_start(label, false, false);
+    lines->pack_start(date, false, false);
+    if (next) {
+      row->pack_start(*lines, true, true);
+      row->pack_start(*chevron, false, false);
+    } else {
+      row->pack_start(*chevron, false, false);
+      row->pack_start(*lines, true, true);
+    }
+    button->add(*row);
+    const int target = _dayIndex + (next ? 1 : -1);
+    button->signal_activated().connect([this, target] { openDay(target); });
+    return *button;
+  };
+  auto& prev = half(pager.prev, false);
+  auto& next = half(pager.next, true);
+  halves->pack_start(prev, true, true);
+  halves->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_VERTICAL), false, false);
+  halves->pack_start(next, true, true);
+  auto group = Gtk::SizeGroup::create(Gtk::SIZE_GROUP_HORIZONTAL);
+  group->add_widget(prev);
+  group->add_widget(next);
+  outer->pack_start(*halves, false, false);
+  outer->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), false, false);
+  return *outer;
+}
+
+void SsDayScreen::_scrolled() {
+  auto adjustment = this->adjustment();
+  if (!adjustment) return;
+  const double s = ssTrackedOffset(adjustment->get_value(), _r);
+  if (s == _s) return;
+  _s = s;
+  _applyEffects();
+}
+
+void SsDayScreen::_measured(int height) {
+  if (height == _lastMeasured) return;
+  _lastMeasured = height;
+  // Reported after the frame of the change, so the effects do not change during layout.
+  ScreenContext& ctx = const_cast<ScreenContext&>(context());
+  LifeToken life(*this);
+  ctx.frames.afterNextFrame([this, life, height] {
+    if (!life) return;
+    _r = height + 30.0;
+    _h = std::max(double(height), 1.0);
+    _applyEffects();
+    scrollable().queue_draw();
+  });
+}
+
+void SsDayScreen::_applyEffects() {
+  const double c = ssCurtainOpacity(_s, _h);
+  const double t = ssAppBarTitleOpacity(_s, _h);
+  if (_curtain) _curtain->setEffect(c, kCurtainLift * _s);
+  if (_veil) _veil->setEffect(c, ssDayBarFeather(_s, _h, _r));
+  const Theme& theme = themeOf(context());
+  const Rgb fg = kSsLight.lerp(theme.colors.onSurface, 1 - c);
+  if (_barFg == fg && _barC == c && _barT == t) return;
+  _barFg = fg;
+  _barC = c;
+  _barT = t;
+  const auto tint = [&fg](Gtk::Label& l, double alpha) {
+    Pango::AttrList attrs;
+    auto colour = Pango::Attribute::create_attr_foreground(guint16(fg.r * 257), guint16(fg.g * 257), guint16(fg.b * 257));
+    attrs.insert(colour);
+    l.set_attributes(attrs);
+    l.set_opacity(alpha);
+  };
+  tint(_firstTitle, c);
+  _firstTitle.set_visible(c > 0);
+  Pango::AttrList second;
+  const Rgb on = theme.colors.onSurface;
+  auto colour = Pango::Attribute::create_attr_foreground(guint16(on.r * 257), guint16(on.g * 257), guint16(on.b * 257));
+  second.insert(colour);
+  _secondTitle.set_attributes(second);
+  _secondTitle.set_opacity(t);
+  _secondTitle.set_visible(t > 0);
+  // The bar's icons (back arrow and actions) take the same blend.
+  std::vector<Gtk::Widget*> pending{&_barView};
+  while (!pending.empty()) {
+    Gtk::Widget* top = pending.back();
+    pending.pop_back();
+    if (auto* button = dynamic_cast<CvIconButton*>(top)) button->icon().setColor(fg);
+    if (auto* container = dynamic_cast<Gtk::Container*>(top)) {
+      for (Gtk::Widget* child : container->get_children()) pending.push_back(child);
+    }
+  }
+}
+
+}  // namespace cv

@@ -1,0 +1,496 @@
+// The Sabbath School screens' shared views.
+#include "screens/ss_views.h"
+
+#include <gdkmm/general.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app_state.h"
+#include "data/bible_reference.h"
+#include "data/repository.h"
+#include "l10n.h"
+#include "models/sabbath_school.h"
+#include "platform/text.h"
+#include "screens/ss_backdrop_model.h"
+#include "widgets/passage_text.h"
+#include "widgets/cv_section_card.h"
+#include "screens/ss_blocks_model.h"
+#include "theme.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_modal.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_verse_card.h"
+#include "widgets/passage_sheet.h"
+#include "widgets/picture_loader.h"
+#include "widgets/prose_links.h"
+#include "widgets/reading_fonts_model.h"
+#include "widgets/reference_suggestions.h"
+#include "widgets/span_tree.h"
+
+namespace cv {
+namespace {
+
+constexpr char32_t kFutureGlyph = 57658;
+constexpr char32_t kCurrentGlyph = 57452;
+constexpr char32_t kPastGlyph = 57730;
+constexpr int kPictureStep = 64;  // device pixels
+constexpr char32_t kSectionGlyph = 0xEA19;  // Material menu_book
+
+const Theme& themeOf(const Gtk::Widget& w) {
+  if (const CvThemeHost* host = CvThemeHost::of(w)) return host->theme();
+  static const Theme light = buildTheme(Brightness::light);
+  return light;
+}
+
+// A vertical accent rule to the left of a block.
+Gtk::Widget& ruled(Gtk::Widget& child, CvThemeHost& host) {
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  auto* rule = Gtk::make_managed<Gtk::DrawingArea>();
+  rule->set_size_request(3, -1);
+  rule->signal_draw().connect([rule, &host](const Cairo::RefPtr<Cairo::Context>& cr) {
+    ssSetColor(cr, tokensOf(host.theme()).accent);
+    cr->rectangle(0, 0, rule->get_allocated_width(), rule->get_allocated_height());
+    cr->fill();
+    return true;
+  });
+  row->pack_start(*rule, false, false);
+  row->pack_start(child, true, true);
+  return *row;
+}
+
+int stepUp(int v) { return std::max(kPictureStep, (v + kPictureStep - 1) / kPictureStep * kPictureStep); }
+
+}  // namespace
+
+void ssSetColor(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha) {
+  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+void ssRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cr->begin_new_sub_path();
+  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+}
+
+void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h) {
+  if (!picture || w <= 0 || h <= 0) return;
+  const double pw = picture->get_width();
+  const double ph = picture->get_height();
+  const double scale = std::max(w / pw, h / ph);
+  cr->save();
+  cr->rectangle(0, 0, w, h);
+  cr->clip();
+  cr->translate((w - pw * scale) / 2, (h - ph * scale) / 2);
+  cr->scale(scale, scale);
+  Gdk::Cairo::set_source_pixbuf(cr, picture, 0, 0);
+  cr->paint();
+  cr->restore();
+}
+
+SsTextLook ssKickerLook(Rgb color) {
+  const CvTextStyle k = cvKickerStyle(color);
+  return SsTextLook{{}, k.size, k.weight, false, k.letterSpacing, color, std::nullopt, true};
+}
+
+Gtk::Label& ssLabel(const std::string& content, const SsTextLook& look, std::initializer_list<const char*> classes) {
+  auto* label = Gtk::make_managed<Gtk::Label>();
+  label->set_text(content);
+  label->set_xalign(0);
+  label->set_line_wrap(true);
+  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  for (const char* c : classes) label->get_style_context()->add_class(c);
+  Pango::AttrList attrs;
+  if (!look.family.empty()) {
+    auto a = Pango::Attribute::create_attr_family(look.family);
+    attrs.insert(a);
+  }
+  if (look.size > 0) {
+    const double px = look.size * (look.scaled ? cvMediaOf(*label).textScale : 1.0);
+    auto a = Pango::Attribute::create_attr_size_absolute(int(std::lround(px * PANGO_SCALE)));
+    attrs.insert(a);
+  }
+  if (look.weight > 0) {
+    auto a = Pango::Attribute::create_attr_weight(Pango::Weight(look.weight));
+    attrs.insert(a);
+  }
+  if (look.italic) {
+    auto a = Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC);
+    attrs.insert(a);
+  }
+  if (look.letterSpacing > 0) {
+    auto a = Pango::Attribute::create_attr_letter_spacing(int(look.letterSpacing * PANGO_SCALE));
+    attrs.insert(a);
+  }
+  if (look.color) {
+    auto a = Pango::Attribute::create_attr_foreground(guint16(look.color->r * 257), guint16(look.color->g * 257),
+                                                       guint16(look.color->b * 257));
+    attrs.insert(a);
+  }
+  if (look.alpha) {
+    auto a = Pango::Attribute::create_attr_foreground_alpha(guint16(std::clamp(*look.alpha, 0.0, 1.0) * 65535));
+    attrs.insert(a);
+  }
+  label->set_attributes(attrs);
+  return *label;
+}
+
+SsPaintedBox::SsPaintedBox(ScreenContext& context, std::string picture, Painter paint)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _context(context), _path(std::move(picture)), _paint(std::move(paint)) {
+  set_app_paintable(true);
+}
+
+void SsPaintedBox::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  if (_path.empty()) return;
+  const int scale = get_scale_factor();
+  const int w = stepUp(allocation.get_width() * scale);
+  const int h = stepUp(allocation.get_height() * scale);
+  if (w <= _askedW && h <= _askedH) return;
+  _askedW = std::max(w, _askedW);
+  _askedH = std::max(h, _askedH);
+  loadPicture(_context, _path, _askedW, _askedH).onComplete(*this, [this](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+    if (f.hasValue() && f.value()) {
+      _picture = f.value();
+      queue_draw();
+    }
+  });
+}
+
+bool SsPaintedBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (_paint) {
+    cr->save();
+    _paint(cr, get_allocated_width(), get_allocated_height(), _picture);
+    cr->restore();
+  }
+  return Gtk::Box::on_draw(cr);
+}
+
+Gtk::ScrolledWindow& ssHeroBox(Gtk::Widget& hero, const char* name) {
+  auto* box = Gtk::make_managed<Gtk::ScrolledWindow>();
+  box->set_name(name);
+  box->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  box->set_propagate_natural_height(true);
+  box->add(hero);
+  box->show_all();
+  return *box;
+}
+
+void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight) {
+  const int cap = std::max(148, int(pageHeight * 0.6));
+  if (box.get_max_content_height() != cap) box.set_max_content_height(cap);
+}
+
+SsListRow::SsListRow(Gtk::Widget& leading, const std::string& title, const std::string& subtitle, SsWhen when,
+                     bool divider, int bleed)
+    : _when(when), _bleed(bleed) {
+  set_name("ss-list-row");
+  const bool current = when == SsWhen::current;
+  const bool past = when == SsWhen::past;
+  auto* outer = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 14);
+  row->set_margin_top(10);
+  row->set_margin_bottom(10);
+  row->pack_start(leading, false, false);
+  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  texts->set_valign(Gtk::ALIGN_CENTER);
+  SsTextLook titleLook;
+  titleLook.weight = current ? 700 : 500;
+  texts->pack_start(ssLabel(title, titleLook, {"cv-row-title", past ? "cv-muted" : "cv-row-title"}), false, false);
+  if (!subtitle.empty()) {
+    SsTextLook subLook;
+    subLook.weight = current ? 600 : 0;
+    auto& sub = ssLabel(subtitle, subLook, {"cv-row-subtitle", current ? "cv-accent" : "cv-muted"});
+    sub.set_margin_top(3);
+    sub.set_name("ss-row-subtitle");
+    texts->pack_start(sub, false, false);
+  }
+  row->pack_start(*texts, true, true);
+  auto* status = Gtk::make_managed<CvIcon>(current ? kCurrentGlyph : past ? kPastGlyph : kFutureGlyph,
+                                           CvIconFont::phosphorRegular, 20);
+  status->get_style_context()->add_class(current || past ? "cv-accent" : "cv-muted");
+  row->pack_end(*status, false, false);
+  outer->pack_start(*row, false, false);
+  if (divider) {
+    auto* line = Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL);
+    outer->pack_start(*line, false, false);
+  }
+  add(*outer);
+  show_all();
+}
+
+void SsListRow::on_size_allocate(Gtk::Allocation& allocation) {
+  CvActivatableRow::on_size_allocate(allocation);
+  if (_when != SsWhen::current) return;
+  // The band reaches past the row's sides, into the list's padding, so it is drawn unclipped.
+  Gtk::Allocation clip = allocation;
+  clip.set_x(allocation.get_x() - _bleed);
+  clip.set_width(allocation.get_width() + 2 * _bleed);
+  set_clip(clip);
+}
+
+bool SsListRow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (_when == SsWhen::current) {
+    const Rgb accent = tokensOf(themeOf(*this)).accent;
+    const double w = get_allocated_width() + 2.0 * _bleed;
+    auto gradient = Cairo::LinearGradient::create(-_bleed, 0, -_bleed + w, 0);
+    gradient->add_color_stop_rgba(0, accent.r / 255.0, accent.g / 255.0, accent.b / 255.0, 0.12);
+    gradient->add_color_stop_rgba(1, accent.r / 255.0, accent.g / 255.0, accent.b / 255.0, 0);
+    cr->save();
+    cr->rectangle(-_bleed, 0, w, get_allocated_height());
+    cr->set_source(gradient);
+    cr->fill();
+    cr->restore();
+  }
+  return CvActivatableRow::on_draw(cr);
+}
+
+Gtk::Widget& ssWeekThumb(ScreenContext& context, int number, int size, bool past, bool current) {
+  CvThemeHost& host = context.theme;
+  auto* box = Gtk::make_managed<SsPaintedBox>(
+      context, ssWeekPlate(number),
+      [past, current, &host](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h,
+                             const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+        const Theme& theme = host.theme();
+        const double inset = current ? 2.5 : 0;
+        if (current) {
+          ssRoundedRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
+          ssSetColor(cr, theme.colors.primary);
+          cr->set_line_width(1.5);
+          cr->stroke();
+        }
+        cr->save();
+        ssRoundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, 10);
+        cr->clip();
+        ssSetColor(cr, theme.colors.surfaceContainerHigh);
+        cr->paint();
+        cr->save();
+        cr->translate(inset, inset);
+        ssPaintCover(cr, picture, w - 2 * inset, h - 2 * inset);
+        cr->restore();
+        auto shade = Cairo::LinearGradient::create(0, 0, 0, h);
+        shade->add_color_stop_rgba(0, 0, 0, 0, 0.05);
+        shade->add_color_stop_rgba(1, 0, 0, 0, 0.55);
+        cr->set_source(shade);
+        cr->paint();
+        if (past) {
+          ssSetColor(cr, theme.colors.surface, theme.isDark() ? 0.55 : 0.45);
+          cr->paint();
+        }
+        cr->restore();
+      });
+  box->set_name("ss-week-thumb");
+  box->set_size_request(size, size);
+  box->set_valign(Gtk::ALIGN_CENTER);
+  SsTextLook look;
+  look.family = "PT Serif";
+  look.size = 18;
+  look.weight = 700;
+  look.color = kSsLight;
+  look.scaled = false;
+  auto& digits = ssLabel(std::to_string(number), look);
+  digits.set_line_wrap(false);
+  digits.set_halign(Gtk::ALIGN_CENTER);
+  digits.set_valign(Gtk::ALIGN_CENTER);
+  box->pack_start(digits, true, true);
+  return *box;
+}
+
+Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when) {
+  const bool current = when == SsWhen::current;
+  auto* frame = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  frame->set_name("ss-day-chip");
+  frame->get_style_context()->add_class(current ? "ss-chip-current" : "ss-chip");
+  frame->set_size_request(48, 48);
+  frame->set_valign(Gtk::ALIGN_CENTER);
+  frame->set_app_paintable(true);
+  frame->signal_draw().connect(
+      [frame, current, &host](const Cairo::RefPtr<Cairo::Context>& cr) {
+        const Theme& theme = host.theme();
+        const double w = frame->get_allocated_width(), h = frame->get_allocated_height();
+        const double lw = current ? 2 : 1;
+        ssRoundedRect(cr, lw / 2, lw / 2, w - lw, h - lw, 12);
+        ssSetColor(cr, theme.colors.surfaceContainerLow);
+        cr->fill_preserve();
+        ssSetColor(cr, current ? theme.colors.primary : tokensOf(theme).border);
+        cr->set_line_width(lw);
+        cr->stroke();
+        return false;
+      },
+      false);
+  SsTextLook look;
+  look.family = "PT Serif";
+  look.size = 18;
+  look.weight = 700;
+  look.scaled = false;
+  auto& digits = ssLabel(std::to_string(number), look, {current ? "cv-primary" : "cv-muted"});
+  digits.set_line_wrap(false);
+  digits.set_halign(Gtk::ALIGN_CENTER);
+  frame->pack_start(digits, true, true);
+  return *frame;
+}
+
+void ssBindPageKeys(Gtk::Widget& page, std::function<Glib::RefPtr<Gtk::Adjustment>()> adjustment) {
+  auto watch = std::make_shared<sigc::connection>();
+  const auto onKey = [&page, adjustment](GdkEventKey* event) {
+    const bool down = event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_KP_Page_Down;
+    const bool up = event->keyval == GDK_KEY_Page_Up || event->keyval == GDK_KEY_KP_Page_Up;
+    if ((!down && !up) || !page.get_mapped()) return false;
+    auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel());
+    for (Gtk::Widget* w = window ? window->get_focus() : nullptr; w; w = w->get_parent()) {
+      if (dynamic_cast<Gtk::Editable*>(w) || dynamic_cast<Gtk::TextView*>(w) || dynamic_cast<CvModal*>(w)) return false;
+    }
+    auto adj = adjustment();
+    if (!adj) return false;
+    const double top = std::max(adj->get_lower(), adj->get_upper() - adj->get_page_size());
+    adj->set_value(std::clamp(adj->get_value() + (down ? 1 : -1) * adj->get_page_size() * 0.9, adj->get_lower(), top));
+    return true;
+  };
+  page.signal_map().connect([&page, watch, onKey] {
+    watch->disconnect();
+    if (auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel())) {
+      *watch = window->signal_key_press_event().connect(onKey, false);
+    }
+  });
+  page.signal_unmap().connect([watch] { watch->disconnect(); });
+}
+
+void ssOpenRef(const ScreenContext& context, const RefMatch& ref) {
+  ScreenContext own = context;
+  if (ref.verse) {
+    showPassageSheet(own, ref);
+  } else {
+    openBibleRef(own, ref);
+  }
+}
+
+Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
+  CvVerseCard::Fields fields;
+  fields.kicker = L::get("memoryVerse");
+  fields.text = week.memoryText();
+  fields.reference = text::u8(week.memoryRef());
+  fields.fontSize = 16;
+  fields.lineHeight = 1.55;
+  const std::string typeface = context.state.typeface();
+  fields.fontFamily = readingFontFamily(typeface);
+  fields.fontFallback = readingFontFallback(typeface);
+  const std::u16string reference = week.memoryRef();
+  ScreenContext* ctx = &context;
+  fields.referenceBuilder = [ctx, reference](Gtk::Widget& card, const CvTextStyle& style) -> Gtk::Widget* {
+    auto* view = Gtk::make_managed<CvRichText>();
+    SpanStyle base;
+    base.size = style.size;
+    base.weight = style.weight;
+    base.color = Rgba{style.color};
+    const Rgba accent{tokensOf(themeOf(card)).accent};
+    Span span = proseLinkSpan(ctx->state.repo().bibleBooks(), reference, base, accent, false,
+                              [view, ctx](const RefMatch& ref) {
+                                if (view->get_mapped()) ssOpenRef(*ctx, ref);
+                              });
+    RichStyle rich;
+    rich.size = style.size;
+    rich.weight = style.weight;
+    rich.letterSpacing = style.letterSpacing;
+    rich.color = Rgba{style.color};
+    view->setText(flattenSpan(span, rich), ctx->theme.textScale());
+    view->set_name("ss-memory-ref");
+    return view;
+  };
+  auto* card = Gtk::make_managed<CvVerseCard>(std::move(fields));
+  card->set_name("ss-memory-card");
+  return *card;
+}
+
+Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block, std::optional<int> unit) {
+  const SsBlockKind kind = ssBlockKind(block);
+  ScreenContext& ctx = const_cast<ScreenContext&>(context);
+  const Theme& theme = ctx.theme.theme();
+  const Rgba accent{tokensOf(theme).accent};
+  SpanStyle style;
+  const std::vector<std::string> families = readingFamilyList(ctx.state.typeface());
+  if (!families.empty()) style.families = families;
+  bool tint = true;
+  std::u16string shown = block.text();
+  std::optional<std::u16string> reference;
+  if (kind == SsBlockKind::heading) {
+    style.families = std::vector<std::string>{"Lato"};
+    style.color = Rgba{theme.colors.primary};
+    style.weight = 700;
+    style.size = 18;
+    tint = false;
+  } else if (kind == SsBlockKind::quote) {
+    style.italic = true;
+    const SsQuoteSplit split = ssSplitQuote(block.text());
+    shown = split.text;
+    reference = split.reference;
+  }
+  Gtk::Widget* view = nullptr;
+  // The view goes before the tap can come; a tap on a view no longer shown does nothing.
+  auto shown_ = std::make_shared<Gtk::Widget*>(nullptr);
+  ScreenContext* owner = &ctx;
+  auto opener = [shown_, owner](const RefMatch& ref) {
+    if (*shown_ && (*shown_)->get_mapped()) ssOpenRef(*owner, ref);
+  };
+  Span span = proseLinkSpan(ctx.state.repo().bibleBooks(), shown, style, accent, tint, opener);
+  if (unit) {
+    view = Gtk::make_managed<PassageText>(*unit, shown, std::move(span));
+  } else {
+    auto* rich = Gtk::make_managed<CvRichText>();
+    RichStyle base;
+    base.families = {"PT Serif"};
+    base.size = 17;
+    base.lineHeight = 1.5;
+    base.color = Rgba{theme.colors.onSurface};
+    rich->setText(flattenSpan(span, base), ctx.theme.textScale());
+    view = rich;
+  }
+  *shown_ = view;
+  if (kind == SsBlockKind::quote || kind == SsBlockKind::readPrompt) {
+    Gtk::Widget* inner = view;
+    if (reference) {
+      auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+      column->pack_start(*view, false, false);
+      auto& label = ssLabel(text::u8(text::toUpper(*reference)), {}, {"cv-kicker", "cv-accent"});
+      label.set_name("ss-quote-ref");
+      column->pack_start(label, false, false);
+      inner = column;
+    }
+    return ruled(*inner, ctx.theme);
+  }
+  return *view;
+}
+
+
+Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
+                               const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle) {
+  auto* section = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
+  section->set_name("ss-trailing-section");
+  auto* card = Gtk::make_managed<CvSectionCard>(kSectionGlyph, L::get("additionalReading"),
+                                                L::get("additionalReadingSub"), true, false);
+  card->set_name("ss-trailing-header");
+  section->pack_start(*card, false, false);
+  auto* blocksBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
+  blocksBox->set_name("ss-trailing-blocks");
+  for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
+    blocksBox->pack_start(ssBlockView(context, blocks[std::size_t(p)], unitOf(p)), false, false);
+  }
+  blocksBox->show_all();
+  blocksBox->set_no_show_all(true);
+  blocksBox->hide();
+  section->pack_start(*blocksBox, false, false);
+  card->signal_activated().connect([card, blocksBox, onToggle = std::move(onToggle)] {
+    const bool open = !card->expanded();
+    card->setExpanded(open);
+    blocksBox->set_visible(open);
+    if (onToggle) onToggle(open);
+  });
+  return *section;
+}
+
+}  // namespace cv

@@ -1,0 +1,119 @@
+// Views the Sabbath School screens share: labels in fixed looks, a box that paints a bundled
+// picture behind its children, the week and day list rows with their thumbnails and chips, and
+// the memory-verse card.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cv_tokens.h"
+#include "data/ss_calendar.h"
+#include "routes/screen_context.h"
+#include "widgets/cv_activatable_row.h"
+
+namespace cv {
+
+class CvThemeHost;
+class LessonBlock;
+class SsWeek;
+struct RefMatch;
+
+// Text over the pictures, whatever the theme.
+inline constexpr Rgb kSsLight = rgb(0xF2F6FA);
+inline constexpr Rgb kSsDimmed = rgb(0xD6DEE6);
+
+// A plain-text label (never markup) in a fixed look. `size` in logical pixels; `scaled` follows
+// the user's text scale.
+struct SsTextLook {
+  std::string family;  // empty: the theme's font
+  double size = 0;     // 0: the CSS size
+  int weight = 0;      // 0: the CSS weight
+  bool italic = false;
+  double letterSpacing = 0;
+  std::optional<Rgb> color;
+  std::optional<double> alpha;
+  bool scaled = true;
+};
+Gtk::Label& ssLabel(const std::string& text, const SsTextLook& look = {}, std::initializer_list<const char*> classes = {});
+// The kicker look (small, bold, letter-spaced) in `color`.
+SsTextLook ssKickerLook(Rgb color);
+
+// A vertical box that paints under its children: `paint` gets the box's size and the bundled
+// picture (null until it has loaded, and when it cannot be loaded). The picture is asked for at
+// the box's size in device pixels, rounded up to steps so a resize reuses it.
+class SsPaintedBox : public Gtk::Box {
+ public:
+  using Painter = std::function<void(const Cairo::RefPtr<Cairo::Context>&, double w, double h,
+                                     const Glib::RefPtr<Gdk::Pixbuf>& picture)>;
+  SsPaintedBox(ScreenContext& context, std::string picture, Painter paint);
+  bool pictureShown() const { return static_cast<bool>(_picture); }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  ScreenContext& _context;
+  std::string _path;
+  Painter _paint;
+  int _askedW = 0, _askedH = 0;
+  Glib::RefPtr<Gdk::Pixbuf> _picture;
+};
+
+// A hero in a box that scrolls it when it is taller than the box's cap.
+Gtk::ScrolledWindow& ssHeroBox(Gtk::Widget& hero, const char* name);
+// Caps the hero box at 0.6 of the page's height (never below the hero's least height of 148).
+void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight);
+
+// Paints `picture` to cover w × h, centred; nothing when it is null.
+void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h);
+// A rounded rectangle path.
+void ssRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
+void ssSetColor(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1);
+
+// A week or day row: leading view, title, date line and status icon; a current row lies on a
+// faint accent band that reaches `bleed` beyond its sides. The whole row is one tap target.
+class SsListRow : public CvActivatableRow {
+ public:
+  SsListRow(Gtk::Widget& leading, const std::string& title, const std::string& subtitle, SsWhen when, bool divider,
+            int bleed = 16);
+  SsWhen when() const { return _when; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  SsWhen _when;
+  int _bleed;
+};
+
+// The 48 × 48 thumbnail of a week: its picture, a darkening gradient and the number.
+Gtk::Widget& ssWeekThumb(ScreenContext& context, int number, int size, bool past, bool current);
+// The 48 × 48 chip of a day number.
+Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when);
+
+// The week's memory verse as a verse card, its reference a link to the passage.
+Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week);
+
+// One lesson block: a heading, a quotation with its source label, a reading prompt or a
+// paragraph, its references linked. With a unit it is a selectable passage unit.
+Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block, std::optional<int> unit);
+// The collapsible closing section over the blocks after `start`, closed at first; `unitOf`
+// gives a block position's unit and `onToggle` learns the new state.
+Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
+                               const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle);
+
+// Page Up and Page Down scroll `adjustment()` by a page while `page` is shown, wherever the
+// window's focus is, unless it is in a text field or a sheet or dialog above the page.
+void ssBindPageKeys(Gtk::Widget& page, std::function<Glib::RefPtr<Gtk::Adjustment>()> adjustment);
+
+// What a tapped reference opens: the passage sheet for a verse, the reader for a chapter.
+void ssOpenRef(const ScreenContext& context, const RefMatch& ref);
+
+}  // namespace cv

@@ -1,0 +1,356 @@
+// The Sabbath School screens on the bundled sample quarter with a pinned clock: the Lessons tab's
+// quarter screen, "This week" and the week rows, the week and day screens, moving between days
+// by strip, pager and arrows, the closing section's units, the teacher page, shares, the
+// bookmark over a restart, the note row, and screenshots.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <cmath>
+
+#include "app_state.h"
+#include "data/item_keys.h"
+#include "data/repository.h"
+#include "models/records.h"
+#include "models/sabbath_school.h"
+#include "platform/text.h"
+#include "root_shell_gtk.h"
+#include "screens/sabbath_school_screen.h"
+#include "screens/ss_day_screen.h"
+#include "screens/ss_teacher_screen.h"
+#include "screens/ss_views.h"
+#include "screens/ss_week_screen.h"
+#include "support/app_harness.h"
+#include "support/fake_clipboard.h"
+#include "support/fake_clock.h"
+#include "support/pump_until.h"
+#include "support/ui_support.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_section_card.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/swipe_navigator.h"
+
+namespace cv {
+namespace {
+
+using test::findByName;
+using test::runUntil;
+
+const std::string kBundleData = std::string(CV_BUNDLE_DIR) + "/data";
+constexpr int kLessonsTab = 3;
+
+// The app on the bundled content, the Lessons tab selected, with a clock standing on
+// Tuesday 13 October 2026 (week 3 of the sample quarter, its fourth day) and a fake clipboard.
+struct Lessons {
+  explicit Lessons(int width = 560, bool dark = false, std::string prefs = {})
+      : w(width, 900, kBundleData, std::move(prefs)) {
+    clock.setLocal(CivilDate{2026, 10, 13}, 9);
+    if (dark) w.app->theme().overrideDesktopDark(true);
+    w.app->shell()->selectTab(kLessonsTab);
+  }
+  // The screens' context with the pinned clock and the fake clipboard.
+  ScreenContext context() {
+    ScreenContext base = w.app->screenContext(w.tab());
+    return ScreenContext{base.state,    base.navigator, base.theme,  base.toasts, clipboard,
+                         base.launcher, clock,          base.frames, base.timers, base.bundle};
+  }
+  template <class T>
+  T* top() {
+    return dynamic_cast<T*>(&w.tab().topPage());
+  }
+  SabbathSchoolScreen& quarter() {
+    ScreenContext c = context();
+    auto& page = *Gtk::make_managed<SabbathSchoolScreen>(c);
+    w.pushPage(page);
+    return page;
+  }
+  void activate(Gtk::Widget& root, const std::string& name) {
+    auto* row = dynamic_cast<CvActivatableRow*>(findByName(root, name));
+    ASSERT_NE(row, nullptr) << name;
+    row->activateRow();
+  }
+
+  test::AppWindow w;
+  FakeClock clock;
+  FakeClipboard clipboard;
+};
+
+std::vector<CvActivatableRow*> rowsNamed(Gtk::Widget& root, const std::string& name) {
+  std::vector<CvActivatableRow*> all, out;
+  test::collectAll(root, all);
+  for (auto* r : all) {
+    if (r->get_name() == name) out.push_back(r);
+  }
+  return out;
+}
+
+TEST(SabbathSchool, TheLessonsTabShowsTheQuarterScreen) {
+  test::AppWindow w(560, 900, kBundleData);
+  w.app->shell()->selectTab(kLessonsTab);
+  Gtk::Widget* root = &w.tab().rootPage();
+  EXPECT_EQ(root->get_name(), "SabbathSchoolScreen");
+  EXPECT_NE(dynamic_cast<SabbathSchoolScreen*>(root), nullptr);
+}
+
+TEST(SabbathSchool, QuarterWeekAndDayAlongTheMainPath) {
+  Lessons l;
+  SabbathSchoolScreen& q = l.quarter();
+  const SsQuarterModel& m = q.model();
+  ASSERT_NE(m.quarter, nullptr);
+  EXPECT_EQ(m.quarter->id(), "2026-04");
+  EXPECT_FALSE(m.palette);  // its two greens leave neither black nor white readable on both
+  EXPECT_EQ(findByName(q, "ss-quarter-hero"), nullptr);
+  EXPECT_EQ(m.currentWeek, 2);
+  EXPECT_EQ(m.currentDay, 3);
+  EXPECT_NE(findByName(q, "ss-this-week"), nullptr);
+
+  // "This week" brings the current week's row to 0.12 of the viewport.
+  const int row = q.rowOfWeek(m.currentWeek);
+  l.activate(q, "ss-this-week");
+  auto adjustment = q.list().vadjustment();
+  const double expected = std::clamp(q.list().rowTop(row) - 0.12 * adjustment->get_page_size(), 0.0,
+                                     adjustment->get_upper() - adjustment->get_page_size());
+  ASSERT_TRUE(runUntil([&] { return std::abs(adjustment->get_value() - expected) < 1; }));
+
+  // The current week's row opens its week screen.
+  ASSERT_TRUE(runUntil([&] { return q.list().rowWidget(row) != nullptr; }));
+  auto* weekRow = dynamic_cast<SsListRow*>(q.list().rowWidget(row));
+  ASSERT_NE(weekRow, nullptr);
+  EXPECT_EQ(weekRow->when(), SsWhen::current);
+  weekRow->activateRow();
+  ASSERT_TRUE(runUntil([&] { return l.top<SsWeekScreen>() != nullptr; }));
+  SsWeekScreen& week = *l.top<SsWeekScreen>();
+  EXPECT_EQ(week.model().currentDay, 3);
+  EXPECT_NE(findByName(week, "ss-week-hero-date"), nullptr);
+  EXPECT_TRUE(runUntil([&] { return findByName(week, "ss-memory-card") != nullptr; }));
+
+  // A day row opens that day.
+  const int dayRow = week.rowOfDay(1);
+  ASSERT_TRUE(runUntil([&] { return week.list().rowWidget(dayRow) != nullptr; }));
+  dynamic_cast<CvActivatableRow*>(week.list().rowWidget(dayRow))->activateRow();
+  ASSERT_TRUE(runUntil([&] { return l.top<SsDayScreen>() != nullptr; }));
+  EXPECT_EQ(l.top<SsDayScreen>()->dayIndex(), 1);
+  EXPECT_EQ(l.top<SsDayScreen>()->texts().noteKey, "ssday:en:2026-04:3:2");
+
+  l.w.tab().pop();
+  l.w.tab().pop();
+  ASSERT_TRUE(runUntil([&] { return l.top<SabbathSchoolScreen>() == &q; }));
+}
+
+// The fixture quarter's brand colours make a palette: the hero, and its pill to today's lesson.
+TEST(SabbathSchool, ThePaletteHeroOpensTodaysLesson) {
+  test::AppWindow w(560, 900);
+  w.app->shell()->selectTab(kLessonsTab);
+  FakeClock clock;
+  clock.setLocal(CivilDate{2024, 12, 29}, 9);
+  ScreenContext base = w.app->screenContext(w.tab());
+  ScreenContext c{base.state,    base.navigator, base.theme,  base.toasts, base.clipboard,
+                  base.launcher, clock,          base.frames, base.timers, base.bundle};
+  auto& q = *Gtk::make_managed<SabbathSchoolScreen>(c);
+  w.pushPage(q);
+  ASSERT_TRUE(q.model().palette);
+  EXPECT_EQ(q.model().palette->foreground, rgb(0xFFFFFF));
+  ASSERT_NE(findByName(q, "ss-quarter-hero"), nullptr);
+  auto* pill = dynamic_cast<CvActivatableRow*>(findByName(q, "ss-todays-lesson"));
+  ASSERT_NE(pill, nullptr);
+  pill->activateRow();
+  ASSERT_TRUE(runUntil([&] { return dynamic_cast<SsDayScreen*>(&w.tab().topPage()) != nullptr; }));
+  EXPECT_EQ(dynamic_cast<SsDayScreen*>(&w.tab().topPage())->dayIndex(), 1);
+}
+
+TEST(SabbathSchool, BetweenQuartersNothingIsCurrent) {
+  Lessons l;
+  l.clock.setLocal(CivilDate{2026, 9, 1}, 9);  // before the sample quarter begins
+  SabbathSchoolScreen& q = l.quarter();
+  ASSERT_NE(q.model().quarter, nullptr);
+  EXPECT_EQ(q.model().currentWeek, -1);
+  EXPECT_EQ(findByName(q, "ss-todays-lesson"), nullptr);
+  EXPECT_EQ(findByName(q, "ss-this-week"), nullptr);
+}
+
+TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
+  Lessons l;
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  const SsWeek& week = quarter.weeks()[2];
+  l.w.pushPage(*Gtk::make_managed<SsDayScreen>(c, week, 0, quarter));
+  const int depth = l.w.tab().pageCount();
+  const auto dayShown = [&](int index) {
+    return runUntil([&] {
+      auto* d = l.top<SsDayScreen>();
+      return d && d->dayIndex() == index && d->get_mapped();
+    });
+  };
+  ASSERT_TRUE(dayShown(0));
+  // No previous day on the first: the left half is blank and Left does nothing.
+  EXPECT_NE(findByName(*l.top<SsDayScreen>(), "ss-pager-prev-blank"), nullptr);
+  l.w.sendKey(GDK_KEY_Left);
+  test::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(l.top<SsDayScreen>()->dayIndex(), 0);
+
+  const auto cells = rowsNamed(*l.top<SsDayScreen>(), "ss-day-cell");
+  ASSERT_EQ(cells.size(), week.days().size());
+  cells[4]->activateRow();
+  ASSERT_TRUE(dayShown(4));
+  l.activate(*l.top<SsDayScreen>(), "ss-pager-next");
+  ASSERT_TRUE(dayShown(5));
+  l.activate(*l.top<SsDayScreen>(), "ss-pager-prev");
+  ASSERT_TRUE(dayShown(4));
+  l.w.sendKey(GDK_KEY_Right);
+  ASSERT_TRUE(dayShown(5));
+  // A mouse fling to the left is the next day.
+  l.top<SsDayScreen>()->swipe()->handleSwipe(-900, 0);
+  ASSERT_TRUE(dayShown(6));
+  EXPECT_NE(findByName(*l.top<SsDayScreen>(), "ss-pager-next-blank"), nullptr);
+  l.w.sendKey(GDK_KEY_Right);
+  test::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(l.top<SsDayScreen>()->dayIndex(), 6);
+  EXPECT_EQ(l.w.tab().pageCount(), depth);  // every move replaced the page
+}
+
+TEST(SabbathSchool, TheClosingSectionListsItsUnitsOnlyWhileOpen) {
+  Lessons l;
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  const SsWeek& week = quarter.weeks()[2];
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 1, quarter);  // blocks p q p p h p
+  l.w.pushPage(day);
+  EXPECT_EQ(day.units(), (std::vector<int>{1, 2, 3, 4}));
+  auto* header = dynamic_cast<CvSectionCard*>(findByName(day, "ss-trailing-header"));
+  ASSERT_NE(header, nullptr);
+  header->activateRow();
+  EXPECT_TRUE(day.trailingOpen());
+  EXPECT_EQ(day.units(), (std::vector<int>{1, 2, 3, 4, 6}));
+  EXPECT_EQ(day.scope().info().itemKey, "ssday:en:2026-04:3:2");
+  EXPECT_EQ(day.scope().info().edition, "ss");
+  EXPECT_EQ(day.scope().info().unitToIndex(6), 5);
+  EXPECT_EQ(day.scope().info().unitToIndex(10001), std::nullopt);
+}
+
+TEST(SabbathSchool, TheStoryDayListsTheStoryAndTheTeacherCardOpensTheComments) {
+  Lessons l;
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  const SsWeek& week = quarter.weeks()[2];
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 6, quarter);
+  l.w.pushPage(day);
+  EXPECT_NE(findByName(day, "ss-inside-story"), nullptr);
+  const std::vector<int> units = day.units();
+  ASSERT_FALSE(units.empty());
+  EXPECT_EQ(units.back() >= 10001, true);
+  // The day records itself in the reading history.
+  ASSERT_TRUE(runUntil([&] {
+    const auto& h = l.w.state().readingHistory();
+    return !h.empty() && h.front().key == day.texts().noteKey;
+  }));
+
+  const int depth = l.w.tab().pageCount();
+  l.activate(day, "ss-teacher-card");
+  ASSERT_TRUE(runUntil([&] { return l.top<SsTeacherScreen>() != nullptr; }));
+  SsTeacherScreen& teacher = *l.top<SsTeacherScreen>();
+  EXPECT_EQ(l.w.tab().pageCount(), depth + 1);
+  EXPECT_EQ(teacher.scope().info().itemKey, "ssteach:en-teacher:2026-04:3");
+  EXPECT_FALSE(teacher.units().empty());
+  const std::size_t history = l.w.state().readingHistory().size();
+  test::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(l.w.state().readingHistory().size(), history);  // the teacher page records nothing
+}
+
+TEST(SabbathSchool, SharesGoToTheClipboard) {
+  Lessons l;
+  SabbathSchoolScreen& q = l.quarter();
+  auto* share = dynamic_cast<Gtk::Button*>(findByName(q, "ss-quarter-share"));
+  ASSERT_NE(share, nullptr);
+  share->clicked();
+  ASSERT_TRUE(runUntil([&] { return !l.clipboard.texts().empty(); }));
+  EXPECT_EQ(l.clipboard.last(), ssShareQuarter(*q.model().quarter));
+
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *q.model().quarter;
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 0, quarter);
+  l.w.pushPage(day);
+  dynamic_cast<Gtk::Button*>(findByName(day, "ss-day-share"))->clicked();
+  ASSERT_TRUE(runUntil([&] { return l.clipboard.texts().size() == 2; }));
+  EXPECT_EQ(l.clipboard.last(), ssShareText({&quarter.weeks()[0].days()[0]}));
+  EXPECT_EQ(l.clipboard.last().rfind("Sabbath \u2014 Introduction: Beginnings\n\n", 0), 0u);
+}
+
+TEST(SabbathSchool, TheBookmarkSurvivesARestartAndTheNoteRowShowsTheNote) {
+  std::string prefs;
+  std::string key;
+  {
+    Lessons l;
+    prefs = l.w.prefsPath;
+    SabbathSchoolScreen& q = l.quarter();
+    key = ssQuarterKey("en", "2026-04");
+    EXPECT_FALSE(l.w.state().isBookmarked(key));
+    dynamic_cast<Gtk::Button*>(findByName(q, "ss-quarter-bookmark"))->clicked();
+    EXPECT_TRUE(l.w.state().isBookmarked(key));
+    // The day's note shows under the note row, in place.
+    ScreenContext c = l.context();
+    const SsQuarter& quarter = *q.model().quarter;
+    auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 1, quarter);
+    l.w.pushPage(day);
+    auto* subtitle = dynamic_cast<Gtk::Label*>(findByName(day, "ss-note-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_FALSE(subtitle->get_visible());
+    l.w.state().setRichNote(day.texts().noteKey, RichNote::plain(u"Ask about the light."));
+    ASSERT_TRUE(runUntil([&] { return subtitle->get_text() == "Ask about the light."; }));
+    EXPECT_TRUE(subtitle->get_visible());
+  }
+  Lessons again(560, false, prefs);
+  EXPECT_TRUE(again.w.state().isBookmarked(key));
+}
+
+TEST(SabbathSchool, PastTheHeaderTheBarShowsTheDayTitleAndTheStripIgnoresClicks) {
+  Lessons l(560);
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(runUntil([&] { return day.headerHeight() > 150 && day.band() == day.headerHeight() + 30; }));
+  auto* title = findByName(day, "ss-day-bar-title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->get_visible());
+  auto adjustment = day.adjustment();
+  adjustment->set_value(day.headerHeight() * 1.2);
+  ASSERT_TRUE(runUntil([&] { return title->get_visible() && title->get_opacity() > 0.99; }));
+  auto cells = rowsNamed(day, "ss-day-cell");
+  ASSERT_FALSE(cells.empty());
+  cells[4]->activateRow();
+  test::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(l.top<SsDayScreen>(), &day);  // the faded strip took no click
+}
+
+TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      Lessons l(width, dark);
+      SabbathSchoolScreen& q = l.quarter();
+      test::saveScreenshot(l.w.window, "ss_quarter_" + suffix, 300);
+      const SsQuarter& quarter = *q.model().quarter;
+      ScreenContext c = l.context();
+      l.w.pushPage(*Gtk::make_managed<SsWeekScreen>(c, quarter, quarter.weeks()[2]));
+      test::saveScreenshot(l.w.window, "ss_week_" + suffix, 300);
+      auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
+      l.w.pushPage(day);
+      runUntil([&] { return day.headerHeight() > 150 && day.adjustment()->get_upper() > 2 * day.headerHeight(); });
+      test::saveScreenshot(l.w.window, "ss_day_top_" + suffix, 300);
+      day.adjustment()->set_value(day.headerHeight() * 0.6);
+      test::saveScreenshot(l.w.window, "ss_day_mid_" + suffix, 300);
+      day.adjustment()->set_value(day.headerHeight() * 1.5);
+      test::saveScreenshot(l.w.window, "ss_day_past_" + suffix, 300);
+      l.activate(day, "ss-teacher-card");
+      runUntil([&] { return l.top<SsTeacherScreen>() != nullptr; });
+      test::saveScreenshot(l.w.window, "ss_teacher_" + suffix, 300);
+    }
+  }
+  // A quarter with a palette, on the fixtures.
+  test::AppWindow plain(560, 900);
+  plain.app->shell()->selectTab(kLessonsTab);
+  test::saveScreenshot(plain.window, "ss_quarter_fixture_560", 300);
+}
+
+}  // namespace
+}  // namespace cv
