@@ -8,7 +8,6 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"HymnalsHubScreen", "hymns"},
     {"SabbathSchoolScreen", "lesson"},
     {"PlansScreen", "readingPlans"},
     {"LessonsScreen", "bibleDoctrines"},
