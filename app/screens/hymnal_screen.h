@@ -35,7 +35,8 @@ class HymnListScreen : public CvListPage {
   // `multilingual`: the hymns follow the language setting and a header chip names the
   // language; else `hymns` of "new" under `title`.
   HymnListScreen(ScreenContext& context, bool multilingual, std::string title);
-  bool on_key_press_event(GdkEventKey* event) override;
+  void on_map() override;
+  void on_unmap() override;
 
   ScreenContext _context;
 
@@ -58,6 +59,7 @@ class HymnListScreen : public CvListPage {
   std::vector<const Hymn*> _shown;
   CvIconButton _favToggle;
   CvIconButton _langButton;
+  sigc::connection _pageKeys;
   AppState::Subscription _sub;
 };
 
