@@ -26,19 +26,6 @@
 namespace cv {
 namespace {
 
-void setSource(const Cairo::RefPtr<Cairo::Context>& cr, Rgb c, double alpha) {
-  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
-
-void roundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
-
 void setClass(Gtk::Widget& w, const char* name, bool on) {
   auto style = w.get_style_context();
   if (on) {
@@ -91,17 +78,17 @@ bool HymnBlockView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->save();
   if (_block.highlighted) {
     const Rgba fill = highlightColor(theme);
-    roundedRect(cr, 0, 0, w, h, 12);
-    setSource(cr, fill.rgb, fill.alpha);
+    roundedRectPath(cr, 0, 0, w, h, 12);
+    setSourceRgb(cr, fill.rgb, fill.alpha);
     cr->fill();
   } else if (_block.chorus) {
-    roundedRect(cr, 0, 0, w, h, 12);
-    setSource(cr, theme.colors.secondaryContainer, 0.5);
+    roundedRectPath(cr, 0, 0, w, h, 12);
+    setSourceRgb(cr, theme.colors.secondaryContainer, 0.5);
     cr->fill();
   }
   if (_block.chorus) {
     cr->rectangle(0, 6, 4, h - 12);
-    setSource(cr, theme.colors.secondary, 1);
+    setSourceRgb(cr, theme.colors.secondary);
     cr->fill();
   }
   cr->restore();

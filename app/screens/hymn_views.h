@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "cv_tokens.h"
+
 namespace cv {
 
 // Material icon code points of the hymn screens.
@@ -40,6 +42,10 @@ std::optional<std::string> hymnReadingFamilies(const std::string& typeface);
 // Page Up and Page Down (keypad too) move `adjustment` by most of a page; true when the key was
 // one of them. For pages whose focus may sit outside their scrolled view.
 bool scrollByPageKey(const GdkEventKey& event, const Glib::RefPtr<Gtk::Adjustment>& adjustment);
+
+// Cairo: the colour as source, and a rounded rectangle path.
+void setSourceRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& color, double alpha = 1);
+void roundedRectPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
 
 // A hymn number in a filled circle of the primary container colour.
 class HymnNumberBadge : public Gtk::Label {

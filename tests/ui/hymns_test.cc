@@ -261,22 +261,20 @@ TEST(HymnsTab, TheNumberDialogRefusesLettersReportsMissingNumbersAndShares) {
   EXPECT_EQ(t.w.app->toasts().text(), "No results \u00B7 #999");
   EXPECT_EQ(t.top<HymnDetailScreen>(), page);
 
-  // A digit string too long for a number gives no result.
-  dialog = openDialog();
-  ASSERT_NE(dialog, nullptr);
-  dialog->field().set_text("123456789012345678901234567890");
-  dialog->goButton().clicked();
-  ASSERT_TRUE(runUntil([&] { return !outer.hasModal(); }));
-  test::pumpFor(50);
-  EXPECT_EQ(t.top<HymnDetailScreen>(), page);
-
-  dialog = openDialog();
-  ASSERT_NE(dialog, nullptr);
-  dialog->field().set_text("120");
-  dialog->cancelButton().clicked();
-  ASSERT_TRUE(runUntil([&] { return !outer.hasModal(); }));
-  test::pumpFor(50);
-  EXPECT_EQ(t.top<HymnDetailScreen>(), page);
+  // A digit string too long for a number, and Cancel, give no result: the page stays.
+  struct Closing {
+    const char* typed;
+    bool cancel;
+  } stays[] = {{"123456789012345678901234567890", false}, {"120", true}, {"", false}};
+  for (const Closing& c : stays) {
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->field().set_text(c.typed);
+    (c.cancel ? dialog->cancelButton() : dialog->goButton()).clicked();
+    ASSERT_TRUE(runUntil([&] { return !outer.hasModal(); }));
+    test::pumpFor(50);
+    EXPECT_EQ(t.top<HymnDetailScreen>(), page) << c.typed;
+  }
 
   dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
@@ -488,7 +486,7 @@ TEST(HymnPresentation, EveryWayOutLeavesFullScreenAsItWas) {
   }
 }
 
-TEST(HymnPresentation, ZoneClicksAndADragTurnSlides) {
+TEST(HymnPresentationPointer, ZoneClicksAndADragTurnSlides) {
   FakeImmersiveMode immersive;
   Presenting p("new", 120, &immersive, 1000, 700);
   HymnPresentationScreen* s = p.screen;
@@ -580,8 +578,9 @@ TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
   EXPECT_EQ(s->index(), 0);
 }
 
-// Under a real window manager the window goes full screen and comes back to its size.
-TEST(HymnPresentation, RealFullScreenUnderOpenbox) {
+// Under a real window manager the window goes full screen and comes back to its size. It runs
+// alone (with the pointer cases): a window manager on the display takes every window there.
+TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
   if (!Glib::find_program_in_path("openbox").size()) GTEST_SKIP() << "openbox is not installed";
   test::ChildProcess wm;
   ASSERT_TRUE(wm.start({Glib::find_program_in_path("openbox"), "--sm-disable"}));
