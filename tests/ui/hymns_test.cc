@@ -518,6 +518,46 @@ TEST(HymnPresentationPointer, ZoneClicksAndADragTurnSlides) {
   EXPECT_EQ(s->counter().get_text(), "2 / 6");
 }
 
+// A touchpad's horizontal scroll over the slides, as GDK hands it over; `stop` marks the
+// fingers lifting.
+void sendHorizontalScroll(Gtk::Widget& widget, double dx, bool stop) {
+  GdkEvent* ev = gdk_event_new(GDK_SCROLL);
+  ev->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  ev->scroll.direction = GDK_SCROLL_SMOOTH;
+  ev->scroll.delta_x = dx;
+  ev->scroll.is_stop = stop;
+  ev->scroll.x = widget.get_allocated_width() / 2.0;
+  ev->scroll.y = widget.get_allocated_height() / 2.0;
+  ev->scroll.time = GDK_CURRENT_TIME;
+  ev->scroll.send_event = TRUE;
+  gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(ev);
+  gdk_event_free(ev);
+}
+
+TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
+  FakeImmersiveMode immersive;
+  Presenting p("new", 120, &immersive, 1000, 700);
+  HymnPresentationScreen* s = p.screen;
+  ASSERT_NE(s, nullptr);
+  // 600 px of a 1000 px wide screen: past halfway, so it settles on the next slide.
+  for (int i = 0; i < 6; ++i) sendHorizontalScroll(*s, 5, false);
+  EXPECT_NEAR(s->pager()->position(), 0.6, 1e-9);
+  sendHorizontalScroll(*s, 0, true);
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
+  EXPECT_EQ(s->index(), 1);
+  // 200 px back and a pause: it settles where it was.
+  for (int i = 0; i < 2; ++i) sendHorizontalScroll(*s, -5, false);
+  EXPECT_NEAR(s->pager()->position(), 0.8, 1e-9);
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
+  EXPECT_EQ(s->index(), 1);
+  // Beyond the ends it stops.
+  for (int i = 0; i < 6; ++i) sendHorizontalScroll(*s, -10, false);
+  EXPECT_EQ(s->pager()->position(), 0);
+  sendHorizontalScroll(*s, 0, true);
+  EXPECT_TRUE(runUntil([&] { return !s->pager()->settling() && s->index() == 0; }));
+}
+
 TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
   FakeImmersiveMode immersive;
   HymnsTab edited;
