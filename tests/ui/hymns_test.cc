@@ -24,6 +24,7 @@
 #include "support/fake_immersive_mode.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
+#include "widgets/cv_activatable_row.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
@@ -102,14 +103,20 @@ TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
   ASSERT_NE(list, nullptr);
   EXPECT_FALSE(list->field().is_focus());
   EXPECT_EQ(list->shown().size(), all.size());
-  list->field().set_text(std::to_string(all[1].number()));
+  // Typed into the field, as keys.
+  list->field().grab_focus();
+  for (const char c : std::to_string(all[1].number())) t.w.sendKey(gdk_unicode_to_keyval(static_cast<guint32>(c)));
+  EXPECT_EQ(list->field().get_text(), std::to_string(all[1].number()));
   ASSERT_FALSE(list->shown().empty());
   const int first = list->shown().front()->number();
-  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(0); }));
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(0) && list->list().rowWidget(0)->get_mapped(); }));
   test::saveScreenshot(t.w.window, "hymns_list_filtered");
 
-  // The page walks the unfiltered list: by fling and by the arrow keys, stopping at the ends.
-  list->openRow(0);
+  // The row as a click activates it; the page walks the unfiltered list by fling and by the
+  // arrow keys, stopping at the ends.
+  auto* row = dynamic_cast<CvActivatableRow*>(list->list().rowWidget(0));
+  ASSERT_NE(row, nullptr);
+  row->activateRow();
   HymnDetailScreen* page = t.waitTop<HymnDetailScreen>();
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->hymn().number(), first);
