@@ -275,7 +275,10 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
   _updateSwipe();
   _refresh();
   _sub = _context.state.listen([this] { _refresh(); });
-  _context.theme.signal_changed().connect(sigc::track_obj([this] { _applyFonts(); }, *this));
+  _context.theme.signal_changed().connect(sigc::track_obj([this] {
+    _applyFonts();
+    _updateFavourite();
+  }, *this));
 }
 
 HymnDetailScreen::~HymnDetailScreen() = default;
@@ -305,9 +308,7 @@ void HymnDetailScreen::_refresh() {
   _settingSegments = false;
   _editMark.set_visible(_shown.edited);
 
-  const bool fav = state.isFavHymnal(_hymnalId, _hymn.number());
-  _fav->icon().setGlyph(fav ? hymn_glyph::kBookmark : hymn_glyph::kBookmarkOff);
-  setClass(*_fav, "cv-secondary", fav);
+  _updateFavourite();
 
   if (_noteTitle != title || _noteHolder.empty()) {
     _noteTitle = title;
@@ -324,6 +325,13 @@ void HymnDetailScreen::_refresh() {
     _typeface = state.typeface();
     _applyFonts();
   }
+}
+
+void HymnDetailScreen::_updateFavourite() {
+  const bool fav = _context.state.isFavHymnal(_hymnalId, _hymn.number());
+  _fav->icon().setGlyph(fav ? hymn_glyph::kBookmark : hymn_glyph::kBookmarkOff);
+  _fav->icon().setColor(fav ? std::optional<Rgb>(_context.theme.theme().colors.secondary) : std::nullopt);
+  setClass(*_fav, "cv-selected", fav);
 }
 
 void HymnDetailScreen::_rebuildBlocks() {

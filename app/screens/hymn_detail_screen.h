@@ -104,6 +104,7 @@ class HymnDetailScreen : public Gtk::Box {
  private:
   void _refresh();
   void _rebuildBlocks();
+  void _updateFavourite();
   void _applyFonts();
   void _updateSwipe();
 
