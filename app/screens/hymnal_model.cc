@@ -97,6 +97,16 @@ std::string emptyHymnListMessage(bool favouritesOnly) {
 
 std::string cisHymnalId(std::string_view langKey) { return "cis_" + std::string(langKey); }
 
+HymnList hymnalHymns(const ContentRepository& repo, std::string_view hymnalId) {
+  if (hymnalId == "new") return HymnList(&repo.hymns(), [](const std::vector<Hymn>*) {});
+  if (hymnalId.starts_with("cis_")) {
+    const std::shared_ptr<const CisHymnal>& cis = repo.cisHymnal();
+    return HymnList(cis, &cis->hymns(hymnalId.substr(4)));
+  }
+  static const std::vector<Hymn> none;
+  return HymnList(&none, [](const std::vector<Hymn>*) {});
+}
+
 std::vector<HymnalCard> hymnalHubCards(const ContentRepository& repo) {
   std::vector<HymnalCard> cards;
   if (repo.hasCisHymnal()) {

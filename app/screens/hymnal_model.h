@@ -2,6 +2,7 @@
 // hymn shows in any list (hymn lists, saved items, history).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ std::string emptyHymnListMessage(bool favouritesOnly);
 
 // The hymnal id of a language of the multilingual hymnal: "cis_" + key.
 std::string cisHymnalId(std::string_view langKey);
+
+// A hymnal's whole hymn list, in number order, as the hymn page keeps it for its neighbours.
+using HymnList = std::shared_ptr<const std::vector<Hymn>>;
+// The list of a hymnal id: "new" for the main hymnal, "cis_<key>" for a language of the
+// multilingual one; an empty list for any other id or an unknown language. The lists live in
+// the repository, which outlives every screen; a multilingual list keeps its hymnal alive.
+HymnList hymnalHymns(const ContentRepository& repo, std::string_view hymnalId);
 
 // One card of the hymnals hub.
 struct HymnalCard {

@@ -8,7 +8,6 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"HymnalsHubScreen", "hymns"},
     {"PlansScreen", "readingPlans"},
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},

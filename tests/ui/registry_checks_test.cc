@@ -45,6 +45,8 @@ const std::map<std::string, std::string> kAwaitingFix = {
     {"StrongsOccurrencesScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     {"BibleReaderScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
+    // Full-screen slides without an app bar: their close button, Escape and system back close them.
+    {"HymnPresentationScreen.back", "no app bar by design: closed by its close button or Escape"},
 };
 
 // How long a reaction to one event may take before it counts as none (it only catches a hang).

@@ -7,6 +7,7 @@
 
 #include "data/bible_search.h"
 #include "data/item_keys.h"
+#include "data/repository.h"
 #include "platform/text.h"
 #include "screens/hymn_detail_model.h"
 #include "screens/hymn_edit_model.h"
@@ -81,6 +82,16 @@ TEST_F(HymnModels, TheFilterKeepsNumberPrefixesSearchTextAndEditedTitlesInListOr
   EXPECT_TRUE(filterHymns(state, "new", englishChorus, u"glory", false).empty());
   EXPECT_EQ(emptyHymnListMessage(true), "No favorites yet");
   EXPECT_EQ(emptyHymnListMessage(false), "No results");
+}
+
+TEST_F(HymnModels, HymnalIdsNameTheirListsAndTheFixtureFiltersTwelveInOrder) {
+  AppState& state = start();
+  const ContentRepository& repo = state.repo();
+  EXPECT_EQ(hymnalHymns(repo, "new").get(), &repo.hymns());
+  EXPECT_EQ(hymnalHymns(repo, "cis_shona").get(), &repo.cisHymnal()->hymns("shona"));
+  EXPECT_FALSE(hymnalHymns(repo, "cis_shona")->empty());
+  for (const char* unknown : {"cis_zulu", "cis_", "old", ""}) EXPECT_TRUE(hymnalHymns(repo, unknown)->empty()) << unknown;
+  EXPECT_EQ(numbers(filterHymns(state, "new", repo.hymns(), u" 12 ", false)), (std::vector<int>{12, 112, 120}));
 }
 
 TEST_F(HymnModels, RowTextsFollowTheLanguageAndTheEdit) {

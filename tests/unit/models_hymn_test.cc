@@ -178,7 +178,7 @@ TEST(HymnTest, FixtureHymnalSkipsRejectedEntries) {
       ++rejected;
     }
   }
-  EXPECT_EQ(hymns.size(), 5u);
+  EXPECT_EQ(hymns.size(), 8u);
   EXPECT_EQ(rejected, 2);
   EXPECT_EQ(hymns[0].title(), u"Morning Has Come");
 }

@@ -101,7 +101,7 @@ TEST_F(RepositoryTest, LoadsTheEagerContent) {
   std::vector<int> hymnNumbers;
   for (const auto& h : r.hymns()) hymnNumbers.push_back(h.number());
   EXPECT_TRUE(std::is_sorted(hymnNumbers.begin(), hymnNumbers.end()));
-  EXPECT_EQ(hymnNumbers.size(), 5u);  // two entries rejected by the hymn reader
+  EXPECT_EQ(hymnNumbers.size(), 8u);  // two entries rejected by the hymn reader
   EXPECT_TRUE(r.hasCisHymnal());
   EXPECT_EQ(r.beliefsEn().size(), 3u);
   EXPECT_EQ(r.lessonsEn().size(), 4u);
@@ -282,7 +282,7 @@ TEST_F(RepositoryTest, MemoryPressureKeepsExactlyThePrimaryAndSplitBibles) {
   EXPECT_FALSE(r.studyData().loaded());
   // The eager content, the versions, the overlays and the loaded devotional stay.
   EXPECT_EQ(versionKeys(r).size(), 6u);
-  EXPECT_EQ(r.hymns().size(), 5u);
+  EXPECT_EQ(r.hymns().size(), 8u);
   EXPECT_TRUE(r.hasCisHymnal());
   EXPECT_FALSE(r.redLetterFor("kjv").isEmpty());
   EXPECT_NE(r.devotional("md"), nullptr);

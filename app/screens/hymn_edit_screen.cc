@@ -1,0 +1,128 @@
+// The hymn editor.
+#include "screens/hymn_edit_screen.h"
+
+#include <algorithm>
+
+#include "l10n.h"
+#include "platform/text.h"
+#include "screens/hymn_views.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_navigator.h"
+
+namespace cv {
+namespace {
+
+std::u16string textOf(Gtk::TextView& view) { return text::toU16(view.get_buffer()->get_text().raw()); }
+
+// One line of the view's font, logical pixels.
+int lineHeightOf(Gtk::TextView& view) {
+  int w = 0, h = 0;
+  view.create_pango_layout("Xg")->get_pixel_size(w, h);
+  return std::max(h, 1);
+}
+
+}  // namespace
+
+HymnEditScreen::HymnEditScreen(ScreenContext& context, HymnEditTarget target)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      _context(context),
+      _target(std::move(target)),
+      _bar(L::get("editHymn") + " #" + std::to_string(_target.number)) {
+  set_name("HymnEditScreen");
+  get_style_context()->add_class("cv-page");
+  _revert = &_bar.addIconAction(hymn_glyph::kRestore, L::get("revertOriginal"), [this] { revert(); });
+  _revert->set_name("hymnEditRevert");
+  _revert->set_no_show_all(true);
+  _revert->set_visible(_context.state.hasHymnEdit(_target.hymnalId, _target.number, _target.lang));
+  _save.set_label(L::get("save"));
+  _save.set_name("hymnEditSave");
+  _save.set_relief(Gtk::RELIEF_NONE);
+  _save.set_valign(Gtk::ALIGN_CENTER);
+  _save.get_style_context()->add_class("cv-text-button");
+  _save.signal_clicked().connect([this] { save(); });
+  _bar.addAction(_save);
+  pack_start(_bar, Gtk::PACK_SHRINK);
+
+  const HymnText start = hymnEditStart(_context.state, _target);
+  auto* titleLabel = Gtk::make_managed<Gtk::Label>(L::get("title"));
+  titleLabel->set_xalign(0);
+  titleLabel->get_style_context()->add_class("cv-section-label");
+  _column.pack_start(*titleLabel, Gtk::PACK_SHRINK);
+  _title.set_name("hymnEditTitle");
+  _title.set_text(text::toU8(start.title()));
+  _title.get_style_context()->add_class("cv-field");
+  _column.pack_start(_title, Gtk::PACK_SHRINK);
+  int n = 0;
+  for (const std::u16string& verse : start.verses()) {
+    Gtk::TextView& view = _addArea(L::get("verse") + " " + std::to_string(++n), verse, 2, 12);
+    view.set_name("hymnEditVerse_" + std::to_string(n));
+    _verses.push_back(&view);
+  }
+  _addArea(L::get("chorus"), start.chorus(), 2, 8, &_chorus);
+  _chorus.set_name("hymnEditChorus");
+
+  cvBindPagePadding(_column, CvInsets{16, 12, 16, 0});
+  _pad.pack_start(_column, Gtk::PACK_SHRINK);
+  cvBindBottomInset(_pad, 24);
+  _scroll.set_name("hymnEditScroll");
+  _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _scroll.add(_pad);
+  pack_start(_scroll, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
+}
+
+Gtk::TextView& HymnEditScreen::_addArea(const std::string& label, const std::u16string& value, int minLines,
+                                        int maxLines, Gtk::TextView* given) {
+  auto* caption = Gtk::make_managed<Gtk::Label>(label);
+  caption->set_xalign(0);
+  caption->get_style_context()->add_class("cv-section-label");
+  _column.pack_start(*caption, Gtk::PACK_SHRINK);
+  Gtk::TextView& view = given != nullptr ? *given : *Gtk::make_managed<Gtk::TextView>();
+  view.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  view.set_accepts_tab(false);
+  view.set_left_margin(10);
+  view.set_right_margin(10);
+  view.set_top_margin(8);
+  view.set_bottom_margin(8);
+  view.get_buffer()->set_text(text::toU8(value));
+  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll->set_propagate_natural_height(true);
+  scroll->set_shadow_type(Gtk::SHADOW_IN);
+  scroll->get_style_context()->add_class("cv-note-field");
+  scroll->add(view);
+  // The field grows with its text between its line counts, measured in its own font.
+  const auto size = [scroll, &view, minLines, maxLines] {
+    const int line = lineHeightOf(view);
+    scroll->set_min_content_height(minLines * line + 16);
+    scroll->set_max_content_height(maxLines * line + 16);
+  };
+  size();
+  view.signal_style_updated().connect(size);
+  _column.pack_start(*scroll, Gtk::PACK_SHRINK);
+  return view;
+}
+
+void HymnEditScreen::save() {
+  std::vector<std::u16string> verses;
+  for (Gtk::TextView* view : _verses) verses.push_back(textOf(*view));
+  saveHymnEdit(_context.state, _target, text::toU16(_title.get_text().raw()), verses, textOf(_chorus));
+  _close();
+}
+
+void HymnEditScreen::revert() {
+  revertHymnEdit(_context.state, _target);
+  _close();
+}
+
+void HymnEditScreen::_close() {
+  if (CvNavigator* nav = CvNavigator::of(*this)) nav->pop();
+}
+
+bool HymnEditScreen::on_key_press_event(GdkEventKey* event) {
+  // The focus may sit outside the scrolled view (on the swipe area, the field, a card).
+  if (scrollByPageKey(*event, _scroll.get_vadjustment())) return true;
+  return Gtk::Box::on_key_press_event(event);
+}
+
+}  // namespace cv

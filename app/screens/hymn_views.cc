@@ -1,0 +1,82 @@
+// Views shared by the hymn screens.
+#include "screens/hymn_views.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "theme.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/reading_fonts_model.h"
+
+namespace cv {
+
+void setLabelFont(Gtk::Label& label, const std::optional<std::string>& family, double px, int weight,
+                  bool italic, double scale) {
+  Pango::FontDescription font;
+  if (family) font.set_family(*family);
+  font.set_absolute_size(px * scale * PANGO_SCALE);
+  font.set_weight(static_cast<Pango::Weight>(weight));
+  if (italic) font.set_style(Pango::STYLE_ITALIC);
+  Pango::AttrList attrs;
+  Pango::AttrFontDesc attr = Pango::Attribute::create_attr_font_desc(font);
+  attrs.insert(attr);
+  label.set_attributes(attrs);
+}
+
+std::optional<std::string> hymnReadingFamilies(const std::string& typeface) {
+  const std::optional<std::string> family = readingFontFamily(typeface);
+  if (!family) return std::nullopt;
+  std::string families = *family;
+  for (const std::string& fallback : readingFontFallback(typeface)) families += "," + fallback;
+  return families;
+}
+
+bool scrollByPageKey(const GdkEventKey& event, const Glib::RefPtr<Gtk::Adjustment>& adjustment) {
+  int direction = 0;
+  switch (event.keyval) {
+    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: direction = 1; break;
+    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: direction = -1; break;
+    default: return false;
+  }
+  if (!adjustment || (event.state & gtk_accelerator_get_default_mod_mask()) != 0) return false;
+  const double step = adjustment->get_page_size() * 0.9;
+  const double top = adjustment->get_upper() - adjustment->get_page_size();
+  adjustment->set_value(std::clamp(adjustment->get_value() + direction * step, adjustment->get_lower(), std::max(top, adjustment->get_lower())));
+  return true;
+}
+
+void setSourceRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& color, double alpha) {
+  cr->set_source_rgba(color.r / 255.0, color.g / 255.0, color.b / 255.0, alpha);
+}
+
+void roundedRectPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cr->begin_new_sub_path();
+  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+}
+
+HymnNumberBadge::HymnNumberBadge(int number, int diameter) {
+  set_text(std::to_string(number));
+  set_size_request(diameter, diameter);
+  set_valign(Gtk::ALIGN_CENTER);
+  setLabelFont(*this, std::nullopt, number >= 1000 ? 11 : 13, 700);
+  get_style_context()->add_class("cv-primary");
+}
+
+bool HymnNumberBadge::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const ColorScheme& colors = cvThemeOf(*this).colors;
+  const double w = get_allocated_width();
+  const double h = get_allocated_height();
+  cr->save();
+  setSourceRgb(cr, colors.primaryContainer);
+  cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
+  cr->fill();
+  cr->restore();
+  return Gtk::Label::on_draw(cr);
+}
+
+}  // namespace cv

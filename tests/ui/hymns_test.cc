@@ -1,0 +1,662 @@
+// The Hymns tab on real widgets: the hub, the hymn lists, the hymn page with its number dialog,
+// and the editor; on the bundled hymnals and on the fixture content.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "corvella_app_gtk.h"
+#include "data/item_keys.h"
+#include "data/repository.h"
+#include "platform/text.h"
+#include "root_shell_gtk.h"
+#include "routes/screen_registry.h"
+#include "screens/hymn_detail_screen.h"
+#include "screens/hymn_edit_screen.h"
+#include "screens/hymn_presentation_screen.h"
+#include "screens/hymnal_screen.h"
+#include "screens/hymnals_hub_screen.h"
+#include "support/app_harness.h"
+#include "support/fake_clipboard.h"
+#include "support/fake_immersive_mode.h"
+#include "support/ui_support.h"
+#include "support/x_pointer.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+#include "widgets/swipe_navigator.h"
+
+namespace cv {
+namespace {
+
+using test::runUntil;
+
+std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
+
+// The app on the Hymns tab (bundle or fixtures), with a fake clipboard in the tab's context.
+struct HymnsTab {
+  explicit HymnsTab(const std::string& dataDir = {}, int width = 560, int height = 900)
+      : w(width, height, dataDir), context(contextWith(w, clipboard)) {
+    w.app->shell()->selectTab(RootShell::kHymns);
+    nav().setTransitionDuration(0);
+    w.root().setTransitionDuration(0);
+  }
+
+  // The one place this file spells a context out: the tab's, with the fake clipboard.
+  static ScreenContext contextWith(test::AppWindow& w, FakeClipboard& clipboard) {
+    ScreenContext& tab = w.app->shell()->tabContext(RootShell::kHymns);
+    return ScreenContext{tab.state, tab.navigator, tab.theme, tab.toasts, clipboard,
+                         tab.launcher, tab.clock, tab.frames, tab.timers, tab.bundle};
+  }
+
+  AppState& state() { return w.state(); }
+  CvNavigator& nav() { return w.app->shell()->tabNavigator(RootShell::kHymns); }
+  template <class T>
+  T* top() {
+    return dynamic_cast<T*>(&nav().topPage());
+  }
+  template <class T>
+  T* waitTop() {
+    T* page = nullptr;
+    runUntil([&] { return (page = top<T>()) != nullptr && page->get_mapped(); });
+    return page;
+  }
+  HymnDetailScreen* openHymn(const std::string& hymnal, int number) {
+    openScreen("HymnDetailScreen", context, {{"hymnal", hymnal}, {"number", std::to_string(number)}});
+    return waitTop<HymnDetailScreen>();
+  }
+
+  test::AppWindow w;
+  FakeClipboard clipboard;
+  ScreenContext context;
+};
+
+std::vector<int> blockIndexes(HymnDetailScreen& page) {
+  std::vector<int> out;
+  for (HymnBlockView* b : page.blocks()) out.push_back(b->block().index);
+  return out;
+}
+
+std::vector<bool> blockTints(HymnDetailScreen& page) {
+  std::vector<bool> out;
+  for (HymnBlockView* b : page.blocks()) out.push_back(b->block().highlighted);
+  return out;
+}
+
+TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
+  HymnsTab t(bundleData());
+  auto* hub = dynamic_cast<HymnalsHubScreen*>(&t.nav().rootPage());
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(runUntil([&] { return hub->get_mapped(); }));
+  ASSERT_EQ(hub->cards().size(), 2u);  // the multilingual card first, then the main hymnal
+  EXPECT_EQ(hub->cards()[1]->get_name(), "hymnalCard_new");
+  const std::vector<Hymn>& all = t.state().repo().hymns();
+  ASSERT_EQ(all.size(), 27u);
+  test::saveScreenshot(t.w.window, "hymns_hub");
+
+  hub->cards()[1]->activateRow();
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->field().is_focus());
+  EXPECT_EQ(list->shown().size(), all.size());
+  // Typed into the field, as keys.
+  list->field().grab_focus();
+  for (const char c : std::to_string(all[1].number())) t.w.sendKey(gdk_unicode_to_keyval(static_cast<guint32>(c)));
+  EXPECT_EQ(list->field().get_text(), std::to_string(all[1].number()));
+  ASSERT_FALSE(list->shown().empty());
+  const int first = list->shown().front()->number();
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(0) && list->list().rowWidget(0)->get_mapped(); }));
+  test::saveScreenshot(t.w.window, "hymns_list_filtered");
+
+  // The row as a click activates it; the page walks the unfiltered list by fling and by the
+  // arrow keys, stopping at the ends.
+  auto* row = dynamic_cast<CvActivatableRow*>(list->list().rowWidget(0));
+  ASSERT_NE(row, nullptr);
+  row->activateRow();
+  HymnDetailScreen* page = t.waitTop<HymnDetailScreen>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->hymn().number(), first);
+  std::size_t at = 0;
+  while (all[at].number() != first) ++at;
+  for (std::size_t i = at + 1; i < all.size(); ++i) {
+    HymnDetailScreen* before = page;
+    if (i % 2 == 0) {
+      page->swiper().handleSwipe(-900, 0);
+    } else {
+      t.w.sendKey(GDK_KEY_Right);
+    }
+    ASSERT_TRUE(runUntil([&] { return (page = t.top<HymnDetailScreen>()) != before && page->get_mapped(); }));
+    ASSERT_EQ(page->hymn().number(), all[i].number());
+    EXPECT_EQ(t.nav().pageCount(), 3);  // replaced, not stacked
+  }
+  EXPECT_EQ(page->swiper().handleSwipe(-900, 0), PageTurn::none);  // the last hymn
+  t.w.sendKey(GDK_KEY_Right);
+  test::pumpFor(100);
+  EXPECT_EQ(t.top<HymnDetailScreen>(), page);
+  // Back to the first hymn, where the previous one does nothing.
+  for (std::size_t i = all.size() - 1; i > 0; --i) {
+    HymnDetailScreen* before = page;
+    t.w.sendKey(GDK_KEY_Left);
+    ASSERT_TRUE(runUntil([&] { return (page = t.top<HymnDetailScreen>()) != before && page->get_mapped(); }));
+  }
+  EXPECT_EQ(page->hymn().number(), all.front().number());
+  EXPECT_EQ(page->swiper().handleSwipe(900, 0), PageTurn::none);
+
+  t.nav().pop();
+  list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->field().get_text(), std::to_string(all[1].number()));
+  EXPECT_EQ(list->shown().front()->number(), first);
+}
+
+TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTheList) {
+  HymnsTab t({}, 560, 600);
+  HymnDetailScreen* page = t.openHymn("new", 120);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(blockIndexes(*page), (std::vector<int>{0, -1, 1, -1, 2, -1}));
+  EXPECT_FALSE(page->languageToggle().get_visible());
+  // History records the page.
+  ASSERT_FALSE(t.state().readingHistory().empty());
+  EXPECT_EQ(t.state().readingHistory().front().key, "hymn:new:120");
+
+  auto adj = page->scroller().get_vadjustment();
+  ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size() + 40; }));
+  adj->set_value(40);
+  HymnBlockView* firstChorus = page->blocks()[1];
+  firstChorus->activateRow();
+  EXPECT_EQ(blockTints(*page), (std::vector<bool>{false, true, false, true, false, true}));
+  EXPECT_TRUE(t.state().isHighlighted(hymnKey("new", 120), -1));
+  EXPECT_EQ(page->blocks()[1], firstChorus);  // updated in place
+  test::pumpFor(50);
+  EXPECT_EQ(adj->get_value(), 40);
+  // Enter on a focused verse block toggles it too.
+  page->blocks()[2]->grab_focus();
+  t.w.sendKey(GDK_KEY_Return);
+  EXPECT_TRUE(t.state().isHighlighted(hymnKey("new", 120), 1));
+
+  page->favouriteButton().clicked();
+  EXPECT_TRUE(t.state().isFavHymnal("new", 120));
+  t.state().setRichNote(hymnKey("new", 120), RichNote::plain(u"Sung at the evening service"));
+  ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
+  test::saveScreenshot(t.w.window, "hymns_page_highlights_note");
+  t.w.app->theme().overrideDesktopDark(true);
+  test::saveScreenshot(t.w.window, "hymns_page_highlights_note_dark");
+  t.w.app->theme().overrideDesktopDark(false);
+
+  t.nav().pop();
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  list->favouritesToggle().clicked();
+  ASSERT_EQ(list->shown().size(), 1u);
+  EXPECT_EQ(list->shown()[0]->number(), 120);
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(0); }));
+  Gtk::Widget* mark = test::findByName(*list->list().rowWidget(0), "hymnRowFavourite");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->get_visible());
+  // Unmarking it on the state empties the favourites list in place.
+  t.state().toggleFavHymnal("new", 120);
+  EXPECT_TRUE(list->shown().empty());
+  EXPECT_TRUE(list->favouritesToggle().get_style_context()->has_class("cv-selected"));
+}
+
+TEST(HymnsTab, TheMultilingualListFallsBackWithoutWritingAndThePickerKeepsTheQuery) {
+  HymnsTab t;
+  t.state().setCisHymnLang("zulu");  // names no language
+  t.nav().push(*Gtk::make_managed<CisHymnalScreen>(t.context));
+  CisHymnalScreen* list = t.waitTop<CisHymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->hymnalId(), "cis_shona");
+  EXPECT_EQ(t.state().cisHymnLang(), "zulu");
+  ASSERT_NE(list->languageChip(), nullptr);
+  list->field().set_text("jesu");
+  ASSERT_FALSE(list->shown().empty());
+  EXPECT_FALSE(list->headerMessage()->get_visible());
+  test::saveScreenshot(t.w.window, "hymns_cis_list");
+
+  list->languageChip()->clicked();
+  CvNavigator& outer = t.context.outermostNavigator();
+  ASSERT_TRUE(runUntil([&] { return outer.hasModal() && outer.topModal()->get_mapped(); }));
+  auto* shona = dynamic_cast<Gtk::Button*>(test::findByName(*outer.topModal(), "cisLanguage_shona"));
+  auto* ndebele = dynamic_cast<Gtk::Button*>(test::findByName(*outer.topModal(), "cisLanguage_ndebele"));
+  ASSERT_TRUE(shona && ndebele);
+  EXPECT_TRUE(shona->get_style_context()->has_class("cv-selected"));
+  EXPECT_FALSE(ndebele->get_style_context()->has_class("cv-selected"));
+  test::saveScreenshot(t.w.window, "hymns_language_picker");
+  ndebele->clicked();
+  ASSERT_TRUE(runUntil([&] { return !outer.hasModal(); }));
+  EXPECT_EQ(t.state().cisHymnLang(), "ndebele");
+  EXPECT_EQ(list->hymnalId(), "cis_ndebele");
+  EXPECT_EQ(list->field().get_text(), "jesu");
+  for (const Hymn* h : list->shown()) EXPECT_NE(text::toU8(h->searchText()).find("esu"), std::string::npos);
+
+  // Nothing kept: the chip stays with the message under it.
+  list->field().set_text("zzzz");
+  EXPECT_TRUE(list->shown().empty());
+  EXPECT_TRUE(list->headerMessage()->get_visible());
+  EXPECT_EQ(list->headerMessage()->get_text(), "No results");
+  list->favouritesToggle().clicked();
+  EXPECT_EQ(list->headerMessage()->get_text(), "No favorites yet");
+}
+
+TEST(HymnsTab, TheNumberDialogRefusesLettersReportsMissingNumbersAndShares) {
+  HymnsTab t;
+  HymnDetailScreen* page = t.openHymn("new", 12);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->dialButton().get_visible());
+  CvNavigator& outer = t.context.outermostNavigator();
+  const auto openDialog = [&]() -> HymnNumberDialog* {
+    page->dialButton().clicked();
+    if (!runUntil([&] { return outer.hasModal() && outer.topModal()->get_mapped(); })) return nullptr;
+    return dynamic_cast<HymnNumberDialog*>(outer.topModal());
+  };
+
+  HymnNumberDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(runUntil([&] { return dialog->field().is_focus(); }));
+  t.w.sendKey(GDK_KEY_a);
+  t.w.sendKey(GDK_KEY_9);
+  dialog->field().set_text("9x9 9");  // pasted text keeps its digits
+  EXPECT_EQ(dialog->field().get_text(), "999");
+  test::saveScreenshot(t.w.window, "hymns_number_dialog");
+  t.w.sendKey(GDK_KEY_Return);
+  ASSERT_TRUE(runUntil([&] { return !outer.hasModal() && t.w.app->toasts().isShowing(); }));
+  EXPECT_EQ(t.w.app->toasts().text(), "No results \u00B7 #999");
+  EXPECT_EQ(t.top<HymnDetailScreen>(), page);
+
+  // A digit string too long for a number, and Cancel, give no result: the page stays.
+  struct Closing {
+    const char* typed;
+    bool cancel;
+  } stays[] = {{"123456789012345678901234567890", false}, {"120", true}, {"", false}};
+  for (const Closing& c : stays) {
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->field().set_text(c.typed);
+    (c.cancel ? dialog->cancelButton() : dialog->goButton()).clicked();
+    ASSERT_TRUE(runUntil([&] { return !outer.hasModal(); }));
+    test::pumpFor(50);
+    EXPECT_EQ(t.top<HymnDetailScreen>(), page) << c.typed;
+  }
+
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->field().set_text("120");
+  dialog->goButton().clicked();
+  HymnDetailScreen* next = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (next = t.top<HymnDetailScreen>()) != page && next && next->get_mapped(); }));
+  EXPECT_EQ(next->hymn().number(), 120);
+  EXPECT_EQ(t.nav().pageCount(), 2);
+
+  next->share();
+  EXPECT_EQ(t.clipboard.last(),
+            "120. Rock of Ages\n\n1.\nRock of Ages, cleft for me,\nLet me hide myself in Thee.\n\n"
+            "[Chorus]\nRock of Ages, cleft for me.\n\n2.\nNot the labours of my hands\nCan fulfil Thy law's demands.\n\n"
+            "3.\nNothing in my hand I bring,\nSimply to Thy cross I cling.");
+}
+
+TEST(HymnsTab, TheEnglishTextHasNoChorusWhenItsEnglishChorusIsEmpty) {
+  HymnsTab t;
+  HymnDetailScreen* page = t.openHymn("new", 14);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->languageToggle().get_visible());
+  EXPECT_EQ(blockIndexes(*page), (std::vector<int>{0, -1, 1, -1}));
+  page->languageSegment("en").clicked();
+  EXPECT_EQ(t.state().hymnLang(), "en");
+  EXPECT_TRUE(page->languageSegment("en").get_active());
+  EXPECT_FALSE(page->languageSegment("sn").get_active());
+  EXPECT_EQ(page->titleLabel().get_text(), "Amazing Grace");
+  EXPECT_EQ(blockIndexes(*page), (std::vector<int>{0, 1}));
+}
+
+TEST(HymnsTab, TheEditorSavesMovesHighlightsRevertsAndBackDiscards) {
+  HymnsTab t;
+  AppState& state = t.state();
+  const std::string key = hymnKey("new", 120);
+  HymnDetailScreen* page = t.openHymn("new", 120);
+  ASSERT_NE(page, nullptr);
+  for (int i : {0, 1, 2, -1}) state.toggleHighlight(key, i);
+
+  // Back discards.
+  page->openEditor();
+  HymnEditScreen* editor = t.waitTop<HymnEditScreen>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->revertButton().get_visible());
+  ASSERT_EQ(editor->verseFields().size(), 3u);
+  editor->titleField().set_text("Changed");
+  t.nav().pop();
+  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+  EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn"));
+
+  page->openEditor();
+  editor = t.waitTop<HymnEditScreen>();
+  ASSERT_NE(editor, nullptr);
+  editor->verseFields()[1]->get_buffer()->set_text("  ");
+  editor->titleField().set_text(" Rock of Ages, Cleft ");
+  test::saveScreenshot(t.w.window, "hymns_editor");
+  t.w.app->theme().overrideDesktopDark(true);
+  test::saveScreenshot(t.w.window, "hymns_editor_dark");
+  t.w.app->theme().overrideDesktopDark(false);
+  editor->saveButton().clicked();
+  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+  EXPECT_TRUE(state.hasHymnEdit("new", 120, "sn"));
+  EXPECT_EQ(page->titleLabel().get_text(), "Rock of Ages, Cleft");
+  EXPECT_TRUE(page->editMark().get_visible());
+  EXPECT_EQ(blockIndexes(*page), (std::vector<int>{0, -1, 1, -1}));
+  EXPECT_TRUE(state.isHighlighted(key, 0));
+  EXPECT_TRUE(state.isHighlighted(key, 1));  // verse 3 moved up
+  EXPECT_FALSE(state.isHighlighted(key, 2));
+  EXPECT_TRUE(state.isHighlighted(key, -1));
+
+  // The list shows the edited title.
+  t.nav().pop();
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  list->field().set_text("cleft");
+  ASSERT_EQ(list->shown().size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(0); }));
+  auto* title = dynamic_cast<Gtk::Label*>(test::findByName(*list->list().rowWidget(0), "hymnRowTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->get_text(), "Rock of Ages, Cleft");
+
+  // Revert: the verse count differed, so the verse highlights go and the chorus one stays.
+  list->openRow(0);
+  page = t.waitTop<HymnDetailScreen>();
+  ASSERT_NE(page, nullptr);
+  page->openEditor();
+  editor = t.waitTop<HymnEditScreen>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->revertButton().get_visible());
+  ASSERT_EQ(editor->verseFields().size(), 2u);
+  editor->revertButton().clicked();
+  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+  EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn"));
+  EXPECT_FALSE(page->editMark().get_visible());
+  EXPECT_EQ(blockIndexes(*page), (std::vector<int>{0, -1, 1, -1, 2, -1}));
+  EXPECT_EQ(blockTints(*page), (std::vector<bool>{false, true, false, true, false, true}));
+}
+
+TEST(HymnsTab, ScreenshotsOfTheHubAndListsInDark) {
+  HymnsTab t(bundleData());
+  t.w.app->theme().overrideDesktopDark(true);
+  ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
+  test::saveScreenshot(t.w.window, "hymns_hub_dark");
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(0); }));
+  test::saveScreenshot(t.w.window, "hymns_list_dark");
+  t.nav().push(*Gtk::make_managed<CisHymnalScreen>(t.context));
+  CisHymnalScreen* cis = t.waitTop<CisHymnalScreen>();
+  ASSERT_NE(cis, nullptr);
+  ASSERT_TRUE(runUntil([&] { return cis->list().isBuilt(0); }));
+  test::saveScreenshot(t.w.window, "hymns_cis_list_dark");
+}
+
+// The presentation of a hymn page, started from its page with full screen through `immersive`.
+struct Presenting {
+  Presenting(const std::string& hymnal, int number, ImmersiveMode* immersive, int width = 560, int height = 900)
+      : t({}, width, height) {
+    HymnPresentationScreen::setSettleMs(0);
+    HymnDetailScreen* page = t.openHymn(hymnal, number);
+    if (page == nullptr) return;
+    page->setImmersiveMode(immersive);
+    page->present();
+    runUntil([&] {
+      screen = dynamic_cast<HymnPresentationScreen*>(&outer().topPage());
+      return screen != nullptr && screen->get_mapped() && screen->get_allocated_height() > 1;
+    });
+  }
+  ~Presenting() { HymnPresentationScreen::setSettleMs(220); }
+  CvNavigator& outer() { return t.context.outermostNavigator(); }
+  void key(guint keyval, bool release = true) { t.w.sendKey(keyval, GdkModifierType(0), release); }
+  bool gone() {
+    return runUntil([&] { return dynamic_cast<HymnPresentationScreen*>(&outer().topPage()) == nullptr; });
+  }
+
+  HymnsTab t;
+  HymnPresentationScreen* screen = nullptr;
+};
+
+TEST(HymnPresentation, KeysMoveOnceAPressStopAtTheEndsAndEscapeRestoresFullScreen) {
+  FakeImmersiveMode immersive(false);
+  Presenting p("new", 120, &immersive);
+  HymnPresentationScreen* s = p.screen;
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(immersive.isFullscreen());
+  EXPECT_NE(p.t.w.app->shell(), nullptr);
+  ASSERT_EQ(s->slideCount(), 6);
+  EXPECT_EQ(s->counter().get_text(), "1 / 6");
+  EXPECT_EQ(s->numberLabel().get_text(), "#120");
+  // The close button takes no focus, and the keys work whatever holds it.
+  s->closeButton().grab_focus();
+  EXPECT_FALSE(s->closeButton().is_focus());
+  for (guint k : {GDK_KEY_Left, GDK_KEY_Up, GDK_KEY_Page_Up, GDK_KEY_KP_Left}) {
+    p.key(k);
+    EXPECT_EQ(s->index(), 0) << k;
+  }
+  struct Step {
+    guint key;
+    int index;
+  } steps[] = {{GDK_KEY_Right, 1},   {GDK_KEY_Down, 2},      {GDK_KEY_Page_Down, 3}, {GDK_KEY_space, 4},
+               {GDK_KEY_KP_Right, 5}, {GDK_KEY_Right, 5},     {GDK_KEY_KP_Page_Down, 5}, {GDK_KEY_KP_Left, 4},
+               {GDK_KEY_Up, 3},      {GDK_KEY_Page_Up, 2},   {GDK_KEY_KP_Up, 1},     {GDK_KEY_KP_Down, 2},
+               {GDK_KEY_KP_Page_Up, 1}, {GDK_KEY_KP_Space, 2}, {GDK_KEY_Left, 1}};
+  for (const Step& step : steps) {
+    p.key(step.key);
+    EXPECT_EQ(s->index(), step.index) << step.key;
+  }
+  EXPECT_EQ(s->counter().get_text(), "2 / 6");
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1; }));
+  // A key held down (presses without a release) moves one slide.
+  p.key(GDK_KEY_Right, false);
+  p.key(GDK_KEY_Right, false);
+  p.key(GDK_KEY_Right, false);
+  EXPECT_EQ(s->index(), 2);
+  p.key(GDK_KEY_Right);  // the last press, then its release
+  EXPECT_EQ(s->index(), 2);
+  p.key(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 3);
+  // F11 leaves and takes full screen; Escape gives back the state found.
+  p.key(GDK_KEY_F11);
+  EXPECT_FALSE(immersive.isFullscreen());
+  p.key(GDK_KEY_F11);
+  EXPECT_TRUE(immersive.isFullscreen());
+  p.key(GDK_KEY_Escape);
+  ASSERT_TRUE(p.gone());
+  EXPECT_FALSE(immersive.isFullscreen());
+  EXPECT_NE(p.t.top<HymnDetailScreen>(), nullptr);
+}
+
+TEST(HymnPresentation, EveryWayOutLeavesFullScreenAsItWas) {
+  for (bool was : {false, true}) {
+    for (int way = 0; way < 3; ++way) {
+      FakeImmersiveMode immersive(was);
+      Presenting p("new", 12, &immersive);
+      ASSERT_NE(p.screen, nullptr);
+      EXPECT_TRUE(immersive.isFullscreen());
+      if (way == 0) {
+        p.screen->closeButton().clicked();
+      } else if (way == 1) {
+        p.t.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);  // system back
+      } else {
+        p.outer().popToRoot();
+      }
+      ASSERT_TRUE(p.gone()) << way;
+      EXPECT_EQ(immersive.isFullscreen(), was) << "way " << way;
+    }
+  }
+}
+
+TEST(HymnPresentationPointer, ZoneClicksAndADragTurnSlides) {
+  FakeImmersiveMode immersive;
+  Presenting p("new", 120, &immersive, 1000, 700);
+  HymnPresentationScreen* s = p.screen;
+  ASSERT_NE(s, nullptr);
+  const double w = s->get_allocated_width();
+  const double h = s->get_allocated_height();
+  test::sendClick(*s, 0.8 * w, h / 2);
+  EXPECT_EQ(s->index(), 1);
+  test::sendClick(*s, 0.32 * w, h / 2);  // the zone's edge belongs to the middle
+  test::sendClick(*s, 0.5 * w, h / 2);
+  test::sendClick(*s, 0.68 * w, h / 2);
+  EXPECT_EQ(s->index(), 1);
+  test::sendClick(*s, 0.1 * w, h / 2);
+  EXPECT_EQ(s->index(), 0);
+  test::sendClick(*s, 0.1 * w, h / 2);  // the first slide: inert
+  EXPECT_EQ(s->index(), 0);
+
+  // A drag with the real pointer from right to left settles on the next slide.
+  HymnPresentationScreen::setSettleMs(220);
+  const Gdk::Point from = test::rootPointOf(*s, 0.8 * w, h / 2);
+  const Gdk::Point to = test::rootPointOf(*s, 0.3 * w, h / 2);
+  test::pointerMoveTo(from.get_x(), from.get_y());
+  test::pointerButton(true);
+  test::pointerGlideTo(to.get_x(), to.get_y());
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() > 0.2; }));
+  test::pointerButton(false);
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
+  EXPECT_EQ(s->index(), 1);
+  EXPECT_EQ(s->counter().get_text(), "2 / 6");
+}
+
+// A touchpad's horizontal scroll over the slides, as GDK hands it over; `stop` marks the
+// fingers lifting.
+void sendHorizontalScroll(Gtk::Widget& widget, double dx, bool stop) {
+  GdkEvent* ev = gdk_event_new(GDK_SCROLL);
+  ev->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  ev->scroll.direction = GDK_SCROLL_SMOOTH;
+  ev->scroll.delta_x = dx;
+  ev->scroll.is_stop = stop;
+  ev->scroll.x = widget.get_allocated_width() / 2.0;
+  ev->scroll.y = widget.get_allocated_height() / 2.0;
+  ev->scroll.time = GDK_CURRENT_TIME;
+  ev->scroll.send_event = TRUE;
+  gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(ev);
+  gdk_event_free(ev);
+}
+
+TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
+  FakeImmersiveMode immersive;
+  Presenting p("new", 120, &immersive, 1000, 700);
+  HymnPresentationScreen* s = p.screen;
+  ASSERT_NE(s, nullptr);
+  // 600 px of a 1000 px wide screen: past halfway, so it settles on the next slide.
+  for (int i = 0; i < 6; ++i) sendHorizontalScroll(*s, 5, false);
+  EXPECT_NEAR(s->pager()->position(), 0.6, 1e-9);
+  sendHorizontalScroll(*s, 0, true);
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
+  EXPECT_EQ(s->index(), 1);
+  // 200 px back and a pause: it settles where it was.
+  for (int i = 0; i < 2; ++i) sendHorizontalScroll(*s, -5, false);
+  EXPECT_NEAR(s->pager()->position(), 0.8, 1e-9);
+  EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
+  EXPECT_EQ(s->index(), 1);
+  // Beyond the ends it stops.
+  for (int i = 0; i < 6; ++i) sendHorizontalScroll(*s, -10, false);
+  EXPECT_EQ(s->pager()->position(), 0);
+  sendHorizontalScroll(*s, 0, true);
+  EXPECT_TRUE(runUntil([&] { return !s->pager()->settling() && s->index() == 0; }));
+}
+
+TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
+  FakeImmersiveMode immersive;
+  HymnsTab edited;
+  edited.state().setHymnEdit("new", 12, "sn", HymnText(u"Edited", {u"Only verse, edited"}, u""));
+  HymnPresentationScreen::setSettleMs(0);
+  HymnDetailScreen* page = edited.openHymn("new", 12);
+  ASSERT_NE(page, nullptr);
+  page->setImmersiveMode(&immersive);
+  page->present();
+  HymnPresentationScreen* s = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    s = dynamic_cast<HymnPresentationScreen*>(&edited.context.outermostNavigator().topPage());
+    return s != nullptr && s->get_mapped();
+  }));
+  ASSERT_EQ(s->slideCount(), 1);
+  EXPECT_EQ(s->slides()[0].text(), u"Only verse, edited");
+  EXPECT_EQ(s->counter().get_text(), "1 / 1");
+  HymnPresentationScreen::setSettleMs(220);
+
+  struct Size {
+    int width, height;
+    bool compact;
+    double body, label;
+    const char* shot;
+  } sizes[] = {{800, 360, true, 20, 12, "hymns_slides_800x360"}, {1920, 1080, false, 30, 16, "hymns_slides_1920x1080"}};
+  for (const Size& size : sizes) {
+    Presenting p("new", 120, &immersive, size.width, size.height);
+    ASSERT_NE(p.screen, nullptr);
+    EXPECT_EQ(p.screen->geometry().compact, size.compact) << size.height;
+    EXPECT_EQ(p.screen->geometry().bodySize, size.body);
+    EXPECT_EQ(p.screen->geometry().labelSize, size.label);
+    p.key(GDK_KEY_Right);
+    test::saveScreenshot(p.t.w.window, size.shot);
+  }
+}
+
+TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
+  FakeImmersiveMode immersive;
+  HymnsTab t;
+  t.state().setHymnEdit("new", 3, "sn", HymnText(u"Blank", {}, u"  "));
+  HymnDetailScreen* page = t.openHymn("new", 3);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->blocks().empty());
+  page->setImmersiveMode(&immersive);
+  page->present();
+  HymnPresentationScreen* s = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
+    return s != nullptr && s->get_mapped();
+  }));
+  EXPECT_EQ(s->slideCount(), 0);
+  EXPECT_EQ(s->pager(), nullptr);
+  EXPECT_EQ(s->emptyMark().get_text(), "\u2014");
+  EXPECT_FALSE(s->counter().get_visible());
+  EXPECT_EQ(s->counter().get_text(), "");
+  t.w.sendKey(GDK_KEY_Right);
+  test::sendClick(*s, s->get_allocated_width() * 0.9, 100);
+  EXPECT_EQ(s->index(), 0);
+}
+
+// Under a real window manager the window goes full screen and comes back to its size. It runs
+// alone (with the pointer cases): a window manager on the display takes every window there.
+TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
+  if (!Glib::find_program_in_path("openbox").size()) GTEST_SKIP() << "openbox is not installed";
+  test::ChildProcess wm;
+  ASSERT_TRUE(wm.start({Glib::find_program_in_path("openbox"), "--sm-disable"}));
+  HymnsTab t({}, 560, 700);
+  // The window manager has taken the window once it frames it (its frame extents are set).
+  ASSERT_TRUE(runUntil([&] {
+    GdkWindow* w = t.w.window.get_window() ? t.w.window.get_window()->gobj() : nullptr;
+    if (w == nullptr) return false;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(w, &frame);
+    return frame.width > t.w.window.get_allocated_width() || frame.height > t.w.window.get_allocated_height();
+  }));
+  HymnPresentationScreen::setSettleMs(0);
+  HymnDetailScreen* page = t.openHymn("new", 12);
+  ASSERT_NE(page, nullptr);
+  const int width = t.w.window.get_allocated_width();
+  page->present();
+  const int screenWidth = t.w.window.get_screen()->get_width();
+  EXPECT_TRUE(runUntil([&] {
+    return (t.w.window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN) != 0 &&
+           t.w.window.get_allocated_width() == screenWidth;
+  }));
+  t.w.sendKey(GDK_KEY_Escape);
+  EXPECT_TRUE(runUntil([&] {
+    return (t.w.window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN) == 0 &&
+           t.w.window.get_allocated_width() == width;
+  }));
+  HymnPresentationScreen::setSettleMs(220);
+}
+
+}  // namespace
+}  // namespace cv
