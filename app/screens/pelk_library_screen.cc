@@ -72,6 +72,7 @@ PelkLibraryScreen::PelkLibraryScreen(ScreenContext& context)
   _count.set_margin_top(4);
   _count.set_margin_bottom(4);
   _below.pack_start(_count, Gtk::PACK_SHRINK);
+  cvBindPagePadding(_below, CvInsets{16, 0, 16, 0});
   _below.show_all();
 
   list().set_name("pelkLibraryList");
