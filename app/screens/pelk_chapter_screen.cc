@@ -10,6 +10,7 @@
 #include "platform/frame_scheduler.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
+#include "screens/pelk_page_keys.h"
 #include "share_gtk.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
@@ -113,6 +114,9 @@ PelkChapterScreen::PelkChapterScreen(ScreenContext& context, Options options)
   show_all();
   _stack.set_visible_child(_state);
 
+  pelkBindPageKeys(*this, *_swipe, [this] {
+    return _host != nullptr ? _host->list().vadjustment() : Glib::RefPtr<Gtk::Adjustment>();
+  });
   const Future<BookPtr> future = _context.state.repo().pelkLibrary().book(_code);
   if (future.isReady()) {
     _loaded(future.hasValue() ? future.value() : nullptr);

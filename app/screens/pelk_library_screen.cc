@@ -6,6 +6,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
+#include "screens/pelk_page_keys.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_layout.h"
 #include "widgets/search_header.h"
@@ -71,6 +72,7 @@ PelkLibraryScreen::PelkLibraryScreen(ScreenContext& context)
   _count.set_margin_top(4);
   _count.set_margin_bottom(4);
   _below.pack_start(_count, Gtk::PACK_SHRINK);
+  cvBindPagePadding(_below, CvInsets{16, 0, 16, 0});
   _below.show_all();
 
   list().set_name("pelkLibraryList");
@@ -93,6 +95,7 @@ PelkLibraryScreen::PelkLibraryScreen(ScreenContext& context)
   };
   o.below = [this](bool compact) { return compact ? SearchHeaderScaffold::Views{} : SearchHeaderScaffold::Views{&_below}; };
   useSearchHeader(std::move(o));
+  pelkBindPageKeys(*this, list(), [this] { return list().vadjustment(); });
   show_all();
   _rebuild();
 }
