@@ -10,7 +10,6 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
     {"HymnalsHubScreen", "hymns"},
     {"SabbathSchoolScreen", "lesson"},
-    {"PlansScreen", "readingPlans"},
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},
     {"PelkLibraryScreen", "pelkLibrary"},
