@@ -8,6 +8,7 @@
 #include "data/plans.h"
 #include "data/repository.h"
 #include "l10n.h"
+#include "platform/fonts.h"
 #include "routes/screen_registry.h"
 #include "screens/plan_run.h"
 #include "screens/plan_run_model.h"
@@ -67,6 +68,7 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
       _plan(std::move(plan)),
       _menuButton(kDotsGlyph, L::get("more"), CvIconFont::phosphorRegular, CvAppBar::kIconSize) {
   set_name("PlanDetailScreen");
+  planBindPageKeys(*this);
   appBar().titleLabel().set_ellipsize(Pango::ELLIPSIZE_END);
   appBar().titleLabel().set_lines(1);
   _menuButton.set_name("planMenu");
@@ -173,6 +175,7 @@ void PlanDetailScreen::_rebuildHeader() {
   }
   if (h.enrolled) {
     Gtk::Label& status = planLabel(h.status, {"cv-title-medium"}, 2);
+    status.set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
     status.set_name("planStatus");
     status.set_margin_top(8);
     _cardRows->append(status);
@@ -321,11 +324,13 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_name("planDayChip");
     button->get_style_context()->add_class("cv-chip");
-    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
-    inner->set_margin_start(6);
-    inner->pack_start(*Gtk::make_managed<CvIcon>(kSmallBookGlyph, CvIconFont::phosphorRegular, 14), Gtk::PACK_SHRINK);
-    inner->pack_start(*Gtk::make_managed<Gtk::Label>(chip.label), Gtk::PACK_SHRINK);
-    button->add(*inner);
+    button->set_halign(Gtk::ALIGN_START);
+    // One label: the chip pads each label it holds, which would part a separate icon from its text.
+    auto* caption = Gtk::make_managed<Gtk::Label>();
+    caption->set_markup("<span font_family=\"" + std::string(fonts::kPhosphorRegular) + "\" size=\"small\">" +
+                        Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() + "</span>  " +
+                        Glib::Markup::escape_text(chip.label).raw());
+    button->add(*caption);
     button->signal_clicked().connect([this, run = chip.run] { _open(_row.day, run); });
     button->show_all();
     _chipBox.add(*button);
@@ -378,10 +383,17 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Theme& theme = cvThemeOf(*this);
   const double w = get_allocated_width(), h = get_allocated_height();
   cr->save();
-  planRoundedPath(cr, 0, 0, w, h, 12);
-  const Rgb fill = _row.isNext ? theme.colors.primaryContainer : theme.colors.surfaceContainerLow;
-  Gdk::Cairo::set_source_rgba(cr, cvRgba(fill, _row.isNext ? 0.35 : 1.0));
-  cr->fill();
+  // The next day's box is tinted; the others are outlined.
+  if (_row.isNext) {
+    planRoundedPath(cr, 0, 0, w, h, 12);
+    Gdk::Cairo::set_source_rgba(cr, cvRgba(theme.colors.primaryContainer, 0.35));
+    cr->fill();
+  } else {
+    planRoundedPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
+    Gdk::Cairo::set_source_rgba(cr, cvRgba(tokensOf(theme).border));
+    cr->set_line_width(1);
+    cr->stroke();
+  }
   cr->restore();
   return Gtk::EventBox::on_draw(cr);
 }

@@ -47,7 +47,6 @@ Gtk::Label& kicker(const std::string& label, std::optional<Rgb> color) {
   auto* k = Gtk::make_managed<Gtk::Label>();
   k->get_style_context()->add_class("cv-kicker");
   k->set_xalign(0);
-  k->set_ellipsize(Pango::ELLIPSIZE_END);
   if (color) {
     k->set_markup(planColoredMarkup(upper(label), *color));
   } else {
@@ -74,6 +73,7 @@ void pushPlanDetail(ScreenContext& context, const PlanDef& plan) {
 
 PlansScreen::PlansScreen(ScreenContext& context) : CvListPage(L::get("readingPlans")), _context(context) {
   set_name("PlansScreen");
+  planBindPageKeys(*this);
   list().set_name("plansList");
   setRows([this](int i) { return _build(i); });
   setListInsets(4, 24);
