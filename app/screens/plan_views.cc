@@ -112,6 +112,9 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
   const double top = y + 4, boxHeight = height - 8;
   planRoundedPath(cr, x, top, width, boxHeight, kRadius);
   cr->clip();
+  // The group colour under the picture, which may be partly transparent.
+  setRgb(cr, paint.color);
+  cr->paint();
   if (paint.image && paint.image->get_width() > 0 && paint.image->get_height() > 0) {
     const double scale = std::max(width / paint.image->get_width(), boxHeight / paint.image->get_height());
     cr->save();
@@ -120,9 +123,6 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
     Gdk::Cairo::set_source_pixbuf(cr, paint.image, 0, 0);
     cr->paint();
     cr->restore();
-  } else {
-    setRgb(cr, paint.color);
-    cr->paint();
   }
   auto shade = Cairo::LinearGradient::create(x, 0, x + width, 0);
   shade->add_color_stop_rgba(0, 0, 0, 0, 0.62);

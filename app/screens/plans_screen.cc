@@ -11,6 +11,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/picture_loader.h"
 
 namespace cv {
 namespace {
@@ -415,6 +416,20 @@ bool PlansScreen::_underPinned() const {
   return under;
 }
 
-void PlansScreen::_loadImages() {}
+void PlansScreen::_loadImages() {
+  for (const auto& [group, path] : {std::pair{PlanGroup::bible, "assets/tiles/tile-bible.png"},
+                                    std::pair{PlanGroup::pelk, "assets/tiles/tile-lesson.png"}}) {
+    // At its own size: the heading scales it to cover whatever width the list has.
+    loadPicture(_context, path, 0, 0).onComplete(*this, [this, group](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+      if (!f.hasValue() || !f.value()) return;
+      _images[group] = f.value();
+      list().forEachBuilt([&](int, Gtk::Widget& row) {
+        auto* heading = dynamic_cast<PlanGroupHeading*>(&row);
+        if (heading != nullptr && row.get_name() == "pinned-" + keyWordOf(group)) heading->setImage(f.value());
+      });
+      list().queue_draw();
+    });
+  }
+}
 
 }  // namespace cv
