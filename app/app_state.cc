@@ -374,6 +374,10 @@ const HighlightMap& AppState::highlights() const { return _annotations->highligh
 const WordMarkMap& AppState::wordHighlights() const { return _annotations->wordHighlights(); }
 const VerseBookmarkMap& AppState::verseBookmarks() const { return _annotations->verseBookmarks(); }
 const NoteMap& AppState::notes() const { return _annotations->notes(); }
+void AppState::forEachNoteUnder(std::string_view prefix,
+                                const std::function<void(const std::string&, const RichNote&)>& f) const {
+  _annotations->forEachNoteUnder(prefix, f);
+}
 
 const Highlight* AppState::highlightAt(const std::string& key, int index) const {
   return _annotations->highlightAt(key, index);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,9 @@ class AppState : public sigc::trackable {
   // The note's text (UTF-16), spans joined.
   std::optional<std::u16string> noteFor(const std::string& noteKey) const;
   bool hasNote(const std::string& noteKey) const;
+  // Each note whose key starts with `prefix`, in key order, found through a sorted index.
+  void forEachNoteUnder(std::string_view prefix,
+                        const std::function<void(const std::string& key, const RichNote& note)>& f) const;
 
   void setHighlight(const std::string& key, int index);
   void toggleHighlight(const std::string& key, int index);

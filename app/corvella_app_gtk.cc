@@ -131,6 +131,7 @@ ScreenContext CorvellaApp::screenContext(CvNavigator& navigator) {
       .frames = _frames,
       .timers = _timers,
       .bundle = _assets,
+      .userDirs = _options.userDirs != nullptr ? *_options.userDirs : _systemUserDirs,
   };
 }
 

@@ -20,6 +20,7 @@
 #include "platform/prefs_store.h"
 #include "platform/timer.h"
 #include "platform/url_launcher.h"
+#include "platform/user_dirs.h"
 #include "routes/screen_context.h"
 
 namespace cv {
@@ -54,6 +55,8 @@ class CorvellaApp : public Gtk::Overlay {
     // Tests only: the desktop's colour scheme in place of the settings portal's. It must
     // outlive the app.
     ColorSchemeSource* colorScheme = nullptr;
+    // Tests only: the user's folders in place of the desktop's. It must outlive the app.
+    const UserDirs* userDirs = nullptr;
     // Once the shell shows, ready the reader's fonts and the primary Bible's words in idle time
     // (ReaderWarmup). The app's entry turns it on; tests and benchmarks that build the app see
     // only the work they cause unless they ask for it.
@@ -96,6 +99,7 @@ class CorvellaApp : public Gtk::Overlay {
   SystemClipboard _clipboard;
   GlibTimerSource _timers;
   FileAssetBundle _assets;
+  SystemUserDirs _systemUserDirs;
   GtkFrameScheduler _frames;
   GioMemoryPressure _memory;
   WindowLifecycle _lifecycle;

@@ -381,6 +381,14 @@ const std::vector<L::Entry>& table() {
     {"faqNoteA", "Tap the note icon in the top bar of any hymn, lesson or belief, write your note and Save."},
     {"faqOfflineQ", "Does the app work offline?"},
     {"faqOfflineA", "Yes. All content is stored on your device and works without an internet connection."},
+    // The library of books.
+    {"pelkYearLabel", "Published"},
+
+    // The devotional, beliefs and the doctrine course.
+    {"lessonNotFound", "Lesson not found"},
+    {"beliefsShareCredit",
+     "Sample statements written for this app, not the official text of any church body. Corvella "
+     "is an independent app, not affiliated with or endorsed by any church body."},
   };
   return kTable;
 }

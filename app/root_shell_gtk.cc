@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/frame_scheduler.h"
 #include "platform/future.h"
+#include "screens/plan_run.h"
 #include "screens/shell_routes.h"
 #include "routes/screen_registry.h"
 #include "widgets/cv_bottom_sheet.h"
@@ -115,13 +116,8 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   _warningWatch = _state.select<bool>([](const AppState& s) { return s.storageWarning(); },
                                       [this](const bool&) { _updateChrome(); });
 
-  _planRunOpener = [](ScreenContext& stack, const PlanDef&, const ChapterRun& run, int) {
-    if (run.book > 0) {
-      openScreen("BibleReaderScreen", stack,
-                 {{"book", std::to_string(run.book)}, {"chapter", std::to_string(run.fromChapter)}});
-    } else {
-      openScreen("ChapterReaderScreen", stack);
-    }
+  _planRunOpener = [](ScreenContext& stack, const PlanDef& plan, const ChapterRun& run, int day) {
+    openPlanRun(stack, plan, run, day);
   };
   // A reminder set before the shell existed is taken as well.
   _reminderWatch = _state.listen([this] { _watchReminder(); });

@@ -401,6 +401,21 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
            ";\n  border-color: " + h(c.primary) + ";\n");
   rule("scale trough highlight, progressbar progress",
        "  background-color: " + h(c.primary) + ";\n  border-color: " + h(c.primary) + ";\n");
+
+  // The library of books: code and chapter badges, the reader's header and footer.
+  rule(".cv-pelk-badge", "  background-color: " + h(c.primaryContainer) + ";\n  color: " + h(c.onPrimaryContainer) +
+                             ";\n  border-radius: 999px;\n  font-weight: 700;\n");
+  rule(".cv-pelk-badge.cv-pelk-divider", "  background-color: " + h(c.surfaceContainerHighest) + ";\n  color: " +
+                                             h(t.muted) + ";\n");
+  rule(".cv-pelk-number", "  background-color: " + h(c.surfaceContainerHigh) + ";\n  color: " + h(c.onSurface) +
+                              ";\n  border-radius: 999px;\n  font-size: " + fs(12) + ";\n");
+  rule(".cv-pelk-kicker", "  font-size: " + fs(12) + ";\n  font-weight: 700;\n  letter-spacing: " + px(1.2 * s) +
+                              ";\n  color: " + h(c.secondary) + ";\n");
+  rule(".cv-pelk-chapter-title", "  font-size: " + fs(24) + ";\n  font-weight: 800;\n");
+  rule(".cv-pelk-book-title", "  font-size: " + fs(24) + ";\n  font-weight: 800;\n");
+  rule(".cv-pelk-section-title", "  color: " + h(c.primary) + ";\n  font-weight: 700;\n");
+  rule(".cv-pelk-end-of-day", "  color: " + h(c.secondary) + ";\n  font-weight: 700;\n");
+  rule(".cv-pelk-credit", "  font-size: " + fs(12.5) + ";\n  color: " + h(t.muted) + ";\n");
   return css;
 }
 

@@ -164,6 +164,9 @@ struct Window {
   // Frames in which the list drew itself at a new offset: what a user sees move. A frame of
   // the clock that draws nothing, or draws the list where it was, is not one.
   bool listDrew = false;
+  int drewFrames = 0;             // frames painted in which the list drew with units built
+  Clock::time_point drewPaintAt;  // the after-paint of the last such frame
+  double drewPaintCpu = 0;        // the UI thread's CPU clock then, ms
   double shownOffset = -1;
   int shown = 0;
   Clock::time_point shownAt;
@@ -217,6 +220,11 @@ struct Window {
                        const double cpu = cv::bench::threadCpuMs();
                        w->lastFrameCpu = cpu - w->cpuAtBefore;
                        ++w->painted;
+                       if (w->listDrew && w->host && !w->host->selection().builtUnits().empty()) {
+                         ++w->drewFrames;
+                         w->drewPaintAt = Clock::now();
+                         w->drewPaintCpu = cpu;
+                       }
                        if (w->printFrames) {
                          std::fprintf(stderr,
                                       "frame +%6.2f  wall %6.2f  cpu %6.2f (update %5.2f layout %5.2f paint %5.2f "
@@ -291,22 +299,28 @@ Window& window() {
   return *w;
 }
 
-// Push the 176-unit host to the first frame that shows it laid out: on a scrolled column of
-// every unit (lazy:0) or on the lazy list (lazy:1).
+// Push the 176-unit host to the end of the first frame that paints it laid out: on a scrolled
+// column of every unit (lazy:0) or on the lazy list (lazy:1). The time runs from the push to
+// that frame's after-paint; the counter `cpu` is the UI thread's CPU time in that span, which
+// leaves out the wait for the frame clock's tick (the machine's load sways the wall time).
 void BM_OpenPsalm119HostToFrame(benchmark::State& state) {
   Window& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
   const auto mode = state.range(0) != 0 ? ChapterHost::Mode::lazyChapter : ChapterHost::Mode::longChapter;
+  double cpuTotal = 0;
   for (auto _ : state) {
+    const int drew = w.drewFrames;
     const auto start = Clock::now();
+    const double cpuStart = cv::bench::threadCpuMs();
     w.open(mode);
-    if (!pumpUntil([&] { return !w.host->selection().builtUnits().empty(); })) {
-      return state.SkipWithError("the host did not lay out");
+    if (!pumpUntil([&] { return w.drewFrames > drew; })) {
+      return state.SkipWithError("the host did not paint");
     }
-    w.nextFrame();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(w.drewPaintAt - start).count());
+    cpuTotal += w.drewPaintCpu - cpuStart;
     w.close();
   }
+  state.counters["cpu_ms"] = benchmark::Counter(cpuTotal, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenPsalm119HostToFrame)->ArgName("lazy")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

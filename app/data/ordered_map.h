@@ -2,7 +2,9 @@
 // the stored user collections need (a decoded map keeps the order it was written in).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <list>
@@ -37,10 +39,15 @@ class OrderedMap {
   ~OrderedMap() = default;
 
   std::size_t size() const { return _entries.size(); }
+  // Changes whenever a key is added or removed (a value assigned in place leaves it alone).
+  // Revisions are unique across the maps of one type, so a view cached from one map's keys
+  // can tell when it is out of date, whatever was assigned to the map since.
+  std::uint64_t keyRevision() const { return _keyRevision; }
   bool empty() const { return _entries.empty(); }
   void clear() {
     _entries.clear();
     _index.clear();
+    touchKeys();
   }
 
   iterator begin() { return _entries.begin(); }
@@ -108,11 +115,13 @@ class OrderedMap {
     if (it == _index.end()) return false;
     _entries.erase(it->second);
     _index.erase(it);
+    touchKeys();
     return true;
   }
 
   iterator erase(const_iterator pos) {
     _index.erase(pos->first);
+    touchKeys();
     return _entries.erase(pos);
   }
 
@@ -129,6 +138,7 @@ class OrderedMap {
         ++it;
       }
     }
+    if (n > 0) touchKeys();
     return n;
   }
 
@@ -142,16 +152,24 @@ class OrderedMap {
     _entries.emplace_back(key, std::move(value));
     auto last = std::prev(_entries.end());
     _index.emplace(key, last);
+    touchKeys();
     return last->second;
   }
 
   void reindex() {
     _index.clear();
     for (auto it = _entries.begin(); it != _entries.end(); ++it) _index.emplace(it->first, it);
+    touchKeys();
+  }
+
+  void touchKeys() {
+    static std::atomic<std::uint64_t> next{1};
+    _keyRevision = next.fetch_add(1, std::memory_order_relaxed);
   }
 
   Entries _entries;
   std::unordered_map<K, iterator, Hash> _index;
+  std::uint64_t _keyRevision = 0;
 };
 
 }  // namespace cv

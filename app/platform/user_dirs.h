@@ -25,19 +25,4 @@ class SystemUserDirs final : public UserDirs {
   std::string home() const override;
 };
 
-// Fixed folders for tests.
-class FixedUserDirs final : public UserDirs {
- public:
-  FixedUserDirs(std::string downloads, std::string documents, std::string home)
-      : _downloads(std::move(downloads)), _documents(std::move(documents)), _home(std::move(home)) {}
-  std::string downloads() const override { return _downloads; }
-  std::string documents() const override { return _documents; }
-  std::string home() const override { return _home; }
-
- private:
-  std::string _downloads;
-  std::string _documents;
-  std::string _home;
-};
-
 }  // namespace cv

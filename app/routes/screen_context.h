@@ -14,6 +14,7 @@ class CvToastHost;
 class FrameScheduler;
 class TimerSource;
 class UrlLauncher;
+class UserDirs;
 
 // Main thread only. A screen keeps its own copy for its whole life; everything referred to is
 // owned by the app root (or the test) and outlives every screen.
@@ -32,6 +33,8 @@ struct ScreenContext {
   TimerSource& timers;
   // The app's bundled assets (pictures, licence texts); any thread may read it.
   AssetBundle& bundle;
+  // The user's downloads, documents and home folders.
+  const UserDirs& userDirs;
 
   // The outermost stack above `navigator` (itself when there is none): sheets and dialogs that
   // cover the whole window, tab bar included, are presented there.

@@ -12,12 +12,10 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"SabbathSchoolScreen", "lesson"},
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},
-    {"PelkLibraryScreen", "pelkLibrary"},
     {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
     // Opened by reminders.
     {"DevotionalDayScreen", "devotional"},
-    {"ChapterReaderScreen", "todaysReading"},
 };
 
 }  // namespace

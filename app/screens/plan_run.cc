@@ -2,11 +2,13 @@
 #include "screens/plan_run.h"
 
 #include "app_state.h"
+#include "data/plans.h"
 #include "data/repository.h"
 #include "l10n.h"
 #include "routes/screen_registry.h"
 #include "screens/plan_run_model.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_toast_host.h"
 
 namespace cv {
 
@@ -17,6 +19,17 @@ Future<void> openPlanRun(ScreenContext& context, const PlanDef& plan, const Chap
   Gtk::Widget* page = buildScreen(route->screen, context, route->args);
   if (page == nullptr) return Future<void>::ready();
   return context.navigator.pushUntilPopped(*page);
+}
+
+void startPelkBookPlan(ScreenContext& context, const PelkBookRef& book) {
+  const std::optional<PlanDef> plan = pelkPlanFor(book);
+  if (!plan) return;
+  if (!context.state.startPlan(*plan)) {
+    context.toasts.hideCurrent();
+    context.toasts.show(L::get("plansFull"));
+    return;
+  }
+  openScreen("PlanDetailScreen", context, {{"plan", plan->id}});
 }
 
 }  // namespace cv

@@ -22,6 +22,7 @@ ScreenContext ScreenContext::on(CvNavigator& other) const {
       .frames = frames,
       .timers = timers,
       .bundle = bundle,
+      .userDirs = userDirs,
   };
 }
 

@@ -221,6 +221,23 @@ bool Annotations::setVerseBookmarks(const std::string& key, const std::vector<in
   return true;
 }
 
+void Annotations::forEachNoteUnder(std::string_view prefix,
+                                   const std::function<void(const std::string&, const RichNote&)>& f) const {
+  if (!_sortedNoteKeysBuilt || _sortedNoteKeysRevision != _notes.keyRevision()) {
+    _sortedNoteKeys.clear();
+    _sortedNoteKeys.reserve(_notes.size());
+    for (const auto& [key, _] : _notes) _sortedNoteKeys.push_back(key);
+    std::sort(_sortedNoteKeys.begin(), _sortedNoteKeys.end());
+    _sortedNoteKeysRevision = _notes.keyRevision();
+    _sortedNoteKeysBuilt = true;
+  }
+  auto it = std::lower_bound(_sortedNoteKeys.begin(), _sortedNoteKeys.end(), prefix,
+                             [](const std::string& key, std::string_view p) { return std::string_view(key) < p; });
+  for (; it != _sortedNoteKeys.end() && std::string_view(*it).starts_with(prefix); ++it) {
+    if (const RichNote* note = _notes.get(*it)) f(*it, *note);
+  }
+}
+
 bool Annotations::setRichNote(const std::string& noteKey, const std::optional<RichNote>& note) {
   if (!note || note->isEmpty()) {
     if (!_notes.erase(noteKey)) return false;

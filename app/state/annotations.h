@@ -2,7 +2,10 @@
 // with their queries, their mutators and their stored forms.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,10 @@ class Annotations {
   // Whether the chapter holds a bookmarked verse.
   bool hasVerseBookmarks(const std::string& key) const;
   const RichNote* richNote(const std::string& noteKey) const { return _notes.get(noteKey); }
+  // Calls `f` for each note whose key starts with `prefix`, in key order: a lookup in a sorted
+  // index of the keys (rebuilt after keys were added or removed), not a walk over every note.
+  void forEachNoteUnder(std::string_view prefix,
+                        const std::function<void(const std::string& key, const RichNote& note)>& f) const;
 
   bool setHighlightRange(const std::string& key, const std::vector<int>& indexes,
                          const std::optional<std::string>& color, std::optional<HighlightStyle> style);
@@ -63,6 +70,9 @@ class Annotations {
   WordMarkMap _wordHighlights;
   VerseBookmarkMap _verseBookmarks;
   NoteMap _notes;
+  mutable std::vector<std::string> _sortedNoteKeys;
+  mutable std::uint64_t _sortedNoteKeysRevision = 0;
+  mutable bool _sortedNoteKeysBuilt = false;
 };
 
 }  // namespace cv

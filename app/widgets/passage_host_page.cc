@@ -26,11 +26,14 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       _context(context),
       _listed(std::move(setup.units)),
+      _look(std::move(setup.look)),
       _texts(std::move(texts)),
       _selection(
           _controller, [this](int unit) { return textOf(unit); }, [this] { return units(); }),
       _scope(_context, _selection, std::move(setup.info), std::move(setup.openRef)) {
   set_name("passage-host");
+  _linkAccent = Rgba{tokensOf(_context.theme.theme()).accent};
+  _context.theme.signal_changed().connect(sigc::mem_fun(*this, &PassageHostPage::_themeChanged));
   Gtk::Widget* body = nullptr;
   if (setup.body == Body::lazyList) {
     _list = std::make_unique<CvLazyList>();
@@ -38,10 +41,11 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     _list->set_vexpand(true);
     _list->setBuilder([this](int row) -> std::unique_ptr<Gtk::Widget> {
       if (row < 0 || row >= static_cast<int>(_rowUnits.size()) || !_texts.count(_rowUnits[row])) return nullptr;
-      std::unique_ptr<PassageText> view = _newUnit(_rowUnits[row]);
+      const int unit = _rowUnits[row];
+      std::unique_ptr<PassageText> view = _newUnit(unit);
       view->set_margin_start(kSideInset);
       view->set_margin_end(kSideInset);
-      view->set_margin_bottom(kUnitSpacing);
+      view->set_margin_bottom(_look ? _look(unit).spaceBelow : kUnitSpacing);
       return view;
     });
     CvLazyList& list = *_list;
@@ -114,12 +118,26 @@ std::vector<int> PassageHostPage::units() const {
   return out;
 }
 
+Span PassageHostPage::_unitSpan(int unit, const SpanStyle& style) {
+  _linkAccent = Rgba{tokensOf(_context.theme.theme()).accent};
+  return proseLinkSpan(_context.state.repo().bibleBooks(), _texts.at(unit), style, _linkAccent, true,
+                       [this](const RefMatch& ref) { _scope.openRef(ref); });
+}
+
 std::unique_ptr<PassageText> PassageHostPage::_newUnit(int unit) {
-  const std::u16string& text = _texts.at(unit);
-  const Rgba accent{tokensOf(_context.theme.theme()).accent};
-  Span span = proseLinkSpan(_context.state.repo().bibleBooks(), text, SpanStyle{}, accent, true,
-                            [this](const RefMatch& ref) { _scope.openRef(ref); });
-  return std::make_unique<PassageText>(unit, text, std::move(span));
+  UnitLook look = _look ? _look(unit) : UnitLook{};
+  Span span = _unitSpan(unit, look.style);
+  return std::make_unique<PassageText>(unit, _texts.at(unit), std::move(span), std::move(look.matches));
+}
+
+// The links carry the accent of the theme they were made in: a new brightness remakes them.
+void PassageHostPage::_themeChanged() {
+  if (Rgba{tokensOf(_context.theme.theme()).accent} == _linkAccent) return;
+  for (PassageText* view : _scope.unitViews()) {
+    if (_texts.count(view->unit()) == 0) continue;
+    const UnitLook look = _look ? _look(view->unit()) : UnitLook{};
+    view->setSpan(_unitSpan(view->unit(), look.style));
+  }
 }
 
 PassageText& PassageHostPage::makeUnit(int unit) { return *Gtk::manage(_newUnit(unit).release()); }

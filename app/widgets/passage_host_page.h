@@ -36,6 +36,11 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
     // A lazy list with one row per listed unit, built near the viewport only (long texts).
     lazyList,
   };
+  struct UnitLook {
+    SpanStyle style;
+    std::vector<TextRange> matches;
+    int spaceBelow = 14;
+  };
   struct Setup {
     // The scope's item key, edition, title and unit-to-index mapping.
     PassageInfo info;
@@ -48,6 +53,9 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
     std::function<std::vector<int>()> units;
     // Where a tapped reference goes; none opens the reader screen at it.
     BibleRefOpener openRef;
+    // The look of a unit's view: its base style, the ranges tinted as matches and the space
+    // below it in the lazy list; none gives the plain style and the usual space.
+    std::function<UnitLook(int unit)> look;
   };
 
   // `texts`: unit -> its plain text (UTF-16), exactly as its view shows it.
@@ -93,10 +101,13 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
 
  private:
   std::unique_ptr<PassageText> _newUnit(int unit);
+  Span _unitSpan(int unit, const SpanStyle& style);
+  void _themeChanged();
   void _holdSelectedRow();
 
   ScreenContext _context;
   std::function<std::vector<int>()> _listed;
+  std::function<UnitLook(int)> _look;
   PassageScrollController _controller;
   std::map<int, std::u16string> _texts;
   PassageSelection _selection;
@@ -115,6 +126,7 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   PassageSelectionHandles _handles{_stack};
   PassageNotifier::Listener _holdListener;
   bool _disposed = false;
+  Rgba _linkAccent;  // the accent the units' links were made in
 };
 
 }  // namespace cv

@@ -217,6 +217,12 @@ void PassageText::_selectionChanged() {
   _followLink(sel);
 }
 
+void PassageText::setSpan(Span span) {
+  assert(spanText(span) == _plain && "a passage unit's span must spell its text");
+  _span = std::move(span);
+  restyle();
+}
+
 void PassageText::restyle() {
   if (!_scope) {
     _shownSelection.reset();

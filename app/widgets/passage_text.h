@@ -43,6 +43,9 @@ class PassageText : public Gtk::Overlay {
 
   // Re-derives every overlay from the selection and the state and lays the text out again.
   void restyle();
+  // Shows a new span of the same text (links recoloured for a new theme, say). It must spell
+  // the unit's text exactly.
+  void setSpan(Span span);
   // The scope's state changed: lays the text out again only when what it shows differs.
   void stateChanged();
   // The scope is going away before this view: forget it.

@@ -42,12 +42,12 @@ SpanStyle passageMatchStyle(const Theme& theme) {
 std::vector<PassageNote> passageNotesIn(const AppState& state, const std::string& itemKey) {
   const std::string prefix = itemKey + ":";
   std::vector<PassageNote> out;
-  for (const auto& [key, note] : state.notes()) {
-    if (!std::string_view(key).starts_with(prefix) || note.isEmpty()) continue;
+  state.forEachNoteUnder(prefix, [&](const std::string& key, const RichNote& note) {
+    if (note.isEmpty()) return;
     auto anchor = NoteAnchor::parse(std::string_view(key).substr(prefix.size()));
-    if (!anchor || !anchor->hasOffsets()) continue;
+    if (!anchor || !anchor->hasOffsets()) return;
     out.push_back(PassageNote{key, note, *anchor});
-  }
+  });
   std::stable_sort(out.begin(), out.end(), [](const PassageNote& x, const PassageNote& y) {
     return x.anchor.compareTo(y.anchor) < 0;
   });

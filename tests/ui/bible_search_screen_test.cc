@@ -199,7 +199,8 @@ TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
                         .clock = tab.clock,
                         .frames = frames,
                         .timers = tab.timers,
-                        .bundle = tab.bundle};
+                        .bundle = tab.bundle,
+                        .userDirs = tab.userDirs};
   auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", context));
   ASSERT_NE(s, nullptr);
   s->add_destroy_notify_callback(&closed, [](void* data) -> void* {
@@ -336,9 +337,17 @@ TEST(BibleSearchScreen, ChipsAndCountLineOnAWideWindow) {
   auto* s = dynamic_cast<BibleSearchScreen*>(openScreen("BibleSearchScreen", w.bible()));
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(runUntil([&] { return s->get_mapped() && s->scopeChip(2).get_allocated_width() > 1; }));
-  test::pumpFor(100);  // the page padding follows the first allocation
   std::vector<Gtk::Widget*> chips{&s->versionsChip()};
   for (int i = 0; i < 3; ++i) chips.push_back(&s->scopeChip(i));
+  // The page padding follows the first allocation: wait until every chip has its natural width.
+  EXPECT_TRUE(runUntil([&] {
+    for (Gtk::Widget* chip : chips) {
+      int minimum = 0, natural = 0;
+      chip->get_preferred_width(minimum, natural);
+      if (chip->get_allocated_width() != natural) return false;
+    }
+    return true;
+  }));
   int right = 0;
   for (Gtk::Widget* chip : chips) {
     int minimum = 0, natural = 0;
@@ -379,10 +388,14 @@ TEST(BibleSearchScreen, ChipsAndCountLineOnAWideWindow) {
   ASSERT_NE(o, nullptr);
   ASSERT_TRUE(runUntil([&] { return o->loaded() && o->entryWidget(0) != nullptr && o->get_mapped(); },
                        4 * test::kWaitMs));
-  test::pumpFor(100);
   int countX = 0, entryX = 0, y = 0;
-  ASSERT_TRUE(o->countLabel().translate_coordinates(*o, 0, 0, countX, y));
-  ASSERT_TRUE(o->entryWidget(0)->translate_coordinates(*o, 0, 0, entryX, y));
+  auto place = [&] {
+    return o->countLabel().translate_coordinates(*o, 0, 0, countX, y) &&
+           o->entryWidget(0)->translate_coordinates(*o, 0, 0, entryX, y);
+  };
+  // The centring padding follows the first allocation.
+  EXPECT_TRUE(runUntil([&] { return place() && entryX > 16 && countX == entryX; }));
+  ASSERT_TRUE(place());
   EXPECT_GT(entryX, 16) << "the list is centred on a wide window";
   EXPECT_EQ(countX, entryX);
 }

@@ -20,6 +20,7 @@
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
 #include "widgets/cv_navigator.h"
+#include "cv_tokens.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/record_read.h"
 
@@ -396,6 +397,24 @@ TEST(PassageHostPage, OneStateListenerPerPassageAndOnlyChangedUnitsRestyle) {
   ASSERT_TRUE(runUntil([&] { return state.listenerCount() < withPage; }));
   // The scope's listener and the action bar's: not one per unit.
   EXPECT_LE(withPage - state.listenerCount(), 2u);
+}
+
+// A reference's link is drawn in the accent of the theme in force, also after a switch.
+TEST(PassageHostPage, LinksTakeTheAccentOfANewTheme) {
+  Hosted h(ChapterHost::Mode::book);
+  ChapterHost& host = *h.host;
+  auto linkColour = [&] {
+    const RichText& text = host.unit(2).textView().text();
+    const int at = static_cast<int>(kUnit2.find(u"John 3:16"));
+    return text.runs.at(static_cast<std::size_t>(text.runAt(at))).style.color;
+  };
+  auto accent = [&] { return Rgba{tokensOf(h.w.app->theme().theme()).accent}; };
+  EXPECT_EQ(linkColour(), accent());
+  const Rgba light = accent();
+  h.w.state().setThemeMode(ThemeMode::dark);
+  ASSERT_TRUE(runUntil([&] { return accent() != light; }));
+  EXPECT_TRUE(runUntil([&] { return linkColour() == accent(); }));
+  EXPECT_NE(linkColour(), light);
 }
 
 TEST(PassageHost, Screenshots) {

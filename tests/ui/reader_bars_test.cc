@@ -102,7 +102,8 @@ struct BarsWindow {
                               .clock = tab.clock,
                               .frames = tab.frames,
                               .timers = tab.timers,
-                              .bundle = tab.bundle});
+                              .bundle = tab.bundle,
+                              .userDirs = tab.userDirs});
   }
 
   AppState& state() { return app->state(); }

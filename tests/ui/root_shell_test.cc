@@ -232,14 +232,15 @@ TEST(RootShell, MoreSheetOpensEachScreenAboveTheTabBar) {
     EXPECT_FALSE(s.root().hasModal());
     ASSERT_EQ(s.root().pageCount(), 2);
     EXPECT_EQ(s.root().topPage().get_name(), c.screen);
+    // A built screen or its stand-in: its (first) app bar carries the title and the back arrow.
     Gtk::Widget* screen = &s.root().topPage();
     std::vector<CvAppBar*> bars;
     collect(*screen, bars);
     ASSERT_FALSE(bars.empty()) << c.screen;
-    EXPECT_EQ(bars[0]->title(), c.title);
+    EXPECT_EQ(bars.front()->title(), c.title);
     EXPECT_TRUE(runUntil([&] { return screen->get_mapped() && !s.shell().tabBar().get_mapped(); }))
         << "the screen covers the tab bar";
-    EXPECT_TRUE(bars[0]->backShown());
+    EXPECT_TRUE(bars.front()->backShown());
     s.sendAltLeft();  // the root stack pops the screen before the shell sees back
     EXPECT_EQ(s.root().pageCount(), 1);
     EXPECT_EQ(s.quits, 0);
@@ -427,7 +428,7 @@ TEST(RootShell, RemindersOpenOnHomeOnceAtLaunchAndByTap) {
   ASSERT_NE(s.app->shell(), nullptr);
   CvNavigator& home = s.shell().tabNavigator(RootShell::kHome);
   // At launch: day 1 of the programme, a library reading, opened by the default opener.
-  EXPECT_TRUE(runUntil([&] { home.queue_draw(); return home.topPage().get_name() == "ChapterReaderScreen"; }));
+  EXPECT_TRUE(runUntil([&] { home.queue_draw(); return home.topPage().get_name() == "PelkChapterScreen"; }));
   EXPECT_FALSE(s.app->state().pendingReminder()) << "a payload is taken once";
   pumpFor(100);
   EXPECT_EQ(home.pageCount(), 2);

@@ -80,7 +80,8 @@ struct StudyWindow {
                               .clock = home.clock,
                               .frames = home.frames,
                               .timers = home.timers,
-                              .bundle = home.bundle});
+                              .bundle = home.bundle,
+                              .userDirs = home.userDirs});
     if (dark) app->state().setThemeMode(ThemeMode::dark);
   }
   AppState& state() { return app->state(); }

@@ -555,6 +555,29 @@ TEST_F(AppStateMutators, SavedItemKeysListEachItemOnceInOrder) {
   EXPECT_EQ(s.highlightCount("lesson:7"), 3) << "not the other texts' word marks";
 }
 
+// Notes under a key prefix come from a sorted index of the keys, which must follow every
+// addition and removal (and never take "bible:43:31" for a note of chapter 3).
+TEST_F(AppStateMutators, NotesUnderAPrefixFollowAddsAndRemovals) {
+  AppState& s = start();
+  auto under = [&](std::string_view prefix) {
+    std::vector<std::string> keys;
+    s.forEachNoteUnder(prefix, [&](const std::string& key, const RichNote&) { keys.push_back(key); });
+    return keys;
+  };
+  s.setRichNote("bible:43:31:0-1", RichNote::plain(u"other chapter"));
+  s.setRichNote("bible:43:3:5-6", RichNote::plain(u"b"));
+  s.setRichNote("bible:43:3:0-1", RichNote::plain(u"a"));
+  EXPECT_EQ(under("bible:43:3:"), (std::vector<std::string>{"bible:43:3:0-1", "bible:43:3:5-6"}));
+  s.setRichNote("bible:43:3:2-2", RichNote::plain(u"c"));
+  s.setRichNote("bible:43:3:0-1", std::nullopt);
+  EXPECT_EQ(under("bible:43:3:"), (std::vector<std::string>{"bible:43:3:2-2", "bible:43:3:5-6"}));
+  s.setRichNote("bible:43:3:2-2", RichNote::plain(u"changed in place"));
+  std::u16string seen;
+  s.forEachNoteUnder("bible:43:3:2", [&](const std::string&, const RichNote& note) { seen = note.plainText(); });
+  EXPECT_EQ(seen, u"changed in place");
+  EXPECT_TRUE(under("bible:44:").empty());
+}
+
 TEST_F(AppStateMutators, SetDevotionalLoadsThenNotifies) {
   AppState& s = start();
   ASSERT_TRUE(s.devotional());

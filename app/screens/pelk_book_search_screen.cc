@@ -1,0 +1,157 @@
+// The in-book search.
+#include "screens/pelk_book_search_screen.h"
+
+#include "data/repository.h"
+#include "l10n.h"
+#include "platform/text.h"
+#include "routes/screen_registry.h"
+#include "screens/pelk_chapter_model.h"
+#include "theme.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/search_header.h"
+
+namespace cv {
+namespace {
+
+std::string lookup(std::string_view key) { return L::get(key); }
+
+}  // namespace
+
+PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string code,
+                                           std::optional<std::u16string> query)
+    : CvListPage(), _context(context), _code(std::move(code)) {
+  set_name("PelkBookSearchScreen");
+  const PelkBookRef* entry = _context.state.repo().pelkBook(_code);
+  list().set_name("pelkSearchResults");
+  setRows([this](int i) { return _buildRow(i); });
+  setListInsets(0, static_cast<int>(searchListBottomInset(*this, 16)));
+
+  SearchHeaderScaffold::Options o;
+  o.title = entry != nullptr ? text::toU8(entry->title()) : _code;
+  o.fieldKey = "pelkBookSearchField";
+  o.hintText = L::get("searchInBookHint");
+  o.autofocus = !query.has_value();
+  o.onChanged = [this](const Glib::ustring& t) {
+    if (_search) _search->textChanged(text::toU16(t.raw()));
+  };
+  o.onSubmitted = [this](const Glib::ustring& t) {
+    if (_search) _search->run(text::toU16(t.raw()));
+  };
+  useSearchHeader(std::move(o)).appBar().titleLabel().set_ellipsize(Pango::ELLIPSIZE_END);
+  show_all();
+
+  _search = std::make_unique<PelkBookSearch>(_context.state.repo().pelkLibrary().book(_code), _context.timers,
+                                             [this] { _changed(); });
+  _changed();
+  if (query) {
+    searchHeader()->field().set_text(text::toU8(*query));
+    // The first query runs at once, not after the typing pause.
+    if (!text::trim(*query).empty()) _search->run(*query);
+  }
+}
+
+void PelkBookSearchScreen::_changed() {
+  const PelkBookSearch& s = *_search;
+  if (s.searching() && s.hits().empty()) {
+    showEmpty(L::get("searching"));
+  } else if (!s.shownQuery().empty()) {
+    if (s.hits().empty()) {
+      showEmpty(L::get("noResults"));
+    } else {
+      resetRows(static_cast<int>(s.hits().size()) + 1);
+      showList();
+    }
+  } else {
+    showEmpty(L::get("searchInBookEmpty"));
+  }
+}
+
+std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
+  auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+  box->set_margin_top(8);
+  box->set_margin_bottom(8);
+  auto* count = Gtk::make_managed<Gtk::Label>(pelkResultCount(_search->total(), lookup));
+  count->set_name("pelkSearchCount");
+  count->set_xalign(0);
+  count->get_style_context()->add_class("cv-pelk-kicker");
+  box->pack_start(*count, Gtk::PACK_SHRINK);
+  const int kept = static_cast<int>(_search->hits().size());
+  if (kept < _search->total()) {
+    auto* capped = Gtk::make_managed<Gtk::Label>(L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
+    capped->set_name("pelkSearchCapped");
+    capped->set_xalign(0);
+    capped->set_line_wrap(true);
+    capped->get_style_context()->add_class("cv-muted");
+    capped->get_style_context()->add_class("cv-body-small");
+    box->pack_start(*capped, Gtk::PACK_SHRINK);
+  }
+  box->show_all();
+  return box;
+}
+
+std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
+  if (index == 0) return _countRow();
+  const auto& hits = _search->hits();
+  const auto& book = _search->loaded();
+  if (!book || index < 1 || index > static_cast<int>(hits.size())) return std::make_unique<Gtk::Box>();
+  const PelkSearchHit& hit = hits[static_cast<std::size_t>(index - 1)];
+  const PelkChapter& chapter = book->chapters()[static_cast<std::size_t>(hit.chapter - 1)];
+  const std::u16string& paragraph = chapter.paragraphs()[static_cast<std::size_t>(hit.paragraph)];
+  const Theme& theme = cvThemeOf(*this);
+
+  auto item = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  if (index > 1) item->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
+  auto* tile = Gtk::make_managed<CvActivatableRow>();
+  tile->set_name("pelkSearchHit");
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+  box->set_margin_top(10);
+  box->set_margin_bottom(10);
+  std::string label = pelkPositionLabel(hit.chapter, static_cast<int>(book->chapters().size()), lookup);
+  if (!chapter.title().empty()) label += " \u00B7 " + text::toU8(chapter.title());
+  auto* heading = Gtk::make_managed<Gtk::Label>(text::toU8(text::toUpper(text::toU16(label))));
+  heading->set_name("pelkSearchHitLabel");
+  heading->set_xalign(0);
+  heading->set_ellipsize(Pango::ELLIPSIZE_END);
+  heading->get_style_context()->add_class("cv-pelk-kicker");
+  box->pack_start(*heading, Gtk::PACK_SHRINK);
+
+  const PelkSnippet snippet = pelkSnippet(paragraph, hit.spans);
+  RichStyle base;
+  base.size = 15;
+  base.lineHeight = 1.4;
+  base.color = Rgba{theme.colors.onSurface};
+  RichStyle tint = base;
+  tint.weight = 700;
+  tint.background = Rgba{theme.colors.tertiary, 0.3};
+  RichText rich;
+  int at = 0;
+  for (const TextRange& range : snippet.spans) {
+    if (range.start > at) rich.runs.push_back({snippet.text.substr(at, range.start - at), base, nullptr});
+    rich.runs.push_back({snippet.text.substr(range.start, range.end - range.start), tint, nullptr});
+    at = range.end;
+  }
+  if (at < static_cast<int>(snippet.text.size())) rich.runs.push_back({snippet.text.substr(at), base, nullptr});
+  auto* text = Gtk::make_managed<CvRichText>();
+  text->set_name("pelkSearchSnippet");
+  text->setMaxLines(4);
+  text->setText(std::move(rich), cvTextScaleOf(*this));
+  box->pack_start(*text, Gtk::PACK_SHRINK);
+  tile->add(*box);
+  tile->signal_activated().connect([this, index] { openHit(index - 1); });
+  item->pack_start(*tile, Gtk::PACK_SHRINK);
+  item->show_all();
+  return item;
+}
+
+void PelkBookSearchScreen::openHit(int i) {
+  const auto& hits = _search->hits();
+  if (i < 0 || i >= static_cast<int>(hits.size())) return;
+  const PelkSearchHit& hit = hits[static_cast<std::size_t>(i)];
+  openScreen("PelkChapterScreen", _context,
+             {{"code", _code}, {"chapter", std::to_string(hit.chapter)}, {"paragraph", std::to_string(hit.paragraph)},
+              {"query", text::toU8(_search->shownQuery())}});
+}
+
+}  // namespace cv

@@ -1,0 +1,382 @@
+// The library screens on the bundled sample library: from the More sheet to the catalogue, a
+// book's page and its chapter reader, back to "Continue reading"; the reader's footer and
+// arrows at both ends; a plan day; the in-book search to a hit revealed 12 % down, tinted.
+#include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm.h>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "corvella_app_gtk.h"
+#include "data/item_keys.h"
+#include "data/plans.h"
+#include "data/repository.h"
+#include "data/vad_adoru27.h"
+#include "platform/prefs_store.h"
+#include "platform/text.h"
+#include "root_shell_gtk.h"
+#include "routes/screen_registry.h"
+#include "screens/pelk_book_screen.h"
+#include "screens/pelk_book_search_screen.h"
+#include "screens/pelk_chapter_screen.h"
+#include "screens/pelk_library_screen.h"
+#include "support/app_harness.h"
+#include "support/ui_support.h"
+#include "theme.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_bottom_sheet.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/passage_host_page.h"
+#include "widgets/passage_text.h"
+#include "widgets/swipe_navigator.h"
+#include "widgets/word_action_bar.h"
+
+namespace cv {
+namespace {
+
+using test::runUntil;
+
+// The bundled content in a window of `width`.
+struct Bundle {
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+  explicit Bundle(int width, bool dark = false, double textScale = 1) {
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    const std::string prefs = test::makeTempDir("library") + "/prefs.sqlite3";
+    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+    o.quit = [] {};
+    window.set_default_size(width, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(dark);
+    app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
+    if (textScale != 1) app->state().setTextScale(textScale);
+    window.add(*app);
+    window.show_all();
+    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+  }
+  AppState& state() { return app->state(); }
+  CvNavigator& root() { return *app->rootNavigator(); }
+  ScreenContext& home() { return app->shell()->tabContext(RootShell::kHome); }
+  template <class T>
+  T* top(CvNavigator& nav) {
+    T* page = nullptr;
+    runUntil([&] { return (page = dynamic_cast<T*>(&nav.topPage())) != nullptr && page->get_mapped(); });
+    return page;
+  }
+};
+
+template <class T>
+T* named(Gtk::Widget& root, const std::string& name) {
+  return dynamic_cast<T*>(test::findByName(root, name));
+}
+
+// Presses and holds on the word at `offset` of a shown paragraph, and lets go.
+void holdWord(PassageText& view, int offset) {
+  const TextBox box = view.textView().layout().charBox(offset);
+  view.holdStarted(box.x + box.width / 2, box.y + box.height / 2);
+  view.holdEnded();
+}
+
+TEST(PelkLibrary, FromMoreToAChapterAndBackToContinueReading) {
+  Bundle w(560);
+  // More → the library, above the tab bar.
+  w.app->shell()->tabBar().button(RootShell::kMore).clicked();
+  ASSERT_TRUE(w.root().hasModal());
+  auto* entry = named<Gtk::Button>(*dynamic_cast<CvBottomSheet*>(w.root().topModal()), "more_pelkLibrary");
+  ASSERT_NE(entry, nullptr);
+  entry->clicked();
+  auto* library = w.top<PelkLibraryScreen>(w.root());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->visible().size(), 3u);
+  EXPECT_EQ(library->countLabel().get_text(), "3 books");
+
+  // Chips: a category, the same chip again shows all.
+  ASSERT_EQ(library->chips().size(), 3u);  // All, then in title order Classics, Programme
+  auto* classics = named<Gtk::Button>(*library, "pelkChip_Classics");
+  ASSERT_NE(classics, nullptr);
+  classics->clicked();
+  EXPECT_EQ(library->countLabel().get_text(), "2 books");
+  EXPECT_TRUE(classics->get_style_context()->has_class("cv-selected"));
+  EXPECT_FALSE(library->chips()[0]->get_style_context()->has_class("cv-selected"));
+  classics->clicked();
+  EXPECT_EQ(library->visible().size(), 3u);
+  EXPECT_TRUE(library->chips()[0]->get_style_context()->has_class("cv-selected"));
+
+  // Search by title or code, then the sorts.
+  auto& field = library->searchHeader()->field();
+  field.set_text("paradise");
+  ASSERT_EQ(library->visible().size(), 1u);
+  EXPECT_EQ(library->visible()[0]->code(), "PL");
+  field.set_text("bc");
+  ASSERT_EQ(library->visible().size(), 1u);
+  EXPECT_EQ(library->visible()[0]->code(), "BC");
+  field.set_text("zzzz");
+  EXPECT_FALSE(library->listShown());
+  EXPECT_EQ(library->stateView().label().get_text(), "No results");
+  field.set_text("");
+  library->sortButton().clicked();
+  ASSERT_NE(library->sortMenu(), nullptr);
+  auto* oldest = named<Gtk::Button>(*library->sortMenu(), "pelkSortOldest");
+  ASSERT_NE(oldest, nullptr);
+  oldest->clicked();
+  EXPECT_EQ(library->sort(), PelkSort::oldest);
+  EXPECT_EQ(library->visible()[0]->code(), "DA") << "year 0 comes first";
+  EXPECT_EQ(library->visible()[1]->code(), "PL");
+  library->chooseSort(PelkSort::title);
+
+  // The programme book "DA": 88 chapters, so the page has the chapter filter.
+  auto* tile = named<CvActivatableRow>(*library, "pelkBook_DA");
+  ASSERT_TRUE(runUntil([&] { return (tile = named<CvActivatableRow>(*library, "pelkBook_DA")) != nullptr; }));
+  tile->activateRow();
+  auto* book = w.top<PelkBookScreen>(w.root());
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(runUntil([&] { return book->book() != nullptr; }));
+  EXPECT_TRUE(book->hasFilter());
+  EXPECT_EQ(book->readLabel().get_text(), "Read chapter");
+  EXPECT_FALSE(book->resumeLabel().get_visible());
+  EXPECT_EQ(book->rows().size(), 88u);
+  book->searchHeader()->field().set_text("Matthew 5");
+  ASSERT_FALSE(book->rows().empty());
+  const int picked = book->rows().front().number;
+  CvActivatableRow* row = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    return (row = named<CvActivatableRow>(*book, "pelkChapter_" + std::to_string(picked))) != nullptr;
+  }));
+  row->activateRow();
+
+  // The chapter: select words, mark them.
+  auto* reader = w.top<PelkChapterScreen>(w.root());
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(runUntil([&] { return reader->host() != nullptr && reader->host()->unitView(1) != nullptr; }));
+  EXPECT_EQ(reader->chapter(), picked);
+  PassageHostPage& host = *reader->host();
+  ASSERT_TRUE(runUntil([&] { return host.selection().paragraphOf(1) != nullptr; }));
+  holdWord(*host.unitView(1), 3);
+  ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
+  EXPECT_TRUE(reader->shareButton().get_sensitive());
+  host.bar().wordBar().colorSwatches()[0]->clicked();
+  const std::string key = pelkKey("DA", picked);
+  ASSERT_EQ(w.state().wordMarksIn(key).size(), 1u);
+  EXPECT_EQ(w.state().wordMarksIn(key)[0].version, "pelk");
+  EXPECT_EQ(w.state().wordMarksIn(key)[0].verse, 1);
+  ASSERT_FALSE(w.state().readingHistory().empty());
+  EXPECT_EQ(w.state().readingHistory().front().key, key);
+
+  // Back clears the selection first, then returns to the page, which continues there.
+  host.bar().wordBar().closeButton().clicked();
+  ASSERT_FALSE(host.selection().active());
+  EXPECT_TRUE(w.root().requestPop());
+  ASSERT_TRUE(runUntil([&] { return &w.root().topPage() == book && book->get_mapped(); }));
+  ASSERT_TRUE(runUntil([&] { return book->readLabel().get_text() == "Continue reading"; }));
+  EXPECT_TRUE(book->resumeLabel().get_visible());
+  EXPECT_EQ(book->resumeLabel().get_text(), text::toU8(book->book()->chapters()[picked - 1].title()));
+  test::saveScreenshot(w.window, "pelk_book_continue_560", 300);
+}
+
+TEST(PelkLibrary, TheReaderStopsAtBothEnds) {
+  Bundle w(560);
+  ScreenContext& home = w.home();
+  CvNavigator& nav = home.navigator;
+  for (int chapter : {1, 88}) {
+    SCOPED_TRACE(chapter);
+    openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", std::to_string(chapter)}});
+    auto* reader = w.top<PelkChapterScreen>(nav);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(runUntil([&] { return reader->previousButton() != nullptr; }));
+    EXPECT_EQ(reader->previousButton()->get_sensitive(), chapter == 88);
+    EXPECT_EQ(reader->nextButton()->get_sensitive(), chapter == 1);
+    // The arrow key and the fling toward the missing neighbour do nothing.
+    const int pages = nav.pageCount();
+    w.window.present();
+    test::sendKey(w.window, chapter == 1 ? GDK_KEY_Left : GDK_KEY_Right);
+    reader->swipe().handleSwipe(chapter == 1 ? 900 : -900, 0);
+    test::pumpFor(100);
+    EXPECT_EQ(&nav.topPage(), reader);
+    EXPECT_EQ(nav.pageCount(), pages);
+    // The other way goes to the neighbour in this page's place.
+    reader->swipe().handleSwipe(chapter == 1 ? -900 : 900, 0);
+    auto* next = w.top<PelkChapterScreen>(nav);
+    ASSERT_TRUE(runUntil([&] { return (next = dynamic_cast<PelkChapterScreen*>(&nav.topPage())) != reader && next; }));
+    EXPECT_EQ(next->chapter(), chapter == 1 ? 2 : 87);
+    EXPECT_EQ(nav.pageCount(), pages);
+    nav.popToRoot();
+  }
+  // A chapter that does not exist opens the failure and records nothing.
+  w.state().clearReadingHistory();
+  openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", "89"}});
+  auto* missing = w.top<PelkChapterScreen>(nav);
+  ASSERT_NE(missing, nullptr);
+  ASSERT_TRUE(runUntil([&] { return missing->loaded(); }));
+  EXPECT_EQ(missing->stateView().label().get_text(), "This book could not be opened");
+  EXPECT_FALSE(missing->shareButton().get_sensitive());
+  EXPECT_TRUE(w.state().readingHistory().empty());
+}
+
+TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
+  Bundle w(560);
+  ContentRepository& repo = w.state().repo();
+  auto future = repo.pelkLibrary().book("DA");
+  ASSERT_TRUE(runUntil([&] { return future.isReady(); }));
+  ASSERT_TRUE(future.hasValue() && future.value());
+  const PelkBook& book = *future.value();
+  const std::optional<PlanDef> plan = vadAdoru27Plan(repo.pelkBooks());
+  ASSERT_TRUE(plan.has_value());
+  // Every day of the bundled programme: each run's span is its schedule row, unclamped.
+  for (int day = 1; day <= kVadAdoru27Days; ++day) {
+    for (const ChapterRun& run : planDayFor(*plan, day).runs) {
+      ASSERT_GE(run.fromChapter, 1);
+      ASSERT_LE(run.fromChapter, static_cast<int>(book.chapters().size()));
+      const int count = static_cast<int>(book.chapters()[run.fromChapter - 1].paragraphs().size());
+      const PelkParagraphSpan span = pelkParagraphSpan(count, run);
+      EXPECT_EQ(span.first, run.fromParagraph.value_or(0)) << "day " << day;
+      EXPECT_EQ(span.last, run.toParagraph.value_or(count - 1)) << "day " << day;
+    }
+  }
+
+  // Day 1 opened as a plan run opens it: the day's span, the programme's mark button.
+  ScreenContext& home = w.home();
+  CvNavigator& nav = home.navigator;
+  const PlanDay first = planDayFor(*plan, 1);
+  ASSERT_EQ(first.runs.size(), 1u);
+  const auto openDay = [&] {
+    openScreen("PelkChapterScreen", home,
+               {{"code", "DA"}, {"chapter", std::to_string(first.runs[0].fromChapter)}, {"plan", plan->id},
+                {"day", "1"}, {"run", "0"}});
+    return w.top<PelkChapterScreen>(nav);
+  };
+  auto* reader = openDay();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(reader->reading().has_value());
+  ASSERT_TRUE(runUntil([&] { return reader->markButton() != nullptr; }));
+  EXPECT_EQ(reader->span(), (PelkParagraphSpan{*first.runs[0].fromParagraph, *first.runs[0].toParagraph}));
+  EXPECT_EQ(reader->host()->list().rowCount(), reader->span().last - reader->span().first + 1);
+  EXPECT_EQ(reader->previousButton(), nullptr) << "no chapter navigation on a plan day";
+  EXPECT_EQ(reader->kicker()->get_text(), text::toU8(text::toUpper(text::toU16(reader->reading()->label))));
+  EXPECT_EQ(reader->continueButton(), nullptr);
+  ASSERT_NE(reader->wholeChapterButton(), nullptr);
+  const int pages = nav.pageCount();
+  reader->markButton()->clicked();
+  ASSERT_TRUE(runUntil([&] { return nav.pageCount() == pages - 1; }));
+  EXPECT_EQ(w.state().planById(plan->id)->done.count(1), 1u);
+  reader = openDay();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(runUntil([&] { return reader->dayDoneMark() != nullptr; }));
+  EXPECT_EQ(reader->markButton(), nullptr);
+  nav.popToRoot();
+
+  // A day whose runs cover two chapters: continue moves the same page on to the second run.
+  const auto run = [](int chapter, int from, int to) {
+    return ChapterRun{.book = 0, .fromChapter = chapter, .toChapter = chapter, .fromParagraph = from,
+                      .toParagraph = to};
+  };
+  PelkChapterScreen::Options options;
+  options.code = "DA";
+  options.chapter = 7;
+  options.reading = PlanReading{plan->id, 5, "Day 5", {run(7, 30, 33), run(8, 0, 90)}, 0};
+  auto* twoRuns = Gtk::make_managed<PelkChapterScreen>(home, std::move(options));
+  nav.push(*twoRuns);
+  ASSERT_TRUE(runUntil([&] { return twoRuns->continueButton() != nullptr && twoRuns->get_mapped(); }));
+  EXPECT_EQ(twoRuns->span(), (PelkParagraphSpan{30, 33}));
+  twoRuns->continueButton()->clicked();
+  EXPECT_EQ(&nav.topPage(), twoRuns) << "the same page moves on";
+  EXPECT_EQ(twoRuns->chapter(), 8);
+  const int count8 = static_cast<int>(book.chapters()[7].paragraphs().size());
+  EXPECT_EQ(twoRuns->span(), (PelkParagraphSpan{0, count8 - 1})) << "a span past the chapter's end is clamped";
+  EXPECT_EQ(w.state().readingHistory().front().key, pelkKey("DA", 8));
+  EXPECT_EQ(twoRuns->host()->adjustment()->get_value(), 0);
+  ASSERT_TRUE(runUntil([&] { return twoRuns->markButton() != nullptr; }));
+  EXPECT_EQ(twoRuns->continueButton(), nullptr);
+}
+
+TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
+  Bundle w(560);
+  ScreenContext& home = w.home();
+  CvNavigator& nav = home.navigator;
+  openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", "1"}});
+  auto* reader = w.top<PelkChapterScreen>(nav);
+  ASSERT_NE(reader, nullptr);
+  named<Gtk::Button>(*reader, "pelkChapterSearch")->clicked();
+  auto* search = w.top<PelkBookSearchScreen>(nav);
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->stateView().label().get_text(), "Type a word or phrase to find it anywhere in this book.");
+  search->field().set_text("love");
+  search->field().activate();
+  ASSERT_TRUE(runUntil([&] { return !search->search().searching() && !search->search().hits().empty(); }));
+  EXPECT_EQ(search->search().shownQuery(), u"love");
+  const int total = search->search().total();
+  Gtk::Label* count = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (count = named<Gtk::Label>(*search, "pelkSearchCount")) != nullptr; }));
+  EXPECT_EQ(count->get_text(), std::to_string(total) + " RESULTS");
+  test::saveScreenshot(w.window, "pelk_search_love_560", 300);
+
+  // A hit far enough down its chapter to scroll to.
+  int pick = -1;
+  for (std::size_t i = 0; i < search->search().hits().size(); ++i) {
+    if (search->search().hits()[i].paragraph >= 8) {
+      pick = static_cast<int>(i);
+      break;
+    }
+  }
+  ASSERT_GE(pick, 0);
+  const PelkSearchHit hit = search->search().hits()[static_cast<std::size_t>(pick)];
+  search->openHit(pick);
+  auto* landed = w.top<PelkChapterScreen>(nav);
+  ASSERT_NE(landed, nullptr);
+  ASSERT_TRUE(runUntil([&] { return landed->host() != nullptr; }));
+  EXPECT_EQ(landed->chapter(), hit.chapter);
+  PassageHostPage& host = *landed->host();
+  const int unit = hit.paragraph + 1;
+  const auto placed = [&] {
+    landed->queue_draw();
+    PassageText* view = host.unitView(unit);
+    if (view == nullptr || !view->get_mapped()) return false;
+    int x = 0, y = 0;
+    if (!view->translate_coordinates(host.list(), 0, 0, x, y)) return false;
+    const double page = host.list().vadjustment()->get_page_size();
+    return std::abs(y - 0.12 * page) <= 2;
+  };
+  ASSERT_TRUE(runUntil(placed)) << "after " << landed->revealAttempts() << " attempts";
+  EXPECT_LE(landed->revealAttempts(), 24);
+  EXPECT_GT(host.adjustment()->get_value(), 0);
+  test::saveScreenshot(w.window, "pelk_reader_hit_560", 300);
+}
+
+TEST(PelkLibraryScreenshots, EveryScreen) {
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      Bundle w(width, dark, width == 1200 && dark ? 1.8 : 1);
+      ScreenContext& home = w.home();
+      CvNavigator& nav = home.navigator;
+      openScreen("PelkLibraryScreen", home);
+      ASSERT_NE(w.top<PelkLibraryScreen>(nav), nullptr);
+      test::saveScreenshot(w.window, "pelk_library_" + suffix, 300);
+      openScreen("PelkBookScreen", home, {{"code", "DA"}});
+      auto* book = w.top<PelkBookScreen>(nav);
+      ASSERT_TRUE(runUntil([&] { return book->book() != nullptr; }));
+      test::saveScreenshot(w.window, "pelk_book_" + suffix, 300);
+      book->showAbout();
+      test::saveScreenshot(w.window, "pelk_about_" + suffix, 300);
+      home.outermostNavigator().dismissTopModal();
+      openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", "2"}, {"query", "generations"}});
+      auto* reader = w.top<PelkChapterScreen>(nav);
+      ASSERT_TRUE(runUntil([&] { return reader->host() != nullptr && reader->host()->unitView(1) != nullptr; }));
+      test::saveScreenshot(w.window, "pelk_chapter_" + suffix, 300);
+      openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "god"}});
+      auto* search = w.top<PelkBookSearchScreen>(nav);
+      ASSERT_TRUE(runUntil([&] { return !search->search().hits().empty(); }));
+      test::saveScreenshot(w.window, "pelk_search_" + suffix, 300);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv
