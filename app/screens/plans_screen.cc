@@ -7,6 +7,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
+#include "screens/pelk_library_model.h"
 #include "screens/plan_detail_screen.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
@@ -103,7 +104,7 @@ void PlansScreen::setExpanded(const std::string& key, bool expanded) {
 
 void PlansScreen::_refresh() {
   PlansInputs in = plansInputsOf(_context.state);
-  in.categoryTitle = [](const std::u16string& category) { return text::toU8(category); };
+  in.categoryTitle = [](const std::u16string& category) { return pelkCategoryLabel(text::toU8(category), tr); };
   PlansView view = plansView(in, tr);
   if (_built && view == _view) return;
   _view = std::move(view);

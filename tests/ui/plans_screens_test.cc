@@ -15,6 +15,7 @@
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
+#include "screens/pelk_chapter_screen.h"
 #include "screens/plan_detail_screen.h"
 #include "screens/plan_pickers.h"
 #include "screens/plan_run_model.h"
@@ -119,9 +120,20 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   EXPECT_EQ(route->screen, "PelkChapterScreen");
   EXPECT_EQ(route->args, (ScreenArgs{{"code", "DA"}, {"chapter", "2"}, {"plan", "zi27-DA"}, {"day", "1"}, {"run", "0"}}));
 
-  // The reader marks the day done; the screen shows today's reading as complete.
-  w.state().setPlanDay("zi27-DA", 1, true);
+  // Resume opens the reader there; its "Mark complete · Day 1" closes it, and no message asks
+  // again. Back on the detail, today's reading is complete.
+  const int shown = w.app->toasts().shownCount();
+  detail->mainButton()->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PelkChapterScreen"; }));
+  auto* reader = dynamic_cast<PelkChapterScreen*>(&w.nav().topPage());
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(runUntil([&] { return reader->markButton() != nullptr; }, 4 * test::kWaitMs));
+  EXPECT_EQ(reader->markButton()->get_name(), "planMarkDay");
+  reader->markButton()->clicked();
+  ASSERT_TRUE(runUntil([&] { return &w.nav().topPage() == detail; }));
   ASSERT_TRUE(runUntil([&] { return named(detail->headerCard(), "planTodayDone") != nullptr; }));
+  test::pumpFor(100);
+  EXPECT_EQ(w.app->toasts().shownCount(), shown);
   EXPECT_EQ(labelText(detail->headerCard(), "planStatus"), "Day 2 of 361");
   ASSERT_TRUE(runUntil([&] { return detail->dayRow(1) != nullptr; }));
   EXPECT_TRUE(detail->dayRow(1)->check().get_active());
