@@ -8,7 +8,6 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"PlansScreen", "readingPlans"},
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},
     {"SavedScreen", "saved"},

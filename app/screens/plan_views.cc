@@ -1,0 +1,238 @@
+// Shared views of the plan screens.
+#include "screens/plan_views.h"
+
+#include <gdkmm/general.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "l10n.h"
+#include "platform/fonts.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_list_page.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+
+namespace cv {
+namespace {
+
+constexpr char32_t kCheckCircleGlyph = 0xE184;  // check circle (Phosphor)
+constexpr double kRadius = 12;
+
+void setRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1) {
+  Gdk::Cairo::set_source_rgba(cr, cvRgba(c, alpha));
+}
+
+Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& context, const std::string& text, const char* family,
+                                      double size, Pango::Weight weight) {
+  Glib::RefPtr<Pango::Layout> layout = context.create_pango_layout(text);
+  Pango::FontDescription font;
+  font.set_family(family);
+  font.set_weight(weight);
+  font.set_absolute_size(size * PANGO_SCALE);
+  layout->set_font_description(font);
+  return layout;
+}
+
+}  // namespace
+
+void planRoundedPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cr->begin_new_sub_path();
+  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+}
+
+void planBindPageKeys(CvListPage& page) {
+  page.set_can_focus(true);
+  page.signal_map().connect([&page] {
+    Glib::signal_idle().connect_once(sigc::track_obj([&page] {
+      auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel());
+      if (window == nullptr || !page.get_mapped()) return;
+      const Gtk::Widget* focus = window->get_focus();
+      if (focus == nullptr || (focus != &page && !focus->is_ancestor(page))) page.grab_focus();
+    }, page));
+  });
+  page.signal_key_press_event().connect([&page](GdkEventKey* event) {
+    if (event->keyval != GDK_KEY_Page_Down && event->keyval != GDK_KEY_Page_Up) return false;
+    if (!page.listShown()) return false;
+    const Glib::RefPtr<Gtk::Adjustment> adj = page.list().vadjustment();
+    const double step = adj->get_page_size() * 0.9 * (event->keyval == GDK_KEY_Page_Down ? 1 : -1);
+    adj->set_value(std::clamp(adj->get_value() + step, adj->get_lower(), adj->get_upper() - adj->get_page_size()));
+    return true;
+  }, false);
+}
+
+void showPlansFull(ScreenContext& context) {
+  context.toasts.hideCurrent();
+  context.toasts.show(L::get("plansFull"));
+}
+
+PlanTintBox::PlanTintBox() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
+
+void PlanTintBox::setColors(Rgb fill, double fillAlpha, Rgb border, bool shade) {
+  _fill = fill;
+  _fillAlpha = fillAlpha;
+  _border = border;
+  _shade = shade;
+  queue_draw();
+}
+
+bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cr->save();
+  planRoundedPath(cr, 0.5, 0.5, w - 1, h - 1, kRadius);
+  if (_shade) {
+    auto gradient = Cairo::LinearGradient::create(0, 0, w * 0.6, h);
+    gradient->add_color_stop_rgba(0, _fill.r / 255.0, _fill.g / 255.0, _fill.b / 255.0, _fillAlpha);
+    gradient->add_color_stop_rgba(1, _fill.r / 255.0, _fill.g / 255.0, _fill.b / 255.0, 0);
+    cr->set_source(gradient);
+  } else {
+    setRgb(cr, _fill, _fillAlpha);
+  }
+  cr->fill_preserve();
+  setRgb(cr, _border, 0.55);
+  cr->set_line_width(1);
+  cr->stroke();
+  cr->restore();
+  return Gtk::Box::on_draw(cr);
+}
+
+void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& context, double x, double y,
+                      double width, double height, const PlanHeadingPaint& paint) {
+  if (width <= 0 || height <= 0) return;
+  cr->save();
+  // The page colour first, so rows passing under a pinned heading stay hidden at its corners.
+  setRgb(cr, paint.page);
+  cr->rectangle(x, y, width, height);
+  cr->fill();
+  const double top = y + 4, boxHeight = height - 8;
+  planRoundedPath(cr, x, top, width, boxHeight, kRadius);
+  cr->clip();
+  // The group colour under the picture, which may be partly transparent.
+  setRgb(cr, paint.color);
+  cr->paint();
+  if (paint.image && paint.image->get_width() > 0 && paint.image->get_height() > 0) {
+    const double scale = std::max(width / paint.image->get_width(), boxHeight / paint.image->get_height());
+    cr->save();
+    cr->translate(x + (width - paint.image->get_width() * scale) / 2, top + (boxHeight - paint.image->get_height() * scale) / 2);
+    cr->scale(scale, scale);
+    Gdk::Cairo::set_source_pixbuf(cr, paint.image, 0, 0);
+    cr->paint();
+    cr->restore();
+  }
+  auto shade = Cairo::LinearGradient::create(x, 0, x + width, 0);
+  shade->add_color_stop_rgba(0, 0, 0, 0, 0.62);
+  shade->add_color_stop_rgba(1, 0, 0, 0, 0.12);
+  cr->set_source(shade);
+  cr->paint();
+  setRgb(cr, paint.color);
+  cr->rectangle(x, top + boxHeight - 4, width, 4);
+  cr->fill();
+
+  // The row: icon, title (one line, ellipsized) and count, white, centred above the bar.
+  const double scale = paint.textScale;
+  const double mid = top + (boxHeight - 4) / 2;
+  cr->set_source_rgb(1, 1, 1);
+  double left = x + 16;
+  std::string glyph;
+  glyph += Glib::ustring(1, static_cast<gunichar>(paint.icon));
+  auto icon = layoutFor(context, glyph, fonts::kPhosphorRegular, 20, Pango::WEIGHT_NORMAL);
+  int iw = 0, ih = 0;
+  icon->get_pixel_size(iw, ih);
+  cr->move_to(left, mid - ih / 2.0);
+  icon->show_in_cairo_context(cr);
+  left += iw + 10;
+  auto count = layoutFor(context, paint.count, "Lato", 13 * scale, Pango::WEIGHT_NORMAL);
+  int cw = 0, ch = 0;
+  count->get_pixel_size(cw, ch);
+  auto title = layoutFor(context, paint.title, "Lato", 15.5 * scale, Pango::WEIGHT_BOLD);
+  title->set_ellipsize(Pango::ELLIPSIZE_END);
+  title->set_width(static_cast<int>(std::max(0.0, x + width - 16 - cw - 12 - left) * PANGO_SCALE));
+  int tw = 0, th = 0;
+  title->get_pixel_size(tw, th);
+  cr->move_to(left, mid - th / 2.0);
+  title->show_in_cairo_context(cr);
+  cr->move_to(left + tw + 12, mid - ch / 2.0);
+  count->show_in_cairo_context(cr);
+  cr->restore();
+}
+
+PlanGroupHeading::PlanGroupHeading(PlanHeadingPaint paint, int height) : _paint(std::move(paint)) {
+  set_size_request(-1, height);
+}
+
+void PlanGroupHeading::setImage(Glib::RefPtr<Gdk::Pixbuf> image) {
+  _paint.image = std::move(image);
+  queue_draw();
+}
+
+bool PlanGroupHeading::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  paintPlanHeading(cr, *this, 0, 0, get_allocated_width(), get_allocated_height(), _paint);
+  return true;
+}
+
+Gtk::Label& planLabel(const std::string& text, const std::vector<std::string>& classes, int lines) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  label->set_xalign(0);
+  for (const std::string& c : classes) label->get_style_context()->add_class(c);
+  if (lines > 1) {
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    label->set_lines(lines);
+  }
+  label->set_ellipsize(Pango::ELLIPSIZE_END);
+  return *label;
+}
+
+std::string planColoredMarkup(const std::string& text, Rgb color) {
+  return "<span foreground=\"" + color.hex() + "\">" + Glib::Markup::escape_text(text).raw() + "</span>";
+}
+
+std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,
+                                              Gtk::Widget* trailing, std::function<void()> onOpen) {
+  auto row = std::make_unique<CvActivatableRow>();
+  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  line->set_margin_start(16);
+  line->set_margin_end(16);
+  line->set_margin_top(12);
+  line->set_margin_bottom(12);
+  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+  Gtk::Label& titleLabel = planLabel(title, {"cv-row-title"}, 2);
+  titleLabel.set_name("planRowTitle");
+  titleLabel.set_markup("<b>" + Glib::Markup::escape_text(title).raw() + "</b>");
+  texts->pack_start(titleLabel, Gtk::PACK_SHRINK);
+  if (!subtitle.empty()) {
+    Gtk::Label& sub = planLabel(subtitle, {"cv-row-subtitle"});
+    sub.set_name("planRowSubtitle");
+    texts->pack_start(sub, Gtk::PACK_SHRINK);
+  }
+  line->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+  if (trailing != nullptr) {
+    trailing->set_valign(Gtk::ALIGN_CENTER);
+    line->pack_end(*trailing, Gtk::PACK_SHRINK);
+  }
+  row->add(*line);
+  row->signal_activated().connect(std::move(onOpen));
+  row->show_all();
+  return row;
+}
+
+Gtk::Widget& planCheckMark(Rgb color) {
+  auto* icon = Gtk::make_managed<CvIcon>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20);
+  icon->setColor(color);
+  icon->set_name("planEnrolled");
+  return *icon;
+}
+
+std::unique_ptr<CvActivatableRow> planTile(const PlanTileView& tile, Rgb checkColor, std::function<void()> onOpen) {
+  auto row =
+      planListRow(tile.title, tile.subtitle, tile.enrolled ? &planCheckMark(checkColor) : nullptr, std::move(onOpen));
+  row->set_name("plan-" + tile.plan.id);
+  return row;
+}
+
+}  // namespace cv

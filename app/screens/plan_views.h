@@ -1,0 +1,93 @@
+// Views the plan screens share: the tinted group box, the group heading painted over its
+// picture, the plan tile, the message shown when the plan list is full, and small labels.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cv_tokens.h"
+#include "routes/screen_context.h"
+#include "screens/plans_model.h"
+#include "widgets/cv_activatable_row.h"
+
+namespace cv {
+
+class CvListPage;
+
+// Page Up and Page Down scroll `page`'s list from anywhere in the page. Shown, the page takes
+// the keyboard focus when nothing inside it holds it, so the keys work without a click first.
+void planBindPageKeys(CvListPage& page);
+
+// Hides the current short message and shows "You are on 12 plans, all with progress. ...".
+void showPlansFull(ScreenContext& context);
+
+// A rectangle with corners of radius r (held within half the sides) as the current path.
+void planRoundedPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
+
+// A box drawn as a rounded card: a faint fill (or, with `shade`, a fill that fades out from the
+// top-left corner) and a thin border.
+class PlanTintBox : public Gtk::Box {
+ public:
+  PlanTintBox();
+  void setColors(Rgb fill, double fillAlpha, Rgb border, bool shade = false);
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  Rgb _fill;
+  double _fillAlpha = 0.06;
+  Rgb _border;
+  bool _shade = false;
+};
+
+// What a group heading shows.
+struct PlanHeadingPaint {
+  char32_t icon = 0;
+  std::string title;
+  std::string count;
+  Rgb color;                            // the group's colour
+  Rgb page;                             // the page background under the rounded box
+  Glib::RefPtr<Gdk::Pixbuf> image;      // null: the group colour fills the box
+  double textScale = 1;
+};
+
+// Paints a group heading in (x, y, width, height) of `cr`, laying text out for `context`.
+void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& context, double x, double y,
+                      double width, double height, const PlanHeadingPaint& paint);
+
+// A group's heading in its list, named "pinned-" + its key word; the screen also paints a copy
+// pinned at the top while the group's entries pass under it.
+class PlanGroupHeading : public Gtk::DrawingArea {
+ public:
+  explicit PlanGroupHeading(PlanHeadingPaint paint, int height);
+  const PlanHeadingPaint& paint() const { return _paint; }
+  void setImage(Glib::RefPtr<Gdk::Pixbuf> image);
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  PlanHeadingPaint _paint;
+};
+
+// A plain label: muted, small, bold, wrapped or ellipsized as asked.
+Gtk::Label& planLabel(const std::string& text, const std::vector<std::string>& classes, int lines = 1);
+// Text in a colour, as Pango markup.
+std::string planColoredMarkup(const std::string& text, Rgb color);
+
+// A row with a title (at most two lines), a muted subtitle and an optional trailing mark (a
+// managed widget); it runs `onOpen` when activated. Not managed: a list takes it as it is, a
+// box through Gtk::manage.
+std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle, Gtk::Widget* trailing,
+                              std::function<void()> onOpen);
+// The tile of a plan: title, facts and a check circle when enrolled.
+std::unique_ptr<CvActivatableRow> planTile(const PlanTileView& tile, Rgb checkColor, std::function<void()> onOpen);
+// A check circle icon in `color`.
+Gtk::Widget& planCheckMark(Rgb color);
+
+}  // namespace cv

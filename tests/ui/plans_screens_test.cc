@@ -1,0 +1,364 @@
+// The reading-plans screen, the plan detail and the pickers on real widgets, on the bundled
+// content (the full Bible and the programme book of 88 chapters) at a fixed date.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "corvella_app_gtk.h"
+#include "data/repository.h"
+#include "data/vad_adoru27.h"
+#include "l10n.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "routes/screen_registry.h"
+#include "screens/pelk_chapter_screen.h"
+#include "screens/plan_detail_screen.h"
+#include "screens/plan_pickers.h"
+#include "screens/plan_run_model.h"
+#include "screens/plans_screen.h"
+#include "support/app_harness.h"
+#include "support/fake_clock.h"
+#include "support/ui_support.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_dialog.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+
+namespace cv {
+namespace {
+
+using test::findByName;
+using test::runUntil;
+
+// The app on the bundled content, its clock standing on `day` at 9:00.
+struct PlansWindow {
+  FakeClock clock;
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+
+  explicit PlansWindow(CivilDate day, int width = 560, bool dark = false) {
+    clock.setLocal(day, 9, 0, 0);
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    const std::string prefs = test::makeTempDir("plans") + "/prefs.sqlite3";
+    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
+    o.quit = [] {};
+    o.clock = &clock;
+    window.set_default_size(width, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(dark);
+    app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
+    window.add(*app);
+    window.show_all();
+    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->shell()->selectTab(RootShell::kBible);
+  }
+  AppState& state() { return app->state(); }
+  ScreenContext& context() { return app->shell()->tabContext(RootShell::kBible); }
+  CvNavigator& nav() { return app->shell()->tabNavigator(RootShell::kBible); }
+
+  template <class T>
+  T& open(const std::string& name, const ScreenArgs& args = {}) {
+    auto* page = dynamic_cast<T*>(openScreen(name, context(), args));
+    EXPECT_NE(page, nullptr) << name;
+    runUntil([page] { return page->get_mapped() && page->get_allocated_height() > 1; });
+    return *page;
+  }
+  template <class T>
+  T* top() {
+    T* page = dynamic_cast<T*>(&nav().topPage());
+    if (page != nullptr) runUntil([page] { return page->get_mapped() && page->get_allocated_height() > 1; });
+    return page;
+  }
+};
+
+template <class T = Gtk::Widget>
+T* named(Gtk::Widget& root, const std::string& name) {
+  return dynamic_cast<T*>(findByName(root, name));
+}
+
+std::string labelText(Gtk::Widget& root, const std::string& name) {
+  auto* label = named<Gtk::Label>(root, name);
+  return label != nullptr ? std::string(label->get_text()) : "<none>";
+}
+
+TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
+  PlansWindow w(CivilDate{2026, 10, 1});
+  auto& plans = w.open<PlansScreen>("PlansScreen");
+  ASSERT_FALSE(plans.view().myPlans.empty());
+  EXPECT_EQ(plans.view().myPlans[0].plan.id, "zi27-DA");
+  ASSERT_TRUE(runUntil([&] { return plans.list().isBuilt(1); }));
+  auto* card = named<CvActivatableRow>(plans, "myPlan-zi27-DA");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(labelText(*card, "myPlanStatus"), "Day 1 of 361 \u00b7 Pages 9\u201310");
+  EXPECT_NE(named(plans, "programmeGroup"), nullptr);
+
+  card->activateRow();
+  auto* detail = w.top<PlanDetailScreen>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(labelText(detail->headerCard(), "planStatus"), "Day 1 of 361");
+  EXPECT_EQ(labelText(detail->headerCard(), "planLine"), "On track \u00b7 361 days left");
+  EXPECT_EQ(detail->todayButton(), nullptr) << "today is the next day";
+  EXPECT_EQ(named(detail->headerCard(), "planTodayDone"), nullptr);
+  EXPECT_TRUE(detail->menuButton().get_visible());
+  EXPECT_FALSE(detail->leaveItem().get_visible()) << "the programme cannot be left";
+  EXPECT_EQ(detail->list().rowCount(), 361);
+
+  // Resume reads day 1: chapter 2, paragraphs 0 to 5, in the book reader's plan-day mode.
+  ASSERT_NE(detail->mainButton(), nullptr);
+  ASSERT_TRUE(detail->header().resumeRun);
+  EXPECT_EQ(*detail->header().resumeRun, (ChapterRun{0, 2, 2, 0, 5}));
+  const auto route = planRunRoute(detail->plan(), *detail->header().resumeRun, 1, false,
+                                  [](std::string_view key) { return L::get(key); });
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->screen, "PelkChapterScreen");
+  EXPECT_EQ(route->args, (ScreenArgs{{"code", "DA"}, {"chapter", "2"}, {"plan", "zi27-DA"}, {"day", "1"}, {"run", "0"}}));
+
+  // Resume opens the reader there; its "Mark complete · Day 1" closes it, and no message asks
+  // again. Back on the detail, today's reading is complete.
+  const int shown = w.app->toasts().shownCount();
+  detail->mainButton()->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PelkChapterScreen"; }));
+  auto* reader = dynamic_cast<PelkChapterScreen*>(&w.nav().topPage());
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(runUntil([&] { return reader->markButton() != nullptr; }, 4 * test::kWaitMs));
+  EXPECT_EQ(reader->markButton()->get_name(), "planMarkDay");
+  reader->markButton()->clicked();
+  ASSERT_TRUE(runUntil([&] { return &w.nav().topPage() == detail; }));
+  ASSERT_TRUE(runUntil([&] { return named(detail->headerCard(), "planTodayDone") != nullptr; }));
+  test::pumpFor(100);
+  EXPECT_EQ(w.app->toasts().shownCount(), shown);
+  EXPECT_EQ(labelText(detail->headerCard(), "planStatus"), "Day 2 of 361");
+  ASSERT_TRUE(runUntil([&] { return detail->dayRow(1) != nullptr; }));
+  EXPECT_TRUE(detail->dayRow(1)->check().get_active());
+  EXPECT_TRUE(detail->dayRow(2)->row().isNext);
+}
+
+TEST(PlansScreens, TheProgrammeAfterItsLastDay) {
+  PlansWindow w(CivilDate{2027, 9, 27});
+  auto& plans = w.open<PlansScreen>("PlansScreen");
+  EXPECT_TRUE(plans.view().myPlans.empty());
+  ASSERT_TRUE(runUntil([&] { return named(plans, "planNoneYet") != nullptr; }));
+  // Once a day of it is done, it stays.
+  w.state().setPlanDay("zi27-DA", 3, true);
+  ASSERT_TRUE(runUntil([&] { return !plans.view().myPlans.empty(); }));
+  EXPECT_EQ(plans.view().myPlans[0].plan.id, "zi27-DA");
+}
+
+TEST(PlansScreens, ABibleRunOpensTheReaderAndOffersTheDay) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "john-21"}});
+  EXPECT_EQ(detail.plan().id, "john-21");
+  ASSERT_NE(detail.mainButton(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return detail.dayRow(1) != nullptr; }));
+  // Not started: disabled check boxes, no menus.
+  EXPECT_FALSE(detail.dayRow(1)->check().is_sensitive());
+  EXPECT_FALSE(detail.dayRow(1)->menuButton().get_visible());
+  EXPECT_FALSE(detail.menuButton().get_visible());
+  detail.mainButton()->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.state().planById("john-21") != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return detail.dayRow(1)->check().is_sensitive(); }));
+  EXPECT_EQ(labelText(detail.headerCard(), "planLine"), "1 day behind \u00b7 21 days left");
+
+  // A chip opens John 1; closing the reader offers day 1.
+  const std::vector<Gtk::Button*> chips = detail.dayRow(1)->chips();
+  ASSERT_EQ(chips.size(), 1u);
+  const int before = w.app->toasts().shownCount();
+  chips[0]->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "BibleReaderScreen"; }));
+  EXPECT_EQ(w.app->toasts().shownCount(), before);
+  w.nav().pop();
+  ASSERT_TRUE(runUntil([&] { return w.app->toasts().shownCount() > before; }));
+  EXPECT_EQ(w.app->toasts().text(), "Day 1");
+  EXPECT_EQ(w.app->toasts().actionButton().get_label(), "Mark complete");
+  PlanDayRowWidget* row = detail.dayRow(1);
+  w.app->toasts().actionButton().clicked();
+  ASSERT_TRUE(runUntil([&] { return row->check().get_active(); }));
+  EXPECT_EQ(detail.dayRow(1), row) << "the row is updated in place";
+  EXPECT_EQ(w.state().planById("john-21")->done, std::set<int>{1});
+
+  // Day 1 done: reading it again offers nothing.
+  const int shown = w.app->toasts().shownCount();
+  chips[0]->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "BibleReaderScreen"; }));
+  w.nav().pop();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PlanDetailScreen"; }));
+  test::pumpFor(100);
+  EXPECT_EQ(w.app->toasts().shownCount(), shown);
+}
+
+TEST(PlansScreens, TickCatchUpResetAndLeave) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "gospels-40"}});
+  ASSERT_TRUE(w.state().startPlan(detail.plan()));
+  ASSERT_TRUE(runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->check().is_sensitive(); }));
+  PlanDayRowWidget* third = detail.dayRow(3);
+
+  // Tick.
+  detail.dayRow(1)->check().set_active(true);
+  ASSERT_TRUE(runUntil([&] { return w.state().planById("gospels-40")->done == std::set<int>{1}; }));
+  EXPECT_TRUE(detail.dayRow(2)->row().isNext);
+  // Catch up to day 5, from the row's menu.
+  detail.dayRow(5)->catchUpItem().clicked();
+  ASSERT_TRUE(runUntil([&] { return third->check().get_active(); }));
+  EXPECT_EQ(detail.dayRow(3), third);
+  EXPECT_EQ(w.state().planById("gospels-40")->done, (std::set<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(labelText(detail.headerCard(), "planStatus"), "Day 6 of 40");
+
+  // Reset keeps the plan and clears every tick.
+  detail.resetItem().clicked();
+  ASSERT_TRUE(runUntil([&] { return !third->check().get_active(); }));
+  ASSERT_NE(w.state().planById("gospels-40"), nullptr);
+  EXPECT_TRUE(w.state().planById("gospels-40")->done.empty());
+
+  // Leave asks first; Cancel keeps the plan, Leave plan removes it and the screen stays.
+  CvNavigator& outer = w.context().outermostNavigator();
+  detail.leaveItem().clicked();
+  ASSERT_TRUE(runUntil([&] { return outer.hasModal(); }));
+  auto* dialog = dynamic_cast<CvDialog*>(outer.topModal());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->titleLabel().get_text(), "Leave plan");
+  dialog->dismiss();
+  ASSERT_TRUE(runUntil([&] { return !outer.hasModal(); }));
+  test::pumpFor(50);
+  EXPECT_NE(w.state().planById("gospels-40"), nullptr);
+  detail.confirmLeave();
+  ASSERT_TRUE(runUntil([&] { return outer.hasModal(); }));
+  auto* confirm = named<Gtk::Button>(*outer.topModal(), "planLeaveConfirm");
+  ASSERT_NE(confirm, nullptr);
+  confirm->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.state().planById("gospels-40") == nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return detail.header().button == PlanDetailHeader::Button::start; }));
+  EXPECT_EQ(&w.nav().topPage(), &detail);
+  EXPECT_FALSE(detail.menuButton().get_visible());
+  EXPECT_FALSE(third->check().is_sensitive());
+}
+
+TEST(PlansScreens, PickersStartPlansOrSayTheListIsFull) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& plans = w.open<PlansScreen>("PlansScreen");
+  const int depth = w.nav().pageCount();
+  auto& picker = w.open<BibleBookPlanPicker>("BibleBookPlanPicker");
+  ASSERT_EQ(picker.rows().size(), 66u);
+  EXPECT_EQ(picker.rows()[42].title, "John");
+
+  // John over 7 days: the detail takes the picker's place.
+  const int seq = w.state().planSeq();
+  picker.choose(picker.rows()[42].book);
+  CvNavigator& outer = w.context().outermostNavigator();
+  ASSERT_TRUE(runUntil([&] { return outer.hasModal(); }));
+  std::vector<Gtk::Button*> options;
+  test::collectAll(*outer.topModal(), options);
+  std::vector<std::string> labels;
+  for (Gtk::Button* b : options) {
+    if (b->get_name() == "planDaysOption") labels.push_back(b->get_label());
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"1 chapters a day \u00b7 21 days", "2 chapters a day \u00b7 11 days",
+                                              "3 chapters a day \u00b7 7 days"}));
+  named<Gtk::Button>(*outer.topModal(), "planDaysOption")->clicked();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PlanDetailScreen"; }));
+  EXPECT_EQ(w.nav().pageCount(), depth + 1);
+  EXPECT_EQ(w.state().planSeq(), seq + 1);
+  auto* detail = w.top<PlanDetailScreen>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->plan().id, "c" + std::to_string(seq + 1));
+  EXPECT_EQ(detail->plan().days, 21);
+  w.nav().pop();
+  ASSERT_TRUE(runUntil([&] { return &w.nav().topPage() == &plans; }));
+  // After the running programme, the new plan.
+  ASSERT_TRUE(runUntil([&] { return plans.view().myPlans.size() == 2; }));
+  EXPECT_EQ(plans.view().myPlans[1].plan.id, "c" + std::to_string(seq + 1));
+
+  // Twelve plans, each with a done day: a new one is refused with the message, and the
+  // counter still moves on.
+  const std::vector<BibleBook>& books = w.state().repo().bibleBooks();
+  for (int i = 0; static_cast<int>(w.state().plans().size()) < 12; ++i) {
+    const std::optional<PlanDef> plan = customBiblePlan(books[static_cast<std::size_t>(i)], 5, w.state().nextCustomPlanId());
+    ASSERT_TRUE(plan);
+    ASSERT_TRUE(w.state().startPlan(*plan));
+  }
+  for (const PlanProgress& p : std::vector<PlanProgress>(w.state().plans())) w.state().setPlanDay(p.id, 1, true);
+  auto& again = w.open<BibleBookPlanPicker>("BibleBookPlanPicker");
+  const int seqFull = w.state().planSeq();
+  again.start(again.rows()[0].book, 50);
+  EXPECT_EQ(w.state().planSeq(), seqFull + 1);
+  EXPECT_EQ(&w.nav().topPage(), &again);
+  EXPECT_TRUE(w.app->toasts().isShowing());
+  EXPECT_EQ(w.app->toasts().text(), "You are on 12 plans, all with progress. Leave one first.");
+
+  // The book picker lists the library by title; a tile opens the plan's detail.
+  auto& books2 = w.open<PelkBookPlanPicker>("PelkBookPlanPicker");
+  ASSERT_FALSE(books2.plans().empty());
+  ASSERT_TRUE(runUntil([&] { return books2.list().isBuilt(0); }));
+  auto* tile = dynamic_cast<CvActivatableRow*>(books2.list().rowWidget(0));
+  ASSERT_NE(tile, nullptr);
+  tile->activateRow();
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PlanDetailScreen"; }));
+  EXPECT_EQ(w.top<PlanDetailScreen>()->plan().id, books2.plans()[0].id);
+}
+
+TEST(PlansScreens, CategoriesKeepTheirStateAndTheGroupHeadingPins) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& plans = w.open<PlansScreen>("PlansScreen");
+  ASSERT_TRUE(plans.view().pelkGroup);
+  ASSERT_FALSE(plans.view().pelkCategories.empty());
+  const std::string key = plans.view().pelkCategories[0].key;
+  EXPECT_FALSE(plans.expanded(key));
+  plans.setExpanded(key, true);
+  // A change of the state rebuilds the rows; the section stays open.
+  w.state().setPlanDay("zi27-DA", 2, true);
+  ASSERT_TRUE(runUntil([&] { return plans.view().myPlans.size() == 1; }));
+  EXPECT_TRUE(plans.expanded(key));
+
+  // Scrolled into the Bible group, its heading is painted at the top.
+  EXPECT_FALSE(plans.pinnedGroup());
+  auto adj = plans.list().vadjustment();
+  int heading = -1;
+  for (int i = 0; i < plans.list().rowCount() && heading < 0; ++i) {
+    plans.list().scrollToRow(i);
+    runUntil([&] { return plans.list().isBuilt(i); });
+    if (plans.list().rowWidget(i)->get_name() == "pinned-biblePlans") heading = i;
+  }
+  ASSERT_GE(heading, 0);
+  ASSERT_TRUE(runUntil([&] {
+    adj->set_value(plans.list().rowTop(heading + 1) + 40);
+    return std::abs(adj->get_value() - (plans.list().rowTop(heading + 1) + 40)) < 1;
+  }));
+  EXPECT_EQ(plans.pinnedGroup(), PlanGroup::bible);
+  test::saveScreenshot(w.window, "plans_pinned_bible_560", 300);
+}
+
+// Pictures for a person to look at: the plans screen and the programme's detail, light and
+// dark, narrow and wide, and at 180 % text.
+TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      PlansWindow w(CivilDate{2026, 10, 3}, width, dark);
+      w.state().setPlanDay("zi27-DA", 1, true);
+      ASSERT_TRUE(w.state().startPlan(*biblePlanFor(kBiblePlans.front(), w.state().repo().bibleBooks())));
+      auto& plans = w.open<PlansScreen>("PlansScreen");
+      test::saveScreenshot(w.window, "plans_top_" + suffix, 300);
+      plans.list().vadjustment()->set_value(plans.list().vadjustment()->get_upper());
+      test::saveScreenshot(w.window, "plans_end_" + suffix, 300);
+      auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
+      (void)detail;
+      test::saveScreenshot(w.window, "plan_detail_programme_" + suffix, 300);
+    }
+  }
+  PlansWindow big(CivilDate{2026, 10, 3});
+  big.state().setTextScale(1.8);
+  big.open<PlansScreen>("PlansScreen");
+  test::saveScreenshot(big.window, "plans_top_560_scale180", 300);
+  big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
+  test::saveScreenshot(big.window, "plan_detail_bible_year_560_scale180", 300);
+}
+
+}  // namespace
+}  // namespace cv
