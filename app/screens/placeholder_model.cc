@@ -11,13 +11,10 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"HymnalsHubScreen", "hymns"},
     {"SabbathSchoolScreen", "lesson"},
     {"PlansScreen", "readingPlans"},
-    {"LessonsScreen", "bibleDoctrines"},
-    {"BeliefsScreen", "fundamentalBeliefs"},
     {"PelkLibraryScreen", "pelkLibrary"},
     {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
     // Opened by reminders.
-    {"DevotionalDayScreen", "devotional"},
     {"ChapterReaderScreen", "todaysReading"},
 };
 
