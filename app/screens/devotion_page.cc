@@ -16,12 +16,12 @@ DevotionPage::DevotionPage(AppState& state, const std::string& title, std::strin
   _bar.titleLabel().set_ellipsize(Pango::ELLIPSIZE_END);
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.set_vexpand(true);
-  // The page padding sets every margin when the width changes, so the bottom inset goes on the
-  // width box around the column.
+  // The page padding (which centres the column at 640) sets every margin when the width
+  // changes, so the bottom inset goes on the box around the column.
   cvBindPagePadding(_column, CvInsets{16, 12, 16, 0}, 640);
-  cvBindBottomInset(_width, 24);
-  _width.add(_column);
-  _scroller.add(_width);
+  cvBindBottomInset(_inset, 24);
+  _inset.pack_start(_column, Gtk::PACK_SHRINK);
+  _scroller.add(_inset);
   _swipe = Gtk::make_managed<SwipeNavigator>(_scroller, nullptr, nullptr);
   _swipe->add_events(Gdk::KEY_PRESS_MASK);
   _swipe->signal_key_press_event().connect(sigc::mem_fun(*this, &DevotionPage::_onKey), false);

@@ -38,7 +38,7 @@ class DevotionPage : public Gtk::Box {
 
   CvAppBar _bar;
   Gtk::ScrolledWindow _scroller;
-  CvContentWidth _width{640};
+  Gtk::Box _inset{Gtk::ORIENTATION_VERTICAL};  // holds the bottom inset, the column the padding
   CvRowBox _column{Gtk::ORIENTATION_VERTICAL, 12};
   SwipeNavigator* _swipe = nullptr;
   RecordProgress* _progress = nullptr;

@@ -48,7 +48,7 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
 
   LessonEditStart start = lessonEditStart(_context.state, _number, _lang, _lesson);
   _revertKeepsIndices = start.revertKeepsIndices;
-  for (LessonEditEntry& entry : start.entries) _blocks.push_back({std::move(entry)});
+  for (LessonEditEntry& entry : start.entries) _blocks.emplace_back().entry = std::move(entry);
 
   _title.set_name("lessonEditTitle");
   _title.set_text(text::u8(start.edit.title()));
@@ -138,21 +138,21 @@ Gtk::Widget& LessonEditScreen::_blockEditor(std::size_t index) {
   auto& editor = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
   editor.set_name("blockEditor_" + std::to_string(index));
   auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  auto& type = *Gtk::make_managed<Gtk::ComboBoxText>();
+  auto& type = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
   type.set_name("blockType");
-  int active = -1;
-  for (int k = 0; k < 3; ++k) {
-    type.append(kTypes[k].first, L::get(kTypes[k].second));
-    if (block.entry.type == kTypes[k].first) active = k;
+  block.segments.clear();
+  for (std::size_t k = 0; k < 3; ++k) {
+    auto& segment = *Gtk::make_managed<Gtk::ToggleButton>(L::get(kTypes[k].second));
+    segment.set_name(std::string("blockType_") + kTypes[k].first);
+    segment.get_style_context()->add_class("cv-segment");
+    if (k == 0) segment.get_style_context()->add_class("cv-first");
+    if (k == 2) segment.get_style_context()->add_class("cv-last");
+    // Another stored type selects nothing and is kept until a segment is chosen.
+    segment.set_active(block.entry.type == kTypes[k].first);
+    segment.signal_toggled().connect([this, &block, k] { _onTypeToggled(block, k); });
+    block.segments.push_back(&segment);
+    type.pack_start(segment, Gtk::PACK_SHRINK);
   }
-  type.set_active(active);  // another stored type: nothing selected, and it is kept
-  type.signal_changed().connect([this, &type, &block] {
-    const Glib::ustring id = type.get_active_id();
-    block.entry.type = id.empty() ? "p" : id.raw();
-    if (block.frame != nullptr && block.field != nullptr) {
-      _sizeField(*block.frame, *block.field, block.entry.type == "p" ? 4 : 2, 12);
-    }
-  });
   row.pack_start(type, Gtk::PACK_SHRINK);
   auto& spacer = *Gtk::make_managed<Gtk::Box>();
   row.pack_start(spacer, Gtk::PACK_EXPAND_WIDGET);
@@ -177,15 +177,43 @@ Gtk::Widget& LessonEditScreen::_blockEditor(std::size_t index) {
   frame.add(field);
   _sizeField(frame, field, block.entry.type == "p" ? 4 : 2, 12);
   editor.pack_start(frame, Gtk::PACK_SHRINK);
-  block.type = &type;
   block.field = &field;
   block.frame = &frame;
   editor.show_all();
   return editor;
 }
 
+void LessonEditScreen::_onTypeToggled(Block& block, std::size_t segment) {
+  if (_syncingTypes) return;
+  const bool on = block.segments[segment]->get_active();
+  block.entry.type = on ? kTypes[segment].first : "p";  // a cleared choice is a paragraph
+  _syncingTypes = true;
+  for (std::size_t k = 0; k < block.segments.size(); ++k) {
+    block.segments[k]->set_active(block.entry.type == kTypes[k].first);
+  }
+  _syncingTypes = false;
+  if (block.frame != nullptr && block.field != nullptr) {
+    _sizeField(*block.frame, *block.field, block.entry.type == "p" ? 4 : 2, 12);
+  }
+}
+
+void LessonEditScreen::clickBlockType(int index, const std::string& value) {
+  Block& block = _blocks[static_cast<std::size_t>(index)];
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (value == kTypes[k].first) block.segments[k]->set_active(!block.segments[k]->get_active());
+  }
+}
+
+std::string LessonEditScreen::selectedBlockType(int index) const {
+  const Block& block = _blocks[static_cast<std::size_t>(index)];
+  for (std::size_t k = 0; k < block.segments.size(); ++k) {
+    if (block.segments[k]->get_active()) return kTypes[k].first;
+  }
+  return "";
+}
+
 void LessonEditScreen::addParagraph() {
-  _blocks.push_back({LessonEditEntry{"p", u"", std::nullopt, std::nullopt}});
+  _blocks.emplace_back().entry = LessonEditEntry{"p", u"", std::nullopt, std::nullopt};
   _rebuildBlocks();
 }
 

@@ -26,7 +26,11 @@ class LessonEditScreen : public Gtk::Box {
   int blockCount() const { return static_cast<int>(_blocks.size()); }
   Gtk::Entry& titleField() { return _title; }
   Gtk::TextView& blockField(int index) { return *_blocks[static_cast<std::size_t>(index)].field; }
-  Gtk::ComboBoxText& blockType(int index) { return *_blocks[static_cast<std::size_t>(index)].type; }
+  // Chooses `value` ("p", "head", "day") as a click on its segment does; choosing the selected
+  // one again clears the choice, which sets "p".
+  void clickBlockType(int index, const std::string& value);
+  // The segment selected for block `index`, or "" for a stored type the choice lacks.
+  std::string selectedBlockType(int index) const;
   const std::string& blockTypeValue(int index) const { return _blocks[static_cast<std::size_t>(index)].entry.type; }
   Gtk::Widget* revertButton() { return _revert; }
 
@@ -41,12 +45,13 @@ class LessonEditScreen : public Gtk::Box {
  private:
   struct Block {
     LessonEditEntry entry;
-    Gtk::ComboBoxText* type = nullptr;
+    std::vector<Gtk::ToggleButton*> segments;  // in the order of the type items
     Gtk::TextView* field = nullptr;
     Gtk::ScrolledWindow* frame = nullptr;
   };
   void _rebuildBlocks();
   Gtk::Widget& _blockEditor(std::size_t index);
+  void _onTypeToggled(Block& block, std::size_t segment);
   void _sizeField(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines);
   void _close();
 
@@ -67,6 +72,7 @@ class LessonEditScreen : public Gtk::Box {
   Gtk::ScrolledWindow _aimFrame;
   CvRowBox _blockBox{Gtk::ORIENTATION_VERTICAL, 12};
   std::vector<Block> _blocks;
+  bool _syncingTypes = false;
 };
 
 }  // namespace cv

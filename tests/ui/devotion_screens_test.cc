@@ -277,7 +277,12 @@ TEST(DevotionScreens, TheEditorSavesMovesHighlightsAndKeepsAnUnknownBlockType) {
   auto& editor = f.top<LessonEditScreen>();
   EXPECT_EQ(editor.revertButton(), nullptr);
   ASSERT_EQ(editor.blockCount(), 4);
-  EXPECT_EQ(editor.blockType(3).get_active_row_number(), -1);  // "quote": nothing selected
+  EXPECT_EQ(editor.selectedBlockType(3), "");  // "quote": nothing selected, and kept
+  EXPECT_EQ(editor.selectedBlockType(0), "head");
+  editor.clickBlockType(0, "head");  // clearing the choice makes a paragraph
+  EXPECT_EQ(editor.blockTypeValue(0), "p");
+  editor.clickBlockType(0, "day");
+  EXPECT_EQ(editor.selectedBlockType(0), "day");
   editor.removeBlock(1);
   editor.addParagraph();
   editor.blockField(3).get_buffer()->set_text("  A new paragraph.  ");
@@ -288,6 +293,7 @@ TEST(DevotionScreens, TheEditorSavesMovesHighlightsAndKeepsAnUnknownBlockType) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->title(), u"Born in Bethlehem");
   ASSERT_EQ(edit->blocks().size(), 4u);
+  EXPECT_EQ(edit->blocks()[0].type(), "day");
   EXPECT_EQ(edit->blocks()[2].type(), "quote");
   EXPECT_EQ(edit->blocks()[3].text(), u"A new paragraph.");
   EXPECT_TRUE(f.w.state().isHighlighted(key, 2));  // the quote moved from 3 to 2
