@@ -107,7 +107,9 @@ void LessonEditScreen::on_map() {
 }
 
 void LessonEditScreen::_sizeField(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines) {
-  frame.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // The text wraps at the field's width, so the field asks for none of its own: a text view's
+  // width request follows its last layout and would otherwise widen the window.
+  frame.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
   frame.set_shadow_type(Gtk::SHADOW_IN);
   frame.get_style_context()->add_class("cv-field");
   view.set_left_margin(8);
