@@ -8,12 +8,8 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"LessonsScreen", "bibleDoctrines"},
-    {"BeliefsScreen", "fundamentalBeliefs"},
     {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
-    // Opened by reminders.
-    {"DevotionalDayScreen", "devotional"},
 };
 
 }  // namespace

@@ -12,13 +12,14 @@
 
 namespace cv::test {
 
-AppWindow::AppWindow(int width, int height, const std::string& dataDir, const std::string& prefs)
+AppWindow::AppWindow(int width, int height, const std::string& dataDir, const std::string& prefs, Clock* clock)
     : prefsPath(prefs.empty() ? makeTempDir("app") + "/prefs.sqlite3" : prefs) {
   CorvellaApp::Options o;
   o.dataDirectory = dataDir.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : dataDir;
   const std::string path = prefsPath;
   o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
   o.quit = [] {};
+  o.clock = clock;
   window.set_default_size(width, height);
   app = Gtk::make_managed<CorvellaApp>(std::move(o));
   app->theme().overrideDesktopDark(false);

@@ -17,9 +17,9 @@ namespace cv::test {
 struct AppWindow {
   // `dataDir`: the folder holding assets/; empty for the fixture content. `prefsPath`: the
   // preference store to open (a restart opens the store an earlier window wrote); empty for a
-  // fresh one.
+  // fresh one. `clock`: the app's clock in place of the system's; it must outlive the window.
   explicit AppWindow(int width = 560, int height = 900, const std::string& dataDir = {},
-                     const std::string& prefsPath = {});
+                     const std::string& prefsPath = {}, Clock* clock = nullptr);
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;

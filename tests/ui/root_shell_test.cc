@@ -232,15 +232,15 @@ TEST(RootShell, MoreSheetOpensEachScreenAboveTheTabBar) {
     EXPECT_FALSE(s.root().hasModal());
     ASSERT_EQ(s.root().pageCount(), 2);
     EXPECT_EQ(s.root().topPage().get_name(), c.screen);
-    // A built screen or its stand-in: its (first) app bar carries the title and the back arrow.
     Gtk::Widget* screen = &s.root().topPage();
+    // A built screen or its stand-in: the first app bar is the page's own.
     std::vector<CvAppBar*> bars;
     collect(*screen, bars);
     ASSERT_FALSE(bars.empty()) << c.screen;
-    EXPECT_EQ(bars.front()->title(), c.title);
+    EXPECT_EQ(bars[0]->title().rfind(c.title, 0), 0u) << bars[0]->title();  // bilingual titles go on
     EXPECT_TRUE(runUntil([&] { return screen->get_mapped() && !s.shell().tabBar().get_mapped(); }))
         << "the screen covers the tab bar";
-    EXPECT_TRUE(bars.front()->backShown());
+    EXPECT_TRUE(runUntil([&] { return bars[0]->backShown(); }));
     s.sendAltLeft();  // the root stack pops the screen before the shell sees back
     EXPECT_EQ(s.root().pageCount(), 1);
     EXPECT_EQ(s.quits, 0);

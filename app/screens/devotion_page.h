@@ -1,0 +1,63 @@
+// The page frame of the devotional, belief and lesson pages: an app bar over a scrolling
+// column at most 640 wide inside the page insets, wrapped in a SwipeNavigator for the
+// neighbours and in RecordProgress for the read fraction; and the labels those pages build.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "widgets/cv_app_bar.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_row_box.h"
+#include "widgets/record_read.h"
+#include "widgets/swipe_navigator.h"
+
+namespace cv {
+
+// Main thread only; `state` outlives the page. Page Up, Page Down, Home and End scroll the
+// column while the focus is on the page itself (where opening it leaves it).
+class DevotionPage : public Gtk::Box {
+ public:
+  DevotionPage(AppState& state, const std::string& title, std::string progressKey);
+
+  CvAppBar& appBar() { return _bar; }
+  // The column's rows; replaced as a whole by the screens.
+  CvRowBox& column() { return _column; }
+  SwipeNavigator& swipe() { return *_swipe; }
+  RecordProgress& progress() { return *_progress; }
+  Gtk::ScrolledWindow& scroller() { return _scroller; }
+
+ private:
+  bool _onKey(GdkEventKey* event);
+
+  CvAppBar _bar;
+  Gtk::ScrolledWindow _scroller;
+  Gtk::Box _inset{Gtk::ORIENTATION_VERTICAL};  // holds the bottom inset, the column the padding
+  CvRowBox _column{Gtk::ORIENTATION_VERTICAL, 12};
+  SwipeNavigator* _swipe = nullptr;
+  RecordProgress* _progress = nullptr;
+};
+
+// Moves `adjustment` as the key `keyval` asks (Page Up and Down, Home and End, and with
+// `arrows` Up and Down); false for any other key.
+bool scrollForKey(Gtk::Adjustment& adjustment, guint keyval, bool arrows = false);
+// Page Up and Page Down alone, for a single-line field, which keeps Home, End and the arrows.
+bool scrollForPageKey(Gtk::Adjustment& adjustment, guint keyval);
+// Gives `page` the focus unless something inside it holds it, so the scroll keys reach it.
+void focusPageUnlessInside(Gtk::Widget& page);
+
+// A wrapping label, start-aligned, with the style classes given.
+Gtk::Label& devotionLabel(const std::string& markupFree, std::initializer_list<const char*> classes = {});
+// Sets `label` in the reading typeface (`typeface` as AppState stores it), a little larger than
+// the body text, in italics when asked.
+void applyReading(Gtk::Label& label, const std::string& typeface, bool italic = false);
+// A two-segment English / Shona switch with `lang` selected; `onChoose` gets the segment's value.
+Gtk::Box& languageSwitch(const std::string& lang, std::function<void(const std::string&)> onChoose);
+
+}  // namespace cv

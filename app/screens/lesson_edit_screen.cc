@@ -1,0 +1,250 @@
+// The doctrine lesson editor.
+#include "screens/lesson_edit_screen.h"
+
+#include "l10n.h"
+#include "platform/text.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_icon_button.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_navigator.h"
+#include "screens/devotion_page.h"
+
+namespace cv {
+namespace {
+
+constexpr char32_t kRestoreGlyph = 0xE8B3;  // Material "restore"
+constexpr char32_t kDeleteGlyph = 0xE872;   // Material "delete"
+constexpr char32_t kAddGlyph = 0xE145;      // Material "add"
+
+// The type choice's items and their values, in order.
+constexpr std::pair<const char*, const char*> kTypes[] = {{"p", "blockPara"}, {"head", "blockHead"}, {"day", "blockDay"}};
+
+std::u16string textOf(Gtk::TextView& view) { return text::u16(view.get_buffer()->get_text().raw()); }
+
+Gtk::Label& fieldLabel(const std::string& key) {
+  auto& label = *Gtk::make_managed<Gtk::Label>(L::get(key));
+  label.set_xalign(0);
+  label.get_style_context()->add_class("cv-variant");
+  label.get_style_context()->add_class("cv-body-small");
+  return label;
+}
+
+}  // namespace
+
+LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::string lang, Lesson lesson)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _context(context), _number(number), _lang(std::move(lang)),
+      _lesson(std::move(lesson)), _bar(L::get("editLesson") + " #" + std::to_string(number)) {
+  set_name("LessonEditScreen");
+  get_style_context()->add_class("cv-page");
+  if (_context.state.hasLessonEdit(_number, _lang)) {
+    _revert = &_bar.addIconAction(kRestoreGlyph, L::get("revertOriginal"), [this] { revert(); });
+    _revert->set_name("lessonRevert");
+  }
+  auto& saveButton = *Gtk::make_managed<Gtk::Button>(L::get("save"));
+  saveButton.set_name("lessonSave");
+  saveButton.get_style_context()->add_class("cv-text-button");
+  saveButton.signal_clicked().connect([this] { save(); });
+  _bar.addAction(saveButton);
+
+  LessonEditStart start = lessonEditStart(_context.state, _number, _lang, _lesson);
+  _revertKeepsIndices = start.revertKeepsIndices;
+  for (LessonEditEntry& entry : start.entries) _blocks.emplace_back().entry = std::move(entry);
+
+  _title.set_name("lessonEditTitle");
+  _title.set_text(text::u8(start.edit.title()));
+  _title.get_style_context()->add_class("cv-field");
+  _column.pack_start(fieldLabel("title"), Gtk::PACK_SHRINK);
+  _column.pack_start(_title, Gtk::PACK_SHRINK);
+  const std::pair<Gtk::TextView*, Gtk::ScrolledWindow*> longFields[] = {{&_memoryVerse, &_memoryFrame},
+                                                                          {&_aim, &_aimFrame}};
+  const std::u16string* values[] = {&start.edit.memoryVerse(), &start.edit.aim()};
+  const char* labels[] = {"memoryVerseLabel", "aimLabel"};
+  const char* names[] = {"lessonEditMemoryVerse", "lessonEditAim"};
+  for (int i = 0; i < 2; ++i) {
+    auto [view, frame] = longFields[i];
+    view->set_name(names[i]);
+    view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+    view->get_buffer()->set_text(text::u8(*values[i]));
+    frame->add(*view);
+    _sizeField(*frame, *view, 2, 5);
+    _column.pack_start(fieldLabel(labels[i]), Gtk::PACK_SHRINK);
+    _column.pack_start(*frame, Gtk::PACK_SHRINK);
+  }
+  _column.pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), Gtk::PACK_SHRINK);
+  _column.pack_start(_blockBox, Gtk::PACK_SHRINK);
+  auto& add = *Gtk::make_managed<Gtk::Button>();
+  add.set_name("lessonAddParagraph");
+  add.get_style_context()->add_class("cv-outlined-button");
+  auto& addBox = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+  addBox.pack_start(*Gtk::make_managed<CvIcon>(kAddGlyph, CvIconFont::material, 18), Gtk::PACK_SHRINK);
+  addBox.pack_start(*Gtk::make_managed<Gtk::Label>(L::get("addParagraph")), Gtk::PACK_SHRINK);
+  addBox.set_halign(Gtk::ALIGN_CENTER);
+  add.add(addBox);
+  add.set_halign(Gtk::ALIGN_START);
+  add.signal_clicked().connect([this] { addParagraph(); });
+  _column.pack_start(add, Gtk::PACK_SHRINK);
+
+  cvBindPagePadding(_column, CvInsets{16, 12, 16, 0});
+  cvBindBottomInset(_inset, 24);
+  _inset.pack_start(_column, Gtk::PACK_SHRINK);
+  _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _scroller.add(_inset);
+  // A single-line field leaves the page keys unused: they scroll the page.
+  _title.signal_key_press_event().connect(
+      [this](GdkEventKey* event) { return scrollForPageKey(*_scroller.get_vadjustment().get(), event->keyval); }, false);
+  pack_start(_bar, Gtk::PACK_SHRINK);
+  pack_start(_scroller, Gtk::PACK_EXPAND_WIDGET);
+  _rebuildBlocks();
+  show_all();
+}
+
+void LessonEditScreen::on_map() {
+  Gtk::Box::on_map();
+  // The title field takes the focus, so typing and the scroll keys work at once.
+  auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
+  Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
+  if (focus == nullptr || !focus->is_ancestor(*this)) _title.grab_focus_without_selecting();
+}
+
+void LessonEditScreen::_sizeField(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines) {
+  // The text wraps at the field's width, so the field asks for none of its own: a text view's
+  // width request follows its last layout and would otherwise widen the window.
+  frame.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
+  frame.set_shadow_type(Gtk::SHADOW_IN);
+  frame.get_style_context()->add_class("cv-field");
+  view.set_left_margin(8);
+  view.set_right_margin(8);
+  view.set_top_margin(6);
+  view.set_bottom_margin(6);
+  view.set_accepts_tab(false);
+  Glib::RefPtr<Pango::Layout> probe = view.create_pango_layout("Ag");
+  int w = 0, lineHeight = 0;
+  probe->get_pixel_size(w, lineHeight);
+  const int padding = 12;
+  frame.set_min_content_height(minLines * lineHeight + padding);
+  frame.set_max_content_height(maxLines * lineHeight + padding);
+  frame.set_propagate_natural_height(true);
+}
+
+void LessonEditScreen::_rebuildBlocks() {
+  // The texts typed so far stay with their entries.
+  for (Block& b : _blocks) {
+    if (b.field != nullptr) b.entry.text = textOf(*b.field);
+  }
+  _blockBox.clear();
+  for (std::size_t i = 0; i < _blocks.size(); ++i) _blockBox.append(_blockEditor(i));
+}
+
+Gtk::Widget& LessonEditScreen::_blockEditor(std::size_t index) {
+  Block& block = _blocks[index];
+  auto& editor = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+  editor.set_name("blockEditor_" + std::to_string(index));
+  auto& row = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  auto& type = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
+  type.set_name("blockType");
+  block.segments.clear();
+  for (std::size_t k = 0; k < 3; ++k) {
+    auto& segment = *Gtk::make_managed<Gtk::ToggleButton>(L::get(kTypes[k].second));
+    segment.set_name(std::string("blockType_") + kTypes[k].first);
+    segment.get_style_context()->add_class("cv-segment");
+    if (k == 0) segment.get_style_context()->add_class("cv-first");
+    if (k == 2) segment.get_style_context()->add_class("cv-last");
+    // Another stored type selects nothing and is kept until a segment is chosen.
+    segment.set_active(block.entry.type == kTypes[k].first);
+    segment.signal_toggled().connect([this, &block, k] { _onTypeToggled(block, k); });
+    block.segments.push_back(&segment);
+    type.pack_start(segment, Gtk::PACK_SHRINK);
+  }
+  row.pack_start(type, Gtk::PACK_SHRINK);
+  auto& spacer = *Gtk::make_managed<Gtk::Box>();
+  row.pack_start(spacer, Gtk::PACK_EXPAND_WIDGET);
+  auto& remove = *Gtk::make_managed<CvIconButton>(kDeleteGlyph, L::get("delete"));
+  remove.set_name("blockDelete");
+  remove.signal_clicked().connect([this, &block] {
+    for (std::size_t i = 0; i < _blocks.size(); ++i) {
+      if (&_blocks[i] == &block) {
+        removeBlock(static_cast<int>(i));
+        return;
+      }
+    }
+  });
+  row.pack_start(remove, Gtk::PACK_SHRINK);
+  editor.pack_start(row, Gtk::PACK_SHRINK);
+
+  auto& frame = *Gtk::make_managed<Gtk::ScrolledWindow>();
+  auto& field = *Gtk::make_managed<Gtk::TextView>();
+  field.set_name("blockText");
+  field.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  field.get_buffer()->set_text(text::u8(block.entry.text));
+  frame.add(field);
+  _sizeField(frame, field, block.entry.type == "p" ? 4 : 2, 12);
+  editor.pack_start(frame, Gtk::PACK_SHRINK);
+  block.field = &field;
+  block.frame = &frame;
+  editor.show_all();
+  return editor;
+}
+
+void LessonEditScreen::_onTypeToggled(Block& block, std::size_t segment) {
+  if (_syncingTypes) return;
+  const bool on = block.segments[segment]->get_active();
+  block.entry.type = on ? kTypes[segment].first : "p";  // a cleared choice is a paragraph
+  _syncingTypes = true;
+  for (std::size_t k = 0; k < block.segments.size(); ++k) {
+    block.segments[k]->set_active(block.entry.type == kTypes[k].first);
+  }
+  _syncingTypes = false;
+  if (block.frame != nullptr && block.field != nullptr) {
+    _sizeField(*block.frame, *block.field, block.entry.type == "p" ? 4 : 2, 12);
+  }
+}
+
+void LessonEditScreen::clickBlockType(int index, const std::string& value) {
+  Block& block = _blocks[static_cast<std::size_t>(index)];
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (value == kTypes[k].first) block.segments[k]->set_active(!block.segments[k]->get_active());
+  }
+}
+
+std::string LessonEditScreen::selectedBlockType(int index) const {
+  const Block& block = _blocks[static_cast<std::size_t>(index)];
+  for (std::size_t k = 0; k < block.segments.size(); ++k) {
+    if (block.segments[k]->get_active()) return kTypes[k].first;
+  }
+  return "";
+}
+
+void LessonEditScreen::addParagraph() {
+  _blocks.emplace_back().entry = LessonEditEntry{"p", u"", std::nullopt, std::nullopt};
+  _rebuildBlocks();
+}
+
+void LessonEditScreen::removeBlock(int index) {
+  if (index < 0 || index >= blockCount()) return;
+  _blocks[static_cast<std::size_t>(index)].field = nullptr;
+  _blocks.erase(_blocks.begin() + index);
+  _rebuildBlocks();
+}
+
+void LessonEditScreen::save() {
+  std::vector<LessonEditEntry> entries;
+  for (const Block& b : _blocks) {
+    LessonEditEntry entry = b.entry;
+    if (b.field != nullptr) entry.text = textOf(*b.field);
+    entries.push_back(std::move(entry));
+  }
+  saveLessonEdit(_context.state, _number, _lang,
+                 planLessonSave(text::u16(_title.get_text().raw()), textOf(_memoryVerse), textOf(_aim), entries));
+  _close();
+}
+
+void LessonEditScreen::revert() {
+  revertLessonEdit(_context.state, _number, _lang, _revertKeepsIndices);
+  _close();
+}
+
+void LessonEditScreen::_close() {
+  if (_context.navigator.pageCount() > 1 && &_context.navigator.topPage() == this) _context.navigator.pop();
+}
+
+}  // namespace cv
