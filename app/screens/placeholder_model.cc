@@ -14,7 +14,6 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"LessonsScreen", "bibleDoctrines"},
     {"BeliefsScreen", "fundamentalBeliefs"},
     {"PelkLibraryScreen", "pelkLibrary"},
-    {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
     // Opened by reminders.
     {"DevotionalDayScreen", "devotional"},
