@@ -319,6 +319,7 @@ std::unique_ptr<Gtk::Widget> SavedScreen::_buildRow(int i) {
     }
   });
   r.trailing().pack_start(*folder, Gtk::PACK_SHRINK);
+  folder->show_all();
 
   // The row is found by its key when it acts, so a row kept across a notify stays right.
   auto indexOf = [this, &r] {

@@ -152,6 +152,7 @@ TEST(SavedScreen, RowsOpenTheirRoutesAndEveryGestureOpensThePicker) {
 
   auto* folderButton = dynamic_cast<Gtk::Button*>(findByName(*screen.entryRow(1), "savedEntryFolder"));
   ASSERT_NE(folderButton, nullptr);
+  EXPECT_TRUE(folderButton->get_mapped()) << "every row shows its folder button";
   folderButton->clicked();
   ASSERT_NE(s.waitModal("folderPicker"), nullptr);
   EXPECT_EQ(s.inModal<Gtk::Label>("folderPickerItem")->get_text(), "John 3");
