@@ -304,6 +304,29 @@ TEST(SavedScreen, AFolderDeletedElsewhereShowsAllFolders) {
   EXPECT_EQ(screen.view().shown.size(), 1u);
 }
 
+// At the folder cap neither the picker nor the folder bar offers a new folder; renaming works.
+TEST(SavedScreen, FiftyFoldersOfferNoNewFolder) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.toggleBookmark("hymn:new:12");
+  for (int i = 1; i <= 50; ++i) state.createFolder("Folder " + std::to_string(i));
+  Recorder r;
+  SavedScreen& screen = s.saved(r);
+  EXPECT_EQ(screen.newFolderChip(), nullptr);
+  EXPECT_EQ(screen.folderChips().size(), 52u);
+  screen.pickFolderFor(0);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  EXPECT_EQ(s.inModal<Gtk::Button>("folderNew"), nullptr);
+  ASSERT_TRUE(s.top().dismissTopModal());
+  ASSERT_TRUE(s.noModal());
+  showRenameFolderDialog(s.home(), state.folders()[49]);
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  auto* dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+  dialog->field().set_text("Last");
+  dialog->submit();
+  ASSERT_TRUE(runUntil([&] { return state.folders()[49].name == "Last"; }));
+}
+
 // A short window with large text: the name dialog's buttons move under the field and the
 // counter goes.
 TEST(FolderNameDialog, CompactOnAShortWindowWithLargeText) {
