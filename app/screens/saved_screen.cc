@@ -2,6 +2,7 @@
 #include "screens/saved_screen.h"
 
 #include "l10n.h"
+#include "platform/text.h"
 #include "screens/folder_picker.h"
 #include "screens/saved_entry_row.h"
 #include "screens/saved_glyphs.h"
@@ -295,7 +296,7 @@ std::optional<CvListHeading> SavedScreen::_headingOf(int i) const {
   if (i < 0 || static_cast<std::size_t>(i) >= _view.shown.size()) return std::nullopt;
   if (!_view.startsSection(static_cast<std::size_t>(i))) return std::nullopt;
   const SavedEntry& e = _view.entries[static_cast<std::size_t>(_view.shown[static_cast<std::size_t>(i)])];
-  return CvListHeading{L::get(e.category), "savedSection"};
+  return CvListHeading{text::u8(text::toUpper(text::u16(L::get(e.category)))), "savedSection"};
 }
 
 std::unique_ptr<Gtk::Widget> SavedScreen::_buildRow(int i) {

@@ -116,6 +116,11 @@ TEST(SavedScreen, RowsOpenTheirRoutesAndEveryGestureOpensThePicker) {
   EXPECT_EQ(screen.entryRow(0)->title().get_text(), "12 · Morning Has Come");
   EXPECT_EQ(screen.entryRow(1)->title().get_text(), "John 3");
   EXPECT_EQ(screen.entryRow(2)->subtitle().get_text(), "Holy Bible · Born again");
+  // Hymns, then the Bible: each section under its heading, in capitals.
+  auto* heading = dynamic_cast<Gtk::Label*>(findByName(*screen.rowWidget(1), "savedSection"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->get_text(), "BIBLE");
+  EXPECT_EQ(findByName(*screen.rowWidget(2), "savedSection"), nullptr);
 
   // A click, Enter and Space ask for the entry's route.
   clickCentre(screen.entryRow(1)->area());
