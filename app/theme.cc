@@ -244,6 +244,10 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
            ";\n  border: none;\n  box-shadow: none;\n  text-shadow: none;\n  border-radius: 20px;\n"
            "  padding: 8px 20px;\n  font-weight: 500;\n");
   rule("button.cv-filled-button:hover", "  background-color: " + c.primary.lerp(c.onPrimary, 0.08).hex() + ";\n");
+  // A filled button that destroys something (delete, clear), in the error colours.
+  rule("button.cv-filled-button.cv-danger",
+       "  background-color: " + h(c.error) + ";\n  color: " + h(c.onError) + ";\n");
+  rule("button.cv-filled-button.cv-danger label", "  color: " + h(c.onError) + ";\n");
   rule("button.cv-tonal-button",
        "  background-color: " + h(c.secondaryContainer) + ";\n  background-image: none;\n  color: " +
            h(c.onSecondaryContainer) + ";\n  border: none;\n  box-shadow: none;\n  text-shadow: none;\n"

@@ -175,14 +175,23 @@ std::optional<SavedEntry> hymnRule(const AppState& state, std::string_view key, 
   return e;
 }
 
+// The lesson or belief language ("sn" when the content language is Shona and Shona texts exist,
+// else "en") and the item of that number: from that language's list, else the English one.
+template <typename T>
+std::pair<const T*, std::string> inContentLanguage(const AppState& state, bool hasShona, const std::vector<T>& shona,
+                                                   const std::vector<T>& english, int number) {
+  std::string lang = state.contentLang() == "sn" && hasShona ? "sn" : "en";
+  const T* item = lang == "sn" ? byNumber(shona, number) : nullptr;
+  if (item == nullptr) item = byNumber(english, number);
+  return {item, std::move(lang)};
+}
+
 std::optional<SavedEntry> lessonRule(const AppState& state, std::string_view key, const Parts& parts) {
   if (parts.size() < 2) return std::nullopt;
   const auto number = parseNumber(parts[1]);
   if (!number) return std::nullopt;
   const ContentRepository& repo = state.repo();
-  const std::string lang = state.contentLang() == "sn" && repo.hasShonaLessons() ? "sn" : "en";
-  const Lesson* lesson = lang == "sn" ? byNumber(repo.lessonsSn(), *number) : nullptr;
-  if (lesson == nullptr) lesson = byNumber(repo.lessonsEn(), *number);
+  const auto [lesson, lang] = inContentLanguage(state, repo.hasShonaLessons(), repo.lessonsSn(), repo.lessonsEn(), *number);
   if (lesson == nullptr) return std::nullopt;
 
   SavedEntry e = entryFor(state, key);
@@ -208,9 +217,7 @@ std::optional<SavedEntry> beliefRule(const AppState& state, std::string_view key
   const auto number = parseNumber(parts[1]);
   if (!number) return std::nullopt;
   const ContentRepository& repo = state.repo();
-  const std::string lang = state.contentLang() == "sn" && repo.hasShonaBeliefs() ? "sn" : "en";
-  const Belief* belief = lang == "sn" ? byNumber(repo.beliefsSn(), *number) : nullptr;
-  if (belief == nullptr) belief = byNumber(repo.beliefsEn(), *number);
+  const auto [belief, lang] = inContentLanguage(state, repo.hasShonaBeliefs(), repo.beliefsSn(), repo.beliefsEn(), *number);
   if (belief == nullptr) return std::nullopt;
 
   SavedEntry e = entryFor(state, key);

@@ -8,7 +8,6 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"SavedScreen", "saved"},
     {"SettingsScreen", "settings"},
 };
 

@@ -1,0 +1,452 @@
+// Saved items on real widgets: the entry opener, the folder picker and dialogs, the saved screen
+// and the reading history, on the fixture content and on the bundled content.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "corvella_app_gtk.h"
+#include "root_shell_gtk.h"
+#include "routes/screen_registry.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/entry_opener.h"
+#include "screens/folder_picker.h"
+#include "screens/placeholder_screen.h"
+#include "screens/reading_history_screen.h"
+#include "screens/saved_entry_row.h"
+#include "screens/saved_screen.h"
+#include "support/app_harness.h"
+#include "support/ui_support.h"
+#include "support/x_pointer.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+
+namespace cv {
+namespace {
+
+using test::findByName;
+using test::runUntil;
+
+// The routes a list asked to open, in order.
+struct Recorder {
+  std::vector<ScreenRoute> routes;
+  EntryOpener opener() {
+    return [this](ScreenContext&, const ScreenRoute& route) { routes.push_back(route); };
+  }
+};
+
+// A window on the fixture content (or `data`) with the Home tab chosen and no transitions.
+struct SavedWindow {
+  test::AppWindow w;
+  explicit SavedWindow(int width = 560, int height = 900, const std::string& data = {}) : w(width, height, data) {
+    for (int i = 0; i < RootShell::kTabCount; ++i) w.app->shell()->tabNavigator(i).setTransitionDuration(0);
+    w.app->shell()->selectTab(RootShell::kHome);
+  }
+  ScreenContext& home() { return w.app->shell()->tabContext(RootShell::kHome); }
+  CvNavigator& top() { return home().outermostNavigator(); }
+  AppState& state() { return w.state(); }
+  template <class T>
+  T& open(T* page) {
+    EXPECT_NE(page, nullptr);
+    home().navigator.push(*page);
+    EXPECT_TRUE(runUntil([page] { return page->get_mapped(); }));
+    return *page;
+  }
+  SavedScreen& saved(Recorder& r) { return open(Gtk::make_managed<SavedScreen>(home(), r.opener())); }
+  CvModal* modal() { return top().topModal(); }
+  // Waits for a modal named `name` and gives it.
+  CvModal* waitModal(const std::string& name) {
+    CvModal* found = nullptr;
+    runUntil([&] {
+      found = top().topModal();
+      return found != nullptr && found->get_name() == name && found->get_mapped();
+    });
+    return found != nullptr && found->get_name() == name ? found : nullptr;
+  }
+  template <class T>
+  T* inModal(const std::string& name) {
+    CvModal* m = modal();
+    return m ? dynamic_cast<T*>(findByName(*m, name)) : nullptr;
+  }
+  bool noModal() {
+    return runUntil([&] { return !top().hasModal(); });
+  }
+};
+
+// Real pointer input at the widget's centre: a press and release of `button`.
+void pointAtCentre(Gtk::Widget& widget) {
+  test::pointerMoveTo(widget, widget.get_allocated_width() / 2.0, widget.get_allocated_height() / 2.0);
+}
+void clickCentre(Gtk::Widget& widget, unsigned button = 1) {
+  pointAtCentre(widget);
+  test::pointerButton(true, button);
+  test::pointerButton(false, button);
+}
+
+TEST(EntryOpener, PushesTheRegisteredScreenOrAStandInNamedAfterIt) {
+  SavedWindow s;
+  CvNavigator& nav = s.home().navigator;
+  const int depth = nav.pageCount();
+
+  openEntryRoute(s.home(), {"BibleReaderScreen", {{"book", "43"}, {"chapter", "3"}, {"verse", "5"}}});
+  ASSERT_EQ(nav.pageCount(), depth + 1);
+  EXPECT_NE(dynamic_cast<BibleReaderScreen*>(&nav.topPage()), nullptr);
+
+  openEntryRoute(s.home(), {"NotBuiltYetScreen", {{"number", "3"}}});
+  ASSERT_EQ(nav.pageCount(), depth + 2);
+  auto* standIn = dynamic_cast<PlaceholderScreen*>(&nav.topPage());
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(standIn->get_name(), "NotBuiltYetScreen");
+  EXPECT_EQ(standIn->appBar().title(), "NotBuiltYetScreen");
+  ASSERT_TRUE(runUntil([&] { return standIn->get_mapped(); }));
+}
+
+TEST(SavedScreen, RowsOpenTheirRoutesAndEveryGestureOpensThePicker) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.toggleBookmark("hymn:new:12");
+  state.setVerseBookmarks("bible:43:3", {4}, true);
+  state.setRichNote("bible:43:3:2-4", RichNote::plain(u"Born again"));
+  Recorder r;
+  SavedScreen& screen = s.saved(r);
+  ASSERT_EQ(screen.view().shown.size(), 3u);
+  ASSERT_TRUE(runUntil([&] { return screen.entryRow(2) != nullptr && screen.entryRow(2)->get_mapped(); }));
+  EXPECT_EQ(screen.entryRow(0)->title().get_text(), "12 · Morning Has Come");
+  EXPECT_EQ(screen.entryRow(1)->title().get_text(), "John 3");
+  EXPECT_EQ(screen.entryRow(2)->subtitle().get_text(), "Holy Bible · Born again");
+  // Hymns, then the Bible: each section under its heading, in capitals.
+  auto* heading = dynamic_cast<Gtk::Label*>(findByName(*screen.rowWidget(1), "savedSection"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->get_text(), "BIBLE");
+  EXPECT_EQ(findByName(*screen.rowWidget(2), "savedSection"), nullptr);
+
+  // A click, Enter and Space ask for the entry's route.
+  clickCentre(screen.entryRow(1)->area());
+  ASSERT_EQ(r.routes.size(), 1u);
+  EXPECT_EQ(r.routes[0], (ScreenRoute{"BibleReaderScreen", {{"book", "43"}, {"chapter", "3"}, {"verse", "5"}}}));
+  screen.entryRow(2)->area().grab_focus();
+  s.w.sendKey(GDK_KEY_Return);
+  s.w.sendKey(GDK_KEY_space);
+  ASSERT_EQ(r.routes.size(), 3u);
+  EXPECT_EQ(r.routes[2].args.text("verse"), "3");
+  EXPECT_FALSE(s.top().hasModal());
+
+  // Press and hold, a right click, the Menu key and the folder button open the picker.
+  Gtk::Widget& area = screen.entryRow(0)->area();
+  pointAtCentre(area);
+  test::pointerButton(true);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  test::pointerButton(false);
+  EXPECT_EQ(r.routes.size(), 3u) << "the hold opens nothing else";
+  EXPECT_EQ(s.inModal<Gtk::Label>("folderPickerItem")->get_text(), "12 · Morning Has Come");
+  ASSERT_TRUE(s.top().dismissTopModal());
+  ASSERT_TRUE(s.noModal());
+
+  clickCentre(area, GDK_BUTTON_SECONDARY);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  s.w.sendKey(GDK_KEY_Escape);
+  ASSERT_TRUE(s.noModal());
+
+  area.grab_focus();
+  s.w.sendKey(GDK_KEY_Menu);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  ASSERT_TRUE(s.top().dismissTopModal());
+  ASSERT_TRUE(s.noModal());
+
+  auto* folderButton = dynamic_cast<Gtk::Button*>(findByName(*screen.entryRow(1), "savedEntryFolder"));
+  ASSERT_NE(folderButton, nullptr);
+  EXPECT_TRUE(folderButton->get_mapped()) << "every row shows its folder button";
+  folderButton->clicked();
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  EXPECT_EQ(s.inModal<Gtk::Label>("folderPickerItem")->get_text(), "John 3");
+  ASSERT_TRUE(s.top().dismissTopModal());
+  EXPECT_EQ(r.routes.size(), 3u);
+
+  // The history button asks for the history screen.
+  screen.historyButton().clicked();
+  ASSERT_EQ(r.routes.size(), 4u);
+  EXPECT_EQ(r.routes[3].screen, "ReadingHistoryScreen");
+}
+
+TEST(SavedScreen, FilingFoldersAndTheirMenu) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.toggleBookmark("hymn:new:12");
+  state.setVerseBookmarks("bible:43:3", {4}, true);
+  Recorder r;
+  SavedScreen& screen = s.saved(r);
+  ASSERT_TRUE(runUntil([&] { return screen.entryRow(1) != nullptr; }));
+  ASSERT_NE(screen.newFolderChip(), nullptr);
+  EXPECT_TRUE(screen.folderChips().empty());
+  SavedEntryRow* kept = screen.entryRow(1);
+
+  // The picker: "New folder…" then Cancel leaves the key where it was.
+  screen.pickFolderFor(1);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  s.inModal<Gtk::Button>("folderNew")->clicked();
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  s.inModal<Gtk::Button>("folderNameCancel")->clicked();
+  ASSERT_TRUE(s.noModal());
+  EXPECT_TRUE(state.folders().empty());
+  EXPECT_EQ(state.folderOf("bible:43:3"), std::nullopt);
+
+  // "New folder…" with a name files the key in the new folder.
+  screen.pickFolderFor(1);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  s.inModal<Gtk::Button>("folderNew")->clicked();
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  auto* dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(runUntil([&] { return dialog->field().is_focus(); }));
+  dialog->field().set_text("  Sermons  ");
+  EXPECT_EQ(dialog->counter().get_text(), "11/40");
+  s.w.sendKey(GDK_KEY_Return);  // Enter submits
+  ASSERT_TRUE(s.noModal());
+  ASSERT_TRUE(runUntil([&] { return state.folders().size() == 1u && state.folderOf("bible:43:3"); }));
+  const Folder sermons = state.folders()[0];
+  EXPECT_EQ(sermons.name, "Sermons");
+  EXPECT_EQ(state.folderOf("bible:43:3"), sermons.id);
+  // The row was updated in place, its folder button now filled.
+  EXPECT_EQ(screen.entryRow(1), kept);
+  EXPECT_EQ(kept->subtitle().get_text(), "Sermons · Holy Bible · 1 bookmarked");
+  ASSERT_EQ(screen.folderChips().size(), 3u);
+
+  // A folder chip filters; the menu renames and deletes the chosen folder.
+  screen.folderChips()[2]->clicked();
+  EXPECT_EQ(screen.folderFilter(), FolderFilter::folder(sermons.id));
+  EXPECT_EQ(screen.view().shown.size(), 1u);
+  EXPECT_TRUE(screen.folderMenu().get_visible());
+  EXPECT_EQ(screen.folderMenu().get_tooltip_text(), "Sermons");
+  screen.folderChips()[2]->clicked();  // clicking the chosen chip keeps it
+  EXPECT_TRUE(screen.folderChips()[2]->get_active());
+  EXPECT_EQ(screen.folderFilter(), FolderFilter::folder(sermons.id));
+
+  screen.renameItem().clicked();
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+  EXPECT_EQ(dialog->field().get_text(), "Sermons");
+  dialog->field().set_text("SERMONS");  // its own name in another case
+  s.inModal<Gtk::Button>("folderNameSave")->clicked();
+  ASSERT_TRUE(s.noModal());
+  ASSERT_TRUE(runUntil([&] { return state.folders()[0].name == "SERMONS"; }));
+  EXPECT_EQ(screen.folderMenu().get_tooltip_text(), "SERMONS");
+
+  // A clash is refused in place until the text changes.
+  state.createFolder("Église");
+  showCreateFolderDialog(s.home());
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+  dialog->field().set_text("eglise");
+  dialog->submit();
+  EXPECT_TRUE(dialog->error().get_visible());
+  EXPECT_EQ(dialog->error().get_text(), "A folder with that name already exists");
+  EXPECT_TRUE(s.top().hasModal());
+  dialog->field().set_text("eglise ");
+  EXPECT_FALSE(dialog->error().get_visible());
+  dialog->field().set_text("   ");
+  dialog->submit();  // blank: nothing happens
+  EXPECT_TRUE(s.top().hasModal());
+  s.w.sendKey(GDK_KEY_Escape);
+  ASSERT_TRUE(s.noModal());
+  EXPECT_EQ(state.folders().size(), 2u);
+
+  // Filing from the picker and "No folder".
+  screen.setFolderFilter(FolderFilter::everything());
+  screen.pickFolderFor(0);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  s.inModal<Gtk::Button>("folder_" + sermons.id)->clicked();
+  ASSERT_TRUE(s.noModal());
+  ASSERT_TRUE(runUntil([&] { return state.folderOf("hymn:new:12") == sermons.id; }));
+  screen.pickFolderFor(0);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  EXPECT_NE(s.inModal<Gtk::Widget>("folderCurrent"), nullptr);
+  s.inModal<Gtk::Button>("folderNone")->clicked();
+  ASSERT_TRUE(s.noModal());
+  ASSERT_TRUE(runUntil([&] { return !state.folderOf("hymn:new:12"); }));
+
+  // Delete: Cancel, Escape and the scrim keep the folder; Delete removes it and shows all.
+  screen.setFolderFilter(FolderFilter::folder(sermons.id));
+  screen.deleteItem().clicked();
+  ASSERT_NE(s.waitModal("deleteFolderDialog"), nullptr);
+  EXPECT_EQ(static_cast<CvDialog*>(s.modal())->titleLabel().get_text(), "Delete folder · SERMONS");
+  s.inModal<Gtk::Button>("deleteFolderCancel")->clicked();
+  ASSERT_TRUE(s.noModal());
+  screen.deleteItem().clicked();
+  ASSERT_NE(s.waitModal("deleteFolderDialog"), nullptr);
+  s.w.sendKey(GDK_KEY_Escape);
+  ASSERT_TRUE(s.noModal());
+  screen.deleteItem().clicked();
+  ASSERT_NE(s.waitModal("deleteFolderDialog"), nullptr);
+  ASSERT_TRUE(s.top().dismissTopModal());  // as the scrim does
+  ASSERT_TRUE(s.noModal());
+  EXPECT_NE(state.folderById(sermons.id), nullptr);
+  screen.deleteItem().clicked();
+  ASSERT_NE(s.waitModal("deleteFolderDialog"), nullptr);
+  s.inModal<Gtk::Button>("deleteFolderConfirm")->clicked();
+  ASSERT_TRUE(s.noModal());
+  ASSERT_TRUE(runUntil([&] { return state.folderById(sermons.id) == nullptr; }));
+  EXPECT_EQ(screen.folderFilter(), FolderFilter::everything());
+  EXPECT_FALSE(screen.folderMenu().get_visible());
+  EXPECT_EQ(state.folderOf("bible:43:3"), std::nullopt);
+}
+
+TEST(SavedScreen, AFolderDeletedElsewhereShowsAllFolders) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.toggleBookmark("hymn:new:12");
+  const Folder f = state.createFolder("Youth");
+  state.setItemFolder("hymn:new:12", f.id);
+  Recorder r;
+  SavedScreen& screen = s.saved(r);
+  screen.setFolderFilter(FolderFilter::folder(f.id));
+  EXPECT_TRUE(screen.folderMenu().get_visible());
+  state.deleteFolder(f.id);
+  EXPECT_EQ(screen.view().effective, FolderFilter::everything());
+  EXPECT_FALSE(screen.folderMenu().get_visible());
+  EXPECT_TRUE(screen.folderChips().empty());
+  EXPECT_EQ(screen.view().shown.size(), 1u);
+}
+
+// At the folder cap neither the picker nor the folder bar offers a new folder; renaming works.
+TEST(SavedScreen, FiftyFoldersOfferNoNewFolder) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.toggleBookmark("hymn:new:12");
+  for (int i = 1; i <= 50; ++i) state.createFolder("Folder " + std::to_string(i));
+  Recorder r;
+  SavedScreen& screen = s.saved(r);
+  EXPECT_EQ(screen.newFolderChip(), nullptr);
+  EXPECT_EQ(screen.folderChips().size(), 52u);
+  screen.pickFolderFor(0);
+  ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+  EXPECT_EQ(s.inModal<Gtk::Button>("folderNew"), nullptr);
+  ASSERT_TRUE(s.top().dismissTopModal());
+  ASSERT_TRUE(s.noModal());
+  showRenameFolderDialog(s.home(), state.folders()[49]);
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  auto* dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+  dialog->field().set_text("Last");
+  dialog->submit();
+  ASSERT_TRUE(runUntil([&] { return state.folders()[49].name == "Last"; }));
+}
+
+// A short window with large text: the name dialog's buttons move under the field and the
+// counter goes.
+TEST(FolderNameDialog, CompactOnAShortWindowWithLargeText) {
+  SavedWindow s(560, 380);
+  s.state().setTextScale(1.5);
+  showCreateFolderDialog(s.home());
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  auto* dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+  ASSERT_TRUE(runUntil([&] { return dialog->compact(); }));
+  EXPECT_FALSE(dialog->counter().get_visible());
+  test::saveScreenshot(s.w.window, "saved_folder_dialog_compact", 200);
+  s.w.sendKey(GDK_KEY_Escape);
+  ASSERT_TRUE(s.noModal());
+  EXPECT_TRUE(s.state().folders().empty());
+}
+
+TEST(ReadingHistoryScreen, RowsOpenRemoveAndOnlyYesClears) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.recordRead("bible:43:3", std::nullopt, 16);
+  state.recordRead("nope:1");
+  state.recordRead("hymn:new:12");
+  Recorder r;
+  auto& screen = s.open(Gtk::make_managed<ReadingHistoryScreen>(s.home(), r.opener()));
+  ASSERT_EQ(screen.entries().size(), 2u);
+  ASSERT_TRUE(runUntil([&] { return screen.entryRow(1) != nullptr && screen.entryRow(1)->get_mapped(); }));
+  EXPECT_TRUE(screen.clearButton().get_visible());
+  clickCentre(screen.entryRow(1)->area());
+  ASSERT_EQ(r.routes.size(), 1u);
+  EXPECT_EQ(r.routes[0], (ScreenRoute{"BibleReaderScreen", {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}}));
+
+  // Cancel, Escape and the scrim keep the history.
+  for (int way = 0; way < 3; ++way) {
+    screen.clearButton().clicked();
+    ASSERT_NE(s.waitModal("clearHistoryDialog"), nullptr);
+    if (way == 0) s.inModal<Gtk::Button>("clearHistoryCancel")->clicked();
+    if (way == 1) s.w.sendKey(GDK_KEY_Escape);
+    if (way == 2) s.top().dismissTopModal();
+    ASSERT_TRUE(s.noModal());
+    EXPECT_EQ(state.readingHistory().size(), 3u);
+  }
+
+  // Removing the listed rows leaves the empty view; the unresolvable entry keeps the action.
+  for (int i = 0; i < 2; ++i) {
+    auto* remove = dynamic_cast<Gtk::Button*>(findByName(*screen.entryRow(0), "historyRemove"));
+    ASSERT_NE(remove, nullptr);
+    remove->clicked();
+    ASSERT_TRUE(runUntil([&] { return screen.entries().size() == static_cast<std::size_t>(1 - i) &&
+                                      (i == 1 || screen.entryRow(0) != nullptr); }));
+  }
+  EXPECT_FALSE(screen.listShown());
+  EXPECT_EQ(screen.stateView().label().get_text(), "Chapters and hymns you read show up here");
+  EXPECT_TRUE(screen.clearButton().get_visible());
+
+  screen.clearButton().clicked();
+  ASSERT_NE(s.waitModal("clearHistoryDialog"), nullptr);
+  s.inModal<Gtk::Button>("clearHistoryConfirm")->clicked();
+  ASSERT_TRUE(s.noModal());
+  ASSERT_TRUE(runUntil([&] { return state.readingHistory().empty(); }));
+  EXPECT_FALSE(screen.clearButton().get_visible());
+}
+
+// On the bundled content, real keys of every kind open their real screens through the registry.
+TEST(SavedScreen, BundledEntriesOpenTheirScreens) {
+  SavedWindow s(560, 900, std::string(CV_BUNDLE_DIR) + "/data");
+  AppState& state = s.state();
+  state.setVerseBookmarks("bible:43:3", {15}, true);
+  state.setHighlight("bible:43:3", 2);
+  state.setRichNote("bible:43:3:15-15", RichNote::plain(u"For God so loved the world"));
+  auto& screen = s.open(Gtk::make_managed<SavedScreen>(s.home()));
+  ASSERT_EQ(screen.view().shown.size(), 2u);
+  ASSERT_TRUE(runUntil([&] { return screen.entryRow(0) != nullptr && screen.entryRow(0)->get_mapped(); }));
+  EXPECT_EQ(screen.entryRow(0)->title().get_text(), "John 3");
+  CvNavigator& nav = s.home().navigator;
+  const int depth = nav.pageCount();
+  clickCentre(screen.entryRow(0)->area());
+  ASSERT_EQ(nav.pageCount(), depth + 1);
+  EXPECT_NE(dynamic_cast<BibleReaderScreen*>(&nav.topPage()), nullptr);
+}
+
+TEST(SavedScreenshots, ListPickerAndDialog) {
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      SavedWindow s(width, 900, std::string(CV_BUNDLE_DIR) + "/data");
+      s.w.app->theme().overrideDesktopDark(dark);
+      s.w.app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
+      AppState& state = s.state();
+      state.setVerseBookmarks("bible:43:3", {2, 15}, true);
+      state.setHighlight("bible:43:3", 4);
+      state.setRichNote("bible:43:3:15-15", RichNote::plain(u"For God so loved the world, that he gave"));
+      state.setHighlight("bible:19:23", 0);
+      const Folder f = state.createFolder("Sermons");
+      state.createFolder("Youth Sabbath");
+      state.setItemFolder("bible:19:23", f.id);
+      auto& screen = s.open(Gtk::make_managed<SavedScreen>(s.home()));
+      test::saveScreenshot(s.w.window, "saved_list_" + suffix, 300);
+      screen.pickFolderFor(0);
+      ASSERT_NE(s.waitModal("folderPicker"), nullptr);
+      test::saveScreenshot(s.w.window, "saved_picker_" + suffix, 300);
+      s.inModal<Gtk::Button>("folderNew")->clicked();
+      ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+      auto* dialog = dynamic_cast<FolderNameDialog*>(s.modal());
+      dialog->field().set_text("sermons");
+      dialog->submit();
+      test::saveScreenshot(s.w.window, "saved_dialog_" + suffix, 300);
+      s.w.sendKey(GDK_KEY_Escape);
+      ASSERT_TRUE(s.noModal());
+      state.recordRead("bible:43:3", std::nullopt, 16);
+      state.recordRead("bible:19:23");
+      openScreen("ReadingHistoryScreen", s.home());
+      test::saveScreenshot(s.w.window, "saved_history_" + suffix, 300);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv
