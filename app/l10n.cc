@@ -381,6 +381,10 @@ const std::vector<L::Entry>& table() {
     {"faqNoteA", "Tap the note icon in the top bar of any hymn, lesson or belief, write your note and Save."},
     {"faqOfflineQ", "Does the app work offline?"},
     {"faqOfflineA", "Yes. All content is stored on your device and works without an internet connection."},
+    // Settings, help, about and licences.
+    {"licenseTextUnreadable", "This licence text could not be read."},
+    {"openSourceLegalese", "The notices below are those of the software this build links, not of the Scripture, hymns or lessons it carries, which are credited under Content & licenses. Corvella is an independent project."},
+    {"reminderTime", "Reminder time"},
   };
   return kTable;
 }

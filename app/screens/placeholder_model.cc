@@ -15,7 +15,6 @@ constexpr PlaceholderScreenSpec kScreens[] = {
     {"BeliefsScreen", "fundamentalBeliefs"},
     {"PelkLibraryScreen", "pelkLibrary"},
     {"SavedScreen", "saved"},
-    {"SettingsScreen", "settings"},
     // Opened by reminders.
     {"DevotionalDayScreen", "devotional"},
     {"ChapterReaderScreen", "todaysReading"},

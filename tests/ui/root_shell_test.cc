@@ -22,6 +22,7 @@
 #include "l10n.h"
 #include "root_shell_gtk.h"
 #include "screens/placeholder_screen.h"
+#include "widgets/cv_app_bar.h"
 #include "support/ui_support.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_bottom_sheet.h"
@@ -231,12 +232,15 @@ TEST(RootShell, MoreSheetOpensEachScreenAboveTheTabBar) {
     EXPECT_FALSE(s.root().hasModal());
     ASSERT_EQ(s.root().pageCount(), 2);
     EXPECT_EQ(s.root().topPage().get_name(), c.screen);
-    auto* screen = dynamic_cast<PlaceholderScreen*>(&s.root().topPage());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->appBar().title(), c.title);
+    // A stand-in or a built screen: its first app bar carries the title and the back arrow.
+    Gtk::Widget* screen = &s.root().topPage();
+    std::vector<CvAppBar*> bars;
+    collect(*screen, bars);
+    ASSERT_FALSE(bars.empty()) << c.screen;
+    EXPECT_EQ(bars[0]->title(), c.title);
     EXPECT_TRUE(runUntil([&] { return screen->get_mapped() && !s.shell().tabBar().get_mapped(); }))
         << "the screen covers the tab bar";
-    EXPECT_TRUE(screen->appBar().backShown());
+    EXPECT_TRUE(bars[0]->backShown());
     s.sendAltLeft();  // the root stack pops the screen before the shell sees back
     EXPECT_EQ(s.root().pageCount(), 1);
     EXPECT_EQ(s.quits, 0);
