@@ -13,6 +13,7 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/reading_aids_model.h"
+#include "widgets/text_scale_slider.h"
 
 namespace cv {
 namespace {
@@ -201,21 +202,8 @@ void SettingsScreen::_buildTextSize() {
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   row->pack_start(*Gtk::make_managed<CvIcon>(kTextAaGlyph, CvIconFont::phosphorRegular, 16), Gtk::PACK_SHRINK);
   _scale.set_name("settingsTextScale");
-  _scale.set_range(kTextScaleMin, kTextScaleMax);
-  _scale.set_increments(0.1, 0.1);
-  _scale.set_round_digits(1);
-  _scale.set_digits(1);
-  _scale.set_draw_value(true);
-  _scale.set_value_pos(Gtk::POS_RIGHT);
-  for (int step = 0; step <= 10; ++step) _scale.add_mark(kTextScaleMin + step / 10.0, Gtk::POS_BOTTOM, "");
-  _scale.signal_format_value().connect([](double v) { return Glib::ustring(textScaleLabel(textScaleStep(v))); },
-                                       false);
   // Every step, also while dragging, sets the scale.
-  _scale.signal_value_changed().connect([this] {
-    if (_syncing) return;
-    const double v = textScaleStep(_scale.get_value());
-    if (v != _context.state.textScale()) _context.state.setTextScale(v);
-  });
+  cvSetUpTextScaleSlider(_scale, Gtk::POS_RIGHT, _context.state, _syncing);
   row->pack_start(_scale, Gtk::PACK_EXPAND_WIDGET);
   row->pack_start(*Gtk::make_managed<CvIcon>(kTextAaGlyph, CvIconFont::phosphorRegular, 26), Gtk::PACK_SHRINK);
   append(*row);
