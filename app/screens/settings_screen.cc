@@ -13,6 +13,7 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/reading_aids_model.h"
+#include "widgets/reminders_blocked.h"
 #include "widgets/text_scale_slider.h"
 
 namespace cv {
@@ -122,7 +123,10 @@ void SettingsScreen::ReminderRow::sync() {
 // The switch shows what AppState answers, never the wanted state on its own.
 bool SettingsScreen::ReminderRow::_onStateSet(bool wanted) {
   if (_syncing) return false;
-  _spec.setOn(wanted).onComplete(*this, [this](const Future<bool>&) { sync(); });
+  _spec.setOn(wanted).onComplete(*this, [this](const Future<bool>& done) {
+    sync();
+    if (!done.hasValue() || !done.value()) showRemindersBlocked(_screen._context);
+  });
   return true;
 }
 

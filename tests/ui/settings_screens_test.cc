@@ -147,11 +147,13 @@ TEST(SettingsScreen, RemindersFollowThePermission) {
   EXPECT_FALSE(devotion.toggle().get_active()) << "off without permission";
   EXPECT_FALSE(devotion.timeButton().is_sensitive());
 
-  // A refusal leaves the switch off.
+  // A refusal leaves the switch off and says why.
   devotion.toggle().set_active(true);
   EXPECT_TRUE(runUntil([&] { return scheduler.requests == 1; }));
   EXPECT_TRUE(runUntil([&] { return !devotion.toggle().get_active(); }));
   EXPECT_FALSE(w.state().reminderDevotion());
+  EXPECT_TRUE(runUntil([&] { return w.app->toasts().isShowing(); }));
+  EXPECT_TRUE(w.app->toasts().text().starts_with("Notifications are off for Corvella"));
 
   // Granted, the switch and the time button follow the stored choice.
   scheduler.grantOnRequest = true;
