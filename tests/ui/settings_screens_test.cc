@@ -254,7 +254,7 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
   auto* text = dynamic_cast<Gtk::TextView*>(findByName(w.root().topPage(), "licenseText"));
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(runUntil([&] { return text->get_visible(); }));
-  EXPECT_NE(text->get_buffer()->get_text().find("ParaType"), Glib::ustring::npos);
+  EXPECT_NE(std::string(text->get_buffer()->get_text()).find("ParaType"), std::string::npos);
   EXPECT_TRUE(text->get_monospace());
   EXPECT_FALSE(text->get_editable());
   w.root().push(buildLicenseTextScreen(ctx, "Missing", "assets/licenses/no-such-licence.txt"));
