@@ -389,6 +389,11 @@ const std::vector<L::Entry>& table() {
     {"beliefsShareCredit",
      "Sample statements written for this app, not the official text of any church body. Corvella "
      "is an independent app, not affiliated with or endorsed by any church body."},
+
+    // Settings, help, about and licences.
+    {"licenseTextUnreadable", "This licence text could not be read."},
+    {"openSourceLegalese", "The notices below are those of the software this build links, not of the Scripture, hymns or lessons it carries, which are credited under Content & licenses. Corvella is an independent project."},
+    {"reminderTime", "Reminder time"},
   };
   return kTable;
 }

@@ -8,7 +8,6 @@ namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
     {"HomeScreen", "home"},
-    {"SettingsScreen", "settings"},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/reading_aids_model.h"
 #include "widgets/reading_fonts_model.h"
+#include "widgets/text_scale_slider.h"
 
 namespace cv {
 namespace {
@@ -137,20 +138,7 @@ class DisplaySettingsView : public Gtk::Box {
     small->set_attributes(smallAttrs);
     row->pack_start(*small, Gtk::PACK_SHRINK);
     _scale.set_name("textScaleSlider");
-    _scale.set_range(kTextScaleMin, kTextScaleMax);
-    _scale.set_increments(0.1, 0.1);
-    _scale.set_round_digits(1);
-    _scale.set_digits(1);
-    _scale.set_draw_value(true);
-    _scale.set_value_pos(Gtk::POS_TOP);
-    for (int step = 0; step <= 10; ++step) _scale.add_mark(kTextScaleMin + step / 10.0, Gtk::POS_BOTTOM, "");
-    _scale.signal_format_value().connect([](double v) { return Glib::ustring(textScaleLabel(textScaleStep(v))); },
-                                         false);
-    _scale.signal_value_changed().connect([this] {
-      if (_syncing) return;
-      const double v = textScaleStep(_scale.get_value());
-      if (v != _state.textScale()) _state.setTextScale(v);
-    });
+    cvSetUpTextScaleSlider(_scale, Gtk::POS_TOP, _state, _syncing);
     row->pack_start(_scale, Gtk::PACK_EXPAND_WIDGET);
     auto* large = Gtk::make_managed<Gtk::Label>("A");
     Pango::AttrList largeAttrs;

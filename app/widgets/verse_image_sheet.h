@@ -15,8 +15,8 @@ struct ScreenContext;
 
 // Opens the image sheet from the bottom over the whole window for `verses` under `reference`,
 // with the italic ranges by verse number, the verse link, the version's abbreviation (possibly
-// empty) and its name. For now the sheet names the card's reference and version; it completes
-// when the sheet closes. Main thread only.
+// empty) and its name. The sheet previews the card and saves it as a PNG into the user's
+// downloads folder; it completes when the sheet closes. Main thread only.
 Future<void> shareVerseImage(ScreenContext& context, const std::map<int, std::vector<TextRange>>& italics,
                              const std::string& link, const std::u16string& reference,
                              const std::vector<CardVerse>& verses, const std::string& abbrev,

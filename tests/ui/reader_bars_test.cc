@@ -227,10 +227,11 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   bar.copyButton().clicked();
   EXPECT_EQ(w.clipboard.last(), "John 3:16-17 (KJV)\n\n16 " + kJohn316 + "\n17 " + kJohn317);
 
-  // Image: a sheet naming the card's reference.
+  // Image: the card's sheet with its Save button.
   bar.imageButton().clicked();
   ASSERT_TRUE(runUntil([&] { return w.topModal() != nullptr && findByName(*w.topModal(), "verseImageSheet"); }));
-  EXPECT_EQ(labelText(findByName(*w.topModal(), "verseImageSheetReference")), "John 3:16-17");
+  EXPECT_NE(findByName(*w.topModal(), "verseImageCard"), nullptr);
+  EXPECT_NE(findByName(*w.topModal(), "verseImageSave"), nullptr);
   w.topModal()->close();
   ASSERT_TRUE(runUntil([&] { return w.topModal() == nullptr; }));
 

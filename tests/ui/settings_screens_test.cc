@@ -1,0 +1,304 @@
+// The settings area on the bundled content: the settings screen's controls change the app at
+// once and persist, the reminders section follows the scheduler, each row opens its screen,
+// outside links fail with the right message, and the licence pages read what ships.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_state.h"
+#include "build_config.h"
+#include "corvella_app_gtk.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "routes/screen_registry.h"
+#include "screens/about_screens.h"
+#include "screens/settings_screen.h"
+#include "support/app_harness.h"
+#include "support/app_state_harness.h"
+#include "support/fake_clipboard.h"
+#include "support/fake_url_launcher.h"
+#include "support/ui_support.h"
+#include "widgets/column_page.h"
+#include "widgets/cv_app_bar.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+#include "widgets/launch_external.h"
+
+namespace cv {
+namespace {
+
+using test::findByName;
+using test::runUntil;
+
+// The app on the bundled content, optionally with a reminder scheduler, above a given store.
+struct SettingsWindow {
+  explicit SettingsWindow(int width = 560, test::FakeScheduler* scheduler = nullptr, std::string prefs = {})
+      : prefsPath(prefs.empty() ? test::makeTempDir("settings") + "/prefs.sqlite3" : std::move(prefs)) {
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    o.openPrefs = [path = prefsPath] { return std::make_unique<PrefsStore>(path); };
+    o.quit = [] {};
+    o.scheduler = scheduler;
+    window.set_default_size(width, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+  }
+  // The root stack's context, as the More sheet opens settings; with the fakes when asked.
+  ScreenContext context() { return app->screenContext(*app->rootNavigator()); }
+  ScreenContext withFakes() {
+    const ScreenContext c = context();
+    return ScreenContext{.state = c.state,
+                         .navigator = c.navigator,
+                         .theme = c.theme,
+                         .toasts = c.toasts,
+                         .clipboard = clipboard,
+                         .launcher = launcher,
+                         .clock = c.clock,
+                         .frames = c.frames,
+                         .timers = c.timers,
+                         .bundle = c.bundle,
+                         .userDirs = c.userDirs};
+  }
+  Gtk::Widget& open(const std::string& screen, std::optional<ScreenContext> with = std::nullopt) {
+    ScreenContext c = with ? *with : context();
+    Gtk::Widget* page = openScreen(screen, c);
+    EXPECT_NE(page, nullptr) << screen;
+    EXPECT_TRUE(runUntil([&] { return page->get_mapped() && page->get_allocated_width() > 1; }));
+    return *page;
+  }
+  template <class T>
+  T& find(Gtk::Widget& page, const std::string& name) {
+    auto* w = dynamic_cast<T*>(findByName(page, name));
+    EXPECT_NE(w, nullptr) << name;
+    return *w;
+  }
+  AppState& state() { return app->state(); }
+  CvNavigator& root() { return *app->rootNavigator(); }
+
+  std::string prefsPath;
+  FakeClipboard clipboard;
+  FakeUrlLauncher launcher;
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+};
+
+TEST(SettingsScreen, ControlsRestyleAtOnceAndPersist) {
+  std::string prefs;
+  {
+    SettingsWindow w;
+    prefs = w.prefsPath;
+    auto& screen = dynamic_cast<SettingsScreen&>(w.open("SettingsScreen"));
+    EXPECT_EQ(findByName(screen, "settingsReminders"), nullptr) << "no scheduler, no reminders section";
+    EXPECT_EQ(screen.devotionRow(), nullptr);
+
+    w.find<Gtk::ToggleButton>(screen, "settingsThemeDark").clicked();
+    EXPECT_EQ(w.state().themeMode(), ThemeMode::dark);
+    EXPECT_TRUE(runUntil([&] { return w.app->theme().brightness() == Brightness::dark; }));
+    EXPECT_TRUE(w.find<Gtk::ToggleButton>(screen, "settingsThemeDark").get_active());
+    EXPECT_FALSE(w.find<Gtk::ToggleButton>(screen, "settingsThemeLight").get_active());
+    // A click on the chosen segment keeps it chosen.
+    w.find<Gtk::ToggleButton>(screen, "settingsThemeDark").clicked();
+    EXPECT_TRUE(w.find<Gtk::ToggleButton>(screen, "settingsThemeDark").get_active());
+
+    EXPECT_EQ(screen.textScale().get_value(), 1.0);
+    screen.textScale().set_value(1.2);
+    EXPECT_DOUBLE_EQ(w.state().textScale(), 1.2);
+    EXPECT_TRUE(runUntil([&] { return w.app->theme().userTextScale() == 1.2; }));
+
+    EXPECT_TRUE(screen.redLetterSwitch().get_active());
+    w.find<ColumnRow>(screen, "redLetter").activateRow();
+    EXPECT_FALSE(w.state().redLetter());
+    EXPECT_FALSE(screen.redLetterSwitch().get_state());
+    w.app->state().setRedLetter(true);  // a change made elsewhere shows here at once
+    EXPECT_TRUE(runUntil([&] { return screen.redLetterSwitch().get_active() && screen.redLetterSwitch().get_state(); }));
+    w.app->state().setRedLetter(false);
+    ASSERT_TRUE(test::drainWorkers(WorkerPool::shared()));
+    test::pumpFor(200);
+  }
+  SettingsWindow again(560, nullptr, prefs);
+  EXPECT_EQ(again.state().themeMode(), ThemeMode::dark);
+  EXPECT_DOUBLE_EQ(again.state().textScale(), 1.2);
+  EXPECT_FALSE(again.state().redLetter());
+  auto& screen = dynamic_cast<SettingsScreen&>(again.open("SettingsScreen"));
+  EXPECT_DOUBLE_EQ(screen.textScale().get_value(), 1.2);
+  EXPECT_FALSE(screen.redLetterSwitch().get_active());
+}
+
+TEST(SettingsScreen, RemindersFollowThePermission) {
+  test::FakeScheduler scheduler;
+  scheduler.granted = false;
+  scheduler.grantOnRequest = false;
+  SettingsWindow w(560, &scheduler);
+  auto& screen = dynamic_cast<SettingsScreen&>(w.open("SettingsScreen"));
+  ASSERT_NE(findByName(screen, "settingsReminders"), nullptr);
+  ASSERT_NE(screen.devotionRow(), nullptr);
+  EXPECT_NE(findByName(screen, "reminderDevotionSwitch"), nullptr);
+  EXPECT_NE(findByName(screen, "reminderDevotionTime"), nullptr);
+  SettingsScreen::ReminderRow& devotion = *screen.devotionRow();
+  EXPECT_FALSE(devotion.toggle().get_active()) << "off without permission";
+  EXPECT_FALSE(devotion.timeButton().is_sensitive());
+
+  // A refusal leaves the switch off and says why.
+  devotion.toggle().set_active(true);
+  EXPECT_TRUE(runUntil([&] { return scheduler.requests == 1; }));
+  EXPECT_TRUE(runUntil([&] { return !devotion.toggle().get_active(); }));
+  EXPECT_FALSE(w.state().reminderDevotion());
+  EXPECT_TRUE(runUntil([&] { return w.app->toasts().isShowing(); }));
+  EXPECT_TRUE(w.app->toasts().text().starts_with("Notifications are off for Corvella"));
+
+  // Granted, the switch and the time button follow the stored choice.
+  scheduler.grantOnRequest = true;
+  devotion.toggle().set_active(true);
+  EXPECT_TRUE(runUntil([&] { return w.state().reminderDevotion() && devotion.toggle().get_state(); }));
+  EXPECT_TRUE(devotion.timeButton().is_sensitive());
+  w.state().setDevotionReminderTime(21 * 60 + 30);
+  EXPECT_TRUE(runUntil([&] { return devotion.timeButton().get_label() == "9:30 PM"; }));
+}
+
+TEST(SettingsScreen, EachRowOpensItsScreenAndBackReturns) {
+  SettingsWindow w;
+  Gtk::Widget& screen = w.open("SettingsScreen");
+  const struct {
+    const char* row;
+    const char* screen;
+  } cases[] = {{"settingsSaved", "SavedScreen"},         {"settingsHistory", "ReadingHistoryScreen"},
+               {"settingsHelp", "HelpFeedbackScreen"},   {"settingsLicenses", "LicensesScreen"},
+               {"settingsAbout", "AboutScreen"},         {"settingsOpenSource", "OpenSourceLicensesScreen"}};
+  for (const auto& c : cases) {
+    if (std::string(c.screen) != "OpenSourceLicensesScreen" && findScreen(c.screen) == nullptr) continue;
+    w.find<ColumnRow>(screen, c.row).activateRow();
+    ASSERT_TRUE(runUntil([&] { return w.root().pageCount() == 3 && w.root().topPage().get_mapped(); })) << c.row;
+    EXPECT_EQ(w.root().topPage().get_name(), c.screen);
+    std::vector<CvAppBar*> bars;
+    test::collectAll(w.root().topPage(), bars);
+    ASSERT_FALSE(bars.empty());
+    bars[0]->backButton().clicked();
+    EXPECT_TRUE(runUntil([&] { return w.root().pageCount() == 2 && screen.get_mapped(); })) << c.row;
+  }
+  auto* support = dynamic_cast<Gtk::Button*>(findByName(screen, "settingsSupport"));
+  ASSERT_NE(support, nullptr);
+  support->clicked();
+  EXPECT_EQ(w.root().topPage().get_name(), "SupportScreen");
+  // Share this app copies its line and says so.
+  w.root().pop();
+  ASSERT_TRUE(runUntil([&] { return w.root().pageCount() == 2; }));
+}
+
+TEST(LaunchExternal, FailuresOfferCopyOnlyWhereAsked) {
+  SettingsWindow w;
+  ScreenContext ctx = w.withFakes();
+  CvToastHost& toasts = w.app->toasts();
+  Gtk::Widget& help = w.open("HelpFeedbackScreen", ctx);
+
+  // Opened: the mail link with its encoded subject, in the default mode; no message.
+  w.find<ColumnRow>(help, "sendFeedback").activateRow();
+  ASSERT_EQ(w.launcher.urls().size(), 1u);
+  EXPECT_EQ(w.launcher.urls()[0], std::string("mailto:") + build::kSupportEmail + "?subject=Corvella%20feedback");
+  EXPECT_EQ(w.launcher.modes()[0], LaunchMode::platformDefault);
+  EXPECT_FALSE(toasts.isShowing());
+
+  // No handler: the message with Copy, which copies the bare address.
+  w.launcher.setHasHandler(false);
+  w.find<ColumnRow>(help, "sendFeedback").activateRow();
+  EXPECT_EQ(w.launcher.urls().size(), 1u) << "nothing is launched without a handler";
+  EXPECT_TRUE(toasts.isShowing());
+  EXPECT_EQ(toasts.text(), "No app on this device can open that");
+  EXPECT_TRUE(toasts.actionButton().get_visible());
+  toasts.actionButton().clicked();
+  EXPECT_EQ(w.clipboard.last(), build::kSupportEmail);
+  EXPECT_EQ(toasts.text(), "Copied");
+
+  // Rating fails without Copy; a second failure replaces the first at once.
+  w.find<ColumnRow>(help, "rateApp").activateRow();
+  const int shown = toasts.shownCount();
+  w.launcher.setHasHandler(true);
+  w.launcher.setThrows(true);
+  w.find<ColumnRow>(help, "rateApp").activateRow();
+  EXPECT_EQ(w.launcher.modes().back(), LaunchMode::externalApplication);
+  EXPECT_EQ(toasts.shownCount(), shown + 1);
+  EXPECT_EQ(toasts.text(), "No app on this device can open that");
+  EXPECT_FALSE(toasts.actionButton().get_visible());
+
+  // A refused launch also fails; the donation page offers its own address.
+  w.launcher.setThrows(false);
+  w.launcher.setResult(false);
+  Gtk::Widget& support = w.open("SupportScreen", ctx);
+  w.find<ColumnRow>(support, "makeDonation").activateRow();
+  EXPECT_EQ(w.launcher.urls().back(), std::string("https://") + build::kWebHost + "/donate/");
+  toasts.actionButton().clicked();
+  EXPECT_EQ(w.clipboard.last(), std::string("https://") + build::kWebHost + "/donate/");
+}
+
+TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
+  SettingsWindow w(1200);
+  auto& licenses = dynamic_cast<LicensesScreen&>(w.open("LicensesScreen"));
+  EXPECT_GE(licenses.sectionCount(), 10);
+  auto& page = dynamic_cast<ColumnPage&>(licenses);
+  EXPECT_TRUE(runUntil([&] { return page.column().get_allocated_width() > 1; }));
+  EXPECT_LE(page.column().get_allocated_width() - page.column().get_margin_start() - page.column().get_margin_end(),
+            640);
+  EXPECT_GT(page.column().get_margin_start(), 200) << "the column is centred in a wide window";
+
+  // A shipped text reads; an unreadable one says so instead of spinning.
+  ScreenContext ctx = w.context();
+  w.root().push(buildLicenseTextScreen(ctx, "PT Serif", "assets/fonts/licenses/PTSerif-LICENSE.txt"));
+  auto* text = dynamic_cast<Gtk::TextView*>(findByName(w.root().topPage(), "licenseText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(runUntil([&] { return text->get_visible(); }));
+  EXPECT_NE(std::string(text->get_buffer()->get_text()).find("ParaType"), std::string::npos);
+  EXPECT_TRUE(text->get_monospace());
+  EXPECT_FALSE(text->get_editable());
+  w.root().push(buildLicenseTextScreen(ctx, "Missing", "assets/licenses/no-such-licence.txt"));
+  auto* failure = dynamic_cast<Gtk::Label*>(findByName(w.root().topPage(), "licenseTextFailure"));
+  ASSERT_NE(failure, nullptr);
+  EXPECT_TRUE(runUntil([&] { return failure->get_visible(); }));
+  EXPECT_FALSE(dynamic_cast<Gtk::Spinner*>(findByName(w.root().topPage(), "licenseTextSpinner"))->get_visible());
+
+  // Opened twice, the page lists the icon font once; its rows open the notices.
+  for (int i = 0; i < 2; ++i) {
+    showOpenSourceLicenses(ctx);
+    Gtk::Widget& oss = w.root().topPage();
+    EXPECT_EQ(oss.get_name(), "OpenSourceLicensesScreen");
+    std::vector<ColumnRow*> rows;
+    test::collectAll(oss, rows);
+    int phosphor = 0;
+    for (ColumnRow* row : rows) phosphor += row->title().get_text() == "Phosphor Icons" ? 1 : 0;
+    EXPECT_EQ(phosphor, 1);
+    EXPECT_GT(rows.size(), 15u) << "the linked libraries are listed";
+  }
+  std::vector<ColumnRow*> rows;
+  test::collectAll(w.root().topPage(), rows);
+  rows.front()->activateRow();
+  auto* notice = dynamic_cast<Gtk::TextView*>(findByName(w.root().topPage(), "licenseText"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(runUntil([&] { return notice->get_visible() && notice->get_buffer()->get_char_count() > 100; }));
+}
+
+TEST(SettingsScreenshots, EveryScreenLightAndDark) {
+  for (bool dark : {false, true}) {
+    SettingsWindow w;
+    if (dark) w.state().setThemeMode(ThemeMode::dark);
+    for (const char* screen : {"SettingsScreen", "HelpFeedbackScreen", "SupportScreen", "AboutScreen", "LicensesScreen",
+                               "OpenSourceLicensesScreen"}) {
+      Gtk::Widget& page = w.open(screen);
+      if (std::string(screen) == "HelpFeedbackScreen") {
+        dynamic_cast<Gtk::Expander*>(findByName(page, "faq1"))->set_expanded(true);
+      }
+      test::saveScreenshot(w.window, std::string("settings_") + screen + (dark ? "_dark" : "_light"));
+      w.root().pop();
+      ASSERT_TRUE(runUntil([&] { return w.root().pageCount() == 1; }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cv

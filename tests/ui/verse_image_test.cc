@@ -1,0 +1,197 @@
+// The verse image card on the bundled KJV: from the reader's Image action to the saved PNG in
+// the user's downloads folder, decoded; one save for two quick clicks; the Open link.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "corvella_app_gtk.h"
+#include "cv_engine/services.h"
+#include "platform/prefs_store.h"
+#include "root_shell_gtk.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/reader_bars.h"
+#include "screens/verse_action_bar.h"
+#include "widgets/word_action_bar.h"
+#include "support/app_harness.h"
+#include "support/fixed_user_dirs.h"
+#include "support/ui_support.h"
+#include "text/headless_fonts.h"
+#include "text/verse_card_painter.h"
+#include "theme.h"
+#include "widgets/cv_navigator.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
+
+namespace cv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::findByName;
+using test::runUntil;
+
+// The engine's launcher service, recording what it is handed.
+struct RecordingLauncher final : engine::UrlLauncher {
+  bool canLaunch(const std::string&) const override { return true; }
+  bool launch(const std::string& url) override {
+    urls.push_back(url);
+    return true;
+  }
+  std::vector<std::string> urls;
+};
+
+struct CardWindow {
+  CardWindow()
+      : home(test::makeTempDir("card-home")),
+        dirs(home + "/Downloads", home + "/Documents", home) {
+    CorvellaApp::Options o;
+    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    o.openPrefs = [path = home + "/prefs.sqlite3"] { return std::make_unique<PrefsStore>(path); };
+    o.quit = [] {};
+    o.userDirs = &dirs;
+    o.urlLauncher = &launcher;
+    window.set_default_size(560, 900);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+  }
+  ~CardWindow() {
+    std::error_code ec;
+    fs::remove_all(home, ec);
+  }
+  // The reader on John 3 with verses 16 and 17 selected, the image sheet open.
+  Gtk::Widget& openSheet() {
+    app->shell()->selectTab(RootShell::kBible);
+    ScreenContext ctx = app->shell()->tabContext(RootShell::kBible);
+    reader = Gtk::make_managed<BibleReaderScreen>(ctx, 43, 3, std::nullopt);
+    ctx.navigator.push(*reader);
+    EXPECT_TRUE(runUntil([&] { return reader->get_mapped() && !reader->loading() && reader->page().verseCount() > 20; }));
+    reader->onVerseTap(16);
+    reader->onVerseTap(17);
+    reader->bars().verseBar()->imageButton().clicked();
+    CvNavigator& root = *app->rootNavigator();
+    EXPECT_TRUE(runUntil([&] { return root.topModal() != nullptr && findByName(*root.topModal(), "verseImageSave"); }));
+    Gtk::Widget& sheet = *root.topModal();
+    EXPECT_TRUE(runUntil([&] { return findByName(sheet, "verseImageCard")->get_mapped(); }));
+    return sheet;
+  }
+
+  std::string home;
+  FixedUserDirs dirs;
+  RecordingLauncher launcher;
+  Gtk::Window window;
+  CorvellaApp* app = nullptr;
+  BibleReaderScreen* reader = nullptr;
+};
+
+bool bundleHasKjv() { return fs::exists(std::string(CV_BUNDLE_DIR) + "/data/assets/data/bible_kjv.json"); }
+
+std::uint32_t pixel(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y) {
+  return reinterpret_cast<const std::uint32_t*>(image->get_data() + y * image->get_stride())[x] & 0xFFFFFF;
+}
+
+// What the painter lays out: numbers only for two or more verses, " …" when cut, italics as
+// their own runs, a version line without "()" when there is no abbreviation; the image is three
+// times the card.
+TEST(VerseImage, PainterLayout) {
+  VerseCardPainter painter(headlessPangoContext());
+  const Theme theme = buildTheme(Brightness::light);
+  const auto runs = [&] {
+    std::vector<std::u16string> out;
+    for (const RichRun& r : painter.verseLayout().text().runs) out.push_back(r.text);
+    return out;
+  };
+  painter.set(VerseCardContent{.reference = u"John 3:16", .versionName = "King James", .abbreviation = "",
+                               .verses = {{16, u"For God so loved"}}, .italics = {{16, {{4, 7}}}}},
+              theme);
+  EXPECT_EQ(runs(), (std::vector<std::u16string>{u"For ", u"God", u" so loved"}));
+  EXPECT_TRUE(painter.verseLayout().text().runs[1].style.italic);
+  EXPECT_FALSE(painter.cut());
+  const double oneVerse = painter.height();
+  painter.set(VerseCardContent{.reference = u"John 3:16-17", .versionName = "King James", .abbreviation = "KJV",
+                               .verses = {{16, u"A"}, {17, u"B"}},
+                               .italics = {}},
+              theme, 1.8);
+  EXPECT_EQ(runs(), (std::vector<std::u16string>{u"16", u" ", u"A", u" ", u"17", u" ", u"B"}));
+  EXPECT_TRUE(painter.verseLayout().text().runs[0].style.superscript);
+  EXPECT_LE(painter.height(), oneVerse + 1) << "the card does not grow with the text scale";
+  std::vector<CardVerse> twelve;
+  for (int v = 1; v <= 12; ++v) twelve.push_back({v, u"word"});
+  painter.set(VerseCardContent{.reference = u"Psalms 119:1-12", .versionName = "", .abbreviation = "",
+                               .verses = twelve, .italics = {}},
+              theme);
+  EXPECT_TRUE(painter.cut());
+  EXPECT_EQ(runs().back(), u" …");
+  const auto image = painter.render(kCardPixelRatio);
+  EXPECT_EQ(image->get_width(), 1080);
+  EXPECT_EQ(image->get_height(), static_cast<int>(painter.height() * 3));
+}
+
+TEST(VerseImage, ReaderSelectionSavesAPngToDownloads) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "the converted KJV is not in the bundle";
+  CardWindow w;
+  Gtk::Widget& sheet = w.openSheet();
+  auto& save = dynamic_cast<Gtk::Button&>(*findByName(sheet, "verseImageSave"));
+  test::saveScreenshot(w.window, "verse_image_sheet_light");
+  // Two quick clicks start one save.
+  save.clicked();
+  save.clicked();
+  EXPECT_FALSE(save.is_sensitive());
+  CvToastHost& toasts = w.app->toasts();
+  ASSERT_TRUE(runUntil([&] { return toasts.isShowing() && toasts.text().starts_with("Saved"); }));
+  EXPECT_EQ(toasts.text(), "Saved to Downloads as john-3-16-17.png");
+  EXPECT_TRUE(runUntil([&] { return w.app->rootNavigator()->topModal() == nullptr; })) << "the sheet closes";
+  const fs::path file = fs::path(w.home) / "Downloads" / "john-3-16-17.png";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(fs::path(w.home) / "Downloads" / "john-3-16-17-2.png")) << "one file for two clicks";
+
+  // The PNG: 1080 wide, three times the card's height, the stripe in primary, ink in the text.
+  auto image = Cairo::ImageSurface::create_from_png(file.string());
+  EXPECT_EQ(image->get_width(), 1080);
+  EXPECT_EQ(image->get_height() % 3, 0);
+  const Rgb primary = buildTheme(Brightness::light).colors.primary;
+  EXPECT_EQ(pixel(image, 3, image->get_height() / 2),
+            (std::uint32_t(primary.r) << 16) | (std::uint32_t(primary.g) << 8) | primary.b);
+  int ink = 0;
+  const std::uint32_t paper = pixel(image, 1070, 80);
+  for (int y = 72; y < 200; ++y) {
+    for (int x = 60; x < 1000; ++x) ink += pixel(image, x, y) != paper ? 1 : 0;
+  }
+  EXPECT_GT(ink, 2000) << "the first line of the verses is drawn";
+
+  // Open hands the file's link to the launcher; the link names the file.
+  toasts.actionButton().clicked();
+  ASSERT_EQ(w.launcher.urls.size(), 1u);
+  gchar* back = g_filename_from_uri(w.launcher.urls[0].c_str(), nullptr, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(back), file.string());
+  g_free(back);
+}
+
+TEST(VerseImage, AFailedWriteKeepsTheSheetOpenToTryAgain) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "the converted KJV is not in the bundle";
+  CardWindow w;
+  // The downloads folder cannot be made: a file stands at its place.
+  std::ofstream(w.home + "/Downloads") << "x";
+  Gtk::Widget& sheet = w.openSheet();
+  auto& save = dynamic_cast<Gtk::Button&>(*findByName(sheet, "verseImageSave"));
+  save.clicked();
+  CvToastHost& toasts = w.app->toasts();
+  ASSERT_TRUE(runUntil([&] { return toasts.isShowing() && toasts.text() == "Could not create the image"; }));
+  EXPECT_TRUE(runUntil([&] { return save.is_sensitive(); }));
+  EXPECT_NE(w.app->rootNavigator()->topModal(), nullptr);
+  // Once the place is free, the same sheet saves.
+  fs::remove(w.home + "/Downloads");
+  save.clicked();
+  ASSERT_TRUE(runUntil([&] { return toasts.text() == "Saved to Downloads as john-3-16-17.png"; }));
+}
+
+}  // namespace
+}  // namespace cv
