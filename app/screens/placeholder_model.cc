@@ -7,7 +7,6 @@ namespace cv {
 namespace {
 
 constexpr PlaceholderScreenSpec kScreens[] = {
-    {"HomeScreen", "home"},
     {"HymnalsHubScreen", "hymns"},
     {"SabbathSchoolScreen", "lesson"},
     {"PlansScreen", "readingPlans"},
