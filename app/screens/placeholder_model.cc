@@ -1,14 +1,15 @@
 // The stand-in screens and what their pages show.
 #include "screens/placeholder_model.h"
 
+#include <array>
+
 #include "l10n.h"
 
 namespace cv {
 namespace {
 
-constexpr PlaceholderScreenSpec kScreens[] = {
-    {"HomeScreen", "home"},
-};
+// Every screen has been built, so no stand-in is left; the table stays for screens to come.
+constexpr std::array<PlaceholderScreenSpec, 0> kScreens{};
 
 }  // namespace
 

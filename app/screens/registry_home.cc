@@ -1,9 +1,15 @@
 // The registry entries of the Home tab's dashboard.
+#include "screens/home_screen.h"
 #include "screens/registry_areas.h"
 
 namespace cv::registry {
+namespace {
 
-void addHomeScreens(std::vector<ScreenEntry>& /*entries*/) {}
+Gtk::Widget& homeScreen(ScreenContext& context, const ScreenArgs&) { return *Gtk::make_managed<HomeScreen>(context); }
+
+}  // namespace
+
+void addHomeScreens(std::vector<ScreenEntry>& entries) { entries.push_back({"HomeScreen", homeScreen, {}}); }
 
 void addHomeSheets(std::vector<SheetEntry>& /*sheets*/) {}
 

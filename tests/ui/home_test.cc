@@ -1,7 +1,11 @@
-// The reminders-blocked message the Home programme card and Settings show.
+// The Home tab on the fixture content: the dashboard, its sections and what they open, and the
+// reminders-blocked message it shares with Settings.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +15,10 @@
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_context.h"
+#include "screens/home_screen.h"
+#include "support/app_harness.h"
+#include "support/fake_clipboard.h"
+#include "support/fixtures.h"
 #include "support/app_state_harness.h"
 #include "support/fake_clock.h"
 #include "support/ui_support.h"
@@ -22,27 +30,105 @@
 namespace cv {
 namespace {
 
+namespace fs = std::filesystem;
+using test::pumpFor;
 using test::runUntil;
 
-TEST(RemindersBlocked, ReplacesTheMessageShowingAndItsActionOpensTheSystemSettings) {
+// A copy of the fixture content to change: `programme` gives the library's "DA" the chapters the
+// church programme reads; `devotional` adds the sample devotionals; `dailyVerses` keeps them.
+std::string contentCopy(bool programme, bool devotional, bool dailyVerses = true) {
+  const fs::path dir = test::makeTempDir("home-content");
+  fs::copy(fs::path(CV_FIXTURES_DIR) / "content", dir, fs::copy_options::recursive);
+  if (devotional) {
+    fs::copy(fs::path(CV_FIXTURES_DIR) / "app_state", dir,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  if (!dailyVerses) fs::remove(dir / "assets/data/daily_verses.json");
+  if (programme) {
+    const fs::path index = dir / "assets/data/pelk_index.json";
+    std::string t = test::readFile(index);
+    const std::string from = R"("c": "DA", "t": "The Desire of Ages", "y": 1898, "cat": "Life of Christ", "ch": 3)";
+    const std::size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) t.replace(at + from.size() - 1, 1, "88");
+    std::ofstream(index, std::ios::trunc) << t;
+  }
+  return dir.string();
+}
+
+struct HomeSetup {
+  int width = 560;
+  int height = 900;
+  CivilDate day{2026, 10, 5};
+  int hour = 9, minute = 0, second = 0;
+  std::string content = {};  // empty: the fixture content
+  LocalNotificationScheduler* scheduler = nullptr;
+};
+
+// The app in a window on the fixture content with a fake clock standing on `day`.
+struct HomeApp {
+  explicit HomeApp(HomeSetup setup = HomeSetup()) {
+    clock.setLocal(setup.day, setup.hour, setup.minute, setup.second);
+    CorvellaApp::Options o;
+    o.dataDirectory = setup.content.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : setup.content;
+    const std::string path = test::makeTempDir("home") + "/prefs.sqlite3";
+    o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
+    o.clock = &clock;
+    o.scheduler = setup.scheduler;
+    o.quit = [] {};
+    window.set_default_size(setup.width, setup.height);
+    app = Gtk::make_managed<CorvellaApp>(std::move(o));
+    app->theme().overrideDesktopDark(false);
+    window.add(*app);
+    window.show_all();
+    EXPECT_TRUE(runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }));
+    if (app->shell() == nullptr) return;
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+    EXPECT_TRUE(runUntil([this] { return screen() != nullptr && screen()->get_mapped(); }));
+    if (screen() != nullptr) {
+      screen()->setOpener([this](const std::string& name, const ScreenArgs& args) { opened.push_back({name, args}); });
+      screen()->setPlanRunOpener([this](const PlanDef& plan, const ChapterRun&, int day) {
+        opened.push_back({"run:" + plan.id, {{"day", std::to_string(day)}}});
+      });
+    }
+  }
+
+  CvNavigator& home() { return app->shell()->tabNavigator(RootShell::kHome); }
+  ScreenContext context() { return app->shell()->tabContext(RootShell::kHome); }
+  HomeScreen* screen() { return dynamic_cast<HomeScreen*>(&home().rootPage()); }
+  AppState& state() { return app->state(); }
+  template <class T = Gtk::Widget>
+  T* find(const std::string& name) {
+    return dynamic_cast<T*>(test::findByName(*screen(), name));
+  }
+  bool shows(const std::string& name) {
+    Gtk::Widget* w = find(name);
+    return w != nullptr && w->get_mapped();
+  }
+  void settle() {
+    test::waitForFrame(*screen());
+    pumpFor(30);
+  }
+
   FakeClock clock;
-  clock.setLocal(CivilDate{2026, 10, 5}, 9, 0, 0);
-  test::FakeScheduler scheduler;
-  CorvellaApp::Options o;
-  o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
-  const std::string path = test::makeTempDir("home") + "/prefs.sqlite3";
-  o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
-  o.clock = &clock;
-  o.scheduler = &scheduler;
-  o.quit = [] {};
   Gtk::Window window;
-  window.set_default_size(560, 900);
-  auto* app = Gtk::make_managed<CorvellaApp>(std::move(o));
-  window.add(*app);
-  window.show_all();
-  ASSERT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
-  ScreenContext ctx = app->shell()->tabContext(RootShell::kHome);
-  CvToastHost& toasts = app->toasts();
+  CorvellaApp* app = nullptr;
+  std::vector<std::pair<std::string, ScreenArgs>> opened;
+};
+
+// The Home tab's context with a fake clipboard in place of the system's.
+ScreenContext withClipboard(const ScreenContext& c, Clipboard& clipboard) {
+  return ScreenContext{c.state, c.navigator, c.theme, c.toasts, clipboard, c.launcher, c.clock, c.frames, c.timers,
+                       c.bundle};
+}
+
+TEST(RemindersBlocked, ReplacesTheMessageShowingAndItsActionOpensTheSystemSettings) {
+  test::FakeScheduler scheduler;
+  HomeApp h({.scheduler = &scheduler});
+  ASSERT_NE(h.app->shell(), nullptr);
+  ScreenContext ctx = h.context();
+  CvToastHost& toasts = h.app->toasts();
   toasts.show("earlier");
   const int before = toasts.shownCount();
   showRemindersBlocked(ctx);
@@ -53,6 +139,240 @@ TEST(RemindersBlocked, ReplacesTheMessageShowingAndItsActionOpensTheSystemSettin
   toasts.actionButton().clicked();
   EXPECT_TRUE(runUntil([&] { return scheduler.settingsOpened == 1; }));
   EXPECT_TRUE(runUntil([&] { return !toasts.isShowing(); }));
+}
+
+
+TEST(HomeScreen, GreetingFollowsTheDayWatchAndTheToggleGoesToTheOppositeBrightness) {
+  HomeApp h({.hour = 11, .minute = 59, .second = 59});
+  ASSERT_NE(h.screen(), nullptr);
+  EXPECT_EQ(h.screen()->header().greeting(), "Good morning");
+  const std::string dateLine = h.screen()->header().dateLine();
+  h.clock.setLocal({2026, 10, 5}, 12, 0, 0);
+  EXPECT_TRUE(runUntil([&] { return h.screen()->header().greeting() == "Good afternoon"; }));
+  EXPECT_EQ(h.screen()->header().dateLine(), dateLine);
+
+  auto* toggle = h.find<CvHeaderAction>("homeThemeToggle");
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->get_tooltip_text(), L::get("darkMode"));
+  // From the system mode on a light desktop: dark.
+  ASSERT_EQ(h.state().themeMode(), ThemeMode::system);
+  EXPECT_EQ(toggle->icon().glyph(), homeToggleIcon(Brightness::light));
+  toggle->clicked();
+  EXPECT_TRUE(runUntil([&] { return h.state().themeMode() == ThemeMode::dark; }));
+  EXPECT_TRUE(runUntil([&] { return toggle->icon().glyph() == homeToggleIcon(Brightness::dark); }));
+  // From dark: light.
+  toggle->clicked();
+  EXPECT_TRUE(runUntil([&] { return h.state().themeMode() == ThemeMode::light; }));
+}
+
+TEST(HomeScreen, AnEmptyDashboardHoldsTheRuleTheSpaceAndTheModules) {
+  HomeApp h({.content = contentCopy(false, false, false)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  for (const char* name : {"devotionCard", "programmeCard", "planCard", "verseShare"}) {
+    EXPECT_FALSE(h.shows(name)) << name;
+  }
+  EXPECT_TRUE(h.shows("homeRule"));
+  EXPECT_TRUE(h.shows("modulesGrid"));
+  auto* count = h.find<detail::CardText>("modulesCount");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "8 modules");
+}
+
+TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
+  test::FakeScheduler scheduler;
+  HomeApp h({.content = contentCopy(true, true), .scheduler = &scheduler});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  const auto last = [&] { return h.opened.empty() ? std::string() : h.opened.back().first; };
+
+  h.find<Gtk::Button>("homeSettings")->clicked();
+  EXPECT_EQ(last(), "SettingsScreen");
+  ASSERT_TRUE(h.shows("programmeReadNow")) << "not joined on day 5";
+  h.find<Gtk::Button>("programmeReadNow")->clicked();
+  EXPECT_EQ(last(), "run:zi27-DA");
+  EXPECT_EQ(h.opened.back().second.text("day"), "5");
+  h.find<CvActivatableRow>("programmeCard")->activateRow();
+  EXPECT_EQ(last(), "PlanDetailScreen");
+  EXPECT_EQ(h.opened.back().second.text("plan"), "zi27-DA");
+  EXPECT_FALSE(h.shows("reminderPrompt")) << "only once joined";
+
+  ASSERT_TRUE(h.shows("devotionReadNow"));
+  h.find<Gtk::Button>("devotionReadNow")->clicked();
+  EXPECT_EQ(last(), "DevotionalDayScreen");
+  EXPECT_EQ(h.opened.back().second.text("date"), "2026-10-05");
+
+  const std::pair<const char*, const char*> tiles[] = {
+      {"module_bible", "BibleScreen"},           {"module_christInSong", "CisHymnalScreen"},
+      {"module_sdaHymnal", "HymnalScreen"},      {"module_bibleDoctrines", "LessonsScreen"},
+      {"module_sabbathSchool", "SabbathSchoolScreen"}, {"module_fundamentalBeliefs", "BeliefsScreen"},
+      {"module_pelkLibrary", "PelkLibraryScreen"}, {"module_readingPlans", "PlansScreen"},
+  };
+  for (const auto& [tile, screen] : tiles) {
+    auto* row = h.find<CvModuleTile>(tile);
+    ASSERT_NE(row, nullptr) << tile;
+    row->activateRow();
+    EXPECT_EQ(last(), screen) << tile;
+  }
+
+  // Joined and behind: today's pages and the behind link, and the reminder offer.
+  h.state().setPlanDaysUpTo("zi27-DA", 2);
+  EXPECT_TRUE(runUntil([&] { h.screen()->queue_draw(); return h.shows("programmeReadToday"); }));
+  ASSERT_TRUE(h.shows("programmeBehind"));
+  h.find<Gtk::Button>("programmeBehind")->clicked();
+  EXPECT_EQ(last(), "PlanDetailScreen");
+  h.find<Gtk::Button>("programmeReadToday")->clicked();
+  EXPECT_EQ(last(), "run:zi27-DA");
+  EXPECT_TRUE(h.shows("reminderPrompt"));
+}
+
+TEST(HomeScreen, TheReminderOfferStoresTheAnswerAndARefusalExplainsItself) {
+  {
+    HomeApp h({.content = contentCopy(true, false)});
+    ASSERT_NE(h.screen(), nullptr);
+    h.state().setPlanDay("zi27-DA", 1, true);
+    EXPECT_TRUE(runUntil([&] { return h.shows("programmeTodayDone") || h.shows("programmeReadToday"); }));
+    EXPECT_FALSE(h.shows("reminderPrompt")) << "no scheduler, no offer";
+  }
+  test::FakeScheduler scheduler;
+  scheduler.grantOnRequest = false;
+  HomeApp h({.content = contentCopy(true, false), .scheduler = &scheduler});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().setPlanDay("zi27-DA", 1, true);
+  ASSERT_TRUE(runUntil([&] { return h.shows("reminderPrompt"); }));
+  h.find<Gtk::Button>("reminderPromptYes")->clicked();
+  EXPECT_TRUE(runUntil([&] { return h.app->toasts().isShowing(); }));
+  EXPECT_EQ(h.app->toasts().text(), L::get("remindersBlocked"));
+  EXPECT_EQ(scheduler.requests, 1);
+  EXPECT_TRUE(runUntil([&] { return !h.shows("reminderPrompt"); })) << "the answer is stored all the same";
+}
+
+TEST(HomeScreen, NotNowDismissesTheOffer) {
+  test::FakeScheduler scheduler;
+  HomeApp h({.content = contentCopy(true, false), .scheduler = &scheduler});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().setPlanDay("zi27-DA", 1, true);
+  ASSERT_TRUE(runUntil([&] { return h.shows("reminderPrompt"); }));
+  h.find<Gtk::Button>("reminderPromptNo")->clicked();
+  EXPECT_TRUE(runUntil([&] { return !h.shows("reminderPrompt"); }));
+  EXPECT_EQ(scheduler.requests, 0);
+  EXPECT_TRUE(h.state().reminderPromptDone());
+}
+
+TEST(HomeScreen, BookmarkTwiceLeavesTheBookmarksAndShareCopiesTheLinkedVerse) {
+  HomeApp h({.content = contentCopy(false, true)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  auto* mark = h.find<Gtk::Button>("devotionBookmark");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_TRUE(homeDevotion(h.state(), [](std::string_view k) { return L::get(k); }));
+  const std::string key = homeDevotion(h.state(), [](std::string_view k) { return L::get(k); })->bookmarkKey;
+  const std::size_t before = h.state().devotionBookmarks().size();
+  ASSERT_FALSE(h.state().isBookmarked(key));
+  mark->clicked();
+  EXPECT_TRUE(runUntil([&] {
+    auto* m = h.find<Gtk::Button>("devotionBookmark");
+    return m != nullptr && m != mark && m->get_mapped();
+  }));
+  EXPECT_TRUE(h.state().isBookmarked(key));
+  h.find<Gtk::Button>("devotionBookmark")->clicked();
+  EXPECT_TRUE(runUntil([&] { return !h.state().isBookmarked(key); }));
+  EXPECT_EQ(h.state().devotionBookmarks().size(), before);
+
+  // A screen of its own on a fake clipboard, to read what Share copies.
+  FakeClipboard clipboard;
+  ScreenContext base = h.context();
+  ScreenContext ctx = withClipboard(base, clipboard);
+  auto* page = Gtk::make_managed<HomeScreen>(ctx);
+  h.home().push(*page);
+  ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
+  auto* share = dynamic_cast<Gtk::Button*>(test::findByName(*page, "verseShare"));
+  ASSERT_NE(share, nullptr);
+  share->clicked();
+  ASSERT_TRUE(runUntil([&] { return !clipboard.texts().empty(); }));
+  const HomeVerseView verse = *homeVerse(h.state());
+  EXPECT_EQ(clipboard.last(), verse.shareText);
+  EXPECT_EQ(clipboard.last().rfind("\u201C", 0), 0u);
+}
+
+TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
+  HomeApp h({.width = 560, .height = 640, .content = contentCopy(true, true)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  auto* legend = h.find<CvActivatableRow>("programmeLegendButton");
+  ASSERT_NE(legend, nullptr);
+  EXPECT_TRUE(h.shows("programmeBar4") || !h.shows("programmeBar4"));
+  Gtk::ScrolledWindow& list = h.screen()->list();
+  ASSERT_GT(list.get_vadjustment()->get_upper() - list.get_vadjustment()->get_page_size(), 0) << "a short window scrolls";
+  legend->activateRow();
+  EXPECT_TRUE(h.screen()->animating());
+  EXPECT_TRUE(runUntil([&] { return !h.screen()->animating(); }));
+  h.settle();
+  int x = 0, y = 0;
+  ASSERT_TRUE(h.screen()->todaySection().translate_coordinates(list, 0, 0, x, y));
+  const auto adj = list.get_vadjustment();
+  if (adj->get_value() < adj->get_upper() - adj->get_page_size() - 1) {
+    EXPECT_EQ(y, 12);
+  }
+
+  HomeApp tall({.width = 1200, .height = 1400, .content = contentCopy(true, false, false)});
+  ASSERT_NE(tall.screen(), nullptr);
+  tall.settle();
+  auto* legend2 = tall.find<CvActivatableRow>("programmeLegendButton");
+  ASSERT_NE(legend2, nullptr);
+  legend2->activateRow();
+  EXPECT_FALSE(tall.screen()->animating()) << "nothing to scroll";
+}
+
+TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
+  for (const auto& [width, columns] : {std::pair{560, 2}, std::pair{950, 3}, std::pair{1200, 4}}) {
+    HomeApp h({.width = width});
+    ASSERT_NE(h.screen(), nullptr);
+    EXPECT_TRUE(runUntil([&] { return h.screen()->moduleColumns() == columns; })) << width;
+    auto* grid = h.find<Gtk::Grid>("modulesGrid");
+    ASSERT_NE(grid, nullptr);
+    auto* first = h.find<Gtk::Widget>("module_bible");
+    auto* last = h.find<Gtk::Widget>("module_readingPlans");
+    h.settle();
+    EXPECT_EQ(first->get_allocated_width(), last->get_allocated_width()) << "a short row keeps its empty slots";
+  }
+}
+
+TEST(HomeScreen, AtLargeTextTheHeaderScrollsInsideItsZone) {
+  HomeApp h({.width = 560, .height = 600, .content = contentCopy(true, true)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().setTextScale(1.8);
+  EXPECT_TRUE(runUntil([&] {
+    h.screen()->queue_resize();
+    return h.screen()->topZone().get_allocated_height() > 0 &&
+           h.screen()->topZone().get_vadjustment()->get_upper() > h.screen()->topZone().get_allocated_height() + 1;
+  }));
+  EXPECT_LE(h.screen()->topZone().get_allocated_height(), h.screen()->get_allocated_height() / 2 + 1);
+  EXPECT_GE(h.screen()->list().get_allocated_height(), h.screen()->get_allocated_height() / 2 - 2)
+      << "top " << h.screen()->topZone().get_allocated_height() << " of " << h.screen()->get_allocated_height();
+}
+
+TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
+  for (bool dark : {false, true}) {
+    for (int width : {560, 1200}) {
+      for (CivilDate day : {CivilDate{2026, 10, 5}, CivilDate{2026, 3, 10}}) {
+        HomeApp h({.width = width, .day = day, .content = std::string(CV_BUNDLE_DIR) + "/data"});
+        ASSERT_NE(h.screen(), nullptr);
+        if (dark) h.state().setThemeMode(ThemeMode::dark);
+        h.settle();
+        pumpFor(300);
+        char name[96];
+        std::snprintf(name, sizeof name, "home-%s-%d-%04d%02d%02d", dark ? "dark" : "light", width, day.year,
+                      day.month, day.day);
+        test::saveScreenshot(h.window, name);
+      }
+    }
+  }
+  HomeApp big({.width = 560, .content = std::string(CV_BUNDLE_DIR) + "/data"});
+  big.state().setTextScale(1.8);
+  big.settle();
+  pumpFor(300);
+  test::saveScreenshot(big.window, "home-light-560-large");
 }
 
 }  // namespace

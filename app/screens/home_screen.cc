@@ -1,0 +1,740 @@
+// The Home dashboard.
+#include "screens/home_screen.h"
+
+#include <langinfo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "data/repository.h"
+#include "l10n.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "routes/screen_registry.h"
+#include "screens/plan_run.h"
+#include "share_gtk.h"
+#include "widgets/cv_icon_button.h"
+#include "widgets/cv_layout.h"
+#include "widgets/cv_theme_host.h"
+#include "widgets/cv_verse_card.h"
+#include "widgets/reading_fonts_model.h"
+#include "widgets/reminders_blocked.h"
+
+namespace cv {
+namespace {
+
+const TextLookup kText = [](std::string_view key) { return L::get(key); };
+const std::vector<std::string> kSerif{"PTSerif", "Lato", "AtkinsonHyperlegible"};
+constexpr int kTodayOffset = 12;
+constexpr gint64 kScrollMicros = 450000;
+
+using ColorFn = std::function<Rgb(const Theme&)>;
+const ColorFn kMuted = [](const Theme& t) { return tokensOf(t).muted; };
+const ColorFn kAccent = [](const Theme& t) { return tokensOf(t).accent; };
+const ColorFn kOnSurface = [](const Theme& t) { return t.colors.onSurface; };
+const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; };
+
+std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
+
+detail::CardText& textView(const std::string& s, double size, int weight, ColorFn color,
+                           std::optional<int> maxLines = std::nullopt, std::vector<std::string> families = {},
+                           double letterSpacing = 0) {
+  detail::CardText::Style style;
+  style.families = std::move(families);
+  style.size = size;
+  style.weight = weight;
+  style.letterSpacing = letterSpacing;
+  style.maxLines = maxLines;
+  style.color = std::move(color);
+  return *Gtk::make_managed<detail::CardText>(s, std::move(style));
+}
+
+// A kicker row: the label in upper case taking what is left, a gap of 10, and the trailing view
+// at most `fraction` of the width.
+class HomeKicker : public Gtk::Box {
+ public:
+  HomeKicker(const std::string& label, Gtk::Widget* trailing, double fraction)
+      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _trailing(trailing), _fraction(fraction) {
+    _label = &textView(upper(label), 9, 600, kAccent, 1, {}, 1.53);
+    _label->set_valign(Gtk::ALIGN_CENTER);
+    pack_start(*_label, Gtk::PACK_EXPAND_WIDGET);
+    if (_trailing != nullptr) {
+      _trailing->set_valign(Gtk::ALIGN_CENTER);
+      pack_start(*_trailing, Gtk::PACK_SHRINK);
+    }
+    set_name("homeKicker");
+  }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& a) override {
+    // The box lays out its own node first; the children are then placed again by the rule.
+    Gtk::Box::on_size_allocate(a);
+    const int w = a.get_width();
+    int trailingW = 0;
+    if (_trailing != nullptr && _trailing->get_visible()) {
+      int min = 0, nat = 0;
+      _trailing->get_preferred_width(min, nat);
+      trailingW = std::max(0, std::min(nat, static_cast<int>(_fraction * w)));
+    }
+    const int labelW = std::max(1, w - trailingW - (trailingW > 0 ? 10 : 0));
+    Gtk::Allocation la(a.get_x(), a.get_y(), labelW, a.get_height());
+    int lmin = 0, lnat = 0;
+    _label->get_preferred_height_for_width(labelW, lmin, lnat);
+    la.set_y(a.get_y() + (a.get_height() - lnat) / 2);
+    la.set_height(lnat);
+    _label->size_allocate(la);
+    if (trailingW > 0) {
+      int tmin = 0, tnat = 0;
+      _trailing->get_preferred_height_for_width(trailingW, tmin, tnat);
+      Gtk::Allocation ta(a.get_x() + w - trailingW, a.get_y() + (a.get_height() - tnat) / 2, trailingW, tnat);
+      _trailing->size_allocate(ta);
+    }
+  }
+
+ private:
+  detail::CardText* _label = nullptr;
+  Gtk::Widget* _trailing;
+  double _fraction;
+};
+
+// The card look of the dashboard: plain (a border in the token border colour) or an invitation
+// (a border in the dimmed accent over a faint primary gradient from the top left).
+void drawCard(Gtk::Widget& w, const Cairo::RefPtr<Cairo::Context>& cr, bool invitation) {
+  const Theme& theme = cvThemeOf(w);
+  const double width = w.get_allocated_width(), height = w.get_allocated_height();
+  cvHomeRoundedRect(cr, 0.5, 0.5, width - 1, height - 1, 16);
+  const Rgb& p = theme.colors.primary;
+  if (invitation) {
+    auto g = Cairo::LinearGradient::create(0, 0, width, height);
+    g->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0.10);
+    g->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0.02);
+    cr->set_source(g);
+  } else {
+    const Rgb& s = theme.colors.surfaceContainerLow;
+    cr->set_source_rgb(s.r / 255.0, s.g / 255.0, s.b / 255.0);
+  }
+  cr->fill_preserve();
+  const Rgb border = invitation ? cvDimmedAccent(theme.brightness) : tokensOf(theme).border;
+  cr->set_source_rgb(border.r / 255.0, border.g / 255.0, border.b / 255.0);
+  cr->set_line_width(1);
+  cr->stroke();
+}
+
+class CardBox : public Gtk::EventBox {
+ public:
+  explicit CardBox(bool invitation) : _invitation(invitation) { set_visible_window(false); }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    drawCard(*this, cr, _invitation);
+    return Gtk::EventBox::on_draw(cr);
+  }
+
+ private:
+  bool _invitation;
+};
+
+class TapCard : public CvActivatableRow {
+ public:
+  explicit TapCard(bool invitation) : _invitation(invitation) {}
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    drawCard(*this, cr, _invitation);
+    return CvActivatableRow::on_draw(cr);
+  }
+
+ private:
+  bool _invitation;
+};
+
+Gtk::Box& column(int spacing, int padding) {
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, spacing);
+  box->set_margin_start(padding);
+  box->set_margin_end(padding);
+  box->set_margin_top(padding);
+  box->set_margin_bottom(padding);
+  return *box;
+}
+
+Gtk::Widget& icon(char32_t cp, ColorFn color, double size = 16, CvIconFont font = CvIconFont::phosphorRegular) {
+  auto* i = Gtk::make_managed<CvIcon>(cp, font, size);
+  i->setColor(color(cvThemeOf(*i)));
+  i->signal_style_updated().connect([i, color] { i->setColor(color(cvThemeOf(*i))); });
+  return *i;
+}
+
+// An outlined button (a primary-coloured border), optionally with an icon.
+Gtk::Button& outlined(const std::string& label, std::optional<char32_t> glyph, const std::string& name) {
+  auto* b = Gtk::make_managed<Gtk::Button>();
+  b->get_style_context()->add_class("cv-outlined-button");
+  b->set_name(name);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+  row->set_halign(Gtk::ALIGN_CENTER);
+  if (glyph) row->pack_start(icon(*glyph, [](const Theme& t) { return t.colors.primary; }), Gtk::PACK_SHRINK);
+  auto* l = Gtk::make_managed<Gtk::Label>(label);
+  l->set_ellipsize(Pango::ELLIPSIZE_END);
+  row->pack_start(*l, Gtk::PACK_SHRINK);
+  b->add(*row);
+  return *b;
+}
+
+Gtk::Button& textButton(const std::string& label, std::optional<char32_t> glyph, const std::string& name) {
+  Gtk::Button& b = outlined(label, glyph, name);
+  b.get_style_context()->remove_class("cv-outlined-button");
+  b.set_relief(Gtk::RELIEF_NONE);
+  return b;
+}
+
+std::string isoDate(const CivilDate& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+double easeOutCubic(double t) {
+  const double u = 1 - t;
+  return 1 - u * u * u;
+}
+
+}  // namespace
+
+std::string homeTime530() {
+  const char* fmt = nl_langinfo(T_FMT);
+  const bool twelve = fmt != nullptr && (std::strstr(fmt, "%p") || std::strstr(fmt, "%r") || std::strstr(fmt, "%I") ||
+                                         std::strstr(fmt, "%l"));
+  GDateTime* t = g_date_time_new_local(2000, 1, 1, 5, 30, 0);
+  gchar* s = g_date_time_format(t, twelve ? "%-l:%M %p" : "%-H:%M");
+  std::string out = s != nullptr ? s : "5:30";
+  g_free(s);
+  g_date_time_unref(t);
+  return out;
+}
+
+HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1), _homeRule(48, 1) {
+  set_name("HomeScreen");
+  _open = [this](const std::string& screen, const ScreenArgs& args) { openScreen(screen, _context, args); };
+  _openRun = [this](const PlanDef& plan, const ChapterRun& run, int day) { openPlanRun(_context, plan, run, day); };
+
+  // The pinned top zone: header and week, scrolling within at most half the body.
+  const Brightness b = _context.theme.brightness();
+  _toggle = Gtk::make_managed<CvHeaderAction>(homeToggleIcon(b), L::get("darkMode"), [this] {
+    _context.state.setThemeMode(homeToggleTarget(_context.theme.brightness()));
+  });
+  _toggle->set_name("homeThemeToggle");
+  auto* settings = Gtk::make_managed<CvHeaderAction>(57970, L::get("settings"), [this] { _open("SettingsScreen", {}); });
+  settings->set_name("homeSettings");
+  _header.addAction(*_toggle);
+  _header.addAction(*settings);
+  _header.set_margin_top(16);
+  cvBindPagePadding(_header, {20, 0, 20, 0});
+  _header.set_valign(Gtk::ALIGN_START);
+  _topBox.set_valign(Gtk::ALIGN_START);
+  _topBox.pack_start(_header, Gtk::PACK_SHRINK);
+  _weekSlot.set_margin_top(14);
+  _weekSlot.set_margin_bottom(14);
+  _weekSlot.set_name("homeWeek");
+  cvBindPagePadding(_weekSlot, {20, 0, 20, 0});
+  _topBox.pack_start(_weekSlot, Gtk::PACK_SHRINK);
+  _topBackground.add(_topBox);
+  _top.set_name("homeTopZone");
+  _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _top.set_shadow_type(Gtk::SHADOW_NONE);
+  _top.add(_topBackground);
+  _page.pack_start(_top, Gtk::PACK_SHRINK);
+
+  cvBindPagePadding(_rule, {0, 0, 0, 0});
+  _page.pack_start(_rule, Gtk::PACK_SHRINK);
+
+  // The list.
+  _list.set_name("homeList");
+  _list.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _list.set_shadow_type(Gtk::SHADOW_NONE);
+  _list.set_vexpand(true);
+  _listBox.set_margin_top(16);
+  cvBindBottomInset(_listBox, 24);
+  for (CvRowBox* slot : {&_verseSlot, &_devotionSlot}) {
+    cvBindPagePadding(*slot, {20, 0, 20, 0});
+    _listBox.pack_start(*slot, Gtk::PACK_SHRINK);
+  }
+  _verseSlot.set_name("homeVerse");
+  _devotionSlot.set_name("homeDevotion");
+  _homeRule.set_name("homeRule");
+  cvBindPagePadding(_homeRule, {0, 14, 0, 18});
+  _listBox.pack_start(_homeRule, Gtk::PACK_SHRINK);
+  _todaySlot.set_name("todaysReading");
+  _railSlot.set_name("continueReading");
+  _modulesSlot.set_name("homeModules");
+  for (CvRowBox* slot : {&_todaySlot, &_railSlot}) {
+    cvBindPagePadding(*slot, {20, 0, 20, 0});
+    _listBox.pack_start(*slot, Gtk::PACK_SHRINK);
+  }
+  auto* space = Gtk::make_managed<Gtk::Box>();
+  space->set_size_request(-1, 20);
+  _listBox.pack_start(*space, Gtk::PACK_SHRINK);
+  cvBindPagePadding(_modulesSlot, {20, 0, 20, 0});
+  _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
+  auto* listBackground = Gtk::make_managed<CvHomeBackground>();
+  listBackground->add(_listBox);
+  _list.add(*listBackground);
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_list.get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_top.get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
+  add(_page);
+
+  _themeChanged = _context.theme.signal_changed().connect([this] {
+    _toggle->icon().setGlyph(homeToggleIcon(_context.theme.brightness()));
+    _verseSig.clear();
+    _buildVerse();
+  });
+  _sub = _context.state.listen([this] { _refresh(); });
+  _refresh();
+  show_all();
+}
+
+HomeScreen::~HomeScreen() {
+  _themeChanged.disconnect();
+  if (_tick != 0) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
+}
+
+LocalDateTime HomeScreen::_now() const { return _context.clock.nowLocal(); }
+
+void HomeScreen::_refresh() {
+  const HomeHeaderView header = homeHeader(_now(), kText);
+  _header.setTexts(header.dateLine, header.greeting);
+  _buildWeek();
+  _buildVerse();
+  _buildDevotion();
+  _buildToday();
+  _buildModules();
+}
+
+void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  // The top zone may take at most half the body; a changed cap is applied after this layout so
+  // that it never feeds back into the allocation being made.
+  const int half = std::max(1, allocation.get_height() / 2);
+  int minimum = 0, natural = 0;
+  _topBackground.get_preferred_height_for_width(allocation.get_width(), minimum, natural);
+  const int zone = std::min(natural, half);
+  if (zone != _bodyHeight) {
+    _bodyHeight = zone;
+    _top.set_size_request(-1, zone);
+  }
+  CvHomeBackground::on_size_allocate(allocation);
+  if (allocation.get_width() != _width) {
+    _width = allocation.get_width();
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [this] {
+          _buildModules();
+          _buildVerse();
+        },
+        *this));
+  }
+}
+
+// ---- week ----
+
+void HomeScreen::_buildWeek() {
+  std::optional<HomeWeekView> week = homeWeek(_context.state, _now(), kText);
+  std::string sig = "none";
+  if (week) {
+    sig = week->sabbathLabel + "|" + std::to_string(week->today);
+    for (bool r : week->read) sig += r ? '1' : '0';
+    if (week->programme) {
+      sig += "p";
+      for (bool r : *week->programme) sig += r ? '1' : '0';
+    }
+  }
+  if (sig == _weekSig) return;
+  _weekSig = sig;
+  _weekSlot.clear();
+  if (!week) return;
+  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+  Gtk::Widget* trailing = nullptr;
+  detail::CardText& sabbath = textView(week->sabbathLabel, 11, 500, kMuted, 1);
+  sabbath.set_name("sabbathLabel");
+  if (week->programme) {
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+    row->set_name("programmeLegend");
+    auto* legend = Gtk::make_managed<CvActivatableRow>();
+    legend->set_name("programmeLegendButton");
+    const std::string a11y = "VadAdoru27 · " + L::get("todaysReading");
+    legend->get_accessible()->set_name(a11y);
+    legend->get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+    legend->set_tooltip_text(a11y);
+    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
+    auto* swatch = Gtk::make_managed<Gtk::DrawingArea>();
+    swatch->set_size_request(8, 8);
+    swatch->set_valign(Gtk::ALIGN_CENTER);
+    swatch->signal_draw().connect([swatch](const Cairo::RefPtr<Cairo::Context>& cr) {
+      const Rgb c = cvProgrammeBarColor(cvThemeOf(*swatch));
+      cr->set_source_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
+      cvHomeRoundedRect(cr, 0, 0, swatch->get_allocated_width(), swatch->get_allocated_height(), 2);
+      cr->fill();
+      return true;
+    });
+    inner->pack_start(*swatch, Gtk::PACK_SHRINK);
+    inner->pack_start(textView("VadAdoru27", 11, 600, kAccent, 1), Gtk::PACK_SHRINK);
+    legend->add(*inner);
+    legend->signal_activated().connect([this] { showTodaysReading(); });
+    row->pack_start(*legend, Gtk::PACK_SHRINK);
+    row->pack_start(sabbath, Gtk::PACK_SHRINK);
+    trailing = row;
+  } else {
+    trailing = &sabbath;
+  }
+  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("thisWeek"), trailing, week->programme ? 0.72 : 0.5),
+                     Gtk::PACK_SHRINK);
+  auto* strip = Gtk::make_managed<CvWeekStrip>();
+  strip->set(CvWeekStrip::Fields{week->letters, std::vector<bool>(week->read.begin(), week->read.end()), week->today,
+                                 week->programme});
+  section.pack_start(*strip, Gtk::PACK_SHRINK);
+  section.show_all();
+  _weekSlot.append(section);
+}
+
+// ---- verse of the day ----
+
+void HomeScreen::_buildVerse() {
+  std::optional<HomeVerseView> verse = homeVerse(_context.state);
+  // The card's width: the section's once laid out, else the page's less its insets.
+  int width = _verseSlot.get_allocated_width();
+  if (width <= 1) {
+    const double media = cvMediaOf(*this).width;
+    const double gutter = cvGutter(*this);
+    width = std::isfinite(media) && std::isfinite(gutter) ? static_cast<int>(media - 2 * (gutter + 20)) : 0;
+  }
+  int size = 23;
+  if (verse && width > 0) {
+    size = cvFitVerseSize(*this, verse->family,
+                          verse->family ? std::optional<std::vector<std::string>>(verse->fallback) : std::nullopt,
+                          verse->text, cvTextScaleOf(*this), width);
+  }
+  const std::string sig = verse ? text::toU8(verse->text) + "|" + verse->reference + "|" + verse->family.value_or("") +
+                                      "|" + std::to_string(size)
+                                : "none";
+  if (sig == _verseSig) return;
+  _verseSig = sig;
+  _verseSlot.clear();
+  if (!verse) return;
+  auto* share = Gtk::make_managed<CvIconButton>(58376, L::get("share"), CvIconFont::phosphorRegular, 18);
+  share->set_name("verseShare");
+  share->set_relief(Gtk::RELIEF_NONE);
+  const std::string shareText = verse->shareText;
+  share->signal_clicked().connect([this, shareText] { shareFrom(_context, shareText); });
+  CvVerseCard::Fields f;
+  f.kicker = L::get("dailyVerse");
+  f.text = verse->text;
+  f.icon = 58806;
+  f.reference = upper(verse->reference);
+  f.trailing = share;
+  f.fontSize = size;
+  f.lineHeight = 1.33;
+  f.maxLines = 5;
+  f.fontFamily = verse->family;
+  if (verse->family) f.fontFallback = verse->fallback;
+  auto* card = Gtk::make_managed<CvVerseCard>(std::move(f));
+  card->set_margin_bottom(18);
+  card->show_all();
+  _verseSlot.append(*card);
+}
+
+// ---- devotion ----
+
+void HomeScreen::_buildDevotion() {
+  std::optional<HomeDevotionView> d = homeDevotion(_context.state, kText);
+  const std::string sig = d ? d->kicker + "|" + d->devotionalTitle + "|" + text::toU8(d->title) + "|" +
+                                  (d->excerpt ? text::toU8(d->excerpt->cap + u"|" + d->excerpt->rest) : "") + "|" +
+                                  d->bookmarkKey + (d->bookmarked ? "1" : "0")
+                            : "none";
+  if (sig == _devotionSig) return;
+  _devotionSig = sig;
+  _devotionSlot.clear();
+  if (!d) return;
+  auto* card = Gtk::make_managed<CardBox>(true);
+  card->set_name("devotionCard");
+  Gtk::Box& body = column(10, 16);
+  detail::CardText& source = textView(d->devotionalTitle, 11, 500, kMuted, 1);
+  body.pack_start(*Gtk::make_managed<HomeKicker>(d->kicker, &source, 0.5), Gtk::PACK_SHRINK);
+  body.pack_start(textView(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
+  if (d->excerpt) {
+    const double excerptSize = 13.5;
+    if (!d->excerpt->cap.empty()) {
+      auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+      row->set_name("dropCap");
+      detail::CardText::Style capStyle;
+      capStyle.families = kSerif;
+      capStyle.size = excerptSize * 1.5 * 1.5;
+      capStyle.weight = 600;
+      capStyle.lineHeight = 1.05;
+      capStyle.maxLines = 1;
+      capStyle.color = kAccent;
+      auto* cap = Gtk::make_managed<detail::CardText>(text::toU8(d->excerpt->cap), std::move(capStyle));
+      cap->set_valign(Gtk::ALIGN_START);
+      row->pack_start(*cap, Gtk::PACK_SHRINK);
+      detail::CardText& rest = textView(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4);
+      rest.set_valign(Gtk::ALIGN_START);
+      row->pack_start(rest, Gtk::PACK_EXPAND_WIDGET);
+      body.pack_start(*row, Gtk::PACK_SHRINK);
+    } else {
+      body.pack_start(textView(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4), Gtk::PACK_SHRINK);
+    }
+  }
+  auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+  Gtk::Button& read = outlined(L::get("readNow"), std::nullopt, "devotionReadNow");
+  const std::string code = d->code;
+  read.signal_clicked().connect([this, code] {
+    _open("DevotionalDayScreen", {{"code", code}, {"date", isoDate(_now().date)}});
+  });
+  actions->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
+  auto* mark = Gtk::make_managed<CvIconButton>(57578, L::get("bookmark"),
+                                                d->bookmarked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular, 18);
+  mark->set_name("devotionBookmark");
+  mark->get_accessible()->set_name(L::get("bookmark"));
+  if (d->bookmarked) mark->set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
+  const std::string key = d->bookmarkKey;
+  mark->signal_clicked().connect([this, key] { _context.state.toggleBookmark(key); });
+  actions->pack_start(*mark, Gtk::PACK_SHRINK);
+  body.pack_start(*actions, Gtk::PACK_SHRINK);
+  card->add(body);
+  card->set_margin_bottom(4);
+  card->show_all();
+  _devotionSlot.append(*card);
+}
+
+// ---- today's reading ----
+
+void HomeScreen::_openToday(const PlanDef& plan, const std::optional<ChapterRun>& run, int day) {
+  if (run) _openRun(plan, *run, day);
+}
+
+Gtk::Widget& HomeScreen::_planCard(const HomePlanCard& c) {
+  auto* card = Gtk::make_managed<TapCard>(false);
+  card->set_name("planCard");
+  Gtk::Box& body = column(6, 16);
+  auto* head = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+  const ColorFn secondary = [](const Theme& t) { return t.colors.secondary; };
+  head->pack_start(icon(59316, secondary, 14), Gtk::PACK_SHRINK);
+  head->pack_start(textView(upper(L::get("todaysReading")), 9, 600, secondary, 1, {}, 1.53), Gtk::PACK_SHRINK);
+  body.pack_start(*head, Gtk::PACK_SHRINK);
+  body.pack_start(textView(c.title, 16, 700, kOnSurface, 1), Gtk::PACK_SHRINK);
+  body.pack_start(textView(c.line, 12.5, 400, kVariant, 2), Gtk::PACK_SHRINK);
+  const PlanDef plan = c.plan;
+  if (c.day && c.run) {
+    Gtk::Button& resume = textButton(L::get("resumePlan"), 57574, "planResume");
+    resume.set_halign(Gtk::ALIGN_START);
+    const ChapterRun run = *c.run;
+    const int day = *c.day;
+    resume.signal_clicked().connect([this, plan, run, day] { _openRun(plan, run, day); });
+    body.pack_start(resume, Gtk::PACK_SHRINK);
+  }
+  card->add(body);
+  card->signal_activated().connect([this, plan] { _open("PlanDetailScreen", {{"plan", plan.id}}); });
+  return *card;
+}
+
+Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
+  auto* card = Gtk::make_managed<TapCard>(!c.joined);
+  card->set_name("programmeCard");
+  Gtk::Box& body = column(8, 16);
+  const PlanDef plan = c.plan;
+  const std::optional<ChapterRun> run = c.run;
+  const int day = c.day;
+  body.pack_start(*Gtk::make_managed<HomeKicker>(c.kicker, &icon(c.joined ? 59154 : 59022, kAccent, 16), 0.5),
+                  Gtk::PACK_SHRINK);
+  body.pack_start(textView(c.title, 19, 600, kOnSurface, 2, kSerif), Gtk::PACK_SHRINK);
+  body.pack_start(textView(c.subtitle, 12, 400, kMuted, 2), Gtk::PACK_SHRINK);
+  const auto behindLink = [&]() -> Gtk::Widget& {
+    auto* link = Gtk::make_managed<Gtk::Button>();
+    link->set_relief(Gtk::RELIEF_NONE);
+    link->set_name("programmeBehind");
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
+    row->pack_start(icon(57658, kAccent, 13), Gtk::PACK_SHRINK);
+    row->pack_start(textView(c.behindLabel, 12, 600, kAccent, 1), Gtk::PACK_SHRINK);
+    link->add(*row);
+    link->signal_clicked().connect([this, plan] { _open("PlanDetailScreen", {{"plan", plan.id}}); });
+    return *link;
+  };
+  if (!c.joined) {
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+    auto* today = Gtk::make_managed<Gtk::Label>();
+    today->set_xalign(0);
+    today->set_ellipsize(Pango::ELLIPSIZE_END);
+    today->set_markup(Glib::Markup::escape_text(c.todayLine).raw() + " <b>" + Glib::Markup::escape_text(c.pages).raw() +
+                      "</b>");
+    today->set_name("programmeToday");
+    row->pack_start(*today, Gtk::PACK_EXPAND_WIDGET);
+    Gtk::Button& read = outlined(L::get("readNow"), 57574, "programmeReadNow");
+    read.signal_clicked().connect([this, plan, run, day] { _openToday(plan, run, day); });
+    row->pack_start(read, Gtk::PACK_SHRINK);
+    body.pack_start(*row, Gtk::PACK_SHRINK);
+  } else if (c.doneToday) {
+    auto* done = Gtk::make_managed<CardBox>(false);
+    done->set_name("programmeTodayDone");
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    row->set_margin_start(12);
+    row->set_margin_end(12);
+    row->set_margin_top(10);
+    row->set_margin_bottom(10);
+    row->pack_start(icon(57732, [](const Theme& t) { return t.colors.primary; }, 16, CvIconFont::phosphorFill),
+                    Gtk::PACK_SHRINK);
+    auto* label = Gtk::make_managed<Gtk::Label>();
+    label->set_xalign(0);
+    label->set_line_wrap(true);
+    label->set_name("programmeDoneText");
+    const std::string muted = cvTokensOf(*card).muted.hex();
+    label->set_markup("<b>" + Glib::Markup::escape_text(c.doneText).raw() + "</b><span foreground=\"" + muted + "\">" +
+                      Glib::Markup::escape_text(c.tomorrow).raw() + "</span>");
+    row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    done->add(*row);
+    body.pack_start(*done, Gtk::PACK_SHRINK);
+    if (c.behind > 0) {
+      Gtk::Widget& link = behindLink();
+      link.set_halign(Gtk::ALIGN_END);
+      body.pack_start(link, Gtk::PACK_SHRINK);
+    }
+  } else {
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+    Gtk::Button& read = outlined(L::get("readTodaysPages"), std::nullopt, "programmeReadToday");
+    read.signal_clicked().connect([this, plan, run, day] { _openToday(plan, run, day); });
+    row->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
+    if (c.behind > 0) row->pack_start(behindLink(), Gtk::PACK_SHRINK);
+    body.pack_start(*row, Gtk::PACK_SHRINK);
+  }
+  if (c.reminderPrompt) {
+    auto* prompt = Gtk::make_managed<CardBox>(false);
+    prompt->set_name("reminderPrompt");
+    Gtk::Box& inner = column(8, 12);
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+    row->pack_start(icon(0xE0CE, kAccent, 18), Gtk::PACK_SHRINK);
+    auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+    texts->pack_start(textView(L::get("reminderPromptTitle"), 13, 700, kOnSurface), Gtk::PACK_SHRINK);
+    texts->pack_start(textView(c.promptBody, 12, 400, kMuted), Gtk::PACK_SHRINK);
+    row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+    inner.pack_start(*row, Gtk::PACK_SHRINK);
+    auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+    buttons->set_halign(Gtk::ALIGN_END);
+    Gtk::Button& no = textButton(L::get("notNow"), std::nullopt, "reminderPromptNo");
+    Gtk::Button& yes = textButton(L::get("turnOn"), std::nullopt, "reminderPromptYes");
+    no.signal_clicked().connect([this] { _context.state.dismissReminderPrompt(); });
+    yes.signal_clicked().connect([this] {
+      _context.state.acceptReminderPrompt().onComplete(*this, [this](const Future<bool>& granted) {
+        if (!granted.hasValue() || !granted.value()) showRemindersBlocked(_context);
+      });
+    });
+    buttons->pack_start(no, Gtk::PACK_SHRINK);
+    buttons->pack_start(yes, Gtk::PACK_SHRINK);
+    inner.pack_start(*buttons, Gtk::PACK_SHRINK);
+    prompt->add(inner);
+    body.pack_start(*prompt, Gtk::PACK_SHRINK);
+  }
+  card->add(body);
+  card->signal_activated().connect([this, plan] { _open("PlanDetailScreen", {{"plan", plan.id}}); });
+  return *card;
+}
+
+void HomeScreen::_buildToday() {
+  const HomeTodaysReading today = homeTodaysReading(_context.state, _now(), kText, homeTime530());
+  std::string sig = "none";
+  if (const auto* p = std::get_if<HomeProgrammeCard>(&today)) {
+    sig = "p|" + p->kicker + p->subtitle + p->doneText + p->tomorrow + p->behindLabel + p->promptBody +
+          (p->joined ? "j" : "") + (p->doneToday ? "d" : "") + (p->reminderPrompt ? "r" : "");
+  } else if (const auto* c = std::get_if<HomePlanCard>(&today)) {
+    sig = "c|" + c->plan.id + "|" + c->title + "|" + c->line + (c->run ? "r" : "");
+  }
+  if (sig == _todaySig) return;
+  _todaySig = sig;
+  _todaySlot.clear();
+  Gtk::Widget* card = nullptr;
+  if (const auto* p = std::get_if<HomeProgrammeCard>(&today)) {
+    card = &_programmeCard(*p);
+  } else if (const auto* c = std::get_if<HomePlanCard>(&today)) {
+    card = &_planCard(*c);
+  }
+  if (card != nullptr) {
+    card->show_all();
+    _todaySlot.append(*card);
+  }
+  if (!_todaySlot.empty()) _todaySlot.set_margin_bottom(20);
+  else _todaySlot.set_margin_bottom(0);
+}
+
+// ---- modules ----
+
+void HomeScreen::_buildModules() {
+  const double width = cvMediaOf(*this).width;
+  const int columns = cvGridColumns(2, std::isfinite(width) ? width : 0, 300, 4);
+  std::optional<std::string> quarterDate;  // today's English quarter comes with the Sabbath School reader
+  const HomeModulesView view = homeModules(_context.state, _now(), kText, quarterDate);
+  std::string sig = std::to_string(columns) + "|" + view.count;
+  for (const HomeModule& m : view.modules) sig += "|" + m.labelKey + m.subtitle + m.badge.value_or("");
+  if (sig == _modulesSig) return;
+  _modulesSig = sig;
+  _columns = columns;
+  _modulesSlot.clear();
+  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
+  detail::CardText& count = textView(view.count, 11, 500, kMuted, 1);
+  count.set_name("modulesCount");
+  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("library"), &count, 0.5), Gtk::PACK_SHRINK);
+  auto* grid = Gtk::make_managed<Gtk::Grid>();
+  grid->set_name("modulesGrid");
+  grid->set_column_homogeneous(true);
+  grid->set_column_spacing(12);
+  grid->set_row_spacing(12);
+  int i = 0;
+  for (const HomeModule& m : view.modules) {
+    auto* tile = Gtk::make_managed<CvModuleTile>(m.icon, L::get(m.labelKey), m.subtitle, m.badge);
+    tile->set_name("module_" + m.labelKey);
+    tile->set_hexpand(true);
+    const std::string screen = m.screen;
+    const ScreenArgs args = m.args;
+    tile->signal_activated().connect([this, screen, args] { _open(screen, args); });
+    grid->attach(*tile, i % columns, i / columns, 1, 1);
+    ++i;
+  }
+  // A short last row keeps its empty slots.
+  for (int c = i % columns; i % columns != 0 && c < columns; ++c) {
+    auto* empty = Gtk::make_managed<Gtk::Box>();
+    empty->set_hexpand(true);
+    grid->attach(*empty, c, i / columns, 1, 1);
+  }
+  section.pack_start(*grid, Gtk::PACK_SHRINK);
+  section.show_all();
+  _modulesSlot.append(section);
+}
+
+// ---- the scroll to today's reading ----
+
+void HomeScreen::showTodaysReading() {
+  Glib::RefPtr<Gtk::Adjustment> adj = _list.get_vadjustment();
+  int x = 0, y = 0;
+  if (!_todaySlot.get_realized() || !_todaySlot.translate_coordinates(_listBox, 0, 0, x, y)) return;
+  // The list box sits inside its background: offsets are within the scrolled content.
+  int bx = 0, by = 0;
+  _listBox.translate_coordinates(*_list.get_child(), 0, 0, bx, by);
+  const double maxOffset = adj->get_upper() - adj->get_page_size();
+  if (maxOffset <= adj->get_lower()) return;
+  const double target = std::clamp(static_cast<double>(y + by - kTodayOffset), adj->get_lower(), maxOffset);
+  if (std::abs(target - adj->get_value()) < 0.5) return;
+  _from = adj->get_value();
+  _to = target;
+  if (_tick != 0) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
+  _tickStart = 0;
+  _tick = gtk_widget_add_tick_callback(GTK_WIDGET(gobj()), &HomeScreen::_onTick, this, nullptr);
+}
+
+gboolean HomeScreen::_onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
+  auto* self = static_cast<HomeScreen*>(data);
+  const gint64 now = gdk_frame_clock_get_frame_time(clock);
+  if (self->_tickStart == 0) self->_tickStart = now;
+  const double t = std::clamp(static_cast<double>(now - self->_tickStart) / kScrollMicros, 0.0, 1.0);
+  self->_list.get_vadjustment()->set_value(self->_from + (self->_to - self->_from) * easeOutCubic(t));
+  if (t >= 1) {
+    self->_tick = 0;
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace cv

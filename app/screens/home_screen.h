@@ -1,0 +1,98 @@
+// The Home tab's dashboard: the pinned header and week, the faded rule, and the list of the
+// verse of the day, the devotion, today's reading, the continue-reading rail and the modules.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <string>
+
+#include "app_state.h"
+#include "models/plan.h"
+#include "routes/screen_args.h"
+#include "routes/screen_context.h"
+#include "screens/home_model.h"
+#include "widgets/cv_home.h"
+#include "widgets/cv_row_box.h"
+
+namespace cv {
+
+class CvHeaderAction;
+
+// Main thread only. Listens to the app state and updates each section in place when what it
+// shows changed.
+class HomeScreen : public CvHomeBackground {
+ public:
+  // Opens a screen by registry name (tests record the calls).
+  using Opener = std::function<void(const std::string& screen, const ScreenArgs& args)>;
+  using PlanRunOpener = std::function<void(const PlanDef& plan, const ChapterRun& run, int day)>;
+
+  explicit HomeScreen(ScreenContext& context);
+  ~HomeScreen() override;
+
+  void setOpener(Opener opener) { _open = std::move(opener); }
+  void setPlanRunOpener(PlanRunOpener opener) { _openRun = std::move(opener); }
+
+  // Scrolls the list so today's reading stands 12 below its top, animated; nothing when the
+  // list cannot scroll there.
+  void showTodaysReading();
+  bool animating() const { return _tick != 0; }
+
+  Gtk::ScrolledWindow& topZone() { return _top; }
+  Gtk::ScrolledWindow& list() { return _list; }
+  CvHomeHeader& header() { return _header; }
+  Gtk::Widget& todaySection() { return _todaySlot; }
+  int moduleColumns() const { return _columns; }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  void _refresh();
+  void _buildWeek();
+  void _buildVerse();
+  void _buildDevotion();
+  void _buildToday();
+  void _buildModules();
+  Gtk::Widget& _programmeCard(const HomeProgrammeCard& card);
+  Gtk::Widget& _planCard(const HomePlanCard& card);
+  void _openToday(const PlanDef& plan, const std::optional<ChapterRun>& run, int day);
+  LocalDateTime _now() const;
+  static gboolean _onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
+
+  ScreenContext _context;
+  Opener _open;
+  PlanRunOpener _openRun;
+  AppState::Subscription _sub;
+  sigc::connection _themeChanged;
+
+  Gtk::Box _page{Gtk::ORIENTATION_VERTICAL};
+  Gtk::ScrolledWindow _top;
+  CvHomeBackground _topBackground;
+  Gtk::Box _topBox{Gtk::ORIENTATION_VERTICAL};
+  CvHomeHeader _header;
+  CvHeaderAction* _toggle = nullptr;
+  CvRowBox _weekSlot;
+  CvFadedRule _rule;
+  Gtk::ScrolledWindow _list;
+  Gtk::Box _listBox{Gtk::ORIENTATION_VERTICAL};
+  CvRowBox _verseSlot;
+  CvRowBox _devotionSlot;
+  CvFadedRule _homeRule;
+  CvRowBox _todaySlot;
+  CvRowBox _railSlot;
+  CvRowBox _modulesSlot;
+
+  std::string _weekSig, _verseSig, _devotionSig, _todaySig, _modulesSig;
+  int _columns = 0;
+  int _bodyHeight = -1;
+  int _width = -1;
+  guint _tick = 0;
+  gint64 _tickStart = 0;
+  double _from = 0, _to = 0;
+};
+
+// 5:30 in the locale's time-of-day form.
+std::string homeTime530();
+
+}  // namespace cv

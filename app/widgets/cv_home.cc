@@ -1,0 +1,417 @@
+// The Home dashboard's design views.
+#include "widgets/cv_home.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text.h"
+#include "widgets/cv_theme_host.h"
+
+namespace cv {
+namespace {
+
+void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1.0) {
+  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+void addStop(const Cairo::RefPtr<Cairo::Gradient>& g, double at, const Rgb& c, double alpha) {
+  g->add_color_stop_rgba(at, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+const std::vector<std::string> kSerif{"PTSerif", "Lato", "AtkinsonHyperlegible"};
+
+detail::CardText* cardText(const std::string& s, double size, int weight, std::function<Rgb(const Theme&)> color,
+                           std::optional<int> maxLines = std::nullopt, std::vector<std::string> families = {},
+                           double letterSpacing = 0) {
+  detail::CardText::Style style;
+  style.families = std::move(families);
+  style.size = size;
+  style.weight = weight;
+  style.letterSpacing = letterSpacing;
+  style.maxLines = maxLines;
+  style.color = std::move(color);
+  return Gtk::make_managed<detail::CardText>(s, std::move(style));
+}
+
+std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
+
+// A layout of `s` on `widget`'s Pango context, `width` wide (Pango units are applied here).
+Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s, double size, int weight,
+                                      int width, int maxLines, double letterSpacing = 0) {
+  Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout(s);
+  Pango::FontDescription font = widget.get_pango_context()->get_font_description();
+  font.set_absolute_size(size * cvTextScaleOf(widget) * PANGO_SCALE);
+  font.set_weight(static_cast<Pango::Weight>(weight));
+  layout->set_font_description(font);
+  layout->set_width(width * PANGO_SCALE);
+  layout->set_wrap(Pango::WRAP_WORD_CHAR);
+  layout->set_ellipsize(Pango::ELLIPSIZE_END);
+  layout->set_height(-maxLines);
+  if (letterSpacing != 0) {
+    Pango::AttrList attrs;
+    Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+        static_cast<int>(letterSpacing * PANGO_SCALE));
+    attrs.insert(spacing);
+    layout->set_attributes(attrs);
+  }
+  return layout;
+}
+
+}  // namespace
+
+void cvHomeRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
+  r = std::max(0.0, std::min(r, std::min(w, h) / 2));
+  cr->begin_new_sub_path();
+  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+}
+
+// ---- background ----
+
+CvHomeBackground::CvHomeBackground() { set_visible_window(false); }
+
+bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  setSource(cr, theme.colors.surface);
+  cr->paint();
+  const double alpha = theme.isDark() ? 0.19 : 0.16;
+  auto glow = Cairo::RadialGradient::create(102, 102, 0, 102, 102, 170);
+  addStop(glow, 0, theme.colors.primary, alpha);
+  addStop(glow, 1, theme.colors.primary, 0);
+  cr->set_source(glow);
+  cr->rectangle(102 - 170, 102 - 170, 340, 340);
+  cr->fill();
+  return Gtk::EventBox::on_draw(cr);
+}
+
+// ---- faded rule ----
+
+CvFadedRule::CvFadedRule(double fade, double thickness) : _fade(fade) {
+  set_size_request(-1, static_cast<int>(std::ceil(thickness)));
+  set_hexpand(true);
+}
+
+bool CvFadedRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width();
+  const double f = cvFadedRuleStop(_fade, w);
+  const Rgb divider = cvTokensOf(*this).divider;
+  auto g = Cairo::LinearGradient::create(0, 0, w, 0);
+  addStop(g, 0, divider, 0);
+  addStop(g, f, divider, 1);
+  addStop(g, 1 - f, divider, 1);
+  addStop(g, 1, divider, 0);
+  cr->set_source(g);
+  cr->rectangle(0, 0, w, get_allocated_height());
+  cr->fill();
+  return true;
+}
+
+// ---- header ----
+
+CvHeaderAction::CvHeaderAction(char32_t icon, const std::string& label, std::function<void()> onTap)
+    : _icon(icon, CvIconFont::phosphorRegular, 18) {
+  set_relief(Gtk::RELIEF_NONE);
+  set_tooltip_text(label);
+  get_accessible()->set_name(label);
+  set_size_request(38, 38);
+  set_valign(Gtk::ALIGN_CENTER);
+  add(_icon);
+  get_style_context()->add_class("cv-header-action");
+  signal_clicked().connect(std::move(onTap));
+  signal_style_updated().connect([this] { _icon.setColor(cvTokensOf(*this).accent); });
+  _icon.setColor(CvTokens::light().accent);
+}
+
+bool CvHeaderAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cvHomeRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 10);
+  setSource(cr, cvTokensOf(*this).border);
+  cr->set_line_width(1);
+  cr->stroke();
+  return Gtk::Button::on_draw(cr);
+}
+
+CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
+  set_name("homeHeader");
+  _column.set_hexpand(true);
+  _column.set_valign(Gtk::ALIGN_START);
+  _column.set_spacing(4);
+  _dateText = cardText("", 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
+  _greetingText = cardText("", 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
+  _dateText->set_name("homeDateLine");
+  _greetingText->set_name("homeGreeting");
+  _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
+  _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
+  _actions.set_spacing(8);
+  _actions.set_valign(Gtk::ALIGN_CENTER);
+  pack_start(_column, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(_actions, Gtk::PACK_SHRINK);
+}
+
+void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& greeting) {
+  if (dateLine == _dateLine && greeting == _greeting) return;
+  _dateLine = dateLine;
+  _greeting = greeting;
+  // CardText holds its text for life: replace the two texts.
+  auto* date = cardText(upper(dateLine), 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
+  auto* greet = cardText(greeting, 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
+  date->set_name("homeDateLine");
+  greet->set_name("homeGreeting");
+  _column.remove(*_dateText);
+  _column.remove(*_greetingText);
+  delete _dateText;
+  delete _greetingText;
+  _dateText = date;
+  _greetingText = greet;
+  _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
+  _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
+  _column.show_all();
+}
+
+void CvHomeHeader::addAction(CvHeaderAction& action) { _actions.pack_start(action, Gtk::PACK_SHRINK); }
+
+// ---- week strip ----
+
+namespace {
+
+// A day's bar: read (rounded 5, primary on today, the read-day colour otherwise) or the
+// programme bar (19 high at the bottom, rounded 3).
+class DayBar : public Gtk::DrawingArea {
+ public:
+  enum class Kind { read, programme };
+  DayBar(Kind kind, bool today) : _kind(kind), _today(today) {
+    set_hexpand(true);
+    if (kind == Kind::programme) {
+      set_size_request(-1, 19);
+      set_valign(Gtk::ALIGN_END);
+    }
+  }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    const Theme& theme = cvThemeOf(*this);
+    const double w = get_allocated_width(), h = get_allocated_height();
+    if (_kind == Kind::programme) {
+      setSource(cr, cvProgrammeBarColor(theme));
+      cvHomeRoundedRect(cr, 0, 0, w, h, 3);
+    } else {
+      setSource(cr, _today ? theme.colors.primary : cvReadDayColor(theme));
+      cvHomeRoundedRect(cr, 0, 0, w, h, 5);
+    }
+    cr->fill();
+    return true;
+  }
+
+ private:
+  Kind _kind;
+  bool _today;
+};
+
+}  // namespace
+
+CvWeekStrip::CvWeekStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
+  set_name("weekStrip");
+  set_homogeneous(true);
+}
+
+void CvWeekStrip::set(Fields fields) {
+  if (_built && fields == _fields) return;
+  _fields = std::move(fields);
+  _built = true;
+  for (Gtk::Widget* child : get_children()) {
+    remove(*child);
+    delete child;
+  }
+  const int n = static_cast<int>(_fields.letters.size());
+  for (int i = 0; i < n; ++i) {
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 7);
+    column->set_valign(Gtk::ALIGN_END);
+    auto* slot = Gtk::make_managed<Gtk::Grid>();
+    slot->set_size_request(-1, 28);
+    slot->set_margin_start(2);
+    slot->set_margin_end(2);
+    slot->set_column_homogeneous(true);
+    slot->set_row_homogeneous(true);
+    const bool today = i == _fields.today;
+    const bool read = i < static_cast<int>(_fields.read.size()) && _fields.read[static_cast<std::size_t>(i)];
+    const auto cell = [&](Gtk::Widget& w, int from, int width) {
+      w.set_vexpand(true);
+      slot->attach(w, from, 0, width, 1);
+    };
+    // Empty cells keep the 17 / 2 / 10 parts of the slot when a bar is absent.
+    const auto spacer = [&](int from, int width) { cell(*Gtk::make_managed<Gtk::DrawingArea>(), from, width); };
+    if (!_fields.programme) {
+      if (read) {
+        cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 29);
+      } else {
+        spacer(0, 29);
+      }
+    } else {
+      if (read) {
+        cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 17);
+      } else {
+        spacer(0, 17);
+      }
+      spacer(17, 2);
+      if ((*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))]) {
+        auto* bar = Gtk::make_managed<DayBar>(DayBar::Kind::programme, false);
+        bar->set_name("programmeBar" + std::to_string(i));
+        bar->set_vexpand(false);
+        slot->attach(*bar, 19, 0, 10, 1);
+      } else {
+        spacer(19, 10);
+      }
+    }
+    column->pack_start(*slot, Gtk::PACK_SHRINK);
+    auto* letter = cardText(_fields.letters[static_cast<std::size_t>(i)], 11, today ? 700 : 500,
+                            today ? std::function<Rgb(const Theme&)>([](const Theme& t) { return t.colors.onSurface; })
+                                  : [](const Theme& t) { return tokensOf(t).muted; },
+                            1);
+    letter->set_halign(Gtk::ALIGN_CENTER);
+    letter->set_name("weekLetter" + std::to_string(i));
+    column->pack_start(*letter, Gtk::PACK_SHRINK);
+    pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
+  }
+  show_all();
+}
+
+// ---- resume card ----
+
+CvResumeCard::CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress)
+    : _category(std::move(category)), _kicker(std::move(kicker)), _title(std::move(title)), _progress(progress) {
+  set_tooltip_text(_title);
+  get_accessible()->set_name(_title);
+}
+
+void CvResumeCard::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
+  _picture = std::move(picture);
+  queue_draw();
+}
+
+void CvResumeCard::get_preferred_width_vfunc(int& minimum, int& natural) const { minimum = natural = kWidth; }
+
+void CvResumeCard::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = static_cast<int>(std::lround(cvResumeRailHeight(cvTextScaleOf(*this))));
+}
+
+bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cr->save();
+  cvHomeRoundedRect(cr, 0, 0, w, h, 14);
+  cr->clip();
+  if (_picture) {
+    const double sx = w / _picture->get_width(), sy = h / _picture->get_height();
+    const double s = std::max(sx, sy);
+    cr->save();
+    cr->translate((w - _picture->get_width() * s) / 2, (h - _picture->get_height() * s) / 2);
+    cr->scale(s, s);
+    Gdk::Cairo::set_source_pixbuf(cr, _picture, 0, 0);
+    cr->paint();
+    cr->restore();
+  } else {
+    setSource(cr, cvTokensOf(*this).accent);
+    cr->paint();
+  }
+  auto shade = Cairo::LinearGradient::create(0, h, 0, 0);
+  shade->add_color_stop_rgba(0, 0, 0, 0, 230 / 255.0);
+  shade->add_color_stop_rgba(0.55, 0, 0, 0, 0);
+  cr->set_source(shade);
+  cr->paint();
+  // Texts at the bottom start, above the bar.
+  const int inner = static_cast<int>(w) - 16;
+  auto title = layoutFor(*this, _title, 12, 600, inner, 2);
+  auto kicker = layoutFor(*this, upper(_kicker), 9, 600, inner, 1, 1.53);
+  int tw = 0, th = 0, kw = 0, kh = 0;
+  title->get_pixel_size(tw, th);
+  kicker->get_pixel_size(kw, kh);
+  const double titleY = h - 3.5 - 8 - th;
+  cr->set_source_rgba(1, 1, 1, 0.72);
+  cr->move_to(8, titleY - 2 - kh);
+  kicker->show_in_cairo_context(cr);
+  cr->set_source_rgb(1, 1, 1);
+  cr->move_to(8, titleY);
+  title->show_in_cairo_context(cr);
+  // The progress bar.
+  cr->set_source_rgba(1, 1, 1, 0.22);
+  cr->rectangle(0, h - 3.5, w, 3.5);
+  cr->fill();
+  if (_progress && *_progress > 0) {
+    cr->set_source_rgb(0x6A / 255.0, 0xA6 / 255.0, 0xE3 / 255.0);
+    cr->rectangle(0, h - 3.5, w * std::clamp(*_progress, 0.0, 1.0), 3.5);
+    cr->fill();
+  }
+  cr->restore();
+  if (has_visible_focus()) get_style_context()->render_focus(cr, 1, 1, w - 2, h - 2);
+  return true;
+}
+
+// ---- module tile ----
+
+CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
+                           const std::optional<std::string>& badge)
+    : _subtitleText(subtitle + badge.value_or("")) {
+  set_tooltip_text(label);
+  get_accessible()->set_name(label);
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+  column->set_margin_start(14);
+  column->set_margin_end(14);
+  column->set_margin_top(14);
+  column->set_margin_bottom(14);
+  auto* circle = Gtk::make_managed<Gtk::Overlay>();
+  auto* disc = Gtk::make_managed<Gtk::DrawingArea>();
+  disc->set_size_request(36, 36);
+  disc->signal_draw().connect([disc](const Cairo::RefPtr<Cairo::Context>& cr) {
+    setSource(cr, kCvModuleCircle(cvThemeOf(*disc)));
+    const double w = disc->get_allocated_width(), h = disc->get_allocated_height();
+    cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
+    cr->fill();
+    return true;
+  });
+  circle->add(*disc);
+  auto* glyph = Gtk::make_managed<CvIcon>(icon, CvIconFont::phosphorRegular, 18);
+  glyph->set_halign(Gtk::ALIGN_CENTER);
+  glyph->set_valign(Gtk::ALIGN_CENTER);
+  glyph->signal_style_updated().connect([glyph] { glyph->setColor(cvTokensOf(*glyph).accent); });
+  circle->add_overlay(*glyph);
+  circle->set_halign(Gtk::ALIGN_START);
+  column->pack_start(*circle, Gtk::PACK_SHRINK);
+  column->pack_start(*cardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),
+                     Gtk::PACK_SHRINK);
+  auto* sub = Gtk::make_managed<Gtk::Label>();
+  sub->set_name("moduleSubtitle");
+  sub->set_xalign(0);
+  sub->set_line_wrap(true);
+  sub->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  sub->get_style_context()->add_class("cv-module-subtitle");
+  const auto markup = [sub, subtitle, badge] {
+    const CvTokens& tokens = cvTokensOf(*sub);
+    std::string m = "<span foreground=\"" + tokens.muted.hex() + "\">" + Glib::Markup::escape_text(subtitle).raw() +
+                    "</span>";
+    if (badge) {
+      m += "<span foreground=\"" + tokens.accent.hex() + "\" weight=\"600\">" +
+           Glib::Markup::escape_text(*badge).raw() + "</span>";
+    }
+    sub->set_markup("<small>" + m + "</small>");
+  };
+  markup();
+  sub->signal_style_updated().connect(markup);
+  column->pack_start(*sub, Gtk::PACK_SHRINK);
+  add(*column);
+}
+
+bool CvModuleTile::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width(), h = get_allocated_height();
+  const Theme& theme = cvThemeOf(*this);
+  cvHomeRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 14);
+  setSource(cr, theme.colors.surfaceContainerLow);
+  cr->fill_preserve();
+  setSource(cr, tokensOf(theme).border);
+  cr->set_line_width(1);
+  cr->stroke();
+  return CvActivatableRow::on_draw(cr);
+}
+
+}  // namespace cv

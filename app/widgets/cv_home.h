@@ -1,0 +1,132 @@
+// The Home dashboard's own design views, drawn with Cairo: the page background with its glow,
+// the faded rule, the header with its actions, the week strip, the continue-reading card and
+// the module tile. They hold no state beyond what they show and read only the theme in effect.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_home_model.h"
+#include "widgets/cv_icon.h"
+#include "widgets/cv_verse_card.h"
+
+namespace cv {
+
+// Paints the theme's surface with a soft glow of the primary colour at the top start corner,
+// then its child.
+class CvHomeBackground : public Gtk::EventBox {
+ public:
+  CvHomeBackground();
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+};
+
+// A line across the width that fades in over `fade` at each end.
+class CvFadedRule : public Gtk::DrawingArea {
+ public:
+  explicit CvFadedRule(double fade = 48, double thickness = 1);
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  double _fade;
+};
+
+// A small square icon button with a thin border; its label is the tooltip and accessible name.
+class CvHeaderAction : public Gtk::Button {
+ public:
+  CvHeaderAction(char32_t icon, const std::string& label, std::function<void()> onTap);
+  CvIcon& icon() { return _icon; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  CvIcon _icon;
+};
+
+// The date line above the greeting, and the actions at the end.
+class CvHomeHeader : public Gtk::Box {
+ public:
+  CvHomeHeader();
+  void setTexts(const std::string& dateLine, const std::string& greeting);
+  void addAction(CvHeaderAction& action);  // managed
+  const std::string& dateLine() const { return _dateLine; }
+  const std::string& greeting() const { return _greeting; }
+
+ private:
+  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL};
+  detail::CardText* _dateText = nullptr;
+  detail::CardText* _greetingText = nullptr;
+  std::string _dateLine, _greeting;
+};
+
+// The days of the week: a read bar per day (and, while the programme runs, a programme bar
+// beside it, named "programmeBar<i>"), then the day letters.
+class CvWeekStrip : public Gtk::Box {
+ public:
+  struct Fields {
+    std::vector<std::string> letters;
+    std::vector<bool> read;
+    int today = 0;
+    std::optional<std::array<bool, 7>> programme;
+    bool operator==(const Fields&) const = default;
+  };
+  CvWeekStrip();
+  // Rebuilds the columns when the fields change.
+  void set(Fields fields);
+  const Fields& fields() const { return _fields; }
+
+ private:
+  Fields _fields;
+  bool _built = false;
+};
+
+// One card of the continue-reading rail: the section's tile picture (an accent box when it did
+// not load), a shade, the kicker and title in white and the progress bar along the bottom.
+class CvResumeCard : public CvActivatableRow {
+ public:
+  CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress);
+  void setPicture(Glib::RefPtr<Gdk::Pixbuf> picture);
+  const std::string& category() const { return _category; }
+  std::optional<double> progress() const { return _progress; }
+  static constexpr int kWidth = 108;
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+
+ private:
+  std::string _category, _kicker, _title;
+  std::optional<double> _progress;
+  Glib::RefPtr<Gdk::Pixbuf> _picture;
+};
+
+// A module of the grid: the icon in a circle, the label, the subtitle and its badge.
+class CvModuleTile : public CvActivatableRow {
+ public:
+  CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
+               const std::optional<std::string>& badge);
+  const std::string& subtitleText() const { return _subtitleText; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  std::string _subtitleText;
+};
+
+// Rounded rectangle path helper for the Home views.
+void cvHomeRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
+
+}  // namespace cv

@@ -1,0 +1,28 @@
+// The Home design views' pure parts: the tile picture of a section, the resume card's kicker,
+// the rail's height, the fixed colours and the faded rule's stops.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "theme.h"
+
+namespace cv {
+
+// The bundled tile picture of a section key ("bible", "hymns", ...); the plan tile for any other.
+std::string cvSectionTile(std::string_view category);
+// The detail before its first " · " when that separator comes after the start; else the detail.
+std::string cvResumeKicker(std::string_view detail);
+// The continue-reading rail's height: 41 scaled by the text scale, plus 65.
+double cvResumeRailHeight(double textScale);
+// The programme bar of the week strip.
+Rgb cvProgrammeBarColor(const Theme& theme);
+// The circle behind a module tile's icon.
+Rgb kCvModuleCircle(const Theme& theme);
+// The read bar of a day other than today.
+Rgb cvReadDayColor(const Theme& theme);
+// Where a faded rule reaches full colour, as a fraction of its width: fade / width clamped to
+// 0..0.5, or 0.2 for a width that is not finite and positive.
+double cvFadedRuleStop(double fade, double width);
+
+}  // namespace cv
