@@ -121,6 +121,7 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
 
   const PelkSnippet snippet = pelkSnippet(paragraph, hit.spans);
   RichStyle base;
+  base.families = {"Lato"};
   base.size = 15;
   base.lineHeight = 1.4;
   base.color = Rgba{theme.colors.onSurface};
