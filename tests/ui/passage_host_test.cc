@@ -80,7 +80,7 @@ struct Hosted {
       : w(560, height, {}, prefs),
         base(w.app->screenContext(w.tab())),
         context{base.state,    base.navigator, base.theme,  base.toasts, clipboard,
-                base.launcher, base.clock,     base.frames, base.timers, base.bundle} {
+                base.launcher, base.clock,     base.frames, base.timers, base.bundle, base.userDirs} {
     host = Gtk::make_managed<ChapterHost>(context, mode, textsFor(mode), std::move(progressKey),
                                           [this](const ScreenContext&, const RefMatch& ref) {
                                             opened.push_back(ref.toString());

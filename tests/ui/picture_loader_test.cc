@@ -40,7 +40,7 @@ TEST(PictureLoader, MissingOrBrokenPicturesGiveNothingAndAreReadOnce) {
   ScreenContext base = w.app->screenContext(w.tab());
   MemoryAssetBundle bundle{{"assets/tiles/broken.png", "not a picture"}};
   ScreenContext context{base.state,    base.navigator, base.theme,  base.toasts, base.clipboard,
-                        base.launcher, base.clock,     base.frames, base.timers, bundle};
+                        base.launcher, base.clock,     base.frames, base.timers, bundle, base.userDirs};
   for (const char* path : {"assets/tiles/none.png", "assets/tiles/broken.png"}) {
     SCOPED_TRACE(path);
     auto first = loadPicture(context, path, 48, 48);
