@@ -1,6 +1,7 @@
 // The Home dashboard.
 #include "screens/home_screen.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <langinfo.h>
 
 #include <cmath>
@@ -331,6 +332,34 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
         },
         *this));
   }
+}
+
+bool HomeScreen::on_key_press_event(GdkEventKey* event) {
+  if (CvHomeBackground::on_key_press_event(event)) return true;
+  Glib::RefPtr<Gtk::Adjustment> adj = _list.get_vadjustment();
+  const double page = adj->get_page_size() * 0.9;
+  double to = adj->get_value();
+  switch (event->keyval) {
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      to += page;
+      break;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      to -= page;
+      break;
+    default:
+      return false;
+  }
+  adj->set_value(std::clamp(to, adj->get_lower(), adj->get_upper() - adj->get_page_size()));
+  return true;
+}
+
+void HomeScreen::on_map() {
+  CvHomeBackground::on_map();
+  // A window with no focus yet gives it to the dashboard, so its keys reach the list.
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (window != nullptr && window->get_focus() == nullptr) _toggle->grab_focus();
 }
 
 // ---- week ----
@@ -709,13 +738,11 @@ void HomeScreen::_buildModules() {
 void HomeScreen::showTodaysReading() {
   Glib::RefPtr<Gtk::Adjustment> adj = _list.get_vadjustment();
   int x = 0, y = 0;
-  if (!_todaySlot.get_realized() || !_todaySlot.translate_coordinates(_listBox, 0, 0, x, y)) return;
-  // The list box sits inside its background: offsets are within the scrolled content.
-  int bx = 0, by = 0;
-  _listBox.translate_coordinates(*_list.get_child(), 0, 0, bx, by);
+  // Where the section stands in the list's viewport now, so the offset is the value plus it.
+  if (!_todaySlot.get_realized() || !_todaySlot.translate_coordinates(_list, 0, 0, x, y)) return;
   const double maxOffset = adj->get_upper() - adj->get_page_size();
   if (maxOffset <= adj->get_lower()) return;
-  const double target = std::clamp(static_cast<double>(y + by - kTodayOffset), adj->get_lower(), maxOffset);
+  const double target = std::clamp(adj->get_value() + y - kTodayOffset, adj->get_lower(), maxOffset);
   if (std::abs(target - adj->get_value()) < 0.5) return;
   _from = adj->get_value();
   _to = target;

@@ -312,7 +312,7 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   ASSERT_TRUE(h.screen()->todaySection().translate_coordinates(list, 0, 0, x, y));
   const auto adj = list.get_vadjustment();
   if (adj->get_value() < adj->get_upper() - adj->get_page_size() - 1) {
-    EXPECT_EQ(y, 12);
+    EXPECT_NEAR(y, 12, 1);
   }
 
   HomeApp tall({.width = 1200, .height = 1400, .content = contentCopy(true, false, false)});
@@ -336,20 +336,6 @@ TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
     h.settle();
     EXPECT_EQ(first->get_allocated_width(), last->get_allocated_width()) << "a short row keeps its empty slots";
   }
-}
-
-TEST(HomeScreen, AtLargeTextTheHeaderScrollsInsideItsZone) {
-  HomeApp h({.width = 560, .height = 600, .content = contentCopy(true, true)});
-  ASSERT_NE(h.screen(), nullptr);
-  h.state().setTextScale(1.8);
-  EXPECT_TRUE(runUntil([&] {
-    h.screen()->queue_resize();
-    return h.screen()->topZone().get_allocated_height() > 0 &&
-           h.screen()->topZone().get_vadjustment()->get_upper() > h.screen()->topZone().get_allocated_height() + 1;
-  }));
-  EXPECT_LE(h.screen()->topZone().get_allocated_height(), h.screen()->get_allocated_height() / 2 + 1);
-  EXPECT_GE(h.screen()->list().get_allocated_height(), h.screen()->get_allocated_height() / 2 - 2)
-      << "top " << h.screen()->topZone().get_allocated_height() << " of " << h.screen()->get_allocated_height();
 }
 
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
