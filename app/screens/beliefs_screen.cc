@@ -15,17 +15,8 @@
 #include "widgets/search_header.h"
 
 namespace cv {
-namespace {
-
-constexpr char32_t kBookmarkGlyph = 0xE866;        // Material "bookmark"
-constexpr char32_t kBookmarkBorderGlyph = 0xE867;  // Material "bookmark_border"
-constexpr char32_t kShareGlyph = 0xE80D;           // Material "share"
-
-}  // namespace
-
-BeliefsScreen::BeliefsScreen(ScreenContext& context) : _context(context) {
+BeliefsScreen::BeliefsScreen(ScreenContext& context) : DevotionListPage(), _context(context) {
   set_name("BeliefsScreen");
-  set_can_focus(true);
   list().set_name("beliefsList");
   setRows([this](int index) { return _buildRow(index); });
   SearchHeaderScaffold::Options o;
@@ -42,17 +33,6 @@ BeliefsScreen::BeliefsScreen(ScreenContext& context) : _context(context) {
   show_all();
   _apply();
   _context.theme.signal_changed().connect(sigc::track_obj([this] { resetRows(rowCount()); }, *this));
-}
-
-void BeliefsScreen::on_map() {
-  CvListPage::on_map();
-  focusPageUnlessInside(*this);
-}
-
-// The scroll keys move the list wherever the focus is inside the page.
-bool BeliefsScreen::on_key_press_event(GdkEventKey* event) {
-  if (CvListPage::on_key_press_event(event)) return true;
-  return scrollForKey(*list().vadjustment().get(), event->keyval);
 }
 
 void BeliefsScreen::setQuery(const std::string& query) {
@@ -119,14 +99,14 @@ BeliefDetailScreen::BeliefDetailScreen(ScreenContext& context, Belief belief)
     : DevotionPage(context.state, "#" + std::to_string(belief.number()), beliefKey(belief.number())),
       _context(context), _belief(std::move(belief)),
       _lang(beliefLangFor(context.state.contentLang(), context.state.repo().hasShonaBeliefs())),
-      _favourite(kBookmarkBorderGlyph, L::get("bookmark")) {
+      _favourite(devotion_glyphs::kBookmarkBorder, L::get("bookmark")) {
   set_name("BeliefDetailScreen");
   _favourite.set_name("beliefFavourite");
   _favourite.signal_clicked().connect([this] { _context.state.toggleFavBelief(_belief.number()); });
   appBar().addAction(_favourite);
   appBar().addAction(*Gtk::make_managed<NoteAction>(_context.state, beliefKey(_belief.number()),
                                                     text::u8(shown().title())));
-  appBar().addIconAction(kShareGlyph, L::get("share"), [this] { share(); }).set_name("beliefShare");
+  appBar().addIconAction(devotion_glyphs::kShare, L::get("share"), [this] { share(); }).set_name("beliefShare");
   const std::vector<Belief>& english = _context.state.repo().beliefsEn();
   swipe().setActions(beliefNeighbour(english, number(), +1) ? std::function<void()>([this] { moveBy(+1); }) : nullptr,
                      beliefNeighbour(english, number(), -1) ? std::function<void()>([this] { moveBy(-1); }) : nullptr);
@@ -158,7 +138,7 @@ void BeliefDetailScreen::share() { shareFrom(_context, text::u8(beliefShareText(
 
 void BeliefDetailScreen::_refresh() {
   const bool favourite = _context.state.favBeliefs().contains(_belief.number());
-  _favourite.icon().setGlyph(favourite ? kBookmarkGlyph : kBookmarkBorderGlyph);
+  _favourite.icon().setGlyph(favourite ? devotion_glyphs::kBookmark : devotion_glyphs::kBookmarkBorder);
   if (favourite) {
     _favourite.get_style_context()->add_class("cv-secondary");
   } else {

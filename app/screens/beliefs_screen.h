@@ -16,15 +16,9 @@
 namespace cv {
 
 // Main thread only.
-class BeliefsScreen : public CvListPage {
+class BeliefsScreen : public DevotionListPage {
  public:
   explicit BeliefsScreen(ScreenContext& context);
-
- protected:
-  void on_map() override;
-  bool on_key_press_event(GdkEventKey* event) override;
-
- public:
 
   void setQuery(const std::string& query);
   // The numbers of the statements shown, in order.

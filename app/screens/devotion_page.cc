@@ -32,6 +32,18 @@ DevotionPage::DevotionPage(AppState& state, const std::string& title, std::strin
   show_all();
 }
 
+DevotionListPage::DevotionListPage(const std::string& title) : CvListPage(title) { set_can_focus(true); }
+
+void DevotionListPage::on_map() {
+  CvListPage::on_map();
+  focusPageUnlessInside(*this);
+}
+
+bool DevotionListPage::on_key_press_event(GdkEventKey* event) {
+  if (CvListPage::on_key_press_event(event)) return true;
+  return scrollForKey(*list().vadjustment().get(), event->keyval);
+}
+
 bool DevotionPage::_onKey(GdkEventKey* event) {
   // The arrows move the focus between the buttons and rows; on the page itself they scroll.
   return scrollForKey(*_scroller.get_vadjustment().get(), event->keyval, _swipe->has_focus());

@@ -14,11 +14,36 @@
 #include "app_state.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_list_page.h"
 #include "widgets/cv_row_box.h"
 #include "widgets/record_read.h"
 #include "widgets/swipe_navigator.h"
 
 namespace cv {
+
+// The icons of the devotion pages (Material code points).
+namespace devotion_glyphs {
+inline constexpr char32_t kShare = 0xE80D;           // share
+inline constexpr char32_t kBook = 0xEA19;            // menu_book
+inline constexpr char32_t kInfo = 0xE88E;            // info
+inline constexpr char32_t kChevronLeft = 0xE5CB;     // chevron_left
+inline constexpr char32_t kChevronRight = 0xE5CC;    // chevron_right
+inline constexpr char32_t kBookmark = 0xE866;        // bookmark
+inline constexpr char32_t kBookmarkBorder = 0xE867;  // bookmark_border
+inline constexpr char32_t kEdit = 0xE3C9;            // edit
+inline constexpr char32_t kFlag = 0xE153;            // flag
+}  // namespace devotion_glyphs
+
+// A list page that takes the focus when shown unless something inside holds it, and whose
+// Page Up, Page Down, Home and End scroll its list wherever the focus is inside it.
+class DevotionListPage : public CvListPage {
+ public:
+  explicit DevotionListPage(const std::string& title = {});
+
+ protected:
+  void on_map() override;
+  bool on_key_press_event(GdkEventKey* event) override;
+};
 
 // Main thread only; `state` outlives the page. Page Up, Page Down, Home and End scroll the
 // column while the focus is on the page itself (where opening it leaves it).

@@ -17,11 +17,6 @@
 namespace cv {
 namespace {
 
-constexpr char32_t kShareGlyph = 0xE80D;         // Material "share"
-constexpr char32_t kBookGlyph = 0xEA19;          // Material "menu_book"
-constexpr char32_t kInfoGlyph = 0xE88E;          // Material "info"
-constexpr char32_t kChevronLeftGlyph = 0xE5CB;   // Material "chevron_left"
-constexpr char32_t kChevronRightGlyph = 0xE5CC;  // Material "chevron_right"
 
 // A button holding an icon and a one-line label, the icon before or after it.
 Gtk::Button& iconTextButton(char32_t glyph, const std::string& label, bool iconFirst, const char* style) {
@@ -46,7 +41,7 @@ DevotionalDayScreen::DevotionalDayScreen(ScreenContext& context, std::string cod
     : DevotionPage(context.state, L::get("todaysDevotion"), ""), _context(context), _code(std::move(code)),
       _date(date) {
   set_name("DevotionalDayScreen");
-  appBar().addIconAction(kShareGlyph, L::get("share"), [this] { share(); }).set_name("devotionalShare");
+  appBar().addIconAction(devotion_glyphs::kShare, L::get("share"), [this] { share(); }).set_name("devotionalShare");
   _buildMenu();
   swipe().setActions([this] { step(+1); }, [this] { step(-1); });
   _watch = _context.state.listen([this] { _refresh(); });
@@ -128,7 +123,7 @@ void DevotionalDayScreen::_buildMenu() {
   _menu->set_tooltip_text(L::get("chooseDevotional"));
   _menu->set_relief(Gtk::RELIEF_NONE);
   _menu->get_style_context()->add_class("cv-icon-button");
-  _menu->add(*Gtk::make_managed<CvIcon>(kBookGlyph, CvIconFont::material, 24));
+  _menu->add(*Gtk::make_managed<CvIcon>(devotion_glyphs::kBook, CvIconFont::material, 24));
   Gtk::RadioMenuItem::Group group;
   for (const DevotionalRef& ref : refs) {
     auto& item = *Gtk::make_managed<Gtk::RadioMenuItem>(group, text::u8(ref.title()));
@@ -197,7 +192,7 @@ void DevotionalDayScreen::_rebuild(const Devotional& d) {
     auto& note = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     note.set_name("leapDayNote");
     note.get_style_context()->add_class("cv-variant");
-    note.pack_start(*Gtk::make_managed<CvIcon>(kInfoGlyph, CvIconFont::material, 18), Gtk::PACK_SHRINK);
+    note.pack_start(*Gtk::make_managed<CvIcon>(devotion_glyphs::kInfo, CvIconFont::material, 18), Gtk::PACK_SHRINK);
     auto& text = devotionLabel(L::get("leapDayNote"), {"cv-variant"});
     text.set_hexpand(true);
     note.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
@@ -221,7 +216,7 @@ void DevotionalDayScreen::_rebuild(const Devotional& d) {
   reference.set_margin_bottom(day.verseKey() ? 0 : 12);
   verseBox.pack_start(reference, Gtk::PACK_SHRINK);
   if (day.verseKey()) {
-    auto& open = iconTextButton(kBookGlyph, L::get("openInBible"), true, "cv-text-button");
+    auto& open = iconTextButton(devotion_glyphs::kBook, L::get("openInBible"), true, "cv-text-button");
     open.set_name("openInBible");
     open.set_halign(Gtk::ALIGN_START);
     open.set_margin_start(6);
@@ -239,10 +234,10 @@ void DevotionalDayScreen::_rebuild(const Devotional& d) {
 
   auto& steps = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   steps.set_homogeneous(true);
-  auto& previous = iconTextButton(kChevronLeftGlyph, L::get("previousDay"), true, "cv-outlined-button");
+  auto& previous = iconTextButton(devotion_glyphs::kChevronLeft, L::get("previousDay"), true, "cv-outlined-button");
   previous.set_name("previousDay");
   previous.signal_clicked().connect([this] { step(-1); });
-  auto& next = iconTextButton(kChevronRightGlyph, L::get("nextDay"), false, "cv-outlined-button");
+  auto& next = iconTextButton(devotion_glyphs::kChevronRight, L::get("nextDay"), false, "cv-outlined-button");
   next.set_name("nextDay");
   next.signal_clicked().connect([this] { step(+1); });
   steps.pack_start(previous, Gtk::PACK_EXPAND_WIDGET);

@@ -16,15 +16,9 @@
 namespace cv {
 namespace {
 
-constexpr char32_t kBookmarkGlyph = 0xE866;        // Material "bookmark"
-constexpr char32_t kBookmarkBorderGlyph = 0xE867;  // Material "bookmark_border"
-constexpr char32_t kChevronGlyph = 0xE5CC;         // Material "chevron_right"
-constexpr char32_t kShareGlyph = 0xE80D;           // Material "share"
-constexpr char32_t kEditGlyph = 0xE3C9;            // Material "edit"
-constexpr char32_t kFlagGlyph = 0xE153;            // Material "flag"
 
 void markFavourite(CvIcon& icon, bool favourite, char32_t otherwise) {
-  icon.setGlyph(favourite ? kBookmarkGlyph : otherwise);
+  icon.setGlyph(favourite ? devotion_glyphs::kBookmark : otherwise);
   if (favourite) {
     icon.get_style_context()->add_class("cv-secondary");
   } else {
@@ -48,10 +42,9 @@ Gtk::Widget* namedIn(Gtk::Widget& w, const std::string& name) {
 // ---- the list ----
 
 LessonsScreen::LessonsScreen(ScreenContext& context)
-    : CvListPage(L::get("bibleDoctrinesBilingual")), _context(context),
+    : DevotionListPage(L::get("bibleDoctrinesBilingual")), _context(context),
       _quarters(lessonQuarters(context.state.repo().lessonsEn())) {
   set_name("LessonsScreen");
-  set_can_focus(true);
   list().set_name("lessonsList");
   setRows([this](int index) { return _buildQuarter(index); });
   setListInsets(8, 16);
@@ -122,8 +115,8 @@ std::unique_ptr<Gtk::Widget> LessonsScreen::_buildQuarter(int index) {
     auto& name = devotionLabel(text::u8(shownTitle));
     name.set_hexpand(true);
     line.pack_start(name, Gtk::PACK_EXPAND_WIDGET);
-    auto& mark = *Gtk::make_managed<CvIcon>(kChevronGlyph, CvIconFont::material, 18);
-    markFavourite(mark, _context.state.favLessons().contains(number), kChevronGlyph);
+    auto& mark = *Gtk::make_managed<CvIcon>(devotion_glyphs::kChevronRight, CvIconFont::material, 18);
+    markFavourite(mark, _context.state.favLessons().contains(number), devotion_glyphs::kChevronRight);
     line.pack_start(mark, Gtk::PACK_SHRINK);
     mark.set_name("lessonMark");
     row.add(line);
@@ -149,23 +142,12 @@ std::unique_ptr<Gtk::Widget> LessonsScreen::_buildQuarter(int index) {
   return card;
 }
 
-void LessonsScreen::on_map() {
-  CvListPage::on_map();
-  focusPageUnlessInside(*this);
-}
-
-// The scroll keys move the list wherever the focus is inside the page.
-bool LessonsScreen::on_key_press_event(GdkEventKey* event) {
-  if (CvListPage::on_key_press_event(event)) return true;
-  return scrollForKey(*list().vadjustment().get(), event->keyval);
-}
-
 void LessonsScreen::_refreshMarks() {
   for (const LessonQuarter& q : _quarters) {
     for (const Lesson* lesson : q.lessons) {
       CvActivatableRow* row = lessonRow(lesson->number());
       auto* mark = row != nullptr ? dynamic_cast<CvIcon*>(namedIn(*row, "lessonMark")) : nullptr;
-      if (mark != nullptr) markFavourite(*mark, _context.state.favLessons().contains(lesson->number()), kChevronGlyph);
+      if (mark != nullptr) markFavourite(*mark, _context.state.favLessons().contains(lesson->number()), devotion_glyphs::kChevronRight);
     }
   }
 }
@@ -207,7 +189,7 @@ class LessonDetailScreen::Paragraph : public CvActivatableRow {
 LessonDetailScreen::LessonDetailScreen(ScreenContext& context, int number)
     : DevotionPage(context.state, L::get("lesson"), lessonKey(number)), _context(context), _number(number),
       _lang(lessonLangFor(context.state.contentLang(), context.state.repo().hasShonaLessons())),
-      _favourite(kBookmarkBorderGlyph, L::get("bookmark")) {
+      _favourite(devotion_glyphs::kBookmarkBorder, L::get("bookmark")) {
   set_name("LessonDetailScreen");
   _shown = lessonShown(_context.state, _number, _lang);
   _found = _shown.has_value();
@@ -228,8 +210,8 @@ LessonDetailScreen::LessonDetailScreen(ScreenContext& context, int number)
   appBar().addAction(_favourite);
   appBar().addAction(*Gtk::make_managed<NoteAction>(_context.state, lessonKey(_number),
                                                     text::u8(lessonDisplayTitle(_shown->shown))));
-  appBar().addIconAction(kEditGlyph, L::get("editLesson"), [this] { edit(); }).set_name("lessonEdit");
-  appBar().addIconAction(kShareGlyph, L::get("share"), [this] { share(); }).set_name("lessonShare");
+  appBar().addIconAction(devotion_glyphs::kEdit, L::get("editLesson"), [this] { edit(); }).set_name("lessonEdit");
+  appBar().addIconAction(devotion_glyphs::kShare, L::get("share"), [this] { share(); }).set_name("lessonShare");
   const std::vector<Lesson>& english = _context.state.repo().lessonsEn();
   swipe().setActions(lessonNeighbour(english, _number, +1) ? std::function<void()>([this] { moveBy(+1); }) : nullptr,
                      lessonNeighbour(english, _number, -1) ? std::function<void()>([this] { moveBy(-1); }) : nullptr);
@@ -270,7 +252,7 @@ void LessonDetailScreen::_refresh() {
   _shown = lessonShown(_context.state, _number, _lang);
   if (!_shown) return;
   const bool favourite = _context.state.favLessons().contains(_number);
-  markFavourite(_favourite.icon(), favourite, kBookmarkBorderGlyph);
+  markFavourite(_favourite.icon(), favourite, devotion_glyphs::kBookmarkBorder);
   const Lesson& l = _shown->shown;
   std::string key = _lang + (_shown->edited ? "\ne" : "\n") + text::u8(l.title()) + "\n" + text::u8(l.memoryVerse()) +
                     "\n" + text::u8(l.aim()) + "\n" + _context.state.typeface();
@@ -303,7 +285,7 @@ void LessonDetailScreen::_rebuild() {
   if (_shown->edited) {
     auto& mark = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     mark.set_name("lessonEditedMark");
-    mark.pack_start(*Gtk::make_managed<CvIcon>(kEditGlyph, CvIconFont::material, 14), Gtk::PACK_SHRINK);
+    mark.pack_start(*Gtk::make_managed<CvIcon>(devotion_glyphs::kEdit, CvIconFont::material, 14), Gtk::PACK_SHRINK);
     auto& text = devotionLabel("");
     text.set_markup("<small><i>" + Glib::Markup::escape_text(L::get("editedLocally")) + "</i></small>");
     mark.pack_start(text, Gtk::PACK_SHRINK);
@@ -331,7 +313,7 @@ void LessonDetailScreen::_rebuild() {
   if (!l.aim().empty()) {
     auto& aim = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     aim.set_name("lessonAim");
-    auto& flag = *Gtk::make_managed<CvIcon>(kFlagGlyph, CvIconFont::material, 18);
+    auto& flag = *Gtk::make_managed<CvIcon>(devotion_glyphs::kFlag, CvIconFont::material, 18);
     flag.set_valign(Gtk::ALIGN_START);
     aim.pack_start(flag, Gtk::PACK_SHRINK);
     auto& text = devotionLabel("");

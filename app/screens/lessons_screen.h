@@ -21,15 +21,9 @@
 namespace cv {
 
 // One card per quarter, only the first quarter's open at first. Main thread only.
-class LessonsScreen : public CvListPage {
+class LessonsScreen : public DevotionListPage {
  public:
   explicit LessonsScreen(ScreenContext& context);
-
- protected:
-  void on_map() override;
-  bool on_key_press_event(GdkEventKey* event) override;
-
- public:
 
   // The quarters whose cards are open.
   const std::set<int>& expanded() const { return _expanded; }
