@@ -241,6 +241,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _topBackground.add(_topBox);
   _top.set_name("homeTopZone");
   _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  _top.set_propagate_natural_height(true);
   _top.set_shadow_type(Gtk::SHADOW_NONE);
   _top.add(_topBackground);
   _page.pack_start(_top, Gtk::PACK_SHRINK);
@@ -315,12 +316,9 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
   // The top zone may take at most half the body; a changed cap is applied after this layout so
   // that it never feeds back into the allocation being made.
   const int half = std::max(1, allocation.get_height() / 2);
-  int minimum = 0, natural = 0;
-  _topBackground.get_preferred_height_for_width(allocation.get_width(), minimum, natural);
-  const int zone = std::min(natural, half);
-  if (zone != _bodyHeight) {
-    _bodyHeight = zone;
-    _top.set_size_request(-1, zone);
+  if (half != _bodyHeight) {
+    _bodyHeight = half;
+    _top.set_max_content_height(half);
   }
   CvHomeBackground::on_size_allocate(allocation);
   if (allocation.get_width() != _width) {
