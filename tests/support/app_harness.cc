@@ -127,15 +127,29 @@ std::string saveScreenshot(Gtk::Window& window, const std::string& name, int set
   waitForFrame(window);
   pumpFor(settleMs);
   // Drawn into an image of its own, not read back from the screen, where the windows of tests
-  // running beside this one may cover it.
-  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, window.get_allocated_width(),
-                                           window.get_allocated_height());
-  auto cr = Cairo::Context::create(image);
-  // Whatever the pause queued (a row built in an idle, a bar shown) is laid out before drawing:
-  // GTK draws no widget still waiting for its allocation.
-  gtk_container_check_resize(GTK_CONTAINER(window.gobj()));
-  gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
-  image->write_to_png(path);
+  // running beside this one may cover it. The drawing happens at the end of a frame, when the
+  // frame's layout is done: GTK draws no widget still waiting for its allocation, and between
+  // frames a resize may be pending on the X server's answer.
+  struct Shot {
+    Gtk::Window* window;
+    Cairo::RefPtr<Cairo::ImageSurface> image;
+  } shot{&window, {}};
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                       auto* s = static_cast<Shot*>(data);
+                                       if (s->image) return;
+                                       s->image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
+                                                                              s->window->get_allocated_width(),
+                                                                              s->window->get_allocated_height());
+                                       auto cr = Cairo::Context::create(s->image);
+                                       gtk_widget_draw(GTK_WIDGET(s->window->gobj()), cr->cobj());
+                                     }),
+                                     &shot);
+  window.queue_draw();
+  runUntil([&] { return static_cast<bool>(shot.image); });
+  g_signal_handler_disconnect(clock, id);
+  if (!shot.image) return path;
+  shot.image->write_to_png(path);
   return path;
 }
 

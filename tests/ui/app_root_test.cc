@@ -121,7 +121,12 @@ TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
   const std::string prefs = freshPrefs();
   {
     Root r(prefs);
-    auto& screen = dynamic_cast<PlaceholderScreen&>(r.app->shell()->tabNavigator(RootShell::kHome).rootPage());
+    // A page with a plain app bar, pushed on the Home tab.
+    CvNavigator& home = r.app->shell()->tabNavigator(RootShell::kHome);
+    home.setTransitionDuration(0);
+    ScreenContext context = r.app->screenContext(home);
+    auto& screen = *Gtk::make_managed<PlaceholderScreen>(context, PlaceholderView{"ThemeProbe", "Theme probe"});
+    home.push(screen);
     Gtk::Label& title = screen.appBar().titleLabel();
     auto colour = [&] { return title.get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL); };
     const Gdk::RGBA light = cvRgba(buildTheme(Brightness::light).colors.onSurface);
@@ -155,7 +160,11 @@ TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
 
 TEST(AppRoot, UserTextScaleComposesWithTheDesktopsAndReachesEveryText) {
   Root r(freshPrefs());
-  auto& screen = dynamic_cast<PlaceholderScreen&>(r.app->shell()->tabNavigator(RootShell::kHome).rootPage());
+  CvNavigator& home = r.app->shell()->tabNavigator(RootShell::kHome);
+  home.setTransitionDuration(0);
+  ScreenContext context = r.app->screenContext(home);
+  auto& screen = *Gtk::make_managed<PlaceholderScreen>(context, PlaceholderView{"ScaleProbe", "Scale probe"});
+  home.push(screen);
   Gtk::Label& title = screen.appBar().titleLabel();
   Gtk::Widget& tabLabel = r.app->shell()->tabBar().button(0);
   auto sizeOf = [](Gtk::Widget& w) {

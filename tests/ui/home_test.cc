@@ -120,7 +120,7 @@ struct HomeApp {
 // The Home tab's context with a fake clipboard in place of the system's.
 ScreenContext withClipboard(const ScreenContext& c, Clipboard& clipboard) {
   return ScreenContext{c.state, c.navigator, c.theme, c.toasts, clipboard, c.launcher, c.clock, c.frames, c.timers,
-                       c.bundle};
+                       c.bundle, c.userDirs};
 }
 
 TEST(RemindersBlocked, ReplacesTheMessageShowingAndItsActionOpensTheSystemSettings) {

@@ -50,7 +50,7 @@ struct HymnsTab {
   static ScreenContext contextWith(test::AppWindow& w, FakeClipboard& clipboard) {
     ScreenContext& tab = w.app->shell()->tabContext(RootShell::kHymns);
     return ScreenContext{tab.state, tab.navigator, tab.theme, tab.toasts, clipboard,
-                         tab.launcher, tab.clock, tab.frames, tab.timers, tab.bundle};
+                         tab.launcher, tab.clock, tab.frames, tab.timers, tab.bundle, tab.userDirs};
   }
 
   AppState& state() { return w.state(); }

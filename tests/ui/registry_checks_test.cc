@@ -47,6 +47,8 @@ const std::map<std::string, std::string> kAwaitingFix = {
     {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     // Full-screen slides without an app bar: their close button, Escape and system back close them.
     {"HymnPresentationScreen.back", "no app bar by design: closed by its close button or Escape"},
+    // The editor opens with the focus in its first text field, where Page Down moves the caret.
+    {"LessonEditScreen.pageDown", "the focus is in a text field, which takes Page Down itself"},
 };
 
 // How long a reaction to one event may take before it counts as none (it only catches a hang).

@@ -52,7 +52,7 @@ struct Lessons {
   ScreenContext context() {
     ScreenContext base = w.app->screenContext(w.tab());
     return ScreenContext{base.state,    base.navigator, base.theme,  base.toasts, clipboard,
-                         base.launcher, clock,          base.frames, base.timers, base.bundle};
+                         base.launcher, clock,          base.frames, base.timers, base.bundle, base.userDirs};
   }
   template <class T>
   T* top() {
@@ -145,7 +145,7 @@ TEST(SabbathSchool, ThePaletteHeroOpensTodaysLesson) {
   clock.setLocal(CivilDate{2024, 12, 29}, 9);
   ScreenContext base = w.app->screenContext(w.tab());
   ScreenContext c{base.state,    base.navigator, base.theme,  base.toasts, base.clipboard,
-                  base.launcher, clock,          base.frames, base.timers, base.bundle};
+                  base.launcher, clock,          base.frames, base.timers, base.bundle, base.userDirs};
   auto& q = *Gtk::make_managed<SabbathSchoolScreen>(c);
   w.pushPage(q);
   ASSERT_TRUE(q.model().palette);
