@@ -355,9 +355,6 @@ bool HomeScreen::on_key_press_event(GdkEventKey* event) {
 
 void HomeScreen::on_map() {
   CvHomeBackground::on_map();
-  // A window with no focus yet gives it to the dashboard, so its keys reach the list.
-  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-  if (window != nullptr && window->get_focus() == nullptr) _toggle->grab_focus();
 }
 
 // ---- week ----

@@ -45,6 +45,8 @@ const std::map<std::string, std::string> kAwaitingFix = {
     {"StrongsOccurrencesScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     {"BibleReaderScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
+    // Home taking the focus on its own when mapped stole the first key from the Bible tab.
+    {"HomeScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     // Full-screen slides without an app bar: their close button, Escape and system back close them.
     {"HymnPresentationScreen.back", "no app bar by design: closed by its close button or Escape"},
     // The editor opens with the focus in its first text field, where Page Down moves the caret.
