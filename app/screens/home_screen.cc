@@ -104,7 +104,7 @@ class HomeKicker : public Gtk::Box {
 void drawCard(Gtk::Widget& w, const Cairo::RefPtr<Cairo::Context>& cr, bool invitation) {
   const Theme& theme = cvThemeOf(w);
   const double width = w.get_allocated_width(), height = w.get_allocated_height();
-  cvHomeRoundedRect(cr, 0.5, 0.5, width - 1, height - 1, 16);
+  cvRoundedRectPath(cr, 0.5, 0.5, width - 1, height - 1, 16);
   const Rgb& p = theme.colors.primary;
   if (invitation) {
     auto g = Cairo::LinearGradient::create(0, 0, width, height);
@@ -394,7 +394,7 @@ void HomeScreen::_buildWeek() {
     swatch->signal_draw().connect([swatch](const Cairo::RefPtr<Cairo::Context>& cr) {
       const Rgb c = cvProgrammeBarColor(cvThemeOf(*swatch));
       cr->set_source_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
-      cvHomeRoundedRect(cr, 0, 0, swatch->get_allocated_width(), swatch->get_allocated_height(), 2);
+      cvRoundedRectPath(cr, 0, 0, swatch->get_allocated_width(), swatch->get_allocated_height(), 2);
       cr->fill();
       return true;
     });

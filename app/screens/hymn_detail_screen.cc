@@ -78,17 +78,17 @@ bool HymnBlockView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->save();
   if (_block.highlighted) {
     const Rgba fill = highlightColor(theme);
-    roundedRectPath(cr, 0, 0, w, h, 12);
-    setSourceRgb(cr, fill.rgb, fill.alpha);
+    cvRoundedRectPath(cr, 0, 0, w, h, 12);
+    cvSetSource(cr, fill.rgb, fill.alpha);
     cr->fill();
   } else if (_block.chorus) {
-    roundedRectPath(cr, 0, 0, w, h, 12);
-    setSourceRgb(cr, theme.colors.secondaryContainer, 0.5);
+    cvRoundedRectPath(cr, 0, 0, w, h, 12);
+    cvSetSource(cr, theme.colors.secondaryContainer, 0.5);
     cr->fill();
   }
   if (_block.chorus) {
     cr->rectangle(0, 6, 4, h - 12);
-    setSourceRgb(cr, theme.colors.secondary);
+    cvSetSource(cr, theme.colors.secondary);
     cr->fill();
   }
   cr->restore();

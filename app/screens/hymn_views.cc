@@ -1,5 +1,6 @@
 // Views shared by the hymn screens.
 #include "screens/hymn_views.h"
+#include "widgets/cv_paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,20 +46,6 @@ bool scrollByPageKey(const GdkEventKey& event, const Glib::RefPtr<Gtk::Adjustmen
   return true;
 }
 
-void setSourceRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& color, double alpha) {
-  cr->set_source_rgba(color.r / 255.0, color.g / 255.0, color.b / 255.0, alpha);
-}
-
-void roundedRectPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
-
 HymnNumberBadge::HymnNumberBadge(int number, int diameter) {
   set_text(std::to_string(number));
   set_size_request(diameter, diameter);
@@ -72,7 +59,7 @@ bool HymnNumberBadge::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width();
   const double h = get_allocated_height();
   cr->save();
-  setSourceRgb(cr, colors.primaryContainer);
+  cvSetSource(cr, colors.primaryContainer);
   cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
   cr->fill();
   cr->restore();

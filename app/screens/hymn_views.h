@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cv_tokens.h"
+#include "widgets/cv_paint.h"
 
 namespace cv {
 
@@ -42,10 +43,6 @@ std::optional<std::string> hymnReadingFamilies(const std::string& typeface);
 // Page Up and Page Down (keypad too) move `adjustment` by most of a page; true when the key was
 // one of them. For pages whose focus may sit outside their scrolled view.
 bool scrollByPageKey(const GdkEventKey& event, const Glib::RefPtr<Gtk::Adjustment>& adjustment);
-
-// Cairo: the colour as source, and a rounded rectangle path.
-void setSourceRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& color, double alpha = 1);
-void roundedRectPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
 
 // A hymn number in a filled circle of the primary container colour.
 class HymnNumberBadge : public Gtk::Label {

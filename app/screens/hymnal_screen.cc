@@ -65,7 +65,7 @@ class HymnRow : public CvActivatableRow {
     const bool handled = CvActivatableRow::on_draw(cr);
     if (_divider) {
       const Rgb c = cvThemeOf(*this).colors.outlineVariant;
-      setSourceRgb(cr, c);
+      cvSetSource(cr, c);
       cr->rectangle(kRowPad + kBadge + kBadgeGap, 0, get_allocated_width() - (kRowPad + kBadge + kBadgeGap), 1);
       cr->fill();
     }

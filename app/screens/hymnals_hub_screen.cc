@@ -60,7 +60,7 @@ class HymnalCardView : public CvActivatableRow {
     Gtk::Allocation own = get_allocation();
     Gtk::Allocation a = _badge->get_allocation();
     cr->save();
-    setSourceRgb(cr, c.primaryContainer);
+    cvSetSource(cr, c.primaryContainer);
     const double x = a.get_x() - (get_has_window() ? 0 : own.get_x());
     const double y = a.get_y() - (get_has_window() ? 0 : own.get_y());
     cr->arc(x + a.get_width() / 2.0, y + a.get_height() / 2.0, 24, 0, 2 * M_PI);

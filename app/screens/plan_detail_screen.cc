@@ -13,6 +13,7 @@
 #include "screens/plan_run.h"
 #include "screens/plan_run_model.h"
 #include "screens/plan_views.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_dialog.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
@@ -385,11 +386,11 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->save();
   // The next day's box is tinted; the others are outlined.
   if (_row.isNext) {
-    planRoundedPath(cr, 0, 0, w, h, 12);
+    cvRoundedRectPath(cr, 0, 0, w, h, 12);
     Gdk::Cairo::set_source_rgba(cr, cvRgba(theme.colors.primaryContainer, 0.35));
     cr->fill();
   } else {
-    planRoundedPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
+    cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
     Gdk::Cairo::set_source_rgba(cr, cvRgba(tokensOf(theme).border));
     cr->set_line_width(1);
     cr->stroke();

@@ -1,5 +1,6 @@
 // Shared views of the plan screens.
 #include "screens/plan_views.h"
+#include "widgets/cv_paint.h"
 
 #include <gdkmm/general.h>
 
@@ -35,16 +36,6 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& context, const std::string& t
 }
 
 }  // namespace
-
-void planRoundedPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
 
 void planBindPageKeys(CvListPage& page) {
   page.set_can_focus(true);
@@ -84,7 +75,7 @@ void PlanTintBox::setColors(Rgb fill, double fillAlpha, Rgb border, bool shade) 
 bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
   cr->save();
-  planRoundedPath(cr, 0.5, 0.5, w - 1, h - 1, kRadius);
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, kRadius);
   if (_shade) {
     auto gradient = Cairo::LinearGradient::create(0, 0, w * 0.6, h);
     gradient->add_color_stop_rgba(0, _fill.r / 255.0, _fill.g / 255.0, _fill.b / 255.0, _fillAlpha);
@@ -110,7 +101,7 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
   cr->rectangle(x, y, width, height);
   cr->fill();
   const double top = y + 4, boxHeight = height - 8;
-  planRoundedPath(cr, x, top, width, boxHeight, kRadius);
+  cvRoundedRectPath(cr, x, top, width, boxHeight, kRadius);
   cr->clip();
   // The group colour under the picture, which may be partly transparent.
   setRgb(cr, paint.color);

@@ -26,7 +26,6 @@ void planBindPageKeys(CvListPage& page);
 void showPlansFull(ScreenContext& context);
 
 // A rectangle with corners of radius r (held within half the sides) as the current path.
-void planRoundedPath(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
 
 // A box drawn as a rounded card: a faint fill (or, with `shade`, a fill that fades out from the
 // top-left corner) and a thin border.

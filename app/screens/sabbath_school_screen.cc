@@ -155,8 +155,8 @@ Gtk::Widget& SabbathSchoolScreen::_hero() {
     pill->signal_draw().connect(
         [pill, fg](const Cairo::RefPtr<Cairo::Context>& cr) {
           const double w = pill->get_allocated_width(), h = pill->get_allocated_height();
-          ssRoundedRect(cr, 0, 0, w, h, h / 2);
-          ssSetColor(cr, fg);
+          cvRoundedRectPath(cr, 0, 0, w, h, h / 2);
+          cvSetSource(cr, fg);
           cr->fill();
           return false;
         },

@@ -409,20 +409,20 @@ Gtk::Widget& SsDayScreen::_strip() {
         [button, cell](const Cairo::RefPtr<Cairo::Context>& cr) {
           const double w = button->get_allocated_width(), h = button->get_allocated_height();
           if (cell.selected) {
-            ssRoundedRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
+            cvRoundedRectPath(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
             cr->set_source_rgba(1, 1, 1, 0.16);
             cr->fill_preserve();
-            ssSetColor(cr, kSsLight);
+            cvSetSource(cr, kSsLight);
             cr->set_line_width(1.5);
             cr->stroke();
           } else if (cell.when != SsWhen::future) {
-            ssRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 12);
-            ssSetColor(cr, kSsDimmed, 0.65);
+            cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
+            cvSetSource(cr, kSsDimmed, 0.65);
             cr->set_line_width(1);
             cr->stroke();
           } else {
-            ssRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 12);
-            ssSetColor(cr, kSsDimmed, 0.65);
+            cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
+            cvSetSource(cr, kSsDimmed, 0.65);
             cr->set_line_width(1);
             cr->set_dash(std::vector<double>{4, 3}, 0);
             cr->stroke();

@@ -1,5 +1,6 @@
 // The Sabbath School screens' shared views.
 #include "screens/ss_views.h"
+#include "widgets/cv_paint.h"
 
 #include <gdkmm/general.h>
 
@@ -51,7 +52,7 @@ Gtk::Widget& ruled(Gtk::Widget& child, CvThemeHost& host) {
   auto* rule = Gtk::make_managed<Gtk::DrawingArea>();
   rule->set_size_request(3, -1);
   rule->signal_draw().connect([rule, &host](const Cairo::RefPtr<Cairo::Context>& cr) {
-    ssSetColor(cr, tokensOf(host.theme()).accent);
+    cvSetSource(cr, tokensOf(host.theme()).accent);
     cr->rectangle(0, 0, rule->get_allocated_width(), rule->get_allocated_height());
     cr->fill();
     return true;
@@ -64,20 +65,6 @@ Gtk::Widget& ruled(Gtk::Widget& child, CvThemeHost& host) {
 int stepUp(int v) { return std::max(kPictureStep, (v + kPictureStep - 1) / kPictureStep * kPictureStep); }
 
 }  // namespace
-
-void ssSetColor(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha) {
-  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
-
-void ssRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
 
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h) {
   if (!picture || w <= 0 || h <= 0) return;
@@ -260,15 +247,15 @@ Gtk::Widget& ssWeekThumb(ScreenContext& context, int number, int size, bool past
         const Theme& theme = host.theme();
         const double inset = current ? 2.5 : 0;
         if (current) {
-          ssRoundedRect(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
-          ssSetColor(cr, theme.colors.primary);
+          cvRoundedRectPath(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
+          cvSetSource(cr, theme.colors.primary);
           cr->set_line_width(1.5);
           cr->stroke();
         }
         cr->save();
-        ssRoundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, 10);
+        cvRoundedRectPath(cr, inset, inset, w - 2 * inset, h - 2 * inset, 10);
         cr->clip();
-        ssSetColor(cr, theme.colors.surfaceContainerHigh);
+        cvSetSource(cr, theme.colors.surfaceContainerHigh);
         cr->paint();
         cr->save();
         cr->translate(inset, inset);
@@ -280,7 +267,7 @@ Gtk::Widget& ssWeekThumb(ScreenContext& context, int number, int size, bool past
         cr->set_source(shade);
         cr->paint();
         if (past) {
-          ssSetColor(cr, theme.colors.surface, theme.isDark() ? 0.55 : 0.45);
+          cvSetSource(cr, theme.colors.surface, theme.isDark() ? 0.55 : 0.45);
           cr->paint();
         }
         cr->restore();
@@ -315,10 +302,10 @@ Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when) {
         const Theme& theme = host.theme();
         const double w = frame->get_allocated_width(), h = frame->get_allocated_height();
         const double lw = current ? 2 : 1;
-        ssRoundedRect(cr, lw / 2, lw / 2, w - lw, h - lw, 12);
-        ssSetColor(cr, theme.colors.surfaceContainerLow);
+        cvRoundedRectPath(cr, lw / 2, lw / 2, w - lw, h - lw, 12);
+        cvSetSource(cr, theme.colors.surfaceContainerLow);
         cr->fill_preserve();
-        ssSetColor(cr, current ? theme.colors.primary : tokensOf(theme).border);
+        cvSetSource(cr, current ? theme.colors.primary : tokensOf(theme).border);
         cr->set_line_width(lw);
         cr->stroke();
         return false;

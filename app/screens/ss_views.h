@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cv_tokens.h"
+#include "widgets/cv_paint.h"
 #include "data/ss_calendar.h"
 #include "routes/screen_context.h"
 #include "widgets/cv_activatable_row.h"
@@ -72,9 +73,6 @@ void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight);
 
 // Paints `picture` to cover w × h, centred; nothing when it is null.
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h);
-// A rounded rectangle path.
-void ssRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
-void ssSetColor(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1);
 
 // A week or day row: leading view, title, date line and status icon; a current row lies on a
 // faint accent band that reaches `bleed` beyond its sides. The whole row is one tap target.

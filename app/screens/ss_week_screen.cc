@@ -62,7 +62,7 @@ Gtk::Widget& SsWeekScreen::_hero() {
   auto* hero = Gtk::make_managed<SsPaintedBox>(
       _context, ssWeekPlate(_week.number()),
       [&host](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h, const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-        ssSetColor(cr, kHeroFill);
+        cvSetSource(cr, kHeroFill);
         cr->paint();
         ssPaintCover(cr, picture, w, h);
         cr->set_source_rgba(0, 0, 0, 0.35);

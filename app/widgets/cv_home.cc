@@ -1,5 +1,6 @@
 // The Home dashboard's design views.
 #include "widgets/cv_home.h"
+#include "widgets/cv_paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +10,6 @@
 
 namespace cv {
 namespace {
-
-void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1.0) {
-  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
 
 void addStop(const Cairo::RefPtr<Cairo::Gradient>& g, double at, const Rgb& c, double alpha) {
   g->add_color_stop_rgba(at, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
@@ -59,23 +56,13 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s,
 
 }  // namespace
 
-void cvHomeRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  r = std::max(0.0, std::min(r, std::min(w, h) / 2));
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
-
 // ---- background ----
 
 CvHomeBackground::CvHomeBackground() { set_visible_window(false); }
 
 bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Theme& theme = cvThemeOf(*this);
-  setSource(cr, theme.colors.surface);
+  cvSetSource(cr, theme.colors.surface);
   cr->paint();
   const double alpha = theme.isDark() ? 0.19 : 0.16;
   auto glow = Cairo::RadialGradient::create(102, 102, 0, 102, 102, 170);
@@ -127,8 +114,8 @@ CvHeaderAction::CvHeaderAction(char32_t icon, const std::string& label, std::fun
 
 bool CvHeaderAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
-  cvHomeRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 10);
-  setSource(cr, cvTokensOf(*this).border);
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
+  cvSetSource(cr, cvTokensOf(*this).border);
   cr->set_line_width(1);
   cr->stroke();
   return Gtk::Button::on_draw(cr);
@@ -195,11 +182,11 @@ class DayBar : public Gtk::DrawingArea {
     const Theme& theme = cvThemeOf(*this);
     const double w = get_allocated_width(), h = get_allocated_height();
     if (_kind == Kind::programme) {
-      setSource(cr, cvProgrammeBarColor(theme));
-      cvHomeRoundedRect(cr, 0, 0, w, h, 3);
+      cvSetSource(cr, cvProgrammeBarColor(theme));
+      cvRoundedRectPath(cr, 0, 0, w, h, 3);
     } else {
-      setSource(cr, _today ? theme.colors.primary : cvReadDayColor(theme));
-      cvHomeRoundedRect(cr, 0, 0, w, h, 5);
+      cvSetSource(cr, _today ? theme.colors.primary : cvReadDayColor(theme));
+      cvRoundedRectPath(cr, 0, 0, w, h, 5);
     }
     cr->fill();
     return true;
@@ -300,7 +287,7 @@ void CvResumeCard::get_preferred_height_vfunc(int& minimum, int& natural) const 
 bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
   cr->save();
-  cvHomeRoundedRect(cr, 0, 0, w, h, 14);
+  cvRoundedRectPath(cr, 0, 0, w, h, 14);
   cr->clip();
   if (_picture) {
     const double sx = w / _picture->get_width(), sy = h / _picture->get_height();
@@ -312,7 +299,7 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->paint();
     cr->restore();
   } else {
-    setSource(cr, cvTokensOf(*this).accent);
+    cvSetSource(cr, cvTokensOf(*this).accent);
     cr->paint();
   }
   auto shade = Cairo::LinearGradient::create(0, h, 0, 0);
@@ -364,7 +351,7 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
   auto* disc = Gtk::make_managed<Gtk::DrawingArea>();
   disc->set_size_request(36, 36);
   disc->signal_draw().connect([disc](const Cairo::RefPtr<Cairo::Context>& cr) {
-    setSource(cr, kCvModuleCircle(cvThemeOf(*disc)));
+    cvSetSource(cr, kCvModuleCircle(cvThemeOf(*disc)));
     const double w = disc->get_allocated_width(), h = disc->get_allocated_height();
     cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
     cr->fill();
@@ -405,10 +392,10 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
 bool CvModuleTile::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
   const Theme& theme = cvThemeOf(*this);
-  cvHomeRoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 14);
-  setSource(cr, theme.colors.surfaceContainerLow);
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 14);
+  cvSetSource(cr, theme.colors.surfaceContainerLow);
   cr->fill_preserve();
-  setSource(cr, tokensOf(theme).border);
+  cvSetSource(cr, tokensOf(theme).border);
   cr->set_line_width(1);
   cr->stroke();
   return CvActivatableRow::on_draw(cr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_home_model.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_verse_card.h"
@@ -125,8 +126,5 @@ class CvModuleTile : public CvActivatableRow {
  private:
   std::string _subtitleText;
 };
-
-// Rounded rectangle path helper for the Home views.
-void cvHomeRoundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r);
 
 }  // namespace cv

@@ -1,5 +1,6 @@
 // The chapter and verse grid: one widget that lays out, draws and hit-tests its square cells.
 #include "widgets/verse_grid.h"
+#include "widgets/cv_paint.h"
 
 #include <gdk/gdkkeysyms.h>
 
@@ -22,21 +23,6 @@ constexpr double kBadgeSize = 14;
 constexpr double kMinTileSide = 24;  // the narrowest tile the minimum width allows
 
 std::string utf8Of(char32_t cp) { return Glib::ustring(1, static_cast<gunichar>(cp)); }
-
-void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1.0) {
-  const Gdk::RGBA rgba = cvRgba(c, alpha);
-  cr->set_source_rgba(rgba.get_red(), rgba.get_green(), rgba.get_blue(), rgba.get_alpha());
-}
-
-void roundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cr->begin_new_sub_path();
-  cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-  cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-  cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-  cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cr->close_path();
-}
 
 // A cell's tile on whole pixels, as the cells were placed when each was its own widget.
 Gdk::Rectangle snapped(const CvRect& r) {
@@ -386,20 +372,20 @@ void VerseGrid::_drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorSc
   const GridCell& model = _cells[static_cast<std::size_t>(number - 1)];
   const Gdk::Rectangle r = _tile(number);
   const double x = r.get_x(), y = r.get_y(), w = r.get_width(), h = r.get_height();
-  roundedRect(cr, x + 1, y + 1, w - 2, h - 2, 12);
+  cvRoundedRectPath(cr, x + 1, y + 1, w - 2, h - 2, 12);
   if (model.selected) {
-    setSource(cr, c.primary);
+    cvSetSource(cr, c.primary);
   } else {
-    setSource(cr, c.primaryContainer, 0.5);
+    cvSetSource(cr, c.primaryContainer, 0.5);
   }
   cr->fill_preserve();
   const bool pressed = _pressed == number && _hover == number;
   if (pressed || _hover == number) {
-    setSource(cr, c.onSurface, pressed ? 0.10 : 0.05);
+    cvSetSource(cr, c.onSurface, pressed ? 0.10 : 0.05);
     cr->fill_preserve();
   }
   if (_focus == number && has_visible_focus()) {
-    setSource(cr, c.primary);
+    cvSetSource(cr, c.primary);
     cr->set_line_width(2);
     cr->stroke_preserve();
   }
@@ -409,7 +395,7 @@ void VerseGrid::_drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorSc
   const Glib::RefPtr<Pango::Layout>& layout = _numberLayout(number, std::max(1.0, w - 16));
   int tw = 0, th = 0;
   layout->get_pixel_size(tw, th);
-  setSource(cr, model.selected ? c.onPrimary : c.onPrimaryContainer);
+  cvSetSource(cr, model.selected ? c.onPrimary : c.onPrimaryContainer);
   cr->move_to(x + (w - tw) / 2.0, y + (h - th) / 2.0);
   layout->show_in_cairo_context(cr);
 
@@ -423,7 +409,7 @@ void VerseGrid::_drawCell(const Cairo::RefPtr<Cairo::Context>& cr, const ColorSc
     }
     int bw = 0, bh = 0;
     l->get_pixel_size(bw, bh);
-    setSource(cr, color);
+    cvSetSource(cr, color);
     cr->move_to(right ? x + w - 8 - bw : x + 8, y + 6);
     l->show_in_cairo_context(cr);
   };
