@@ -26,9 +26,6 @@ BeliefsScreen::BeliefsScreen(ScreenContext& context) : DevotionListPage(), _cont
   o.autofocus = false;
   o.onChanged = [this](const Glib::ustring& t) { setQuery(t); };
   useSearchHeader(std::move(o));
-  // A single-line field leaves the page keys unused: they scroll the list.
-  searchHeader()->field().signal_key_press_event().connect(
-      [this](GdkEventKey* event) { return scrollForPageKey(*list().vadjustment().get(), event->keyval); }, false);
   setListInsets(0, static_cast<int>(searchListBottomInset(*this, 16)));
   show_all();
   _apply();

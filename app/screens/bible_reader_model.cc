@@ -11,7 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "widgets/highlight_palette_model.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

@@ -16,6 +16,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_lazy_list.h"
+#include "widgets/cv_page_keys.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/note_action.h"
@@ -151,6 +152,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _list->set_name("readerList");
   _list->setInsets(kListTop, kListBottom);
   _list->setBuilder([this](int index) { return _buildRow(index); });
+  cvBindPageKeys(*this, [this] { return _list->vadjustment(); });
   _measure = RichMeasure::forContext(create_pango_context());
   _list->setHeightEstimate([this](int index, int width) { return _estimateRow(index, width); });
   _swipe = Gtk::make_managed<SwipeNavigator>(*_list, [this] { _turnLater(true); }, [this] { _turnLater(false); });

@@ -15,6 +15,7 @@
 #include "widgets/bible_version_chip.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_page_keys.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/reference_suggestions_model.h"
 #include "widgets/verse_grid_model.h"
@@ -172,6 +173,7 @@ BibleScreen::BibleScreen(ScreenContext& context) : Gtk::Box(Gtk::ORIENTATION_VER
 
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.add(_list);
+  cvBindPageKeys(*this, [this] { return _scroll.get_vadjustment(); });
 
   SearchHeaderScaffold::Options o;
   o.title = L::get("bibleBilingual");

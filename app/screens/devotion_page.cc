@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "l10n.h"
-#include "widgets/reading_fonts_model.h"
+#include "widgets/cv_page_keys.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 
@@ -25,6 +26,7 @@ DevotionPage::DevotionPage(AppState& state, const std::string& title, std::strin
   _swipe = Gtk::make_managed<SwipeNavigator>(_scroller, nullptr, nullptr);
   _swipe->add_events(Gdk::KEY_PRESS_MASK);
   _swipe->signal_key_press_event().connect(sigc::mem_fun(*this, &DevotionPage::_onKey), false);
+  cvBindPageKeys(*this, [this] { return _scroller.get_vadjustment(); });
   _progress = Gtk::make_managed<RecordProgress>(state, std::move(progressKey), *_swipe);
   _progress->set_vexpand(true);
   pack_start(_bar, Gtk::PACK_SHRINK);
@@ -39,40 +41,19 @@ void DevotionListPage::on_map() {
   focusPageUnlessInside(*this);
 }
 
-bool DevotionListPage::on_key_press_event(GdkEventKey* event) {
-  if (CvListPage::on_key_press_event(event)) return true;
-  return scrollForKey(*list().vadjustment().get(), event->keyval);
-}
-
 bool DevotionPage::_onKey(GdkEventKey* event) {
   // The arrows move the focus between the buttons and rows; on the page itself they scroll.
-  return scrollForKey(*_scroller.get_vadjustment().get(), event->keyval, _swipe->has_focus());
-}
-
-bool scrollForKey(Gtk::Adjustment& adj, guint keyval, bool arrows) {
-  const double page = adj.get_page_size();
-  const double end = adj.get_upper() - page;
-  double to = adj.get_value();
-  switch (keyval) {
-    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: to += page * 0.9; break;
-    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: to -= page * 0.9; break;
-    case GDK_KEY_Down: case GDK_KEY_KP_Down: if (!arrows) return false; to += 48; break;
-    case GDK_KEY_Up: case GDK_KEY_KP_Up: if (!arrows) return false; to -= 48; break;
-    case GDK_KEY_Home: case GDK_KEY_KP_Home: to = 0; break;
-    case GDK_KEY_End: case GDK_KEY_KP_End: to = end; break;
+  if (!_swipe->has_focus()) return false;
+  int direction = 0;
+  switch (event->keyval) {
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: direction = 1; break;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: direction = -1; break;
     default: return false;
   }
-  adj.set_value(std::clamp(to, 0.0, std::max(0.0, end)));
+  Gtk::Adjustment& adj = *_scroller.get_vadjustment().get();
+  const double end = std::max(adj.get_lower(), adj.get_upper() - adj.get_page_size());
+  adj.set_value(std::clamp(adj.get_value() + direction * 48.0, adj.get_lower(), end));
   return true;
-}
-
-bool scrollForPageKey(Gtk::Adjustment& adj, guint keyval) {
-  switch (keyval) {
-    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up:
-      return scrollForKey(adj, keyval);
-    default:
-      return false;
-  }
 }
 
 void focusPageUnlessInside(Gtk::Widget& page) {

@@ -34,19 +34,17 @@ inline constexpr char32_t kEdit = 0xE3C9;            // edit
 inline constexpr char32_t kFlag = 0xE153;            // flag
 }  // namespace devotion_glyphs
 
-// A list page that takes the focus when shown unless something inside holds it, and whose
-// Page Up, Page Down, Home and End scroll its list wherever the focus is inside it.
+// A list page that takes the focus when shown unless something inside holds it.
 class DevotionListPage : public CvListPage {
  public:
   explicit DevotionListPage(const std::string& title = {});
 
  protected:
   void on_map() override;
-  bool on_key_press_event(GdkEventKey* event) override;
 };
 
-// Main thread only; `state` outlives the page. Page Up, Page Down, Home and End scroll the
-// column while the focus is on the page itself (where opening it leaves it).
+// Main thread only; `state` outlives the page. Up and Down scroll the column while the focus
+// is on the page itself (where opening it leaves it).
 class DevotionPage : public Gtk::Box {
  public:
   DevotionPage(AppState& state, const std::string& title, std::string progressKey);
@@ -69,11 +67,6 @@ class DevotionPage : public Gtk::Box {
   RecordProgress* _progress = nullptr;
 };
 
-// Moves `adjustment` as the key `keyval` asks (Page Up and Down, Home and End, and with
-// `arrows` Up and Down); false for any other key.
-bool scrollForKey(Gtk::Adjustment& adjustment, guint keyval, bool arrows = false);
-// Page Up and Page Down alone, for a single-line field, which keeps Home, End and the arrows.
-bool scrollForPageKey(Gtk::Adjustment& adjustment, guint keyval);
 // Gives `page` the focus unless something inside it holds it, so the scroll keys reach it.
 void focusPageUnlessInside(Gtk::Widget& page);
 

@@ -14,7 +14,7 @@
 #include "data/verse_links.h"
 #include "platform/text.h"
 #include "screens/pelk_chapter_model.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

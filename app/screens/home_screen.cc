@@ -17,9 +17,10 @@
 #include "share_gtk.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_page_keys.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/reminders_blocked.h"
 
 namespace cv {
@@ -280,6 +281,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   auto* listBackground = Gtk::make_managed<CvHomeBackground>();
   listBackground->add(_listBox);
   _list.add(*listBackground);
+  cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_list.get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_top.get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
   _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
@@ -330,27 +332,6 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
         },
         *this));
   }
-}
-
-bool HomeScreen::on_key_press_event(GdkEventKey* event) {
-  if (CvHomeBackground::on_key_press_event(event)) return true;
-  Glib::RefPtr<Gtk::Adjustment> adj = _list.get_vadjustment();
-  const double page = adj->get_page_size() * 0.9;
-  double to = adj->get_value();
-  switch (event->keyval) {
-    case GDK_KEY_Page_Down:
-    case GDK_KEY_KP_Page_Down:
-      to += page;
-      break;
-    case GDK_KEY_Page_Up:
-    case GDK_KEY_KP_Page_Up:
-      to -= page;
-      break;
-    default:
-      return false;
-  }
-  adj->set_value(std::clamp(to, adj->get_lower(), adj->get_upper() - adj->get_page_size()));
-  return true;
 }
 
 void HomeScreen::on_map() {

@@ -47,7 +47,6 @@ class HomeScreen : public CvHomeBackground {
  protected:
   void on_size_allocate(Gtk::Allocation& allocation) override;
   // Page Up and Page Down scroll the list wherever the focus is inside the screen.
-  bool on_key_press_event(GdkEventKey* event) override;
   void on_map() override;
 
  private:

@@ -14,6 +14,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_page_keys.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/display_settings.h"
@@ -250,6 +251,7 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
   _scroll.set_name("hymnScroll");
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.add(_pad);
+  cvBindPageKeys(*this, [this] { return _scroll.get_vadjustment(); });
 
   _swipe = Gtk::make_managed<SwipeNavigator>(_scroll, nullptr, nullptr);
   _overlay.add(*_swipe);
@@ -390,12 +392,6 @@ void HymnDetailScreen::numberSearch() {
 
 void HymnDetailScreen::openHymn(const Hymn& hymn) {
   _context.navigator.replace(*Gtk::make_managed<HymnDetailScreen>(_context, hymn, _hymnalId, _siblings));
-}
-
-bool HymnDetailScreen::on_key_press_event(GdkEventKey* event) {
-  // The focus may sit outside the scrolled view (on the swipe area, the field, a card).
-  if (scrollByPageKey(*event, _scroll.get_vadjustment())) return true;
-  return Gtk::Box::on_key_press_event(event);
 }
 
 }  // namespace cv

@@ -99,7 +99,6 @@ class HymnDetailScreen : public Gtk::Box {
   void openHymn(const Hymn& hymn);
 
  protected:
-  bool on_key_press_event(GdkEventKey* event) override;
 
  private:
   void _refresh();

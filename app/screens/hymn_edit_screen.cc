@@ -8,6 +8,7 @@
 #include "screens/hymn_views.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_page_keys.h"
 
 namespace cv {
 namespace {
@@ -67,6 +68,7 @@ HymnEditScreen::HymnEditScreen(ScreenContext& context, HymnEditTarget target)
   _scroll.set_name("hymnEditScroll");
   _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroll.add(_pad);
+  cvBindPageKeys(*this, [this] { return _scroll.get_vadjustment(); });
   pack_start(_scroll, Gtk::PACK_EXPAND_WIDGET);
   show_all();
 }
@@ -117,12 +119,6 @@ void HymnEditScreen::revert() {
 
 void HymnEditScreen::_close() {
   if (CvNavigator* nav = CvNavigator::of(*this)) nav->pop();
-}
-
-bool HymnEditScreen::on_key_press_event(GdkEventKey* event) {
-  // The focus may sit outside the scrolled view (on the swipe area, the field, a card).
-  if (scrollByPageKey(*event, _scroll.get_vadjustment())) return true;
-  return Gtk::Box::on_key_press_event(event);
 }
 
 }  // namespace cv

@@ -32,7 +32,6 @@ class HymnEditScreen : public Gtk::Box {
   void revert();
 
  protected:
-  bool on_key_press_event(GdkEventKey* event) override;
 
  private:
   // A labelled multi-line field that shows `minLines` to `maxLines` lines and grows with its text.

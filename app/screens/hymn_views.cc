@@ -7,7 +7,7 @@
 
 #include "theme.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 
@@ -30,20 +30,6 @@ std::optional<std::string> hymnReadingFamilies(const std::string& typeface) {
   std::string families = *family;
   for (const std::string& fallback : readingFontFallback(typeface)) families += "," + fallback;
   return families;
-}
-
-bool scrollByPageKey(const GdkEventKey& event, const Glib::RefPtr<Gtk::Adjustment>& adjustment) {
-  int direction = 0;
-  switch (event.keyval) {
-    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: direction = 1; break;
-    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: direction = -1; break;
-    default: return false;
-  }
-  if (!adjustment || (event.state & gtk_accelerator_get_default_mod_mask()) != 0) return false;
-  const double step = adjustment->get_page_size() * 0.9;
-  const double top = adjustment->get_upper() - adjustment->get_page_size();
-  adjustment->set_value(std::clamp(adjustment->get_value() + direction * step, adjustment->get_lower(), std::max(top, adjustment->get_lower())));
-  return true;
 }
 
 HymnNumberBadge::HymnNumberBadge(int number, int diameter) {

@@ -40,10 +40,6 @@ void setLabelFont(Gtk::Label& label, const std::optional<std::string>& family, d
 // theme's font.
 std::optional<std::string> hymnReadingFamilies(const std::string& typeface);
 
-// Page Up and Page Down (keypad too) move `adjustment` by most of a page; true when the key was
-// one of them. For pages whose focus may sit outside their scrolled view.
-bool scrollByPageKey(const GdkEventKey& event, const Glib::RefPtr<Gtk::Adjustment>& adjustment);
-
 // A hymn number in a filled circle of the primary container colour.
 class HymnNumberBadge : public Gtk::Label {
  public:

@@ -168,8 +168,6 @@ HymnListScreen::HymnListScreen(ScreenContext& context, bool multilingual, std::s
   _context.theme.signal_changed().connect(sigc::track_obj([this] { resetRows(rowCount()); }, *this));
 }
 
-HymnListScreen::~HymnListScreen() { _pageKeys.disconnect(); }
-
 void HymnListScreen::_refresh() {
   const AppState& state = _context.state;
   std::string id = "new";
@@ -241,23 +239,6 @@ void HymnListScreen::openRow(int index) {
   // The page walks the whole hymnal, whatever the filter keeps.
   _context.navigator.push(
       *Gtk::make_managed<HymnDetailScreen>(_context, *_shown[static_cast<std::size_t>(index)], _hymnalId, _hymns));
-}
-
-void HymnListScreen::on_map() {
-  CvListPage::on_map();
-  // Page Up and Down scroll the list wherever the focus is (the field, nothing, a row): the
-  // window hands them over before its focus widget sees them.
-  _pageKeys.disconnect();
-  if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) {
-    _pageKeys = top->signal_key_press_event().connect(
-        [this](GdkEventKey* event) { return get_is_drawable() && listShown() && scrollByPageKey(*event, list().vadjustment()); },
-        false);
-  }
-}
-
-void HymnListScreen::on_unmap() {
-  _pageKeys.disconnect();
-  CvListPage::on_unmap();
 }
 
 HymnalScreen::HymnalScreen(ScreenContext& context) : HymnListScreen(context, false, L::get("sdaHymnal")) {

@@ -21,7 +21,6 @@ namespace cv {
 // the hymns it keeps change, so the query, the flag, the focus and the scroll stay.
 class HymnListScreen : public CvListPage {
  public:
-  ~HymnListScreen() override;
 
   Gtk::Entry& field() { return searchHeader()->field(); }
   CvIconButton& favouritesToggle() { return _favToggle; }
@@ -35,8 +34,6 @@ class HymnListScreen : public CvListPage {
   // `multilingual`: the hymns follow the language setting and a header chip names the
   // language; else `hymns` of "new" under `title`.
   HymnListScreen(ScreenContext& context, bool multilingual, std::string title);
-  void on_map() override;
-  void on_unmap() override;
 
   ScreenContext _context;
 
@@ -59,7 +56,6 @@ class HymnListScreen : public CvListPage {
   std::vector<const Hymn*> _shown;
   CvIconButton _favToggle;
   CvIconButton _langButton;
-  sigc::connection _pageKeys;
   AppState::Subscription _sub;
 };
 

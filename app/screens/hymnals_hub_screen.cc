@@ -11,6 +11,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_page_keys.h"
 #include "widgets/cv_theme_host.h"
 
 namespace cv {
@@ -104,14 +105,9 @@ HymnalsHubScreen::HymnalsHubScreen(ScreenContext& context)
   }
   _pad.pack_start(_column, Gtk::PACK_SHRINK);
   _scroll.add(_pad);
+  cvBindPageKeys(*this, [this] { return _scroll.get_vadjustment(); });
   pack_start(_scroll, Gtk::PACK_EXPAND_WIDGET);
   show_all();
-}
-
-bool HymnalsHubScreen::on_key_press_event(GdkEventKey* event) {
-  // The focus may sit outside the scrolled view (on the swipe area, the field, a card).
-  if (scrollByPageKey(*event, _scroll.get_vadjustment())) return true;
-  return Gtk::Box::on_key_press_event(event);
 }
 
 }  // namespace cv

@@ -21,7 +21,6 @@ class HymnalsHubScreen : public Gtk::Box {
   const std::vector<CvActivatableRow*>& cards() const { return _cards; }
 
  protected:
-  bool on_key_press_event(GdkEventKey* event) override;
 
  private:
   ScreenContext _context;

@@ -7,6 +7,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_page_keys.h"
 #include "screens/devotion_page.h"
 
 namespace cv {
@@ -89,9 +90,7 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
   _inset.pack_start(_column, Gtk::PACK_SHRINK);
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(_inset);
-  // A single-line field leaves the page keys unused: they scroll the page.
-  _title.signal_key_press_event().connect(
-      [this](GdkEventKey* event) { return scrollForPageKey(*_scroller.get_vadjustment().get(), event->keyval); }, false);
+  cvBindPageKeys(*this, [this] { return _scroller.get_vadjustment(); });
   pack_start(_bar, Gtk::PACK_SHRINK);
   pack_start(_scroller, Gtk::PACK_EXPAND_WIDGET);
   _rebuildBlocks();

@@ -6,7 +6,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
-#include "screens/pelk_page_keys.h"
+#include "screens/pelk_focus.h"
 #include "screens/pelk_library_model.h"
 #include "screens/plan_run.h"
 #include "widgets/cv_activatable_row.h"
@@ -166,7 +166,7 @@ PelkBookScreen::PelkBookScreen(ScreenContext& context, std::string code)
   } else {
     future.onComplete(*this, [this](const Future<BookPtr>& f) { _loaded(f.hasValue() ? f.value() : nullptr); });
   }
-  pelkBindPageKeys(*this, list(), [this] { return list().vadjustment(); });
+  pelkFocusOnMap(*this, list());
   _sub = _context.state.listen([this] { _refreshCard(); });
 }
 

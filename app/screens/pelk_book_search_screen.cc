@@ -5,7 +5,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
-#include "screens/pelk_page_keys.h"
+#include "screens/pelk_focus.h"
 #include "screens/pelk_chapter_model.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
@@ -43,7 +43,7 @@ PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string c
   useSearchHeader(std::move(o)).appBar().titleLabel().set_ellipsize(Pango::ELLIPSIZE_END);
   show_all();
 
-  pelkBindPageKeys(*this, list(), [this] { return list().vadjustment(); });
+  pelkFocusOnMap(*this, list());
   _search = std::make_unique<PelkBookSearch>(_context.state.repo().pelkLibrary().book(_code), _context.timers,
                                              [this] { _changed(); });
   _changed();

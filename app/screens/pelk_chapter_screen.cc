@@ -10,7 +10,7 @@
 #include "platform/frame_scheduler.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
-#include "screens/pelk_page_keys.h"
+#include "screens/pelk_focus.h"
 #include "share_gtk.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
@@ -21,7 +21,7 @@
 #include "widgets/note_action.h"
 #include "widgets/note_card.h"
 #include "widgets/passage_host_page.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/swipe_navigator.h"
 
 namespace cv {
@@ -114,9 +114,7 @@ PelkChapterScreen::PelkChapterScreen(ScreenContext& context, Options options)
   show_all();
   _stack.set_visible_child(_state);
 
-  pelkBindPageKeys(*this, *_swipe, [this] {
-    return _host != nullptr ? _host->list().vadjustment() : Glib::RefPtr<Gtk::Adjustment>();
-  });
+  pelkFocusOnMap(*this, *_swipe);
   const Future<BookPtr> future = _context.state.repo().pelkLibrary().book(_code);
   if (future.isReady()) {
     _loaded(future.hasValue() ? future.value() : nullptr);

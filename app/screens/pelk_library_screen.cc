@@ -6,7 +6,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
-#include "screens/pelk_page_keys.h"
+#include "screens/pelk_focus.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_layout.h"
 #include "widgets/search_header.h"
@@ -95,7 +95,7 @@ PelkLibraryScreen::PelkLibraryScreen(ScreenContext& context)
   };
   o.below = [this](bool compact) { return compact ? SearchHeaderScaffold::Views{} : SearchHeaderScaffold::Views{&_below}; };
   useSearchHeader(std::move(o));
-  pelkBindPageKeys(*this, list(), [this] { return list().vadjustment(); });
+  pelkFocusOnMap(*this, list());
   show_all();
   _rebuild();
 }

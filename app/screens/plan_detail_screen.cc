@@ -69,7 +69,6 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
       _plan(std::move(plan)),
       _menuButton(kDotsGlyph, L::get("more"), CvIconFont::phosphorRegular, CvAppBar::kIconSize) {
   set_name("PlanDetailScreen");
-  planBindPageKeys(*this);
   appBar().titleLabel().set_ellipsize(Pango::ELLIPSIZE_END);
   appBar().titleLabel().set_lines(1);
   _menuButton.set_name("planMenu");

@@ -21,7 +21,6 @@ std::string tr(std::string_view key) { return L::get(key); }
 BibleBookPlanPicker::BibleBookPlanPicker(ScreenContext& context)
     : CvListPage(L::get("readAsPlan")), _context(context) {
   set_name("BibleBookPlanPicker");
-  planBindPageKeys(*this);
   list().set_name("bibleBookPicks");
   _rows = bibleBookPickRows(planBookNamesOf(_context.state), tr);
   setRows([this](int i) { return _build(i); });
@@ -75,7 +74,6 @@ void BibleBookPlanPicker::start(const BibleBook& book, int days) {
 
 PelkBookPlanPicker::PelkBookPlanPicker(ScreenContext& context) : CvListPage(L::get("readAsPlan")), _context(context) {
   set_name("PelkBookPlanPicker");
-  planBindPageKeys(*this);
   list().set_name("pelkBookPicks");
   _plans = pelkPickerPlans(_context.state.repo().pelkBooks());
   setRows([this](int i) { return _build(i); });

@@ -37,26 +37,6 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& context, const std::string& t
 
 }  // namespace
 
-void planBindPageKeys(CvListPage& page) {
-  page.set_can_focus(true);
-  page.signal_map().connect([&page] {
-    Glib::signal_idle().connect_once(sigc::track_obj([&page] {
-      auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel());
-      if (window == nullptr || !page.get_mapped()) return;
-      const Gtk::Widget* focus = window->get_focus();
-      if (focus == nullptr || (focus != &page && !focus->is_ancestor(page))) page.grab_focus();
-    }, page));
-  });
-  page.signal_key_press_event().connect([&page](GdkEventKey* event) {
-    if (event->keyval != GDK_KEY_Page_Down && event->keyval != GDK_KEY_Page_Up) return false;
-    if (!page.listShown()) return false;
-    const Glib::RefPtr<Gtk::Adjustment> adj = page.list().vadjustment();
-    const double step = adj->get_page_size() * 0.9 * (event->keyval == GDK_KEY_Page_Down ? 1 : -1);
-    adj->set_value(std::clamp(adj->get_value() + step, adj->get_lower(), adj->get_upper() - adj->get_page_size()));
-    return true;
-  }, false);
-}
-
 void showPlansFull(ScreenContext& context) {
   context.toasts.hideCurrent();
   context.toasts.show(L::get("plansFull"));

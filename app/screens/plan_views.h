@@ -18,10 +18,6 @@ namespace cv {
 
 class CvListPage;
 
-// Page Up and Page Down scroll `page`'s list from anywhere in the page. Shown, the page takes
-// the keyboard focus when nothing inside it holds it, so the keys work without a click first.
-void planBindPageKeys(CvListPage& page);
-
 // Hides the current short message and shows "You are on 12 plans, all with progress. ...".
 void showPlansFull(ScreenContext& context);
 

@@ -75,7 +75,6 @@ void pushPlanDetail(ScreenContext& context, const PlanDef& plan) {
 
 PlansScreen::PlansScreen(ScreenContext& context) : CvListPage(L::get("readingPlans")), _context(context) {
   set_name("PlansScreen");
-  planBindPageKeys(*this);
   list().set_name("plansList");
   setRows([this](int i) { return _build(i); });
   setListInsets(4, 24);

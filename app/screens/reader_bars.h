@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "models/records.h"
-#include "screens/reader_share_texts.h"
+#include "widgets/reader_share_texts.h"
 #include "routes/screen_context.h"
 #include "screens/word_actions_model.h"
 

@@ -6,7 +6,7 @@
 #include "l10n.h"
 #include "platform/clipboard.h"
 #include "platform/text.h"
-#include "screens/reader_share_texts.h"
+#include "widgets/reader_share_texts.h"
 #include "widgets/cv_toast_host.h"
 
 namespace cv {

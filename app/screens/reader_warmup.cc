@@ -18,7 +18,7 @@
 #include "theme.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

@@ -49,7 +49,6 @@ SabbathSchoolScreen::SabbathSchoolScreen(const ScreenContext& context)
   setRows([this](int index) { return _buildRow(index); });
   setListInsets(8, 24);
   _rebuild();
-  ssBindPageKeys(*this, [this] { return list().vadjustment(); });
   _listener = _context.state.listen([this] { _stateChanged(); });
 }
 

@@ -27,7 +27,7 @@
 #include "widgets/passage_text.h"
 #include "widgets/picture_loader.h"
 #include "widgets/prose_links.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/swipe_navigator.h"
 
 namespace cv {
@@ -325,7 +325,6 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
     _applyEffects();
     scrollable().queue_draw();
   });
-  ssBindPageKeys(*this, [this] { return this->adjustment(); });
   show_all();
   _applyEffects();
 }

@@ -13,7 +13,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/display_settings.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {
@@ -101,7 +101,6 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
   auto& credit = ssLabel(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
   credit.set_margin_top(20);
   body->pack_start(credit, false, false);
-  ssBindPageKeys(*this, [this] { return this->adjustment(); });
   show_all();
 }
 

@@ -27,7 +27,7 @@
 #include "widgets/passage_sheet.h"
 #include "widgets/picture_loader.h"
 #include "widgets/prose_links.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/reference_suggestions.h"
 #include "widgets/span_tree.h"
 
@@ -321,31 +321,6 @@ Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when) {
   digits.set_halign(Gtk::ALIGN_CENTER);
   frame->pack_start(digits, true, true);
   return *frame;
-}
-
-void ssBindPageKeys(Gtk::Widget& page, std::function<Glib::RefPtr<Gtk::Adjustment>()> adjustment) {
-  auto watch = std::make_shared<sigc::connection>();
-  const auto onKey = [&page, adjustment](GdkEventKey* event) {
-    const bool down = event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_KP_Page_Down;
-    const bool up = event->keyval == GDK_KEY_Page_Up || event->keyval == GDK_KEY_KP_Page_Up;
-    if ((!down && !up) || !page.get_mapped()) return false;
-    auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel());
-    for (Gtk::Widget* w = window ? window->get_focus() : nullptr; w; w = w->get_parent()) {
-      if (dynamic_cast<Gtk::Editable*>(w) || dynamic_cast<Gtk::TextView*>(w) || dynamic_cast<CvModal*>(w)) return false;
-    }
-    auto adj = adjustment();
-    if (!adj) return false;
-    const double top = std::max(adj->get_lower(), adj->get_upper() - adj->get_page_size());
-    adj->set_value(std::clamp(adj->get_value() + (down ? 1 : -1) * adj->get_page_size() * 0.9, adj->get_lower(), top));
-    return true;
-  };
-  page.signal_map().connect([&page, watch, onKey] {
-    watch->disconnect();
-    if (auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel())) {
-      *watch = window->signal_key_press_event().connect(onKey, false);
-    }
-  });
-  page.signal_unmap().connect([watch] { watch->disconnect(); });
 }
 
 void ssOpenRef(const ScreenContext& context, const RefMatch& ref) {

@@ -107,10 +107,6 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
 Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
                                const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle);
 
-// Page Up and Page Down scroll `adjustment()` by a page while `page` is shown, wherever the
-// window's focus is, unless it is in a text field or a sheet or dialog above the page.
-void ssBindPageKeys(Gtk::Widget& page, std::function<Glib::RefPtr<Gtk::Adjustment>()> adjustment);
-
 // What a tapped reference opens: the passage sheet for a verse, the reader for a chapter.
 void ssOpenRef(const ScreenContext& context, const RefMatch& ref);
 

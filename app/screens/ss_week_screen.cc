@@ -42,7 +42,6 @@ SsWeekScreen::SsWeekScreen(const ScreenContext& context, const SsQuarter& quarte
   setListInsets(12, 24);
   _refresh();
   showList();
-  ssBindPageKeys(*this, [this] { return list().vadjustment(); });
   _listener = _context.state.listen([this] {
     SsWeekModel next = ssWeekModel(_week, _context.clock.today());
     if (next.currentDay != _model.currentDay) _refresh();

@@ -12,7 +12,7 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

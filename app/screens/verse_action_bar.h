@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/verse_action_bar_model.h"
+#include "widgets/verse_action_bar_model.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
 

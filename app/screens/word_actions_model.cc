@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app_state.h"
-#include "screens/verse_action_bar_model.h"
+#include "widgets/verse_action_bar_model.h"
 #include "widgets/highlight_palette_model.h"
 
 namespace cv {

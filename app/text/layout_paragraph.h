@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "text/rich_layout.h"
-#include "widgets/passage_selection.h"
+#include "text/laid_out.h"
 
 namespace cv {
 

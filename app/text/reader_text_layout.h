@@ -4,7 +4,7 @@
 // theirs too.
 #pragma once
 
-#include "screens/reader_selection.h"
+#include "text/reader_layout.h"
 #include "text/rich_layout.h"
 
 namespace cv {

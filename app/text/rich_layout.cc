@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "platform/text.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

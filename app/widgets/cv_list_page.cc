@@ -2,6 +2,7 @@
 #include "widgets/cv_list_page.h"
 
 #include "widgets/cv_layout.h"
+#include "widgets/cv_page_keys.h"
 
 namespace cv {
 
@@ -18,6 +19,7 @@ CvListPage::CvListPage(const std::string& title) : Gtk::Box(Gtk::ORIENTATION_VER
   _body.pack_start(_stack, Gtk::PACK_EXPAND_WIDGET);
   _body.set_vexpand(true);
   pack_start(_body, Gtk::PACK_EXPAND_WIDGET);
+  cvBindPageKeys(*this, [this] { return listShown() ? _list.vadjustment() : Glib::RefPtr<Gtk::Adjustment>(); });
   show_all();
   _stack.set_visible_child(_list);
   _applyInsets();

@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

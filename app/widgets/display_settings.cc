@@ -12,7 +12,7 @@
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 #include "widgets/reading_aids_model.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/text_scale_slider.h"
 
 namespace cv {

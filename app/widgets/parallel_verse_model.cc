@@ -4,7 +4,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "widgets/highlight_palette_model.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 

@@ -8,6 +8,7 @@
 #include "data/repository.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_lazy_list.h"
+#include "widgets/cv_page_keys.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/prose_links.h"
 #include "widgets/record_read.h"
@@ -32,6 +33,7 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
           _controller, [this](int unit) { return textOf(unit); }, [this] { return units(); }),
       _scope(_context, _selection, std::move(setup.info), std::move(setup.openRef)) {
   set_name("passage-host");
+  cvBindPageKeys(*this, [this] { return _port ? _port->adjustment() : Glib::RefPtr<Gtk::Adjustment>(); });
   _linkAccent = Rgba{tokensOf(_context.theme.theme()).accent};
   _context.theme.signal_changed().connect(sigc::mem_fun(*this, &PassageHostPage::_themeChanged));
   Gtk::Widget* body = nullptr;

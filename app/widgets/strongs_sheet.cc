@@ -23,7 +23,7 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/passage_sheet_model.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/strongs_sheet_model.h"
 
 namespace cv {

@@ -5,7 +5,7 @@
 
 #include "app_state.h"
 #include "widgets/cv_state_view.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/verse_spans.h"
-#include "screens/reader_share_texts.h"
+#include "widgets/reader_share_texts.h"
 
 namespace cv {
 

@@ -7,7 +7,7 @@
 
 #include "data/verse_spans.h"
 #include "platform/future.h"
-#include "screens/reader_share_texts.h"
+#include "widgets/reader_share_texts.h"
 
 namespace cv {
 

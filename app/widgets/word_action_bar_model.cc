@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "l10n.h"
-#include "screens/verse_action_bar_model.h"
+#include "widgets/verse_action_bar_model.h"
 
 namespace cv {
 

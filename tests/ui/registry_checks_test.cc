@@ -40,17 +40,8 @@ using test::runUntil;
 // with the reason. A listed check still runs; its failure is printed instead of failing the
 // case, and a listed check that passes says so, so its line can go.
 const std::map<std::string, std::string> kAwaitingFix = {
-    // Opened, these pages hold no focus inside their list, and nothing scrolls it from the window.
-    {"BibleSearchScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
-    {"StrongsOccurrencesScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
-    {"BibleReaderScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
-    {"BibleScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
-    // Home taking the focus on its own when mapped stole the first key from the Bible tab.
-    {"HomeScreen.pageDown", "Page Down with the focus outside the list: not mended yet"},
     // Full-screen slides without an app bar: their close button, Escape and system back close them.
     {"HymnPresentationScreen.back", "no app bar by design: closed by its close button or Escape"},
-    // The editor opens with the focus in its first text field, where Page Down moves the caret.
-    {"LessonEditScreen.pageDown", "the focus is in a text field, which takes Page Down itself"},
 };
 
 // How long a reaction to one event may take before it counts as none (it only catches a hang).

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "widgets/highlight_palette_model.h"
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {

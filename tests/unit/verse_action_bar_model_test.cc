@@ -1,6 +1,6 @@
 // The verse action bar: its inputs from a selection, and the colour, style, remove, bookmark
 // and study rules, on an AppState over a temporary store.
-#include "screens/verse_action_bar_model.h"
+#include "widgets/verse_action_bar_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The reading typeface table and the family lists built from it.
-#include "widgets/reading_fonts_model.h"
+#include "text/reading_fonts_model.h"
 
 #include "platform/fonts.h"
 

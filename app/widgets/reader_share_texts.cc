@@ -1,5 +1,5 @@
 // The reader's copy, share and image-card texts.
-#include "screens/reader_share_texts.h"
+#include "widgets/reader_share_texts.h"
 
 #include "widgets/verse_study_model.h"
 

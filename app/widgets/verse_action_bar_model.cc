@@ -1,5 +1,5 @@
 // The verse action bar's inputs and its highlight, bookmark and study rules.
-#include "screens/verse_action_bar_model.h"
+#include "widgets/verse_action_bar_model.h"
 
 #include <algorithm>
 
