@@ -63,6 +63,20 @@ cv::LessonsScreen* openLessons(const cv::Lesson& lesson) {
   return list;
 }
 
+// Runs `click`, then pumps until a frame is painted in which `shown()` holds. The time from the
+// click to that frame's end is the iteration's, its UI thread CPU time goes to `cpu`; false when
+// no such frame came.
+template <class Click, class Shown>
+bool clickToFrame(benchmark::State& state, double& cpu, Click click, Shown shown) {
+  const Clock::time_point start = Clock::now();
+  const double cpuStart = cv::bench::threadCpuMs();
+  click();
+  const bool painted = window().untilPainted(shown);
+  state.SetIterationTime(seconds(Clock::now() - start));
+  cpu += cv::bench::threadCpuMs() - cpuStart;
+  return painted;
+}
+
 // The page on top of the Home tab when it is `T`, mapped; else null.
 template <class T>
 T* topMapped() {
@@ -82,14 +96,10 @@ void BM_LessonRowClickToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     cv::CvActivatableRow* row = list->lessonRow(lesson->number());
     if (row == nullptr) return state.SkipWithError("the lesson's row went");
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = cv::bench::threadCpuMs();
-    row->activateRow();
-    if (!w.untilPainted([&] { return topMapped<cv::LessonDetailScreen>() != nullptr; })) {
+    if (!clickToFrame(state, cpu, [&] { row->activateRow(); },
+                      [&] { return topMapped<cv::LessonDetailScreen>() != nullptr; })) {
       return state.SkipWithError("the lesson did not paint");
     }
-    state.SetIterationTime(seconds(Clock::now() - start));
-    cpu += cv::bench::threadCpuMs() - cpuStart;
     nav.pop();
     cv::bench::pumpUntilQuiet(w.window, 30);
   }
@@ -122,17 +132,12 @@ void BM_DevotionalDayClickToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const int day = 1 + i++ % 28;
     const std::string date = "2026-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = cv::bench::threadCpuMs();
-    cv::openScreen("DevotionalDayScreen", homeContext(), {{"code", code}, {"date", date}});
-    if (!w.untilPainted([&] {
-          auto* page = topMapped<cv::DevotionalDayScreen>();
-          return page != nullptr && page->shownDay() != nullptr;
-        })) {
-      return state.SkipWithError("the day did not paint");
-    }
-    state.SetIterationTime(seconds(Clock::now() - start));
-    cpu += cv::bench::threadCpuMs() - cpuStart;
+    const auto open = [&] { cv::openScreen("DevotionalDayScreen", homeContext(), {{"code", code}, {"date", date}}); };
+    const auto shown = [&] {
+      auto* page = topMapped<cv::DevotionalDayScreen>();
+      return page != nullptr && page->shownDay() != nullptr;
+    };
+    if (!clickToFrame(state, cpu, open, shown)) return state.SkipWithError("the day did not paint");
     nav.pop();
     cv::bench::pumpUntilQuiet(w.window, 30);
   }
@@ -179,12 +184,8 @@ void BM_LessonParagraphClickToHighlightedFrame(benchmark::State& state) {
         },
         false);
     const bool on = !app.isHighlighted(key, index);
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = cv::bench::threadCpuMs();
-    row->activateRow();
-    const bool shown = w.untilPainted([&] { return drew && app.isHighlighted(key, index) == on; });
-    state.SetIterationTime(seconds(Clock::now() - start));
-    cpu += cv::bench::threadCpuMs() - cpuStart;
+    const bool shown = clickToFrame(state, cpu, [&] { row->activateRow(); },
+                                    [&] { return drew && app.isHighlighted(key, index) == on; });
     if (page->paragraph(index) == row) {
       painted.disconnect();
     } else {
