@@ -63,17 +63,28 @@ cv::LessonsScreen* openLessons(const cv::Lesson& lesson) {
   return list;
 }
 
+// What the clicks of one benchmark cost, summed: the UI thread's CPU time from the click to the
+// frame, and the click's handler alone.
+struct ClickCosts {
+  double cpu = 0;
+  double handler = 0;
+  void report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["handler_ms"] = benchmark::Counter(handler, benchmark::Counter::kAvgIterations);
+  }
+};
+
 // Runs `click`, then pumps until a frame is painted in which `shown()` holds. The time from the
-// click to that frame's end is the iteration's, its UI thread CPU time goes to `cpu`; false when
-// no such frame came.
+// click to that frame's end is the iteration's; false when no such frame came.
 template <class Click, class Shown>
-bool clickToFrame(benchmark::State& state, double& cpu, Click click, Shown shown) {
+bool clickToFrame(benchmark::State& state, ClickCosts& costs, Click click, Shown shown) {
   const Clock::time_point start = Clock::now();
   const double cpuStart = cv::bench::threadCpuMs();
   click();
+  costs.handler += cv::bench::threadCpuMs() - cpuStart;
   const bool painted = window().untilPainted(shown);
   state.SetIterationTime(seconds(Clock::now() - start));
-  cpu += cv::bench::threadCpuMs() - cpuStart;
+  costs.cpu += cv::bench::threadCpuMs() - cpuStart;
   return painted;
 }
 
@@ -92,18 +103,18 @@ void BM_LessonRowClickToFirstFrame(benchmark::State& state) {
   cv::LessonsScreen* list = openLessons(*lesson);
   if (list == nullptr) return state.SkipWithError("the lessons list did not come up");
   cv::CvNavigator& nav = homeContext().navigator;
-  double cpu = 0;
+  ClickCosts costs;
   for (auto _ : state) {
     cv::CvActivatableRow* row = list->lessonRow(lesson->number());
     if (row == nullptr) return state.SkipWithError("the lesson's row went");
-    if (!clickToFrame(state, cpu, [&] { row->activateRow(); },
+    if (!clickToFrame(state, costs, [&] { row->activateRow(); },
                       [&] { return topMapped<cv::LessonDetailScreen>() != nullptr; })) {
       return state.SkipWithError("the lesson did not paint");
     }
     nav.pop();
     cv::bench::pumpUntilQuiet(w.window, 30);
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  costs.report(state);
   state.counters["lesson"] = lesson->number();
   state.counters["blocks"] = static_cast<double>(lesson->blocks().size());
   nav.popToRoot();
@@ -128,7 +139,7 @@ void BM_DevotionalDayClickToFirstFrame(benchmark::State& state) {
   nav.popToRoot();
   cv::bench::pumpUntilQuiet(w.window, 50);
   int i = 0;
-  double cpu = 0;
+  ClickCosts costs;
   for (auto _ : state) {
     const int day = 1 + i++ % 28;
     const std::string date = "2026-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
@@ -137,11 +148,11 @@ void BM_DevotionalDayClickToFirstFrame(benchmark::State& state) {
       auto* page = topMapped<cv::DevotionalDayScreen>();
       return page != nullptr && page->shownDay() != nullptr;
     };
-    if (!clickToFrame(state, cpu, open, shown)) return state.SkipWithError("the day did not paint");
+    if (!clickToFrame(state, costs, open, shown)) return state.SkipWithError("the day did not paint");
     nav.pop();
     cv::bench::pumpUntilQuiet(w.window, 30);
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  costs.report(state);
   state.counters["days"] = days;
 }
 BENCHMARK(BM_DevotionalDayClickToFirstFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
@@ -172,7 +183,7 @@ void BM_LessonParagraphClickToHighlightedFrame(benchmark::State& state) {
   cv::AppState& app = w.app->state();
   const std::string key = cv::lessonBlockKey(lesson->number(), page->lang());
   bool drew = false;
-  double cpu = 0;
+  ClickCosts costs;
   int rebuilt = 0;
   for (auto _ : state) {
     cv::CvActivatableRow* row = page->paragraph(index);
@@ -184,7 +195,7 @@ void BM_LessonParagraphClickToHighlightedFrame(benchmark::State& state) {
         },
         false);
     const bool on = !app.isHighlighted(key, index);
-    const bool shown = clickToFrame(state, cpu, [&] { row->activateRow(); },
+    const bool shown = clickToFrame(state, costs, [&] { row->activateRow(); },
                                     [&] { return drew && app.isHighlighted(key, index) == on; });
     if (page->paragraph(index) == row) {
       painted.disconnect();
@@ -194,7 +205,7 @@ void BM_LessonParagraphClickToHighlightedFrame(benchmark::State& state) {
     if (!shown) return state.SkipWithError("the paragraph did not paint");
     cv::bench::pumpUntilQuiet(w.window, 30);
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  costs.report(state);
   state.counters["rebuilt"] = rebuilt;
   nav.popToRoot();
   cv::bench::pumpUntilQuiet(w.window, 30);
