@@ -420,6 +420,17 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-pelk-section-title", "  color: " + h(c.primary) + ";\n  font-weight: 700;\n");
   rule(".cv-pelk-end-of-day", "  color: " + h(c.secondary) + ";\n  font-weight: 700;\n");
   rule(".cv-pelk-credit", "  font-size: " + fs(12.5) + ";\n  color: " + h(t.muted) + ";\n");
+
+  // Dense outlined fields (the lesson editor): a one-line entry, or a text view in a scrolled
+  // frame that carries "cv-focused" while its text has the focus. A rounded outline in the
+  // outline colour, two pixels of the primary colour with the focus.
+  rule("entry.cv-outlined-field, scrolledwindow.cv-outlined-field",
+       "  background-color: transparent;\n  background-image: none;\n  border: 1px solid " + h(c.outline) +
+           ";\n  border-radius: 8px;\n  box-shadow: none;\n");
+  rule("entry.cv-outlined-field", "  padding: 8px 11px;\n  min-height: 0;\n");
+  rule("entry.cv-outlined-field:focus, scrolledwindow.cv-outlined-field.cv-focused",
+       "  border-color: " + h(c.primary) + ";\n  box-shadow: inset 0 0 0 1px " + h(c.primary) + ";\n");
+  rule("scrolledwindow.cv-outlined-field textview text", "  caret-color: " + h(c.primary) + ";\n");
   return css;
 }
 

@@ -16,6 +16,9 @@ namespace {
 constexpr char32_t kRestoreGlyph = 0xE8B3;  // Material "restore"
 constexpr char32_t kDeleteGlyph = 0xE872;   // Material "delete"
 constexpr char32_t kAddGlyph = 0xE145;      // Material "add"
+// The text's inset in a field, as the one-line field's padding in the theme.
+constexpr int kFieldPadX = 11;
+constexpr int kFieldPadY = 8;
 
 // The type choice's items and their values, in order.
 constexpr std::pair<const char*, const char*> kTypes[] = {{"p", "blockPara"}, {"head", "blockHead"}, {"day", "blockDay"}};
@@ -28,6 +31,30 @@ Gtk::Label& fieldLabel(const std::string& key) {
   label.get_style_context()->add_class("cv-variant");
   label.get_style_context()->add_class("cv-body-small");
   return label;
+}
+
+// Puts `view` in `frame` as a dense outlined field; the frame shows the focus of its text.
+void outlineTextField(Gtk::ScrolledWindow& frame, Gtk::TextView& view) {
+  // The text wraps at the field's width, so the field asks for none of its own: a text view's
+  // width request follows its last layout and would otherwise widen the window.
+  frame.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
+  frame.set_shadow_type(Gtk::SHADOW_IN);
+  frame.get_style_context()->add_class("cv-outlined-field");
+  view.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  view.set_left_margin(kFieldPadX);
+  view.set_right_margin(kFieldPadX);
+  view.set_top_margin(kFieldPadY);
+  view.set_bottom_margin(kFieldPadY);
+  view.set_accepts_tab(false);
+  view.signal_focus_in_event().connect([&frame](GdkEventFocus*) {
+    frame.get_style_context()->add_class("cv-focused");
+    return false;
+  });
+  view.signal_focus_out_event().connect([&frame](GdkEventFocus*) {
+    frame.get_style_context()->remove_class("cv-focused");
+    return false;
+  });
+  frame.add(view);
 }
 
 }  // namespace
@@ -53,7 +80,7 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
 
   _title.set_name("lessonEditTitle");
   _title.set_text(text::u8(start.edit.title()));
-  _title.get_style_context()->add_class("cv-field");
+  _title.get_style_context()->add_class("cv-outlined-field");
   _column.pack_start(fieldLabel("title"), Gtk::PACK_SHRINK);
   _column.pack_start(_title, Gtk::PACK_SHRINK);
   const std::pair<Gtk::TextView*, Gtk::ScrolledWindow*> longFields[] = {{&_memoryVerse, &_memoryFrame},
@@ -64,9 +91,8 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
   for (int i = 0; i < 2; ++i) {
     auto [view, frame] = longFields[i];
     view->set_name(names[i]);
-    view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
     view->get_buffer()->set_text(text::u8(*values[i]));
-    frame->add(*view);
+    outlineTextField(*frame, *view);
     _sizeField(*frame, *view, 2, 5);
     _column.pack_start(fieldLabel(labels[i]), Gtk::PACK_SHRINK);
     _column.pack_start(*frame, Gtk::PACK_SHRINK);
@@ -106,20 +132,10 @@ void LessonEditScreen::on_map() {
 }
 
 void LessonEditScreen::_sizeField(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines) {
-  // The text wraps at the field's width, so the field asks for none of its own: a text view's
-  // width request follows its last layout and would otherwise widen the window.
-  frame.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
-  frame.set_shadow_type(Gtk::SHADOW_IN);
-  frame.get_style_context()->add_class("cv-field");
-  view.set_left_margin(8);
-  view.set_right_margin(8);
-  view.set_top_margin(6);
-  view.set_bottom_margin(6);
-  view.set_accepts_tab(false);
   Glib::RefPtr<Pango::Layout> probe = view.create_pango_layout("Ag");
   int w = 0, lineHeight = 0;
   probe->get_pixel_size(w, lineHeight);
-  const int padding = 12;
+  const int padding = 2 * kFieldPadY;
   frame.set_min_content_height(minLines * lineHeight + padding);
   frame.set_max_content_height(maxLines * lineHeight + padding);
   frame.set_propagate_natural_height(true);
@@ -173,9 +189,8 @@ Gtk::Widget& LessonEditScreen::_blockEditor(std::size_t index) {
   auto& frame = *Gtk::make_managed<Gtk::ScrolledWindow>();
   auto& field = *Gtk::make_managed<Gtk::TextView>();
   field.set_name("blockText");
-  field.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   field.get_buffer()->set_text(text::u8(block.entry.text));
-  frame.add(field);
+  outlineTextField(frame, field);
   _sizeField(frame, field, block.entry.type == "p" ? 4 : 2, 12);
   editor.pack_start(frame, Gtk::PACK_SHRINK);
   block.field = &field;

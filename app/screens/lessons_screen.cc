@@ -8,6 +8,7 @@
 #include "screens/lesson_edit_screen.h"
 #include "share_gtk.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/highlight_palette_model.h"
 #include "widgets/note_action.h"
@@ -175,8 +176,8 @@ class LessonDetailScreen::Paragraph : public CvActivatableRow {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
     if (_highlighted) {
       const Rgba fill = highlightColor(cvThemeOf(*this));
-      cr->set_source_rgba(fill.rgb.r / 255.0, fill.rgb.g / 255.0, fill.rgb.b / 255.0, fill.alpha);
-      cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+      cvSetSource(cr, fill.rgb, fill.alpha);
+      cvRoundedRectPath(cr, 0, 0, get_allocated_width(), get_allocated_height(), 6);
       cr->fill();
     }
     return CvActivatableRow::on_draw(cr);

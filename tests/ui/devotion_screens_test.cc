@@ -347,6 +347,9 @@ TEST(DevotionScreens, SampleContentScreenshots) {
       lesson.paragraph(1)->activateRow();
       lesson.edit();
       auto& editor = f.top<LessonEditScreen>();
+      // A focused field shows it on its outline while the window has the focus (which it may
+      // lack under a bare X server).
+      editor.blockField(1).grab_focus();
       test::waitForFrame(f.w.window);
       shot("editor");
       editor.save();
