@@ -71,27 +71,8 @@ void BM_VerseCardLayoutAndPaint3x(benchmark::State& state) {
 }
 BENCHMARK(BM_VerseCardLayoutAndPaint3x)->Unit(benchmark::kMillisecond);
 
-// One step of the settings screen's text-size slider (Home tab), the reader on Psalm 119 in the
-// Bible tab, to the after-paint of the next frame; `cpu_ms` is the UI thread's CPU time.
-void BM_TextScaleStepToFrame(benchmark::State& state) {
-  cv::bench::AppWindow& w = window();
-  if (!w.ok) return state.SkipWithError("the bundle did not start");
-  cv::RootShell& shell = *w.app->shell();
-  shell.selectTab(cv::RootShell::kBible);
-  auto* reader = dynamic_cast<cv::BibleReaderScreen*>(
-      cv::openScreen("BibleReaderScreen", shell.tabContext(cv::RootShell::kBible), {{"book", "19"}, {"chapter", "119"}}));
-  if (reader == nullptr) return state.SkipWithError("no reader");
-  if (!cv::bench::pumpUntil([&] { return reader->get_mapped() && !reader->loading(); })) {
-    return state.SkipWithError("the reader did not open");
-  }
-  cv::bench::pumpUntilQuiet(w.window, 50);
-  shell.selectTab(cv::RootShell::kHome);
-  cv::ScreenContext& home = shell.tabContext(cv::RootShell::kHome);
-  auto* settings = Gtk::make_managed<cv::SettingsScreen>(home);
-  home.navigator.push(*settings);
-  if (!cv::bench::pumpUntil([&] { return settings->get_mapped(); })) return state.SkipWithError("no settings");
-  cv::bench::pumpUntilQuiet(w.window, 50);
-  Gtk::Scale& slider = settings->textScale();
+// Steps `slider` between 100 % and 110 %, timing each step to the after-paint of the next frame.
+void stepFrames(benchmark::State& state, cv::bench::AppWindow& w, Gtk::Scale& slider) {
   double cpu = 0;
   int step = 0;
   for (auto _ : state) {
@@ -108,10 +89,45 @@ void BM_TextScaleStepToFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
-  state.counters["scale"] = w.app->state().textScale();
+}
+
+// One step of the settings screen's text-size slider (Home tab), to the after-paint of the next
+// frame; `cpu_ms` is the UI thread's CPU time. Argument 1: the reader open on Psalm 119 in the
+// Bible tab (the goal's case); 0: before the reader is opened, for its share.
+void BM_TextScaleStepToFrame(benchmark::State& state) {
+  cv::bench::AppWindow& w = window();
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  cv::RootShell& shell = *w.app->shell();
+  if (state.range(0) == 0) {
+    shell.selectTab(cv::RootShell::kHome);
+    cv::ScreenContext& home = shell.tabContext(cv::RootShell::kHome);
+    auto* settings = Gtk::make_managed<cv::SettingsScreen>(home);
+    home.navigator.push(*settings);
+    if (!cv::bench::pumpUntil([&] { return settings->get_mapped(); })) return state.SkipWithError("no settings");
+    cv::bench::pumpUntilQuiet(w.window, 50);
+    stepFrames(state, w, settings->textScale());
+    home.navigator.pop();
+    cv::bench::settle();
+    return;
+  }
+  shell.selectTab(cv::RootShell::kBible);
+  auto* reader = dynamic_cast<cv::BibleReaderScreen*>(
+      cv::openScreen("BibleReaderScreen", shell.tabContext(cv::RootShell::kBible), {{"book", "19"}, {"chapter", "119"}}));
+  if (reader == nullptr) return state.SkipWithError("no reader");
+  if (!cv::bench::pumpUntil([&] { return reader->get_mapped() && !reader->loading(); })) {
+    return state.SkipWithError("the reader did not open");
+  }
+  cv::bench::pumpUntilQuiet(w.window, 50);
+  shell.selectTab(cv::RootShell::kHome);
+  cv::ScreenContext& home = shell.tabContext(cv::RootShell::kHome);
+  auto* settings = Gtk::make_managed<cv::SettingsScreen>(home);
+  home.navigator.push(*settings);
+  if (!cv::bench::pumpUntil([&] { return settings->get_mapped(); })) return state.SkipWithError("no settings");
+  cv::bench::pumpUntilQuiet(w.window, 50);
+  stepFrames(state, w, settings->textScale());
   home.navigator.pop();
   cv::bench::settle();
 }
-BENCHMARK(BM_TextScaleStepToFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextScaleStepToFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
