@@ -98,26 +98,16 @@ void BM_TextScaleStepToFrame(benchmark::State& state) {
   cv::bench::AppWindow& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
   cv::RootShell& shell = *w.app->shell();
-  if (state.range(0) == 0) {
-    shell.selectTab(cv::RootShell::kHome);
-    cv::ScreenContext& home = shell.tabContext(cv::RootShell::kHome);
-    auto* settings = Gtk::make_managed<cv::SettingsScreen>(home);
-    home.navigator.push(*settings);
-    if (!cv::bench::pumpUntil([&] { return settings->get_mapped(); })) return state.SkipWithError("no settings");
+  if (state.range(0) == 1) {
+    shell.selectTab(cv::RootShell::kBible);
+    auto* reader = dynamic_cast<cv::BibleReaderScreen*>(cv::openScreen(
+        "BibleReaderScreen", shell.tabContext(cv::RootShell::kBible), {{"book", "19"}, {"chapter", "119"}}));
+    if (reader == nullptr) return state.SkipWithError("no reader");
+    if (!cv::bench::pumpUntil([&] { return reader->get_mapped() && !reader->loading(); })) {
+      return state.SkipWithError("the reader did not open");
+    }
     cv::bench::pumpUntilQuiet(w.window, 50);
-    stepFrames(state, w, settings->textScale());
-    home.navigator.pop();
-    cv::bench::settle();
-    return;
   }
-  shell.selectTab(cv::RootShell::kBible);
-  auto* reader = dynamic_cast<cv::BibleReaderScreen*>(
-      cv::openScreen("BibleReaderScreen", shell.tabContext(cv::RootShell::kBible), {{"book", "19"}, {"chapter", "119"}}));
-  if (reader == nullptr) return state.SkipWithError("no reader");
-  if (!cv::bench::pumpUntil([&] { return reader->get_mapped() && !reader->loading(); })) {
-    return state.SkipWithError("the reader did not open");
-  }
-  cv::bench::pumpUntilQuiet(w.window, 50);
   shell.selectTab(cv::RootShell::kHome);
   cv::ScreenContext& home = shell.tabContext(cv::RootShell::kHome);
   auto* settings = Gtk::make_managed<cv::SettingsScreen>(home);
