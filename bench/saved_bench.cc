@@ -1,6 +1,7 @@
 // The saved screen on the real bundle with about a thousand saved keys of every kind, in a window
 // under an X server (run it with xvfb-run): one notification (a highlight added elsewhere) to the
-// first painted frame after it, resolving every key and building the view included.
+// first painted frame after it, resolving every key and building the view included; `notify_ms` is
+// the listeners' share, `cpu_ms` the UI thread's CPU time.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -10,6 +11,8 @@
 #include "bench_window.h"
 #include "data/item_keys.h"
 #include "data/repository.h"
+#include "l10n.h"
+#include "screens/saved_model.h"
 #include "root_shell_gtk.h"
 #include "screens/saved_screen.h"
 
@@ -17,15 +20,11 @@ namespace {
 
 using cv::bench::Clock;
 
-// Bookmarks, favourites and highlights across the bundle's content; the number of keys saved.
+// Favourites, bookmarks and highlights across the bundle's content, then bookmarked Bible
+// chapters in order until a thousand keys are saved; the number saved.
 int saveKeys(cv::AppState& state) {
   const cv::ContentRepository& repo = state.repo();
   int saved = 0;
-  for (const cv::BibleBook& book : repo.bibleBooks()) {
-    for (int c = 1; c <= book.chapters() && saved < 700; c += 2, ++saved) {
-      state.setVerseBookmarks(cv::bibleKey(book.number(), c), {0}, true);
-    }
-  }
   for (const cv::Hymn& h : repo.hymns()) state.toggleFavHymnal("new", h.number()), ++saved;
   for (const cv::PelkBookRef& b : repo.pelkBooks()) {
     for (int c = 1; c <= b.chapters() && c <= 40; ++c, ++saved) state.setHighlight(cv::pelkKey(b.code(), c), 0);
@@ -35,33 +34,79 @@ int saveKeys(cv::AppState& state) {
   }
   for (const cv::Lesson& l : repo.lessonsEn()) state.toggleFavLesson(l.number()), ++saved;
   for (const cv::Belief& b : repo.beliefsEn()) state.toggleFavBelief(b.number()), ++saved;
+  for (const cv::BibleBook& book : repo.bibleBooks()) {
+    for (int c = 1; c <= book.chapters() && saved < 1000; ++c, ++saved) {
+      state.setVerseBookmarks(cv::bibleKey(book.number(), c), {0}, true);
+    }
+  }
   return saved;
 }
 
-void BM_SavedNotifyToFrame(benchmark::State& state) {
-  cv::bench::initGtk();
+// One app for the program, its keys saved once.
+struct Saved {
   cv::bench::AppWindow w;
+  int keys = 0;
+};
+Saved& saved() {
+  static Saved* s = [] {
+    cv::bench::initGtk();
+    auto* out = new Saved();
+    if (out->w.ok) out->keys = saveKeys(out->w.app->state());
+    return out;
+  }();
+  return *s;
+}
+
+void BM_SavedNotifyToFrame(benchmark::State& state) {
+  cv::bench::AppWindow& w = saved().w;
   if (!w.ok) return state.SkipWithError("the bundle did not start");
   cv::AppState& app = w.app->state();
-  const int keys = saveKeys(app);
+  const int keys = saved().keys;
   cv::ScreenContext& context = w.app->shell()->tabContext(cv::RootShell::kHome);
   auto* screen = Gtk::make_managed<cv::SavedScreen>(context);
   context.navigator.push(*screen);
   cv::bench::pumpUntil([&] { return screen->get_mapped(); });
   cv::bench::pumpUntilQuiet(w.window, 50);
   int index = 1;
+  double notifyMs = 0, cpuMs = 0;
   for (auto _ : state) {
+    const double cpu = cv::bench::threadCpuMs();
     const Clock::time_point start = Clock::now();
     app.setHighlight("bible:1:1", index++);
+    notifyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     w.untilPainted([] { return true; });
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    cpuMs += cv::bench::threadCpuMs() - cpu;
     state.PauseTiming();
     cv::bench::pumpUntilQuiet(w.window, 20);
     state.ResumeTiming();
   }
+  // The listeners' share (the view resolved and the rows updated), and the UI thread's CPU time.
+  state.counters["notify_ms"] = notifyMs / static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["keys"] = keys;
   state.counters["entries"] = static_cast<double>(screen->view().entries.size());
 }
+
+// The view alone (the listener's first part): every kept key resolved, sorted, filtered and
+// counted, on the same keys.
+void BM_SavedViewOfEveryKey(benchmark::State& state) {
+  cv::bench::AppWindow& w = saved().w;
+  if (!w.ok) return state.SkipWithError("the bundle did not start");
+  cv::AppState& app = w.app->state();
+  const int keys = saved().keys;
+  const cv::TextLookup text = [](std::string_view key) { return cv::L::get(key); };
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    const cv::SavedView view = cv::savedView(app, cv::SavedFilter::all, cv::FolderFilter::everything(), text);
+    entries = view.entries.size();
+    benchmark::DoNotOptimize(view.shown.data());
+  }
+  state.counters["keys"] = keys;
+  state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_SavedViewOfEveryKey)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SavedNotifyToFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

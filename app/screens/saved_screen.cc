@@ -44,6 +44,12 @@ void setupBar(Gtk::ScrolledWindow& scroll, Gtk::Widget& row) {
 
 std::string counted(const std::string& name, int count) { return name + " · " + std::to_string(count); }
 
+// A new text resizes the label, so an unchanged one is left alone (every notification syncs the
+// chips).
+void setChanged(Gtk::Label& label, const std::string& text) {
+  if (label.get_text() != text) label.set_text(text);
+}
+
 struct EmptyLook {
   char32_t glyph;
   const char* key;
@@ -201,7 +207,7 @@ void SavedScreen::_refresh() {
   const bool hasMenu = _view.menuFolder.has_value();
   _menu.set_visible(hasMenu);
   if (hasMenu) {
-    _menu.set_tooltip_text(_view.menuFolder->name);
+    if (_menu.get_tooltip_text() != _view.menuFolder->name) _menu.set_tooltip_text(_view.menuFolder->name);
   } else {
     _popover.hide();
   }
@@ -210,7 +216,7 @@ void SavedScreen::_refresh() {
 void SavedScreen::_syncTypeChips() {
   _syncing = true;
   for (std::size_t i = 0; i < kSavedFilters.size(); ++i) {
-    _typeLabels[i]->set_text(counted(L::get(savedFilterKey(kSavedFilters[i])), _view.typeCounts[i]));
+    setChanged(*_typeLabels[i], counted(L::get(savedFilterKey(kSavedFilters[i])), _view.typeCounts[i]));
     _typeChips[i]->set_active(kSavedFilters[i] == _filter);
   }
   _syncing = false;
@@ -271,7 +277,7 @@ void SavedScreen::_syncFolderChips() {
   _syncing = true;
   for (std::size_t i = 0; i < _view.folderChips.size(); ++i) {
     const FolderChip& c = _view.folderChips[i];
-    _folderLabels[i]->set_text(counted(c.name, c.count));
+    setChanged(*_folderLabels[i], counted(c.name, c.count));
     _folderChips[i]->set_active(c.filter == _view.effective);
   }
   _syncing = false;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app_state.h"
 #include "corvella_app_gtk.h"
+#include "data/item_keys.h"
+#include "data/repository.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
 #include "screens/bible_reader_screen.h"
@@ -410,6 +413,111 @@ TEST(SavedScreen, BundledEntriesOpenTheirScreens) {
   clickCentre(screen.entryRow(0)->area());
   ASSERT_EQ(nav.pageCount(), depth + 1);
   EXPECT_NE(dynamic_cast<BibleReaderScreen*>(&nav.topPage()), nullptr);
+}
+
+// The real item keys of every kind of bundled content, each with the screen it opens: a hymn,
+// a lesson, a belief, a library book and a church-programme book chapter, a devotional day, a
+// Sabbath School quarter, day and teacher week, and a Bible chapter beyond John 3.
+std::vector<std::pair<std::string, std::string>> bundledKeys(const ContentRepository& repo) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!repo.hymns().empty()) out.push_back({hymnKey("new", repo.hymns().back().number()), "HymnDetailScreen"});
+  if (!repo.lessonsEn().empty()) out.push_back({lessonKey(repo.lessonsEn().front().number()), "LessonDetailScreen"});
+  if (!repo.beliefsEn().empty()) out.push_back({beliefKey(repo.beliefsEn().back().number()), "BeliefDetailScreen"});
+  bool library = false, guide = false;
+  for (const PelkBookRef& b : repo.pelkBooks()) {
+    bool& seen = b.author().empty() ? library : guide;
+    if (seen || b.chapters() < 1) continue;
+    seen = true;
+    out.push_back({pelkKey(b.code(), b.chapters()), "PelkChapterScreen"});
+  }
+  if (!repo.devotionalRefs().empty()) {
+    out.push_back({devotionKey(repo.devotionalRefs().front().code(), 2, 29), "DevotionalDayScreen"});
+  }
+  bool day = false, teacher = false;
+  for (const SsQuarterRef& ref : repo.ssQuarterRefs()) {
+    const SsQuarter* q = repo.ssQuarter(ref.lang(), ref.id());
+    if (q == nullptr || q->weeks().empty()) continue;
+    const SsWeek& week = q->weeks().back();
+    if (ref.lang().ends_with("-teacher")) {
+      if (teacher) continue;
+      teacher = true;
+      out.push_back({"ssteach:" + ref.lang() + ":" + ref.id() + ":" + std::to_string(week.number()), "SsTeacherScreen"});
+    } else if (!day && !week.days().empty()) {
+      day = true;
+      out.push_back({ssDayKey(ref.lang(), ref.id(), week.number(), week.days().back().number()), "SsDayScreen"});
+      out.push_back({ssQuarterKey(ref.lang(), ref.id()), "SabbathSchoolScreen"});
+    }
+  }
+  out.push_back({bibleKey(19, 119), "BibleReaderScreen"});
+  return out;
+}
+
+// The page an entry opened on the Home tab, once it is shown; null when none was pushed.
+Gtk::Widget* openedPage(CvNavigator& nav, int depth) {
+  if (!runUntil([&] { return nav.pageCount() == depth + 1 && nav.topPage().get_mapped(); })) return nullptr;
+  return &nav.topPage();
+}
+
+// Saved and read on the bundled content, each kind of entry opens its own screen through the
+// registry (never a stand-in), from the saved list and from the reading history alike.
+TEST(SavedScreen, EveryBundledKindOpensItsScreenFromSavedAndHistory) {
+  SavedWindow s(560, 900, std::string(CV_BUNDLE_DIR) + "/data");
+  AppState& state = s.state();
+  const auto keys = bundledKeys(state.repo());
+  for (const char* screen : {"HymnDetailScreen", "LessonDetailScreen", "BeliefDetailScreen", "PelkChapterScreen",
+                             "DevotionalDayScreen", "SsDayScreen"}) {
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return k.second == screen; }))
+        << "the bundle holds no content for " << screen;
+  }
+  for (const auto& [key, screen] : keys) {
+    if (key.starts_with("bible:")) {
+      state.setVerseBookmarks(key, {4}, true);
+    } else {
+      // Book chapters and lesson days are kept by a highlight; the rest by a bookmark.
+      state.toggleBookmark(key);
+      if (!state.isBookmarked(key)) state.setHighlight(key, 0);
+    }
+  }
+  CvNavigator& nav = s.home().navigator;
+  auto& saved = s.open(Gtk::make_managed<SavedScreen>(s.home()));
+  ASSERT_EQ(saved.view().shown.size(), keys.size()) << "every bundled key resolves";
+  const int depth = nav.pageCount();
+  for (const auto& [key, screen] : keys) {
+    SCOPED_TRACE(key);
+    int row = -1;
+    for (std::size_t i = 0; i < saved.view().shown.size(); ++i) {
+      if (saved.view().entries[static_cast<std::size_t>(saved.view().shown[i])].key == key) row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0);
+    saved.openRow(row);
+    Gtk::Widget* page = openedPage(nav, depth);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_name(), screen);
+    EXPECT_EQ(dynamic_cast<PlaceholderScreen*>(page), nullptr);
+    nav.pop();
+    ASSERT_TRUE(runUntil([&] { return nav.pageCount() == depth && saved.get_mapped(); }));
+  }
+  nav.pop();
+  ASSERT_TRUE(runUntil([&] { return nav.pageCount() == depth - 1; }));
+
+  state.clearReadingHistory();
+  for (const auto& [key, screen] : keys) state.recordRead(key);
+  auto& history = s.open(Gtk::make_managed<ReadingHistoryScreen>(s.home()));
+  const int historyDepth = nav.pageCount();
+  for (const auto& [key, screen] : keys) {
+    SCOPED_TRACE("history " + key);
+    int row = -1;
+    for (std::size_t i = 0; i < history.entries().size(); ++i) {
+      if (history.entries()[i].key == key) row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0) << "the history lists it";
+    history.openRow(row);
+    Gtk::Widget* page = openedPage(nav, historyDepth);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_name(), screen);
+    nav.pop();
+    ASSERT_TRUE(runUntil([&] { return nav.pageCount() == historyDepth && history.get_mapped(); }));
+  }
 }
 
 TEST(SavedScreenshots, ListPickerAndDialog) {

@@ -151,6 +151,11 @@ TEST(VerseImage, ReaderSelectionSavesAPngToDownloads) {
   EXPECT_TRUE(runUntil([&] { return w.app->rootNavigator()->topModal() == nullptr; })) << "the sheet closes";
   const fs::path file = fs::path(w.home) / "Downloads" / "john-3-16-17.png";
   ASSERT_TRUE(fs::exists(file));
+  // Kept beside the screenshots, for a person to look at the card as it was saved.
+  std::error_code ec;
+  fs::create_directories(std::string(CV_BINARY_DIR) + "/screenshots", ec);
+  fs::copy_file(file, std::string(CV_BINARY_DIR) + "/screenshots/verse_card_saved_john-3-16-17.png",
+                fs::copy_options::overwrite_existing, ec);
   EXPECT_FALSE(fs::exists(fs::path(w.home) / "Downloads" / "john-3-16-17-2.png")) << "one file for two clicks";
 
   // The PNG: 1080 wide, three times the card's height, the stripe in primary, ink in the text.
@@ -192,6 +197,35 @@ TEST(VerseImage, AFailedWriteKeepsTheSheetOpenToTryAgain) {
   fs::remove(w.home + "/Downloads");
   save.clicked();
   ASSERT_TRUE(runUntil([&] { return toasts.text() == "Saved to Downloads as john-3-16-17.png"; }));
+}
+
+// The saved image as the save renders it, light and dark: one verse; and ten verses with
+// italics, numbers and the cut, the card at its full budget.
+TEST(VerseImageScreenshots, CardsLightAndDark) {
+  VerseCardPainter painter(headlessPangoContext());
+  std::vector<CardVerse> many;
+  const std::u16string words = u"Blessed are the undefiled in the way, who walk in the law of the LORD.";
+  for (int v = 1; v <= 12; ++v) many.push_back({v, words});
+  const VerseCardContent cards[] = {
+      {.reference = u"John 3:16", .versionName = "King James Version", .abbreviation = "KJV",
+       .verses = {{16, u"For God so loved the world, that he gave his only begotten Son, that whosoever "
+                       u"believeth in him should not perish, but have everlasting life."}},
+       .italics = {{16, {{52, 60}}}}},
+      {.reference = u"Psalms 119:1-12", .versionName = "King James Version", .abbreviation = "KJV",
+       .verses = many, .italics = {{2, {{4, 7}}}, {5, {{37, 41}}}}},
+  };
+  const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
+  fs::create_directories(dir);
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    for (std::size_t i = 0; i < std::size(cards); ++i) {
+      painter.set(cards[i], buildTheme(brightness));
+      const auto image = painter.render(kCardPixelRatio);
+      EXPECT_EQ(image->get_width(), 1080);
+      EXPECT_EQ(painter.cut(), i == 1);
+      image->write_to_png(dir + "/verse_card_" + (i == 0 ? "one" : "ten") +
+                          (brightness == Brightness::dark ? "_dark" : "_light") + ".png");
+    }
+  }
 }
 
 }  // namespace

@@ -80,8 +80,12 @@ TEST(VerseImageModel, SaveFolders) {
 
 TEST(VerseImageModel, FittedVersesAndBodies) {
   const auto verses = [](int n, std::size_t length) {
-    std::vector<CardVerse> out;
-    for (int i = 1; i <= n; ++i) out.push_back({i, std::u16string(length, u'a')});
+    // Filled in place: GCC 12 at -O3 misreads a moved short string here (stringop-overread).
+    std::vector<CardVerse> out(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      out[static_cast<std::size_t>(i - 1)].verse = i;
+      out[static_cast<std::size_t>(i - 1)].text.assign(length, u'a');
+    }
     return out;
   };
   struct Case {
