@@ -228,20 +228,21 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   settings->set_name("homeSettings");
   _header.addAction(*_toggle);
   _header.addAction(*settings);
-  _header.set_margin_top(16);
-  cvBindPagePadding(_header, {20, 0, 20, 0});
+  // The page padding binding owns all four margins: the space above the header and around the
+  // week is given to it.
+  cvBindPagePadding(_header, {20, 16, 20, 0});
   _header.set_valign(Gtk::ALIGN_START);
   _topBox.set_valign(Gtk::ALIGN_START);
   _topBox.pack_start(_header, Gtk::PACK_SHRINK);
-  _weekSlot.set_margin_top(14);
-  _weekSlot.set_margin_bottom(14);
   _weekSlot.set_name("homeWeek");
-  cvBindPagePadding(_weekSlot, {20, 0, 20, 0});
+  cvBindPagePadding(_weekSlot, {20, 14, 20, 14});
   _topBox.pack_start(_weekSlot, Gtk::PACK_SHRINK);
   _topBackground.add(_topBox);
   _top.set_name("homeTopZone");
   _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _top.set_propagate_natural_height(true);
+  // The week strip's bars expand inside their slots; that must not make the zone take a share
+  // of the list's height (it would stand centred in it, with empty bands around).
+  _top.set_vexpand(false);
   _top.set_shadow_type(Gtk::SHADOW_NONE);
   _top.add(_topBackground);
   _page.pack_start(_top, Gtk::PACK_SHRINK);
@@ -313,12 +314,15 @@ void HomeScreen::_refresh() {
 }
 
 void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  // The top zone may take at most half the body; a changed cap is applied after this layout so
-  // that it never feeds back into the allocation being made.
-  const int half = std::max(1, allocation.get_height() / 2);
-  if (half != _bodyHeight) {
-    _bodyHeight = half;
-    _top.set_max_content_height(half);
+  // The top zone is as tall as its content at this width, at most half the body; taller content
+  // scrolls within it. The height is set before the page is laid out, so this layout already
+  // uses it; an unchanged height queues nothing, so no layout follows from it.
+  int min = 0, natural = 0;
+  _topBackground.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
+  const int height = std::clamp(natural, 1, std::max(1, allocation.get_height() / 2));
+  if (height != _topHeight) {
+    _topHeight = height;
+    _top.set_min_content_height(height);
   }
   CvHomeBackground::on_size_allocate(allocation);
   if (allocation.get_width() != _width) {
@@ -677,11 +681,11 @@ void HomeScreen::_buildToday() {
     card = &_planCard(*c);
   }
   if (card != nullptr) {
+    // On the card: the slot's margins belong to its page padding.
+    card->set_margin_bottom(20);
     card->show_all();
     _todaySlot.append(*card);
   }
-  if (!_todaySlot.empty()) _todaySlot.set_margin_bottom(20);
-  else _todaySlot.set_margin_bottom(0);
 }
 
 // ---- modules ----

@@ -88,7 +88,7 @@ class HomeScreen : public CvHomeBackground {
 
   std::string _weekSig, _verseSig, _devotionSig, _todaySig, _modulesSig;
   int _columns = 0;
-  int _bodyHeight = -1;
+  int _topHeight = -1;
   int _width = -1;
   guint _tick = 0;
   gint64 _tickStart = 0;

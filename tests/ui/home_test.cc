@@ -338,6 +338,44 @@ TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
   }
 }
 
+// The header above the week with no band left over, at the text scales where the zone fits and
+// where it takes half the body and scrolls within it.
+TEST(HomeScreen, TopZoneIsItsContentsHeightUpToHalfTheBody) {
+  for (const auto& [scale, height] : {std::pair{1.0, 900}, std::pair{1.8, 360}}) {
+    HomeApp h({.height = height});
+    ASSERT_NE(h.screen(), nullptr);
+    h.state().setTextScale(scale);
+    h.settle();
+    HomeScreen& home = *h.screen();
+    Gtk::ScrolledWindow& top = home.topZone();
+    Gtk::Widget* week = h.find("homeWeek");
+    ASSERT_NE(week, nullptr);
+    const auto yIn = [&](Gtk::Widget& w) {
+      int x = 0, y = 0;
+      w.translate_coordinates(home, 0, 0, x, y);
+      return y;
+    };
+    // Laid out once the zone's height is its content's, or half the body.
+    const auto settled = [&] {
+      const int content = static_cast<int>(top.get_vadjustment()->get_upper());
+      return std::abs(top.get_allocated_height() - std::min(content, home.get_allocated_height() / 2)) <= 1;
+    };
+    EXPECT_TRUE(runUntil(settled)) << scale;
+    h.settle();
+    EXPECT_GE(yIn(*week), yIn(home.header()) + home.header().get_allocated_height() + 14) << scale;
+    EXPECT_EQ(yIn(top), 0) << scale;
+    const double content = top.get_vadjustment()->get_upper();
+    if (scale == 1.0) {
+      EXPECT_NEAR(top.get_allocated_height(), content, 1) << "no empty band below the week";
+      EXPECT_NEAR(yIn(*week) + week->get_allocated_height() + 14, top.get_allocated_height(), 1);
+    } else {
+      EXPECT_NEAR(top.get_allocated_height(), home.get_allocated_height() / 2, 1);
+      EXPECT_GT(content, top.get_allocated_height()) << "the header scrolls in its zone";
+      EXPECT_GE(home.list().get_allocated_height(), home.get_allocated_height() / 2 - 2) << "the list keeps the rest";
+    }
+  }
+}
+
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
   for (bool dark : {false, true}) {
     for (int width : {560, 1200}) {
