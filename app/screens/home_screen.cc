@@ -740,6 +740,7 @@ void HomeScreen::_buildRail() {
   if (sig == _railSig) return;
   _railSig = sig;
   _railSlot.clear();
+  _rail = nullptr;
   if (cards.empty()) return;
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   auto* history = Gtk::make_managed<CvIconButton>(57490, L::get("readingHistory"), CvIconFont::phosphorRegular, 18);
@@ -781,6 +782,7 @@ void HomeScreen::_buildRail() {
   section.pack_start(*rail, Gtk::PACK_SHRINK);
   section.show_all();
   _railSlot.append(section);
+  _rail = rail;
 }
 
 // ---- modules ----

@@ -46,6 +46,8 @@ class HomeScreen : public CvHomeBackground {
   CvHomeHeader& header() { return _header; }
   Gtk::Widget& todaySection() { return _todaySlot; }
   Gtk::Widget& railSection() { return _railSlot; }
+  // The continue-reading rail; null while it does not show.
+  Gtk::ScrolledWindow* rail() { return _rail; }
   int moduleColumns() const { return _columns; }
 
  protected:
@@ -90,6 +92,7 @@ class HomeScreen : public CvHomeBackground {
   CvFadedRule _homeRule;
   CvRowBox _todaySlot;
   CvRowBox _railSlot;
+  Gtk::ScrolledWindow* _rail = nullptr;
   CvRowBox _modulesSlot;
 
   std::string _weekSig, _verseSig, _devotionSig, _todaySig, _railSig, _modulesSig;

@@ -475,6 +475,23 @@ TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
       }
     }
   }
+  // The continue-reading rail, scrolled into view, light and dark.
+  for (bool dark : {false, true}) {
+    HomeApp h({.width = 560, .content = std::string(CV_BUNDLE_DIR) + "/data"});
+    ASSERT_NE(h.screen(), nullptr);
+    if (dark) h.state().setThemeMode(ThemeMode::dark);
+    for (const char* key : {"pelk:DA:2", "hymn:new:12", "bible:19:23", "lesson:1", "belief:1", "bible:43:3"}) {
+      h.state().recordRead(key, std::nullopt, std::string(key) == "bible:43:3" ? std::optional<int>(12) : std::nullopt);
+    }
+    EXPECT_TRUE(runUntil([&] { return h.shows("resumeRail"); }));
+    h.settle();
+    int x = 0, y = 0;
+    h.screen()->railSection().translate_coordinates(*h.screen()->list().get_child(), 0, 0, x, y);
+    h.screen()->list().get_vadjustment()->set_value(y - 40);
+    h.settle();
+    pumpFor(300);
+    test::saveScreenshot(h.window, dark ? "home-dark-560-rail" : "home-light-560-rail");
+  }
   HomeApp big({.width = 560, .content = std::string(CV_BUNDLE_DIR) + "/data"});
   big.state().setTextScale(1.8);
   big.settle();
