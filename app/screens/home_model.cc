@@ -9,11 +9,15 @@
 #include "data/devotionals.h"
 #include "data/plans.h"
 #include "data/prefs_codec.h"
+#include "data/reminders.h"
+#include "data/ss_calendar.h"
 #include "data/repository.h"
 #include "data/vad_adoru27.h"
 #include "data/verse_links.h"
 #include "platform/text.h"
-#include "screens/pelk_chapter_model.h"
+#include "screens/plan_labels.h"
+#include "models/sabbath_school.h"
+#include "widgets/cv_home_model.h"
 #include "text/reading_fonts_model.h"
 
 namespace cv {
@@ -45,26 +49,6 @@ std::optional<ChapterRun> firstRun(const PlanDef& plan, int day) {
   return d.runs.front();
 }
 
-std::string chapterRangeLabel(std::u16string_view name, int a, int b) {
-  std::string range = a < b ? std::to_string(a) + "\u2013" + std::to_string(b) : std::to_string(a);
-  const std::string trimmed = text::toU8(text::trim(name));
-  return trimmed.empty() ? range : trimmed + " " + range;
-}
-
-std::string runLabel(const AppState& state, const PlanDef& plan, const ChapterRun& run, const TextLookup& text) {
-  if (run.book != 0) {
-    const ContentRepository& repo = state.repo();
-    const BibleBook* book = repo.bibleBook(run.book);
-    if (book == nullptr) return "";
-    const auto version = repo.versionFor(state.bibleLang());
-    const std::string lang = version ? version->language() : "en";
-    const std::u16string& name = lang == "sn" ? book->nameSn() : lang == "nd" ? book->nameNd() : book->nameEn();
-    return chapterRangeLabel(name, run.fromChapter, run.toChapter);
-  }
-  const int total = plan.tracks.empty() ? 0 : plan.tracks.front().units;
-  return pelkRangeLabel(run.fromChapter, run.toChapter, total, text);
-}
-
 HomeProgrammeCard programmeCard(const AppState& state, const PlanDef& plan, const LocalDateTime& now,
                                 const TextLookup& text, const std::string& time530) {
   const PagedPlan& paged = *plan.paged;
@@ -75,10 +59,10 @@ HomeProgrammeCard programmeCard(const AppState& state, const PlanDef& plan, cons
   card.joined = holdsDayIn(progress, 1, plan.days);
   card.doneToday = progress != nullptr && progress->done.count(card.day) > 0;
   card.behind = progress != nullptr ? programmeDaysBehind(*progress, card.day, plan.days) : std::min(card.day - 1, plan.days);
-  card.title = detail::homePlanTitle(plan, text);
-  card.pages = detail::homePagesLabel(paged, card.day, text);
+  card.title = planTitle(plan, text);
+  card.pages = pagedDayPagesText(paged, card.day, text);
   if (card.joined) {
-    card.kicker = text("todaysReading") + " · " + detail::homeDayDate(paged, card.day, text);
+    card.kicker = text("todaysReading") + " · " + planDayDate(paged, card.day, text);
     card.subtitle = text("blockDay") + " " + std::to_string(card.day) + " · " + card.pages;
   } else {
     card.kicker = text("churchProgramme");
@@ -87,9 +71,9 @@ HomeProgrammeCard programmeCard(const AppState& state, const PlanDef& plan, cons
   card.todayLine = text("todayColon");
   card.doneText = text("blockDay") + " " + std::to_string(card.day) + " " + text("completeWord");
   if (card.day < plan.days) {
-    card.tomorrow = " · " + text("tomorrowColon") + " " + detail::homePagesLabel(paged, card.day + 1, text);
+    card.tomorrow = " · " + text("tomorrowColon") + " " + pagedDayPagesText(paged, card.day + 1, text);
   }
-  if (card.behind > 0) card.behindLabel = detail::homeBehindLabel(card.behind, text);
+  if (card.behind > 0) card.behindLabel = planBehindLabel(card.behind, text);
   card.run = firstRun(plan, card.day);
   card.reminderPrompt = card.joined && state.showReminderPrompt();
   card.promptBody = text("reminderPromptBody");
@@ -101,47 +85,6 @@ HomeProgrammeCard programmeCard(const AppState& state, const PlanDef& plan, cons
 
 }  // namespace
 
-namespace detail {
-
-std::string homePlanTitle(const PlanDef& plan, const TextLookup& text) {
-  if (plan.titleKey) return text(*plan.titleKey);
-  if (plan.title) return text::toU8(*plan.title);
-  return plan.id;
-}
-
-std::string homePagesLabel(const PagedPlan& paged, int day, const TextLookup& text) {
-  const int p = paged.firstPage + (day - 1) * paged.pagesPerDay;
-  return text("pages") + " " + std::to_string(p) + "\u2013" + std::to_string(p + paged.pagesPerDay - 1);
-}
-
-std::string homeBehindLabel(int n, const TextLookup& text) {
-  return std::to_string(n) + " " + text(n == 1 ? "dayBehind" : "daysBehind");
-}
-
-std::string homeDayDate(const PagedPlan& paged, int day, const TextLookup& text) {
-  const CivilDate date = civilFromDays(static_cast<std::int64_t>(paged.startDay) + day - 1);
-  const std::vector<std::string> days = splitCommas(text("daysShort"));
-  const std::vector<std::string> months = splitCommas(text("monthsShort"));
-  if (days.size() != 7 || months.size() != 12) {
-    return std::to_string(date.day) + "/" + std::to_string(date.month);
-  }
-  return days[static_cast<std::size_t>(weekdayOf(date) - 1)] + " " + std::to_string(date.day) + " " +
-         months[static_cast<std::size_t>(date.month - 1)];
-}
-
-std::string homeDayLabel(const AppState& state, const PlanDef& plan, int day, const TextLookup& text) {
-  if (plan.paged) return homePagesLabel(*plan.paged, day, text);
-  std::string out;
-  for (const ChapterRun& run : planDayFor(plan, day).runs) {
-    std::string label = runLabel(state, plan, run, text);
-    if (label.empty()) continue;
-    if (!out.empty()) out += " · ";
-    out += label;
-  }
-  return out;
-}
-
-}  // namespace detail
 
 HomeHeaderView homeHeader(const LocalDateTime& now, const TextLookup& text) {
   return {cvHomeDateLine(now, text), text(cvGreetingKey(now))};
@@ -250,12 +193,12 @@ HomeTodaysReading homeTodaysReading(const AppState& state, const LocalDateTime& 
     if (!def) continue;
     HomePlanCard card;
     card.plan = *def;
-    card.title = detail::homePlanTitle(*def, text);
+    card.title = planTitle(*def, text);
     card.day = planNextDay(*def, progress, epochDayOf(now));
     if (card.day) {
       card.run = firstRun(*def, *card.day);
       card.line = text("blockDay") + " " + std::to_string(*card.day) + " " + text("dayOf") + " " +
-                  std::to_string(def->days) + " · " + detail::homeDayLabel(state, *def, *card.day, text);
+                  std::to_string(def->days) + " · " + planDayLabel(*def, *card.day, planBookNamesOf(state), text);
     } else {
       card.line = text("planComplete");
     }
@@ -290,6 +233,28 @@ std::optional<double> cvResumeProgress(const AppState& state, std::string_view k
   const auto& verses = bible->chapter(*book, *chapter);
   if (verses.empty()) return std::nullopt;
   return std::clamp(static_cast<double>(*verse) / static_cast<double>(verses.size()), 0.0, 1.0);
+}
+
+std::vector<HomeRailCard> homeRail(const AppState& state, const TextLookup& text) {
+  constexpr std::size_t kMaxCards = 10;
+  std::vector<HomeRailCard> cards;
+  for (const ReadingEntry& e : state.readingHistory()) {
+    std::optional<SavedEntry> entry = resolveItem(state, e.key, text, e.verse);
+    if (!entry) continue;
+    HomeRailCard card;
+    card.kicker = entry->extra.value_or(cvResumeKicker(entry->detail));
+    card.progress = cvResumeProgress(state, e.key, e.verse);
+    card.entry = std::move(*entry);
+    cards.push_back(std::move(card));
+    if (cards.size() == kMaxCards) break;
+  }
+  return cards;
+}
+
+std::optional<std::string> homeQuarterDate(const AppState& state, const LocalDateTime& now) {
+  const SsQuarter* quarter = ssQuarterOn(state.repo(), "en", now.date);
+  if (quarter == nullptr || text::trim(quarter->humanDate()).empty()) return std::nullopt;
+  return text::toU8(quarter->humanDate());
 }
 
 HomeModule homeProgrammeTile(const AppState& state, const PlanDef& programme, const LocalDateTime& now,

@@ -15,6 +15,7 @@
 #include "models/plan.h"
 #include "platform/clock.h"
 #include "routes/screen_args.h"
+#include "screens/item_resolver.h"
 #include "theme.h"
 
 namespace cv {
@@ -120,6 +121,20 @@ HomeTodaysReading homeTodaysReading(const AppState& state, const LocalDateTime& 
 // verse over the chapter's verse count of the primary Bible when it is already loaded.
 std::optional<double> cvResumeProgress(const AppState& state, std::string_view key, std::optional<int> verse);
 
+// One card of the continue-reading rail: a history entry that still resolves, its kicker (the
+// entry's own, else the detail's first part) and the progress its bar shows.
+struct HomeRailCard {
+  SavedEntry entry;
+  std::string kicker;
+  std::optional<double> progress;
+};
+// The newest history entries that still resolve, at most 10, in history order; empty when none
+// does.
+std::vector<HomeRailCard> homeRail(const AppState& state, const TextLookup& text);
+
+// The "humanDate" of today's English Sabbath School quarter, when one is loaded.
+std::optional<std::string> homeQuarterDate(const AppState& state, const LocalDateTime& now);
+
 // One module of the grid.
 struct HomeModule {
   char32_t icon = 0;
@@ -140,15 +155,5 @@ HomeModulesView homeModules(const AppState& state, const LocalDateTime& now, con
 // The reading-plans module while the programme runs.
 HomeModule homeProgrammeTile(const AppState& state, const PlanDef& programme, const LocalDateTime& now,
                              const TextLookup& text);
-
-namespace detail {
-// Plan labels the cards use.
-std::string homePlanTitle(const PlanDef& plan, const TextLookup& text);
-std::string homePagesLabel(const PagedPlan& paged, int day, const TextLookup& text);
-std::string homeBehindLabel(int n, const TextLookup& text);
-// "Mon 5 Oct": the date of a programme day without its year.
-std::string homeDayDate(const PagedPlan& paged, int day, const TextLookup& text);
-std::string homeDayLabel(const AppState& state, const PlanDef& plan, int day, const TextLookup& text);
-}  // namespace detail
 
 }  // namespace cv

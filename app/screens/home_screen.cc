@@ -18,6 +18,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
+#include "widgets/picture_loader.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
 #include "text/reading_fonts_model.h"
@@ -229,20 +230,21 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   settings->set_name("homeSettings");
   _header.addAction(*_toggle);
   _header.addAction(*settings);
-  _header.set_margin_top(16);
-  cvBindPagePadding(_header, {20, 0, 20, 0});
+  // The page padding binding owns all four margins: the space above the header and around the
+  // week is given to it.
+  cvBindPagePadding(_header, {20, 16, 20, 0});
   _header.set_valign(Gtk::ALIGN_START);
   _topBox.set_valign(Gtk::ALIGN_START);
   _topBox.pack_start(_header, Gtk::PACK_SHRINK);
-  _weekSlot.set_margin_top(14);
-  _weekSlot.set_margin_bottom(14);
   _weekSlot.set_name("homeWeek");
-  cvBindPagePadding(_weekSlot, {20, 0, 20, 0});
+  cvBindPagePadding(_weekSlot, {20, 14, 20, 14});
   _topBox.pack_start(_weekSlot, Gtk::PACK_SHRINK);
   _topBackground.add(_topBox);
   _top.set_name("homeTopZone");
   _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _top.set_propagate_natural_height(true);
+  // The week strip's bars expand inside their slots; that must not make the zone take a share
+  // of the list's height (it would stand centred in it, with empty bands around).
+  _top.set_vexpand(false);
   _top.set_shadow_type(Gtk::SHADOW_NONE);
   _top.add(_topBackground);
   _page.pack_start(_top, Gtk::PACK_SHRINK);
@@ -311,16 +313,20 @@ void HomeScreen::_refresh() {
   _buildVerse();
   _buildDevotion();
   _buildToday();
+  _buildRail();
   _buildModules();
 }
 
 void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  // The top zone may take at most half the body; a changed cap is applied after this layout so
-  // that it never feeds back into the allocation being made.
-  const int half = std::max(1, allocation.get_height() / 2);
-  if (half != _bodyHeight) {
-    _bodyHeight = half;
-    _top.set_max_content_height(half);
+  // The top zone is as tall as its content at this width, at most half the body; taller content
+  // scrolls within it. The height is set before the page is laid out, so this layout already
+  // uses it; an unchanged height queues nothing, so no layout follows from it.
+  int min = 0, natural = 0;
+  _topBackground.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
+  const int height = std::clamp(natural, 1, std::max(1, allocation.get_height() / 2));
+  if (height != _topHeight) {
+    _topHeight = height;
+    _top.set_min_content_height(height);
   }
   CvHomeBackground::on_size_allocate(allocation);
   if (allocation.get_width() != _width) {
@@ -658,11 +664,106 @@ void HomeScreen::_buildToday() {
     card = &_planCard(*c);
   }
   if (card != nullptr) {
+    // On the card: the slot's margins belong to its page padding.
+    card->set_margin_bottom(20);
     card->show_all();
     _todaySlot.append(*card);
   }
-  if (!_todaySlot.empty()) _todaySlot.set_margin_bottom(20);
-  else _todaySlot.set_margin_bottom(0);
+}
+
+// ---- continue reading ----
+
+namespace {
+
+// The vertical wheel moves the rail sideways while it can move that way; at its ends the wheel
+// goes on to the list.
+bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
+  double dx = 0, dy = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_SMOOTH:
+      dx = event->delta_x;
+      dy = event->delta_y;
+      break;
+    case GDK_SCROLL_UP:
+      dy = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = 1;
+      break;
+    case GDK_SCROLL_LEFT:
+      dx = -1;
+      break;
+    case GDK_SCROLL_RIGHT:
+      dx = 1;
+      break;
+  }
+  const double delta = dx != 0 ? dx : dy;
+  if (delta == 0) return false;
+  Glib::RefPtr<Gtk::Adjustment> adj = rail.get_hadjustment();
+  const double max = adj->get_upper() - adj->get_page_size();
+  // The step GTK's own scrolled windows take for one wheel notch.
+  const double step = std::pow(std::max(1.0, adj->get_page_size()), 2.0 / 3.0);
+  const double to = std::clamp(adj->get_value() + delta * step, adj->get_lower(), std::max(adj->get_lower(), max));
+  if (std::abs(to - adj->get_value()) < 0.01) return false;
+  adj->set_value(to);
+  return true;
+}
+
+}  // namespace
+
+void HomeScreen::_buildRail() {
+  std::vector<HomeRailCard> cards = homeRail(_context.state, kText);
+  std::string sig = std::to_string(cvTextScaleOf(*this));
+  for (const HomeRailCard& c : cards) {
+    sig += "|" + c.entry.key + "\x1f" + c.entry.category + "\x1f" + c.kicker + "\x1f" + c.entry.title + "\x1f" +
+           (c.progress ? std::to_string(*c.progress) : "-");
+  }
+  if (sig == _railSig) return;
+  _railSig = sig;
+  _railSlot.clear();
+  _rail = nullptr;
+  if (cards.empty()) return;
+  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+  auto* history = Gtk::make_managed<CvIconButton>(57490, L::get("readingHistory"), CvIconFont::phosphorRegular, 18);
+  history->set_name("railHistory");
+  history->get_accessible()->set_name(L::get("readingHistory"));
+  history->set_relief(Gtk::RELIEF_NONE);
+  history->set_halign(Gtk::ALIGN_END);
+  history->icon().setColor(cvTokensOf(*this).accent);
+  history->signal_style_updated().connect([history] { history->icon().setColor(cvTokensOf(*history).accent); });
+  history->signal_clicked().connect([this] { _open("ReadingHistoryScreen", {}); });
+  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("pickUpAgain"), history, 0.5), Gtk::PACK_SHRINK);
+
+  auto* rail = Gtk::make_managed<Gtk::ScrolledWindow>();
+  rail->set_name("resumeRail");
+  rail->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+  rail->set_shadow_type(Gtk::SHADOW_NONE);
+  rail->add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  rail->signal_scroll_event().connect([rail](GdkEventScroll* event) { return scrollRailSideways(*rail, event); },
+                                      false);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+  row->set_halign(Gtk::ALIGN_START);
+  const int scale = std::max(1, get_scale_factor());
+  int i = 0;
+  for (HomeRailCard& c : cards) {
+    auto* card = Gtk::make_managed<CvResumeCard>(c.entry.category, c.kicker, c.entry.title, c.progress);
+    card->set_name("resumeCard" + std::to_string(i++));
+    const ScreenRoute route = c.entry.target;
+    card->signal_activated().connect([this, route] { _openEntry(_context, route); });
+    int min = 0, height = 0;
+    card->get_preferred_height(min, height);
+    loadPicture(_context, cvSectionTile(c.entry.category), CvResumeCard::kWidth * scale, height * scale)
+        .onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+          if (f.hasValue() && f.value()) card->setPicture(f.value());
+        });
+    row->pack_start(*card, Gtk::PACK_SHRINK);
+  }
+  rail->add(*row);
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(rail->get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  section.pack_start(*rail, Gtk::PACK_SHRINK);
+  section.show_all();
+  _railSlot.append(section);
+  _rail = rail;
 }
 
 // ---- modules ----
@@ -670,8 +771,7 @@ void HomeScreen::_buildToday() {
 void HomeScreen::_buildModules() {
   const double width = cvMediaOf(*this).width;
   const int columns = cvGridColumns(2, std::isfinite(width) ? width : 0, 300, 4);
-  std::optional<std::string> quarterDate;  // today's English quarter comes with the Sabbath School reader
-  const HomeModulesView view = homeModules(_context.state, _now(), kText, quarterDate);
+  const HomeModulesView view = homeModules(_context.state, _now(), kText, homeQuarterDate(_context.state, _now()));
   std::string sig = std::to_string(columns) + "|" + view.count;
   for (const HomeModule& m : view.modules) sig += "|" + m.labelKey + m.subtitle + m.badge.value_or("");
   if (sig == _modulesSig) return;

@@ -11,6 +11,7 @@
 #include "models/plan.h"
 #include "routes/screen_args.h"
 #include "routes/screen_context.h"
+#include "screens/entry_opener.h"
 #include "screens/home_model.h"
 #include "widgets/cv_home.h"
 #include "widgets/cv_row_box.h"
@@ -32,6 +33,8 @@ class HomeScreen : public CvHomeBackground {
 
   void setOpener(Opener opener) { _open = std::move(opener); }
   void setPlanRunOpener(PlanRunOpener opener) { _openRun = std::move(opener); }
+  // Opens a continue-reading card's route (tests record the routes).
+  void setEntryOpener(EntryOpener opener) { _openEntry = std::move(opener); }
 
   // Scrolls the list so today's reading stands 12 below its top, animated; nothing when the
   // list cannot scroll there.
@@ -42,6 +45,9 @@ class HomeScreen : public CvHomeBackground {
   Gtk::ScrolledWindow& list() { return _list; }
   CvHomeHeader& header() { return _header; }
   Gtk::Widget& todaySection() { return _todaySlot; }
+  Gtk::Widget& railSection() { return _railSlot; }
+  // The continue-reading rail; null while it does not show.
+  Gtk::ScrolledWindow* rail() { return _rail; }
   int moduleColumns() const { return _columns; }
 
  protected:
@@ -55,6 +61,7 @@ class HomeScreen : public CvHomeBackground {
   void _buildVerse();
   void _buildDevotion();
   void _buildToday();
+  void _buildRail();
   void _buildModules();
   Gtk::Widget& _programmeCard(const HomeProgrammeCard& card);
   Gtk::Widget& _planCard(const HomePlanCard& card);
@@ -65,6 +72,7 @@ class HomeScreen : public CvHomeBackground {
   ScreenContext _context;
   Opener _open;
   PlanRunOpener _openRun;
+  EntryOpener _openEntry = openEntryRoute;
   AppState::Subscription _sub;
   sigc::connection _themeChanged;
 
@@ -83,11 +91,12 @@ class HomeScreen : public CvHomeBackground {
   CvFadedRule _homeRule;
   CvRowBox _todaySlot;
   CvRowBox _railSlot;
+  Gtk::ScrolledWindow* _rail = nullptr;
   CvRowBox _modulesSlot;
 
-  std::string _weekSig, _verseSig, _devotionSig, _todaySig, _modulesSig;
+  std::string _weekSig, _verseSig, _devotionSig, _todaySig, _railSig, _modulesSig;
   int _columns = 0;
-  int _bodyHeight = -1;
+  int _topHeight = -1;
   int _width = -1;
   guint _tick = 0;
   gint64 _tickStart = 0;

@@ -22,6 +22,8 @@
 #include "support/app_state_harness.h"
 #include "support/fake_clock.h"
 #include "support/ui_support.h"
+#include "widgets/cv_home.h"
+#include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
@@ -338,6 +340,125 @@ TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
   }
 }
 
+// The header above the week with no band left over, at the text scales where the zone fits and
+// where it takes half the body and scrolls within it.
+TEST(HomeScreen, TopZoneIsItsContentsHeightUpToHalfTheBody) {
+  for (const auto& [scale, height] : {std::pair{1.0, 900}, std::pair{1.8, 360}}) {
+    HomeApp h({.height = height});
+    ASSERT_NE(h.screen(), nullptr);
+    h.state().setTextScale(scale);
+    h.settle();
+    HomeScreen& home = *h.screen();
+    Gtk::ScrolledWindow& top = home.topZone();
+    Gtk::Widget* week = h.find("homeWeek");
+    ASSERT_NE(week, nullptr);
+    const auto yIn = [&](Gtk::Widget& w) {
+      int x = 0, y = 0;
+      w.translate_coordinates(home, 0, 0, x, y);
+      return y;
+    };
+    // Laid out once the zone's height is its content's, or half the body.
+    const auto settled = [&] {
+      const int content = static_cast<int>(top.get_vadjustment()->get_upper());
+      return std::abs(top.get_allocated_height() - std::min(content, home.get_allocated_height() / 2)) <= 1;
+    };
+    EXPECT_TRUE(runUntil(settled)) << scale;
+    h.settle();
+    EXPECT_GE(yIn(*week), yIn(home.header()) + home.header().get_allocated_height() + 14) << scale;
+    EXPECT_EQ(yIn(top), 0) << scale;
+    const double content = top.get_vadjustment()->get_upper();
+    if (scale == 1.0) {
+      EXPECT_NEAR(top.get_allocated_height(), content, 1) << "no empty band below the week";
+      EXPECT_NEAR(yIn(*week) + week->get_allocated_height() + 14, top.get_allocated_height(), 1);
+    } else {
+      EXPECT_NEAR(top.get_allocated_height(), home.get_allocated_height() / 2, 1);
+      EXPECT_GT(content, top.get_allocated_height()) << "the header scrolls in its zone";
+      EXPECT_GE(home.list().get_allocated_height(), home.get_allocated_height() / 2 - 2) << "the list keeps the rest";
+    }
+  }
+}
+
+TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
+  HomeApp h;
+  ASSERT_NE(h.screen(), nullptr);
+  EXPECT_FALSE(h.shows("resumeRail")) << "an empty history shows no rail";
+  std::vector<ScreenRoute> routes;
+  h.screen()->setEntryOpener([&](ScreenContext&, const ScreenRoute& route) { routes.push_back(route); });
+  for (int chapter = 12; chapter >= 1; --chapter) h.state().recordRead("bible:43:" + std::to_string(chapter));
+  h.state().recordRead("bible:99:1");  // no such book: passed over
+  EXPECT_TRUE(runUntil([&] { return h.shows("resumeRail"); }));
+  h.settle();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(h.find("resumeCard" + std::to_string(i)) != nullptr) << i;
+  EXPECT_EQ(h.find("resumeCard10"), nullptr) << "at most 10 cards";
+
+  auto* first = h.find<CvResumeCard>("resumeCard0");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->category(), "bible");
+  first->activateRow();
+  ASSERT_EQ(routes.size(), 1u);
+  EXPECT_EQ(routes[0].screen, "BibleReaderScreen");
+  EXPECT_EQ(routes[0].args.text("book"), "43");
+  EXPECT_EQ(routes[0].args.text("chapter"), "1");
+  h.find<Gtk::Button>("railHistory")->clicked();
+  ASSERT_FALSE(h.opened.empty());
+  EXPECT_EQ(h.opened.back().first, "ReadingHistoryScreen");
+
+  // The wheel moves the rail sideways up to its end, then goes on to the list.
+  auto* rail = h.find<Gtk::ScrolledWindow>("resumeRail");
+  ASSERT_NE(rail, nullptr);
+  Glib::RefPtr<Gtk::Adjustment> adj = rail->get_hadjustment();
+  ASSERT_GT(adj->get_upper(), adj->get_page_size()) << "ten cards are wider than 560";
+  const auto wheel = [&](GdkScrollDirection direction) {
+    GdkEvent* ev = gdk_event_new(GDK_SCROLL);
+    ev->scroll.window = GDK_WINDOW(g_object_ref(rail->get_window()->gobj()));
+    ev->scroll.direction = direction;
+    ev->scroll.time = GDK_CURRENT_TIME;
+    ev->scroll.send_event = TRUE;
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    const bool taken = gtk_widget_event(GTK_WIDGET(rail->gobj()), ev) != 0;
+    gdk_event_free(ev);
+    return taken;
+  };
+  EXPECT_FALSE(wheel(GDK_SCROLL_UP)) << "at the start the wheel up goes on";
+  EXPECT_TRUE(wheel(GDK_SCROLL_DOWN));
+  EXPECT_GT(adj->get_value(), 0);
+  int notches = 0;
+  while (wheel(GDK_SCROLL_DOWN) && notches < 1000) ++notches;
+  EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
+}
+
+// Each code point the dashboard draws, in the font it draws it with, is in the vendored
+// Phosphor fonts: the table of every one the Home code names, and each icon a full dashboard shows.
+TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
+  test::FakeScheduler scheduler;
+  HomeApp h({.content = contentCopy(true, true), .scheduler = &scheduler});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().setPlanDaysUpTo("zi27-DA", 2);
+  h.state().recordRead("bible:43:3");
+  EXPECT_TRUE(runUntil([&] { return h.shows("reminderPrompt") && h.shows("resumeRail"); }));
+  const auto has = [&](char32_t cp, CvIconFont font) {
+    Glib::RefPtr<Pango::Context> context = h.screen()->get_pango_context();
+    Pango::FontDescription desc;
+    desc.set_family(cvIconFamily(font));
+    desc.set_size(16 * PANGO_SCALE);
+    Glib::RefPtr<Pango::Font> loaded = context->load_font(desc);
+    return loaded && pango_font_has_char(loaded->gobj(), static_cast<gunichar>(cp)) != 0;
+  };
+  const char32_t regular[] = {0xE0CE, 57490, 57572, 57574, 57578, 57658, 57970, 58160, 58176, 58376, 58482,
+                              58484,  58530, 58806, 58924, 59022, 59042, 59154, 59224, 59316};
+  for (char32_t cp : regular) EXPECT_TRUE(has(cp, CvIconFont::phosphorRegular)) << "U+" << std::hex << static_cast<unsigned>(cp);
+  for (char32_t cp : {char32_t{57578}, char32_t{57732}}) {
+    EXPECT_TRUE(has(cp, CvIconFont::phosphorFill)) << "fill U+" << std::hex << static_cast<unsigned>(cp);
+  }
+  std::vector<CvIcon*> icons;
+  test::collectAll(*h.screen(), icons);
+  EXPECT_GT(icons.size(), 10u);
+  for (CvIcon* icon : icons) {
+    ASSERT_NE(icon->font(), CvIconFont::material) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
+    EXPECT_TRUE(has(icon->glyph(), icon->font())) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
+  }
+}
+
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
   for (bool dark : {false, true}) {
     for (int width : {560, 1200}) {
@@ -353,6 +474,23 @@ TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
         test::saveScreenshot(h.window, name);
       }
     }
+  }
+  // The continue-reading rail, scrolled into view, light and dark.
+  for (bool dark : {false, true}) {
+    HomeApp h({.width = 560, .content = std::string(CV_BUNDLE_DIR) + "/data"});
+    ASSERT_NE(h.screen(), nullptr);
+    if (dark) h.state().setThemeMode(ThemeMode::dark);
+    for (const char* key : {"pelk:DA:2", "hymn:new:12", "bible:19:23", "lesson:1", "belief:1", "bible:43:3"}) {
+      h.state().recordRead(key, std::nullopt, std::string(key) == "bible:43:3" ? std::optional<int>(12) : std::nullopt);
+    }
+    EXPECT_TRUE(runUntil([&] { return h.shows("resumeRail"); }));
+    h.settle();
+    int x = 0, y = 0;
+    h.screen()->railSection().translate_coordinates(*h.screen()->list().get_child(), 0, 0, x, y);
+    h.screen()->list().get_vadjustment()->set_value(y - 40);
+    h.settle();
+    pumpFor(300);
+    test::saveScreenshot(h.window, dark ? "home-dark-560-rail" : "home-light-560-rail");
   }
   HomeApp big({.width = 560, .content = std::string(CV_BUNDLE_DIR) + "/data"});
   big.state().setTextScale(1.8);

@@ -13,6 +13,7 @@
 #include "screens/home_model.h"
 #include "support/app_state_harness.h"
 #include "support/plan_content.h"
+#include "widgets/cv_home_model.h"
 
 namespace cv {
 namespace {
@@ -229,6 +230,9 @@ TEST_F(HomeModel, ModulesCountTheContentAndThePlansTileFollowsTheProgramme) {
                                           std::to_string(repo.beliefsEn().size()));
   EXPECT_EQ(view.modules[4].subtitle, "English") << "no Shona quarters and no quarter today";
   EXPECT_EQ(homeModules(state, now(), kText, "Jan · Feb · Mar 2025").modules[4].subtitle, "Jan · Feb · Mar 2025");
+  // Today's English quarter, or the next, or else the last one past.
+  EXPECT_EQ(homeQuarterDate(state, now()), "January · February · March 2025");
+  EXPECT_EQ(homeQuarterDate(state, at({2025, 1, 2})), "January · February · March 2025");
   EXPECT_EQ(view.modules[7].subtitle, "No plan started yet");
   EXPECT_FALSE(view.modules[7].badge);
 
@@ -244,6 +248,59 @@ TEST_F(HomeModel, ModulesCountTheContentAndThePlansTileFollowsTheProgramme) {
   EXPECT_EQ(tile.subtitle, "");
   EXPECT_EQ(tile.badge, "VadAdoru27 · Day 5");
   EXPECT_EQ(tile.screen, "PlansScreen");
+}
+
+TEST_F(HomeModel, RailKeepsTheFirstTenEntriesThatStillResolveInHistoryOrder) {
+  AppState& state = startOn({2026, 3, 10});
+  EXPECT_TRUE(homeRail(state, kText).empty());
+  // Thirty entries, newest first; the 3rd and the 5th name content the repository lacks.
+  std::vector<std::string> newestFirst;
+  for (int i = 1; i <= 30; ++i) {
+    newestFirst.push_back(i == 3 ? "bible:99:1" : i == 5 ? "hymn:old:1" : "bible:1:" + std::to_string(i));
+  }
+  for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) state.recordRead(*it);
+  ASSERT_EQ(state.readingHistory().size(), 30u);
+  state.recordProgress("bible:1:2", 0.4);
+
+  const std::vector<HomeRailCard> rail = homeRail(state, kText);
+  std::vector<std::string> keys;
+  for (const HomeRailCard& c : rail) keys.push_back(c.entry.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"bible:1:1", "bible:1:2", "bible:1:4", "bible:1:6", "bible:1:7", "bible:1:8",
+                                            "bible:1:9", "bible:1:10", "bible:1:11", "bible:1:12"}));
+  ASSERT_EQ(rail.size(), 10u);
+  EXPECT_EQ(rail[0].kicker, rail[0].entry.extra.value_or("-")) << "the entry's own kicker first";
+  EXPECT_EQ(rail[0].entry.category, "bible");
+  EXPECT_EQ(rail[1].progress, 0.4);
+  EXPECT_FALSE(rail[0].progress) << "no stored fraction and no verse";
+
+  // A hymn has no kicker of its own: the detail's first part stands for it.
+  state.setHighlight("hymn:new:12", 0);
+  state.recordRead("hymn:new:12");
+  const std::vector<HomeRailCard> withHymn = homeRail(state, kText);
+  ASSERT_FALSE(withHymn.empty());
+  ASSERT_EQ(withHymn[0].entry.key, "hymn:new:12");
+  EXPECT_FALSE(withHymn[0].entry.extra);
+  EXPECT_EQ(withHymn[0].entry.detail, "SDA Hymnal · 1 highlighted");
+  EXPECT_EQ(withHymn[0].kicker, "SDA Hymnal");
+  EXPECT_EQ(withHymn.size(), 10u) << "the oldest card goes";
+}
+
+TEST(HomeDesign, KickerRailHeightAndTilePictures) {
+  struct Case {
+    std::string_view detail, kicker;
+  };
+  for (const Case& c : {Case{"Holy Bible · 2 bookmarked", "Holy Bible"}, Case{"SDA Hymnal", "SDA Hymnal"},
+                        Case{" · 3 highlighted", " · 3 highlighted"}, Case{"", ""}}) {
+    EXPECT_EQ(cvResumeKicker(c.detail), c.kicker) << c.detail;
+  }
+  EXPECT_DOUBLE_EQ(cvResumeRailHeight(1), 106);
+  EXPECT_NEAR(cvResumeRailHeight(1.3), 118.3, 1e-9);
+  for (const auto& [category, tile] : {std::pair{"bible", "tile-bible.png"}, std::pair{"hymns", "tile-hymn.png"},
+                                       std::pair{"pelkLibrary", "tile-lesson.png"}, std::pair{"lessons", "tile-doctrine.png"},
+                                       std::pair{"sabbathSchool", "tile-sabbath.png"},
+                                       std::pair{"churchPrograms", "tile-plan.png"}, std::pair{"", "tile-plan.png"}}) {
+    EXPECT_EQ(cvSectionTile(category), std::string("assets/tiles/") + tile) << category;
+  }
 }
 
 TEST(HomeHeader, ToggleGoesToTheOppositeOfTheBrightnessInForce) {

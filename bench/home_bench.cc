@@ -1,0 +1,182 @@
+// The Home dashboard on the real bundle with 30 reading-history entries, in a window under an X
+// server (run it with xvfb-run): a new dashboard to its first painted frame (the verse card's
+// fit included), one notification to the frame that shows it, and the frames of scrolling the
+// dashboard and the continue-reading rail (each frame's own work, before-paint to after-paint).
+#include <benchmark/benchmark.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app_state.h"
+#include "bench_window.h"
+#include "data/item_keys.h"
+#include "data/repository.h"
+#include "l10n.h"
+#include "root_shell_gtk.h"
+#include "screens/home_model.h"
+#include "screens/home_screen.h"
+#include "widgets/cv_navigator.h"
+
+namespace {
+
+using cv::bench::Clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The app on the bundle with 30 history entries of several kinds, and a hook on the frame clock
+// that keeps the last frame's work and CPU time.
+struct HomeWindow {
+  cv::bench::AppWindow w{560, 900};
+  bool ok = false;
+  int painted = 0;
+  Clock::time_point beforePaint, paintedAt;
+  double cpuBefore = 0;
+  double lastFrameWork = 0, lastFrameCpu = 0, cpuAtPaint = 0;
+
+  HomeWindow() {
+    if (!w.ok) return;
+    cv::AppState& state = w.app->state();
+    const cv::ContentRepository& repo = state.repo();
+    int n = 0;
+    for (const cv::Hymn& h : repo.hymns()) {
+      if (n >= 10) break;
+      state.recordRead("hymn:new:" + std::to_string(h.number())), ++n;
+    }
+    for (const cv::PelkBookRef& b : repo.pelkBooks()) {
+      for (int c = 1; c <= b.chapters() && n < 20; ++c, ++n) state.recordRead(cv::pelkKey(b.code(), c));
+    }
+    for (int c = 1; n < 30; ++c, ++n) state.recordRead(cv::bibleKey(19, c), std::nullopt, 3);
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(w.window.gobj()));
+    g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       auto* h = static_cast<HomeWindow*>(self);
+                       h->beforePaint = Clock::now();
+                       h->cpuBefore = cv::bench::threadCpuMs();
+                     }),
+                     this);
+    g_signal_connect_after(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                             auto* h = static_cast<HomeWindow*>(self);
+                             h->paintedAt = Clock::now();
+                             h->lastFrameWork = msSince(h->beforePaint);
+                             h->cpuAtPaint = cv::bench::threadCpuMs();
+                             h->lastFrameCpu = h->cpuAtPaint - h->cpuBefore;
+                             ++h->painted;
+                           }),
+                           this);
+    ok = cv::bench::pumpUntil([&] { return state.readingHistory().size() == 30; });
+    cv::bench::pumpUntilQuiet(w.window, 50);
+  }
+
+  cv::ScreenContext& context() { return w.app->shell()->tabContext(cv::RootShell::kHome); }
+  cv::HomeScreen* root() { return dynamic_cast<cv::HomeScreen*>(&w.nav(cv::RootShell::kHome).rootPage()); }
+  bool nextFrame() {
+    const int seen = painted;
+    return cv::bench::pumpUntil([&] { return painted > seen; });
+  }
+};
+
+HomeWindow& window() {
+  static HomeWindow* w = [] {
+    cv::bench::initGtk();
+    return new HomeWindow();
+  }();
+  return *w;
+}
+
+// A new dashboard pushed on the Home tab to the after-paint of its first frame.
+void BM_HomeReadyToFirstFrame(benchmark::State& state) {
+  HomeWindow& h = window();
+  if (!h.ok) return state.SkipWithError("the bundle did not start");
+  cv::CvNavigator& nav = h.w.nav(cv::RootShell::kHome);
+  double cpuTotal = 0;
+  std::size_t cards = 0;
+  for (auto _ : state) {
+    const int seen = h.painted;
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = cv::bench::threadCpuMs();
+    auto* screen = Gtk::make_managed<cv::HomeScreen>(h.context());
+    nav.push(*screen);
+    if (!cv::bench::pumpUntil([&] { return h.painted > seen && screen->get_mapped(); })) {
+      return state.SkipWithError("the dashboard did not paint");
+    }
+    state.SetIterationTime(std::chrono::duration<double>(h.paintedAt - start).count());
+    cpuTotal += h.cpuAtPaint - cpuStart;
+    if (Gtk::ScrolledWindow* rail = screen->rail()) {
+      if (auto* row = dynamic_cast<Gtk::Container*>(rail->get_child())) {
+        if (auto* inner = dynamic_cast<Gtk::Container*>(row->get_children().empty() ? nullptr : row->get_children()[0])) {
+          cards = inner->get_children().size();
+        }
+      }
+    }
+    state.PauseTiming();
+    nav.pop();
+    cv::bench::pumpUntilQuiet(h.w.window, 30);
+    state.ResumeTiming();
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpuTotal, benchmark::Counter::kAvgIterations);
+  state.counters["rail_built"] = static_cast<double>(cards);
+}
+BENCHMARK(BM_HomeReadyToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Today's devotion bookmarked or not, as from another screen: the notification to the frame
+// that shows the card updated.
+void BM_HomeNotifyToFrame(benchmark::State& state) {
+  HomeWindow& h = window();
+  if (!h.ok) return state.SkipWithError("the bundle did not start");
+  cv::AppState& app = h.w.app->state();
+  const std::optional<cv::HomeDevotionView> devotion =
+      cv::homeDevotion(app, [](std::string_view key) { return cv::L::get(key); });
+  if (!devotion) return state.SkipWithError("no devotion today");
+  for (auto _ : state) {
+    const int seen = h.painted;
+    const Clock::time_point start = Clock::now();
+    app.toggleBookmark(devotion->bookmarkKey);
+    if (!cv::bench::pumpUntil([&] { return h.painted > seen; })) return state.SkipWithError("no frame");
+    state.SetIterationTime(std::chrono::duration<double>(h.paintedAt - start).count());
+    state.PauseTiming();
+    cv::bench::pumpUntilQuiet(h.w.window, 20);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomeNotifyToFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Scrolling by 14 px a frame: the dashboard's list (arg 0) or the rail sideways (arg 1).
+void BM_HomeScrollFrame(benchmark::State& state) {
+  HomeWindow& h = window();
+  if (!h.ok) return state.SkipWithError("the bundle did not start");
+  cv::HomeScreen* home = h.root();
+  if (home == nullptr) return state.SkipWithError("no dashboard");
+  Glib::RefPtr<Gtk::Adjustment> adjustment = home->list().get_vadjustment();
+  if (state.range(0) == 1) {
+    Gtk::ScrolledWindow* rail = home->rail();
+    if (rail == nullptr) return state.SkipWithError("no rail");
+    // Bring the rail into view first.
+    int x = 0, y = 0;
+    rail->translate_coordinates(home->list(), 0, 0, x, y);
+    adjustment->set_value(std::min(adjustment->get_value() + y - 40, adjustment->get_upper() - adjustment->get_page_size()));
+    h.nextFrame();
+    adjustment = rail->get_hadjustment();
+  }
+  double frameMax = 0, frameSum = 0, cpuMax = 0, cpuSum = 0;
+  for (auto _ : state) {
+    const double max = adjustment->get_upper() - adjustment->get_page_size();
+    const double next = adjustment->get_value() + 14;
+    const Clock::time_point start = Clock::now();
+    adjustment->set_value(next > max ? 0 : next);
+    if (!h.nextFrame()) return state.SkipWithError("no frame");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    frameMax = std::max(frameMax, h.lastFrameWork);
+    frameSum += h.lastFrameWork;
+    cpuMax = std::max(cpuMax, h.lastFrameCpu);
+    cpuSum += h.lastFrameCpu;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = frameSum / n;
+  state.counters["frame_max_ms"] = frameMax;
+  state.counters["cpu_ms"] = cpuSum / n;
+  state.counters["cpu_max_ms"] = cpuMax;
+}
+BENCHMARK(BM_HomeScrollFrame)->ArgName("rail")->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(
+    benchmark::kMillisecond);
+
+}  // namespace
