@@ -33,6 +33,7 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/swipe_navigator.h"
 
 namespace {
 
@@ -310,12 +311,18 @@ void BM_HymnRowClickToPageFrame(benchmark::State& state) {
   b.configure(static_cast<int>(state.range(0)));
   cv::HymnalScreen* list = b.openList();
   int index = 0;
+  double cpuSum = 0, pushSum = 0;
+  int frames = 0;
+  Worst worst;
   for (auto _ : state) {
     auto* row = dynamic_cast<cv::CvActivatableRow*>(list->list().rowWidget(index));
     if (row == nullptr) return state.SkipWithError("the row is not built");
     const int number = list->shown()[static_cast<std::size_t>(index)]->number();
+    const int painted = b.meter.painted;
+    const double cpu = cv::bench::threadCpuMs();
     const Clock::time_point start = Clock::now();
     row->activateRow();
+    const double pushCpu = cv::bench::threadCpuMs() - cpu;
     if (!b.w->untilPainted([&] {
           auto* page = dynamic_cast<cv::HymnDetailScreen*>(&b.nav().topPage());
           return page != nullptr && page->get_mapped() && page->hymn().number() == number;
@@ -323,6 +330,10 @@ void BM_HymnRowClickToPageFrame(benchmark::State& state) {
       return state.SkipWithError("the page never showed");
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    cpuSum += cv::bench::threadCpuMs() - cpu;
+    pushSum += pushCpu;
+    frames += b.meter.painted - painted;
+    worst.add(b.meter);
     state.PauseTiming();
     b.nav().pop();
     cv::bench::pumpUntil([&] { return list->get_mapped(); });
@@ -330,6 +341,11 @@ void BM_HymnRowClickToPageFrame(benchmark::State& state) {
     index = (index + 1) % 5;
     state.ResumeTiming();
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpuSum / n;
+  state.counters["push_cpu_ms"] = pushSum / n;
+  state.counters["frames"] = frames / n;
+  worst.report(state);
 }
 BENCHMARK(BM_HymnRowClickToPageFrame)
     ->Arg(560)->Arg(1920)->ArgName("width")->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
@@ -342,6 +358,7 @@ void BM_HymnPageTurnToFrame(benchmark::State& state) {
   b.configure(static_cast<int>(state.range(0)));
   cv::HymnDetailScreen* first = b.openHymn(500);
   if (first == nullptr) return state.SkipWithError("the page never showed");
+  first->swiper().grab_focus();  // as a click in the page leaves it
   int number = 500, step = 0;
   for (auto _ : state) {
     const bool forward = (step++ / 20) % 2 == 0;

@@ -48,7 +48,7 @@ struct CardWindow {
       : home(test::makeTempDir("card-home")),
         dirs(home + "/Downloads", home + "/Documents", home) {
     CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    o.dataDirectory = CV_BUNDLE_DIR "/data";  // one literal: GCC 12 -O3 misreads the concatenation
     o.openPrefs = [path = home + "/prefs.sqlite3"] { return std::make_unique<PrefsStore>(path); };
     o.quit = [] {};
     o.userDirs = &dirs;
