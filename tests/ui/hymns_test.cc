@@ -425,6 +425,7 @@ TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
       HymnDetailScreen* page = t.waitTop<HymnDetailScreen>();
       ASSERT_NE(page, nullptr);
       auto adj = page->scroller().get_vadjustment();
+      ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size(); }));
       adj->set_value(adj->get_upper());
       test::saveScreenshot(t.w.window, "hymns_walk_page_end_" + tag);
       page->openEditor();
