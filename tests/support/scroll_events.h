@@ -5,13 +5,14 @@
 
 namespace cv::test {
 
-// A touchpad's horizontal scroll of `dx` over the middle of `widget`; `stop` marks the fingers
-// lifting.
-inline void sendHorizontalScroll(Gtk::Widget& widget, double dx, bool stop) {
+// A touchpad's smooth scroll of (`dx`, `dy`) scroll units over the middle of `widget`, delivered
+// to its window; `stop` marks the fingers lifting.
+inline void sendSmoothScroll(Gtk::Widget& widget, double dx, double dy, bool stop = false) {
   GdkEvent* ev = gdk_event_new(GDK_SCROLL);
   ev->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
   ev->scroll.direction = GDK_SCROLL_SMOOTH;
   ev->scroll.delta_x = dx;
+  ev->scroll.delta_y = dy;
   ev->scroll.is_stop = stop;
   ev->scroll.x = widget.get_allocated_width() / 2.0;
   ev->scroll.y = widget.get_allocated_height() / 2.0;
@@ -21,5 +22,8 @@ inline void sendHorizontalScroll(Gtk::Widget& widget, double dx, bool stop) {
   gtk_main_do_event(ev);
   gdk_event_free(ev);
 }
+
+// A horizontal one.
+inline void sendHorizontalScroll(Gtk::Widget& widget, double dx, bool stop) { sendSmoothScroll(widget, dx, 0, stop); }
 
 }  // namespace cv::test
