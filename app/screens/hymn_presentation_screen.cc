@@ -135,17 +135,12 @@ class Slide : public Gtk::Box {
 SlidePager::SlidePager() {
   set_has_window(true);
   set_name("slidePager");
-  _destroyHandler = g_signal_connect(gobj(), "destroy", G_CALLBACK(&SlidePager::onDestroy), this);
 }
 
 SlidePager::~SlidePager() {
-  if (gobj() != nullptr && g_signal_handler_is_connected(gobj(), _destroyHandler)) {
-    g_signal_handler_disconnect(gobj(), _destroyHandler);
-  }
+  _destroyHook.disconnect();
   _releaseChildren();
 }
-
-void SlidePager::onDestroy(GtkWidget*, gpointer self) { static_cast<SlidePager*>(self)->_releaseChildren(); }
 
 void SlidePager::_releaseChildren() {
   _stopTick();
@@ -282,20 +277,7 @@ void SlidePager::_place() {
 }
 
 void SlidePager::on_realize() {
-  set_realized(true);
-  const Gtk::Allocation a = get_allocation();
-  GdkWindowAttr attributes{};
-  attributes.x = a.get_x();
-  attributes.y = a.get_y();
-  attributes.width = a.get_width();
-  attributes.height = a.get_height();
-  attributes.window_type = GDK_WINDOW_CHILD;
-  attributes.wclass = GDK_INPUT_OUTPUT;
-  attributes.visual = gtk_widget_get_visual(GTK_WIDGET(gobj()));
-  attributes.event_mask = get_events() | Gdk::EXPOSURE_MASK;
-  _window = Gdk::Window::create(get_parent_window(), &attributes, GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL);
-  set_window(_window);
-  register_window(_window);
+  _window = cvRealizeOwnWindow(*this);
   for (std::unique_ptr<Gtk::Widget>& slide : _slides) slide->set_parent_window(_window);
 }
 

@@ -14,6 +14,7 @@
 #include "routes/screen_context.h"
 #include "screens/hymn_presentation_model.h"
 #include "widgets/cv_icon_button.h"
+#include "widgets/cv_own_window.h"
 
 namespace cv {
 
@@ -56,7 +57,6 @@ class SlidePager : public Gtk::Container {
 
  private:
   static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
-  static void onDestroy(GtkWidget* widget, gpointer self);
   void _stopTick();
   void _releaseChildren();
   void _place();
@@ -70,9 +70,10 @@ class SlidePager : public Gtk::Container {
   double _from = 0, _to = 0;
   gint64 _start = -1, _duration = 0;
   guint _tick = 0;
-  gulong _destroyHandler = 0;
   sigc::signal<void(int)> _pageChanged;
   sigc::signal<void(int)> _settled;
+  // At destroy from the C side the slides go while the pager is whole (see CvDestroyHook).
+  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 // Main thread only. Pushed on the outermost navigator, it covers the tab bar. While it is shown

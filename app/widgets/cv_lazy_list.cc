@@ -22,21 +22,12 @@ CvLazyList::CvLazyList()
   _valueChanged = _adjustment->signal_value_changed().connect([this] { queue_allocate(); });
   _scrollbar.set_parent(*this);
   _scrollbar.show();
-  // A list destroyed from the C side (its parent's teardown) lets its children go while it is
-  // still whole: unparenting them from the destructor, which then runs inside the list's
-  // finalization, would hand the dying list to their parent-set handlers.
-  _destroyHandler = g_signal_connect(gobj(), "destroy", G_CALLBACK(&CvLazyList::onDestroy), this);
 }
 
 CvLazyList::~CvLazyList() {
-  // Destroyed from the C side, the wrapper has let go of its instance by now.
-  if (gobj() != nullptr && g_signal_handler_is_connected(gobj(), _destroyHandler)) {
-    g_signal_handler_disconnect(gobj(), _destroyHandler);
-  }
+  _destroyHook.disconnect();
   releaseChildren();
 }
-
-void CvLazyList::onDestroy(GtkWidget*, gpointer self) { static_cast<CvLazyList*>(self)->releaseChildren(); }
 
 void CvLazyList::releaseChildren() {
   _valueChanged.disconnect();
@@ -444,22 +435,7 @@ void CvLazyList::on_size_allocate(Gtk::Allocation& allocation) {
 }
 
 void CvLazyList::on_realize() {
-  set_realized(true);
-  const Gtk::Allocation a = get_allocation();
-  GdkWindowAttr attributes{};
-  attributes.x = a.get_x();
-  attributes.y = a.get_y();
-  attributes.width = a.get_width();
-  attributes.height = a.get_height();
-  attributes.window_type = GDK_WINDOW_CHILD;
-  attributes.wclass = GDK_INPUT_OUTPUT;
-  attributes.visual = gtk_widget_get_visual(GTK_WIDGET(gobj()));
-  attributes.event_mask = get_events() | Gdk::EXPOSURE_MASK | Gdk::SCROLL_MASK |
-                          Gdk::SMOOTH_SCROLL_MASK;
-  _window = Gdk::Window::create(get_parent_window(), &attributes,
-                                GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL);
-  set_window(_window);
-  register_window(_window);
+  _window = cvRealizeOwnWindow(*this, Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
   for (Row& row : _rows) {
     if (row.widget) row.widget->set_parent_window(_window);
   }

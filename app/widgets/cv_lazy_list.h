@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "widgets/cv_own_window.h"
+
 namespace cv {
 
 // Main thread only. Row heights are measured when a row is built (height for the list's
@@ -114,7 +116,6 @@ class CvLazyList : public Gtk::Container {
   static bool isFar(double top, double height, double value, double page);
   // Unparents and drops every child: at the list's destroy signal, or in its destructor.
   void releaseChildren();
-  static void onDestroy(GtkWidget* widget, gpointer self);
   double measure(Gtk::Widget& widget) const;
   void relayout();
   void updateAdjustment();
@@ -138,7 +139,7 @@ class CvLazyList : public Gtk::Container {
   bool _inLayout = false;
   sigc::connection _valueChanged;
   sigc::connection _aheadIdle;  // builds the rows near the viewport and drops far ones
-  gulong _destroyHandler = 0;
+  CvDestroyHook _destroyHook{*this, [this] { releaseChildren(); }};
 };
 
 }  // namespace cv

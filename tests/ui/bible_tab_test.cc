@@ -22,6 +22,7 @@
 #include "screens/bible_verse_screen.h"
 #include "routes/screen_registry.h"
 #include "support/app_harness.h"
+#include "support/scroll_events.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
 #include "widgets/bible_version_chip.h"
@@ -97,29 +98,13 @@ bool inView(VerseGrid& grid, int cell) {
   return r.get_width() > 1 && r.get_y() >= 0 && r.get_y() + r.get_height() <= grid.get_allocated_height();
 }
 
-// A touchpad's smooth scroll of `dy` (in scroll units) over the middle of `widget`, delivered to
-// its window as GDK hands it over.
-void sendSmoothScroll(Gtk::Widget& widget, double dy) {
-  GdkEvent* ev = gdk_event_new(GDK_SCROLL);
-  ev->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-  ev->scroll.direction = GDK_SCROLL_SMOOTH;
-  ev->scroll.delta_y = dy;
-  ev->scroll.x = widget.get_allocated_width() / 2.0;
-  ev->scroll.y = widget.get_allocated_height() / 2.0;
-  ev->scroll.time = GDK_CURRENT_TIME;
-  ev->scroll.send_event = TRUE;
-  gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_main_do_event(ev);
-  gdk_event_free(ev);
-}
-
 // Scrolls `grid` by smooth scroll events until cell `cell` is in view; false if the scrolling
 // stopped before.
 bool smoothScrollTo(VerseGrid& grid, int cell) {
   const Glib::RefPtr<Gtk::Adjustment> adj = grid.get_vadjustment();
   for (int i = 0; i < 200 && !inView(grid, cell); ++i) {
     const double before = adj->get_value();
-    sendSmoothScroll(grid, 1);
+    test::sendSmoothScroll(grid, 0, 1);
     if (!runUntil([&] { return adj->get_value() != before; }, 3000)) return false;
   }
   return inView(grid, cell);

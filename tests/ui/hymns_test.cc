@@ -22,6 +22,7 @@
 #include "support/app_harness.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_immersive_mode.h"
+#include "support/scroll_events.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
 #include "widgets/cv_activatable_row.h"
@@ -29,6 +30,11 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/swipe_navigator.h"
+
+// Last: Xlib defines macros (None, Status, True) that other headers may use as names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace cv {
 namespace {
@@ -398,6 +404,46 @@ TEST(HymnsTab, ScreenshotsOfTheHubAndListsInDark) {
   test::saveScreenshot(t.w.window, "hymns_cis_list_dark");
 }
 
+// The hymn screens on the bundle at both widths, light and dark, each list and page scrolled to
+// its end: what a user walks through, for the eye.
+TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
+  for (const int width : {560, 1200}) {
+    for (const bool dark : {false, true}) {
+      HymnsTab t(bundleData(), width, 900);
+      t.w.app->theme().overrideDesktopDark(dark);
+      const std::string tag = std::to_string(width) + (dark ? "_dark" : "_light");
+      ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
+      test::saveScreenshot(t.w.window, "hymns_walk_hub_" + tag);
+      t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+      HymnalScreen* list = t.waitTop<HymnalScreen>();
+      ASSERT_NE(list, nullptr);
+      const int last = static_cast<int>(list->shown().size()) - 1;
+      list->list().scrollToRow(last);
+      ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(last) && list->list().rowWidget(last)->get_mapped(); }));
+      test::saveScreenshot(t.w.window, "hymns_walk_list_end_" + tag);
+      list->openRow(last);
+      HymnDetailScreen* page = t.waitTop<HymnDetailScreen>();
+      ASSERT_NE(page, nullptr);
+      auto adj = page->scroller().get_vadjustment();
+      ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size(); }));
+      adj->set_value(adj->get_upper());
+      test::saveScreenshot(t.w.window, "hymns_walk_page_end_" + tag);
+      page->openEditor();
+      ASSERT_NE(t.waitTop<HymnEditScreen>(), nullptr);
+      test::saveScreenshot(t.w.window, "hymns_walk_editor_" + tag);
+      t.nav().pop();
+      ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+      t.nav().push(*Gtk::make_managed<CisHymnalScreen>(t.context));
+      CisHymnalScreen* cis = t.waitTop<CisHymnalScreen>();
+      ASSERT_NE(cis, nullptr);
+      const int cisLast = static_cast<int>(cis->shown().size()) - 1;
+      cis->list().scrollToRow(cisLast);
+      ASSERT_TRUE(runUntil([&] { return cis->list().isBuilt(cisLast) && cis->list().rowWidget(cisLast)->get_mapped(); }));
+      test::saveScreenshot(t.w.window, "hymns_walk_cis_end_" + tag);
+    }
+  }
+}
+
 // The presentation of a hymn page, started from its page with full screen through `immersive`.
 struct Presenting {
   Presenting(const std::string& hymnal, int number, ImmersiveMode* immersive, int width = 560, int height = 900)
@@ -525,43 +571,26 @@ TEST(HymnPresentationPointer, ZoneClicksAndADragTurnSlides) {
   EXPECT_EQ(s->counter().get_text(), "2 / 6");
 }
 
-// A touchpad's horizontal scroll over the slides, as GDK hands it over; `stop` marks the
-// fingers lifting.
-void sendHorizontalScroll(Gtk::Widget& widget, double dx, bool stop) {
-  GdkEvent* ev = gdk_event_new(GDK_SCROLL);
-  ev->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
-  ev->scroll.direction = GDK_SCROLL_SMOOTH;
-  ev->scroll.delta_x = dx;
-  ev->scroll.is_stop = stop;
-  ev->scroll.x = widget.get_allocated_width() / 2.0;
-  ev->scroll.y = widget.get_allocated_height() / 2.0;
-  ev->scroll.time = GDK_CURRENT_TIME;
-  ev->scroll.send_event = TRUE;
-  gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_main_do_event(ev);
-  gdk_event_free(ev);
-}
-
 TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
   FakeImmersiveMode immersive;
   Presenting p("new", 120, &immersive, 1000, 700);
   HymnPresentationScreen* s = p.screen;
   ASSERT_NE(s, nullptr);
   // 600 px of a 1000 px wide screen: past halfway, so it settles on the next slide.
-  for (int i = 0; i < 6; ++i) sendHorizontalScroll(*s, 5, false);
+  for (int i = 0; i < 6; ++i) test::sendHorizontalScroll(*s, 5, false);
   EXPECT_NEAR(s->pager()->position(), 0.6, 1e-9);
-  sendHorizontalScroll(*s, 0, true);
+  test::sendHorizontalScroll(*s, 0, true);
   EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
   EXPECT_EQ(s->index(), 1);
   // 200 px back and a pause: it settles where it was.
-  for (int i = 0; i < 2; ++i) sendHorizontalScroll(*s, -5, false);
+  for (int i = 0; i < 2; ++i) test::sendHorizontalScroll(*s, -5, false);
   EXPECT_NEAR(s->pager()->position(), 0.8, 1e-9);
   EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
   EXPECT_EQ(s->index(), 1);
   // Beyond the ends it stops.
-  for (int i = 0; i < 6; ++i) sendHorizontalScroll(*s, -10, false);
+  for (int i = 0; i < 6; ++i) test::sendHorizontalScroll(*s, -10, false);
   EXPECT_EQ(s->pager()->position(), 0);
-  sendHorizontalScroll(*s, 0, true);
+  test::sendHorizontalScroll(*s, 0, true);
   EXPECT_TRUE(runUntil([&] { return !s->pager()->settling() && s->index() == 0; }));
 }
 
@@ -625,15 +654,46 @@ TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
   EXPECT_EQ(s->index(), 0);
 }
 
+// Whether a window manager has taken the display: the root window's _NET_SUPPORTING_WM_CHECK
+// names a window that names itself. Read from the server each time (GDK caches its answer), and
+// a stale name left by an earlier window manager on the same server does not count.
+bool windowManagerRunning() {
+  GdkDisplay* gdk = gdk_display_get_default();
+  Display* d = gdk_x11_display_get_xdisplay(gdk);
+  const Atom atom = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  auto checkOf = [&](Window w) {
+    Window out = 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(gdk);
+    if (XGetWindowProperty(d, w, atom, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+      if (type == XA_WINDOW && format == 32 && count == 1) out = *reinterpret_cast<Window*>(data);
+      XFree(data);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk);
+    return out;
+  };
+  const Window check = checkOf(DefaultRootWindow(d));
+  return check != 0 && checkOf(check) == check;
+}
+
 // Under a real window manager the window goes full screen and comes back to its size. It runs
 // alone (with the pointer cases): a window manager on the display takes every window there.
+// The window maps once openbox has taken the display, so it is never one openbox finds while
+// starting.
 TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
   if (!Glib::find_program_in_path("openbox").size()) GTEST_SKIP() << "openbox is not installed";
   test::ChildProcess wm;
   ASSERT_TRUE(wm.start({Glib::find_program_in_path("openbox"), "--sm-disable"}));
+  ASSERT_TRUE(runUntil([&] { return windowManagerRunning() || wm.exited(); }));
+  if (!windowManagerRunning()) GTEST_SKIP() << "openbox did not start: " << wm.stderrText();
   HymnsTab t({}, 560, 700);
-  // The window manager has taken the window once it frames it (its frame extents are set). A
-  // window manager that never frames it here leaves nothing to check.
+  // The window manager has taken the window once it frames it (the frame is larger). Started
+  // through ctest, openbox sometimes runs (it holds the display) yet never frames the window;
+  // started directly it always does. Nothing here can be checked then.
   if (!runUntil([&] {
     GdkWindow* w = t.w.window.get_window() ? t.w.window.get_window()->gobj() : nullptr;
     if (w == nullptr) return false;
@@ -641,7 +701,7 @@ TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
     gdk_window_get_frame_extents(w, &frame);
     return frame.width > t.w.window.get_allocated_width() || frame.height > t.w.window.get_allocated_height();
   })) {
-    GTEST_SKIP() << "openbox did not frame the window";
+    GTEST_SKIP() << "openbox holds the display but did not frame the window";
   }
   HymnPresentationScreen::setSettleMs(0);
   HymnDetailScreen* page = t.openHymn("new", 12);
