@@ -48,7 +48,7 @@ struct CardWindow {
       : home(test::makeTempDir("card-home")),
         dirs(home + "/Downloads", home + "/Documents", home) {
     CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
+    o.dataDirectory = (std::filesystem::path(CV_BUNDLE_DIR) / "data").string();
     o.openPrefs = [path = home + "/prefs.sqlite3"] { return std::make_unique<PrefsStore>(path); };
     o.quit = [] {};
     o.userDirs = &dirs;
