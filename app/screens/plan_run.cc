@@ -7,8 +7,8 @@
 #include "l10n.h"
 #include "routes/screen_registry.h"
 #include "screens/plan_run_model.h"
+#include "screens/plan_views.h"
 #include "widgets/cv_navigator.h"
-#include "widgets/cv_toast_host.h"
 
 namespace cv {
 
@@ -25,8 +25,7 @@ void startPelkBookPlan(ScreenContext& context, const PelkBookRef& book) {
   const std::optional<PlanDef> plan = pelkPlanFor(book);
   if (!plan) return;
   if (!context.state.startPlan(*plan)) {
-    context.toasts.hideCurrent();
-    context.toasts.show(L::get("plansFull"));
+    showPlansFull(context);
     return;
   }
   openScreen("PlanDetailScreen", context, {{"plan", plan->id}});

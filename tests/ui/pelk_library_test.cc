@@ -220,6 +220,80 @@ TEST(PelkLibrary, TheReaderStopsAtBothEnds) {
   EXPECT_TRUE(w.state().readingHistory().empty());
 }
 
+// A note added on a paragraph's selected word shows its icon there, and is there again when the
+// chapter is left and opened anew.
+TEST(PelkLibrary, ANoteOnAParagraphShowsAndSurvivesReopening) {
+  Bundle w(560);
+  ScreenContext& home = w.home();
+  CvNavigator& nav = home.navigator;
+  const std::string key = pelkKey("DA", 3);
+  const auto notesHere = [&] {
+    std::vector<std::string> keys;
+    w.state().forEachNoteUnder(key + ":", [&](const std::string& k, const RichNote&) { keys.push_back(k); });
+    return keys;
+  };
+  const auto open = [&] {
+    openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", "3"}});
+    PelkChapterScreen* reader = w.top<PelkChapterScreen>(nav);
+    if (reader != nullptr)
+      runUntil([&] { return reader->host() != nullptr && reader->host()->unitView(1) != nullptr; });
+    return reader;
+  };
+  PelkChapterScreen* reader = open();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_NE(reader->host(), nullptr);
+  PassageHostPage& host = *reader->host();
+  ASSERT_NE(host.unitView(1), nullptr);
+  ASSERT_TRUE(host.unitView(1)->noteButtons().empty());
+
+  // Select a word, then the bar's note: the editor opens over the reader.
+  holdWord(*host.unitView(1), 3);
+  ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
+  host.bar().wordBar().noteButton().clicked();
+  Gtk::TextView* field = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    return w.root().hasModal() && (field = named<Gtk::TextView>(*w.root().topModal(), "noteField")) != nullptr;
+  }));
+  field->get_buffer()->insert_interactive_at_cursor("The Sabbath rest", true);
+  auto* save = named<Gtk::Button>(*w.root().topModal(), "noteSave");
+  ASSERT_NE(save, nullptr);
+  save->clicked();
+  ASSERT_TRUE(runUntil([&] { return !w.root().hasModal(); }));
+
+  // Stored under the chapter's key, on the paragraph, and its icon shows there.
+  const std::vector<std::string> stored = notesHere();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].rfind(key + ":0.", 0), 0u) << stored[0];  // the first paragraph
+  ASSERT_NE(w.state().richNote(stored[0]), nullptr);
+  EXPECT_EQ(w.state().richNote(stored[0])->plainText(), u"The Sabbath rest");
+  ASSERT_TRUE(runUntil([&] { return host.unitView(1)->noteButtons().size() == 1; }));
+  for (int unit : {0, 2}) {
+    if (host.unitView(unit) != nullptr) {
+      EXPECT_TRUE(host.unitView(unit)->noteButtons().empty()) << unit;
+    }
+  }
+
+  // Left and opened again: the note is still on that paragraph, and its icon opens it.
+  host.bar().wordBar().closeButton().clicked();
+  nav.popToRoot();
+  ASSERT_TRUE(runUntil([&] { return nav.pageCount() == 1; }));
+  PelkChapterScreen* again = open();
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->host(), nullptr);
+  ASSERT_NE(again->host()->unitView(1), nullptr);
+  ASSERT_TRUE(runUntil([&] { return again->host()->unitView(1)->noteButtons().size() == 1; }));
+  EXPECT_EQ(notesHere(), stored);
+  again->host()->unitView(1)->noteButtons()[0]->clicked();
+  ASSERT_TRUE(runUntil([&] {
+    return w.root().hasModal() && (field = named<Gtk::TextView>(*w.root().topModal(), "noteField")) != nullptr;
+  }));
+  EXPECT_EQ(field->get_buffer()->get_text(), "The Sabbath rest");
+  auto* cancel = named<Gtk::Button>(*w.root().topModal(), "noteCancel");
+  ASSERT_NE(cancel, nullptr);
+  cancel->clicked();
+  ASSERT_TRUE(runUntil([&] { return !w.root().hasModal(); }));
+}
+
 TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   Bundle w(560);
   ContentRepository& repo = w.state().repo();
@@ -350,10 +424,12 @@ TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
 }
 
 TEST(PelkLibraryScreenshots, EveryScreen) {
+  for (const double scale : {1.0, 1.8}) {
   for (int width : {560, 1200}) {
     for (bool dark : {false, true}) {
-      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
-      Bundle w(width, dark, width == 1200 && dark ? 1.8 : 1);
+      const std::string suffix =
+          std::to_string(width) + (dark ? "_dark" : "_light") + (scale != 1 ? "_scale180" : "");
+      Bundle w(width, dark, scale);
       ScreenContext& home = w.home();
       CvNavigator& nav = home.navigator;
       openScreen("PelkLibraryScreen", home);
@@ -375,6 +451,7 @@ TEST(PelkLibraryScreenshots, EveryScreen) {
       ASSERT_TRUE(runUntil([&] { return !search->search().hits().empty(); }));
       test::saveScreenshot(w.window, "pelk_search_" + suffix, 300);
     }
+  }
   }
 }
 

@@ -352,12 +352,23 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       test::saveScreenshot(w.window, "plan_detail_programme_" + suffix, 300);
     }
   }
-  PlansWindow big(CivilDate{2026, 10, 3});
-  big.state().setTextScale(1.8);
-  big.open<PlansScreen>("PlansScreen");
-  test::saveScreenshot(big.window, "plans_top_560_scale180", 300);
-  big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
-  test::saveScreenshot(big.window, "plan_detail_bible_year_560_scale180", 300);
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light") + "_scale180";
+      PlansWindow big(CivilDate{2026, 10, 3}, width, dark);
+      big.state().setTextScale(1.8);
+      big.state().setPlanDay("zi27-DA", 1, true);
+      ASSERT_TRUE(big.state().startPlan(*biblePlanFor(kBiblePlans.front(), big.state().repo().bibleBooks())));
+      auto& plans = big.open<PlansScreen>("PlansScreen");
+      test::saveScreenshot(big.window, "plans_top_" + suffix, 300);
+      plans.list().vadjustment()->set_value(plans.list().vadjustment()->get_upper());
+      test::saveScreenshot(big.window, "plans_end_" + suffix, 300);
+      big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
+      test::saveScreenshot(big.window, "plan_detail_bible_year_" + suffix, 300);
+      big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
+      test::saveScreenshot(big.window, "plan_detail_programme_" + suffix, 300);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,277 @@
+// The library's reader and search on the bundled sample library, in a window under an X server
+// (run it with xvfb-run). The longest chapter of "DA" (the book cached) from a tap on its row on
+// the book's page to the reader's first painted frame, with that frame's layout and paint;
+// scrolling through that chapter frame by frame (the worst frame); a whole-book search's longest
+// main-loop turn; and the resident memory with two Bibles, Strong's, the lexicon and two books.
+#include <benchmark/benchmark.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#include "app_state.h"
+#include "bench_status.h"
+#include "bench_window.h"
+#include "data/pelk_library.h"
+#include "data/repository.h"
+#include "platform/text.h"
+#include "root_shell_gtk.h"
+#include "routes/screen_registry.h"
+#include "screens/pelk_book_screen.h"
+#include "screens/pelk_book_search_screen.h"
+#include "screens/pelk_chapter_screen.h"
+#include "widgets/cv_activatable_row.h"
+#include "widgets/cv_lazy_list.h"
+#include "widgets/passage_host_page.h"
+
+namespace {
+
+using cv::bench::Clock;
+using cv::bench::pumpUntil;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The window's frames: each one's work from before-paint to after-paint, in ms.
+struct FrameWork {
+  GdkFrameClock* clock;
+  Clock::time_point began;
+  double last = 0;
+  int painted = 0;
+  gulong before = 0, after = 0;
+
+  explicit FrameWork(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
+    before = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                                static_cast<FrameWork*>(self)->began = Clock::now();
+                              }),
+                              this);
+    after = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                               auto* f = static_cast<FrameWork*>(self);
+                               f->last = msSince(f->began);
+                               ++f->painted;
+                             }),
+                             this);
+  }
+  ~FrameWork() {
+    g_signal_handler_disconnect(clock, before);
+    g_signal_handler_disconnect(clock, after);
+  }
+};
+
+// The app with "DA" loaded into the library's cache, and the number of its longest chapter
+// (the most text).
+struct Library {
+  cv::bench::AppWindow w;
+  std::shared_ptr<const cv::PelkBook> book;
+  int longest = 0;
+  std::size_t units = 0;
+
+  explicit Library(int width) : w(width) {
+    if (!w.ok) return;
+    auto loading = w.app->state().repo().pelkLibrary().book("DA");
+    if (!pumpUntil([&] { return loading.isReady(); }) || !loading.hasValue() || !loading.value()) return;
+    book = loading.value();
+    std::size_t most = 0;
+    for (std::size_t c = 0; c < book->chapters().size(); ++c) {
+      std::size_t length = 0;
+      for (const std::u16string& p : book->chapters()[c].paragraphs()) length += p.size();
+      if (length > most) most = length, longest = static_cast<int>(c) + 1, units = book->chapters()[c].paragraphs().size();
+    }
+  }
+  bool ok() const { return book != nullptr && longest > 0; }
+  cv::ScreenContext& home() { return w.app->shell()->tabContext(cv::RootShell::kHome); }
+  cv::PelkChapterScreen* reader() { return dynamic_cast<cv::PelkChapterScreen*>(&home().navigator.topPage()); }
+  // Whether the reader on top has painted its first paragraph.
+  bool readerShown() {
+    cv::PelkChapterScreen* r = reader();
+    return r != nullptr && r->get_mapped() && r->host() != nullptr && r->host()->unitView(1) != nullptr &&
+           r->host()->unitView(1)->get_mapped();
+  }
+};
+
+// A tap on the longest chapter's row of the book's page to the first painted frame that shows
+// the reader's text; "frame_ms" is that frame's work (the chapter laid out and painted).
+void BM_LongestChapterRowToFirstFrame(benchmark::State& state) {
+  cv::bench::initGtk();
+  Library lib(static_cast<int>(state.range(0)));
+  if (!lib.ok()) return state.SkipWithError("the bundle or \"DA\" did not load");
+  auto* page = dynamic_cast<cv::PelkBookScreen*>(cv::openScreen("PelkBookScreen", lib.home(), {{"code", "DA"}}));
+  if (page == nullptr || !pumpUntil([&] { return page->book() != nullptr && page->get_mapped(); }))
+    return state.SkipWithError("the book's page did not open");
+  const auto& rows = page->rows();
+  const auto at = std::find_if(rows.begin(), rows.end(), [&](const cv::PelkChapterRow& r) { return r.number == lib.longest; });
+  if (at == rows.end()) return state.SkipWithError("the chapter has no row");
+  const int index = static_cast<int>(at - rows.begin());
+  FrameWork frames(lib.w.window);
+  double frameMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page->list().scrollToRow(index);
+    pumpUntil([&] { return page->list().isBuilt(index); });
+    cv::bench::pumpUntilQuiet(lib.w.window, 30);
+    auto* row = dynamic_cast<cv::CvActivatableRow*>(page->list().rowWidget(index));
+    if (row == nullptr) return state.SkipWithError("the chapter's row was not built");
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    row->activateRow();
+    if (!lib.w.untilPainted([&] { return lib.readerShown(); })) return state.SkipWithError("the reader never showed");
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    frameMs = std::max(frameMs, frames.last);
+    state.PauseTiming();
+    lib.home().navigator.pop();
+    cv::bench::pumpUntilQuiet(lib.w.window, 30);
+    state.ResumeTiming();
+  }
+  state.counters["frame_ms_worst"] = frameMs;
+  state.counters["chapter"] = lib.longest;
+  state.counters["paragraphs"] = static_cast<double>(lib.units);
+}
+BENCHMARK(BM_LongestChapterRowToFirstFrame)->Arg(560)->Arg(1200)->ArgName("width")->UseManualTime()
+    ->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The longest chapter scrolled from its top to its end at `step` px a frame (a fast fling), one
+// pass an iteration; the iteration's time is its worst frame.
+void BM_LongestChapterScrollWorstFrame(benchmark::State& state) {
+  cv::bench::initGtk();
+  Library lib(560);
+  if (!lib.ok()) return state.SkipWithError("the bundle or \"DA\" did not load");
+  cv::openScreen("PelkChapterScreen", lib.home(), {{"code", "DA"}, {"chapter", std::to_string(lib.longest)}});
+  if (!pumpUntil([&] { return lib.readerShown(); })) return state.SkipWithError("the reader did not open");
+  cv::bench::pumpUntilQuiet(lib.w.window, 50);
+  cv::PassageHostPage& host = *lib.reader()->host();
+  const Glib::RefPtr<Gtk::Adjustment> adj = host.adjustment();
+  const double step = static_cast<double>(state.range(0));
+  FrameWork frames(lib.w.window);
+  double worstAll = 0, sum = 0;
+  int count = 0;
+  for (auto _ : state) {
+    double worst = 0;
+    bool atEnd = false;
+    while (!atEnd) {
+      const int seen = frames.painted;
+      const double target = std::min(adj->get_value() + step, adj->get_upper() - adj->get_page_size());
+      atEnd = target <= adj->get_value();
+      adj->set_value(target);
+      if (!pumpUntil([&] { return frames.painted > seen; }, 5000)) break;
+      worst = std::max(worst, frames.last);
+      sum += frames.last;
+      ++count;
+    }
+    state.SetIterationTime(worst / 1000.0);
+    worstAll = std::max(worstAll, worst);
+    state.PauseTiming();
+    adj->set_value(0);
+    cv::bench::pumpUntilQuiet(lib.w.window, 30);
+    state.ResumeTiming();
+  }
+  state.counters["worst_ms"] = worstAll;
+  state.counters["mean_ms"] = count > 0 ? sum / count : 0;
+  state.counters["frames"] = count;
+}
+BENCHMARK(BM_LongestChapterScrollWorstFrame)->Arg(60)->Arg(200)->ArgName("step")->UseManualTime()
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A submitted query searched through the whole of "DA" on the search screen, to the painted
+// frame with its results. The iteration's time is the longest main-loop turn in that span (what
+// holds back a frame); "busy_ms" adds up every turn.
+void BM_WholeBookSearchMainLoop(benchmark::State& state) {
+  cv::bench::initGtk();
+  Library lib(560);
+  if (!lib.ok()) return state.SkipWithError("the bundle or \"DA\" did not load");
+  auto* screen =
+      dynamic_cast<cv::PelkBookSearchScreen*>(cv::openScreen("PelkBookSearchScreen", lib.home(), {{"code", "DA"}}));
+  if (screen == nullptr || !pumpUntil([&] { return screen->get_mapped(); }))
+    return state.SkipWithError("the search did not open");
+  const std::string query = state.range(0) == 0 ? "grace" : "the";
+  const std::u16string wanted = cv::text::toU16(query);
+  FrameWork frames(lib.w.window);
+  double longestAll = 0, busy = 0;
+  int turns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen->field().set_text("");
+    cv::bench::pumpUntilQuiet(lib.w.window, 30);
+    screen->field().set_text(query);
+    state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
+    screen->field().activate();
+    double longest = msSince(start);
+    busy += longest;
+    int seen = -1;
+    bool shown = false;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < giveUp) {
+      const bool done = !screen->search().searching() && screen->search().shownQuery() == wanted;
+      if (done && seen < 0) seen = frames.painted;
+      if (done && frames.painted > seen) {
+        shown = true;
+        break;
+      }
+      const Clock::time_point turn = Clock::now();
+      if (!g_main_context_iteration(nullptr, FALSE)) {
+        g_usleep(200);
+        continue;
+      }
+      const double ms = msSince(turn);
+      longest = std::max(longest, ms);
+      busy += ms;
+      ++turns;
+    }
+    if (!shown) return state.SkipWithError("the results never showed");
+    state.SetIterationTime(longest / 1000.0);
+    longestAll = std::max(longestAll, longest);
+  }
+  state.counters["longest_turn_ms"] = longestAll;
+  state.counters["busy_ms_per_search"] = busy / static_cast<double>(state.iterations());
+  state.counters["turns"] = turns / static_cast<double>(state.iterations());
+  state.counters["hits"] = static_cast<double>(screen->search().hits().size());
+  state.counters["total"] = screen->search().total();
+}
+BENCHMARK(BM_WholeBookSearchMainLoop)->Arg(0)->Arg(1)->ArgName("the")->UseManualTime()->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// Resident memory with the KJV, the WEB, the Strong's index, the lexicon and the library's two
+// largest books loaded, then with the reader open on the longest chapter of "DA".
+void BM_ResidentWithBiblesStrongsAndTwoBooks(benchmark::State& state) {
+  cv::bench::initGtk();
+  Library lib(560);
+  if (!lib.ok()) return state.SkipWithError("the bundle or \"DA\" did not load");
+  cv::ContentRepository& repo = lib.w.app->state().repo();
+  std::vector<cv::PelkBookRef> books = repo.pelkBooks();
+  std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return a.words() > b.words(); });
+  if (books.size() < 2) return state.SkipWithError("fewer than two books");
+  auto web = repo.ensureBible("web");
+  auto strongs = repo.strongs();
+  auto lexicon = repo.strongsLexicon();
+  auto first = repo.pelkLibrary().book(books[0].code());
+  auto second = repo.pelkLibrary().book(books[1].code());
+  if (!pumpUntil([&] {
+        return web.isReady() && strongs.isReady() && lexicon.isReady() && first.isReady() && second.isReady();
+      }) ||
+      !web.hasValue() || !strongs.hasValue() || !lexicon.hasValue() || !first.hasValue() || !second.hasValue()) {
+    return state.SkipWithError("something did not load");
+  }
+  cv::bench::pumpUntilQuiet(lib.w.window, 200);
+  const long loadedKiB = cv::bench::statusKiB("VmRSS");
+  cv::openScreen("PelkChapterScreen", lib.home(), {{"code", "DA"}, {"chapter", std::to_string(lib.longest)}});
+  pumpUntil([&] { return lib.readerShown(); });
+  cv::bench::pumpUntilQuiet(lib.w.window, 200);
+  const long readerKiB = cv::bench::statusKiB("VmRSS");
+  const long hwmKiB = cv::bench::statusKiB("VmHWM");
+  const bool kept = repo.pelkLibrary().cachedCodes().size() == 2;
+  malloc_trim(0);
+  const long trimmedKiB = cv::bench::statusKiB("VmRSS");
+  for (auto _ : state) benchmark::DoNotOptimize(readerKiB);
+  state.counters["loaded_MiB"] = static_cast<double>(loadedKiB) / 1024.0;
+  state.counters["reader_MiB"] = static_cast<double>(readerKiB) / 1024.0;
+  state.counters["VmHWM_MiB"] = static_cast<double>(hwmKiB) / 1024.0;
+  state.counters["trimmed_MiB"] = static_cast<double>(trimmedKiB) / 1024.0;
+  state.counters["two_books_cached"] = kept ? 1 : 0;
+}
+BENCHMARK(BM_ResidentWithBiblesStrongsAndTwoBooks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
