@@ -251,9 +251,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   _barView.set_name("ss-day-bar");
   _barView.set_valign(Gtk::ALIGN_START);
   // The bar is see-through: the veil below it gives it its background once scrolled.
-  auto transparent = Gtk::CssProvider::create();
-  transparent->load_from_data("* { background-color: transparent; background-image: none; box-shadow: none; }");
-  _barView.get_style_context()->add_provider(transparent, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
+  ssClearBarBackground(_barView);
   auto& display = _barView.addIconAction(kDisplayGlyph, L::get("display"), [this] {
     showDisplaySettings(*this, const_cast<ScreenContext&>(this->context()).state);
   });
@@ -634,15 +632,7 @@ void SsDayScreen::_applyEffects() {
   _secondTitle.set_opacity(t);
   _secondTitle.set_visible(t > 0);
   // The bar's icons (back arrow and actions) take the same blend.
-  std::vector<Gtk::Widget*> pending{&_barView};
-  while (!pending.empty()) {
-    Gtk::Widget* top = pending.back();
-    pending.pop_back();
-    if (auto* button = dynamic_cast<CvIconButton*>(top)) button->icon().setColor(fg);
-    if (auto* container = dynamic_cast<Gtk::Container*>(top)) {
-      for (Gtk::Widget* child : container->get_children()) pending.push_back(child);
-    }
-  }
+  ssTintBarIcons(_barView, fg);
 }
 
 }  // namespace cv
