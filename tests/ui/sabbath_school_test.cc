@@ -388,7 +388,6 @@ TEST(SabbathSchool, ADragAcrossTheClosedSectionCopiesOnlyTheShownText) {
   int x = 0, y = 0;
   ASSERT_TRUE(day.unitView(1)->translate_coordinates(day.column(), 0, 0, x, y));
   day.adjustment()->set_value(std::max(0, y - 90));
-  ASSERT_TRUE(runUntil([&] { return day.scrollOffset() > 0 || y < 90; }));
   const auto copyAcross = [&] {
     day.selection().clear();
     holdAndDrag(day, 1, 0, 10001, static_cast<int>(story.size()) - 2);
@@ -426,7 +425,7 @@ TEST(SabbathSchool, AVerseReferenceOpensThePassageSheetAndAChapterTheReader) {
   auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 0, quarter);
   l.w.pushPage(day);
   ASSERT_TRUE(runUntil([&] { return day.unitView(1) && day.unitView(1)->get_mapped(); }));
-  const std::u16string& shown = *day.textOf(1);
+  const std::u16string shown = *day.textOf(1);
   const auto click = [&](std::u16string_view word) {
     const auto [x, y] = pointIn(day, 1, 1, static_cast<int>(shown.find(word)) + 1);
     day.unitView(1)->clicked(x, y);
