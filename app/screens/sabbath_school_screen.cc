@@ -30,22 +30,17 @@ constexpr char32_t kArrowGlyph = 57406;
 constexpr char32_t kTodayGlyph = 57574;
 constexpr double kJumpMicros = 320000;
 
-std::string upper(const std::string& s) { return text::u8(text::toUpper(text::u16(s))); }
-
-void paintDiagonal(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h, const SsHeroPalette& p, double alpha) {
-  auto g = Cairo::LinearGradient::create(0, 0, w, h);
-  g->add_color_stop_rgba(0, p.primary.r / 255.0, p.primary.g / 255.0, p.primary.b / 255.0, alpha);
-  g->add_color_stop_rgba(1, p.primaryDark.r / 255.0, p.primaryDark.g / 255.0, p.primaryDark.b / 255.0, alpha);
-  cr->set_source(g);
-  cr->rectangle(0, 0, w, h);
-  cr->fill();
-}
+// The tinted band behind the top of the list, logical pixels: the hero's colour runs on under
+// the list, further in the dark theme.
+constexpr double kBandLight = 120;
+constexpr double kBandDark = 200;
 
 }  // namespace
 
 SabbathSchoolScreen::SabbathSchoolScreen(const ScreenContext& context)
-    : CvListPage(L::get("sabbathSchool")), _context(context) {
+    : CvListPage(L::get("sabbathSchool")), _context(context), _barOver(*this, appBar()) {
   set_name("SabbathSchoolScreen");
+  list().signal_draw().connect(sigc::mem_fun(*this, &SabbathSchoolScreen::_drawBand), false);
   setRows([this](int index) { return _buildRow(index); });
   setListInsets(8, 24);
   _rebuild();
@@ -90,11 +85,15 @@ void SabbathSchoolScreen::_rebuild() {
   }
   _updateBookmark();
 
-  if (_heroBox) {
-    if (Gtk::Widget* h = header()) h->hide();
-    _heroBox = nullptr;
+  // With a palette the bar lies over the hero in the palette's ink; else it is the theme's.
+  const bool hero = _model.quarter && _model.palette;
+  _barOver.set(hero ? std::optional<Rgb>(_model.palette->foreground) : std::nullopt);
+  if (_hero) {
+    _hero->hide();
+    _hero = nullptr;
   }
-  if (_model.quarter && _model.palette) setHeader(_hero(), CvInsets{0, 0, 0, 0});
+  if (hero) setHeader(_makeHero(), CvInsets{0, 0, 0, 0});
+  list().queue_draw();
 
   _rows.clear();
   if (!_model.quarter) {
@@ -110,87 +109,75 @@ void SabbathSchoolScreen::_rebuild() {
   showList();
 }
 
-Gtk::Widget& SabbathSchoolScreen::_hero() {
+SsHero& SabbathSchoolScreen::_makeHero() {
+  SsHeroFields fields{"ss-quarter-hero", _model.plate,     _model.palette,     _model.quarterKicker,
+                      _model.title,      _model.dateText,  "ss-quarter-date",  nullptr};
+  if (_model.currentDay >= 0) fields.action = &_todayPill();
+  _hero = Gtk::make_managed<SsHero>(_context, std::move(fields));
+  return *_hero;
+}
+
+Gtk::Widget& SabbathSchoolScreen::_todayPill() {
   const SsHeroPalette palette = *_model.palette;
-  auto* hero = Gtk::make_managed<SsPaintedBox>(
-      _context, _model.plate,
-      [palette](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h, const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-        paintDiagonal(cr, w, h, palette, 1);
-        if (picture) {
-          ssPaintCover(cr, picture, w, h);
-          paintDiagonal(cr, w, h, palette, 0.78);
-        }
-      });
-  hero->set_name("ss-quarter-hero");
-  hero->set_size_request(-1, 148);
-  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  content->set_valign(Gtk::ALIGN_END);
-  content->set_margin_start(20);
-  content->set_margin_end(20);
-  content->set_margin_top(20);
-  content->set_margin_bottom(20);
   const Rgb fg = palette.foreground;
-  if (!_model.quarterKicker.empty()) content->pack_start(ssLabel(_model.quarterKicker, ssKickerLook(fg)), false, false);
-  SsTextLook title;
-  title.family = "PT Serif";
-  title.size = 26;
-  title.weight = 700;
-  title.color = fg;
-  content->pack_start(ssLabel(_model.title, title), false, false);
-  SsTextLook date;
-  date.size = 12;
-  date.weight = 600;
-  date.letterSpacing = 0.8;
-  date.color = fg;
-  auto& dateLabel = ssLabel(upper(_model.dateText), date);
-  dateLabel.set_name("ss-quarter-date");
-  content->pack_start(dateLabel, false, false);
-  if (_model.currentDay >= 0) {
-    auto* pill = Gtk::make_managed<CvActivatableRow>();
-    pill->set_name("ss-todays-lesson");
-    pill->set_halign(Gtk::ALIGN_START);
-    pill->set_margin_top(12);
-    pill->set_app_paintable(true);
-    pill->signal_draw().connect(
-        [pill, fg](const Cairo::RefPtr<Cairo::Context>& cr) {
-          const double w = pill->get_allocated_width(), h = pill->get_allocated_height();
-          cvRoundedRectPath(cr, 0, 0, w, h, h / 2);
-          cvSetSource(cr, fg);
-          cr->fill();
-          return false;
-        },
-        false);
-    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    inner->set_margin_start(14);
-    inner->set_margin_end(16);
-    inner->set_margin_top(8);
-    inner->set_margin_bottom(8);
-    auto* icon = Gtk::make_managed<CvIcon>(kTodayGlyph, CvIconFont::phosphorRegular, 18);
-    icon->setColor(palette.primaryDark);
-    inner->pack_start(*icon, false, false);
-    SsTextLook pillText;
-    pillText.weight = 700;
-    pillText.color = palette.primaryDark;
-    inner->pack_start(ssLabel(L::get("todaysLesson"), pillText), false, false);
-    pill->add(*inner);
-    const int week = _model.currentWeek;
-    const int day = _model.currentDay;
-    pill->signal_activated().connect([this, week, day] {
-      if (!_model.quarter) return;
-      auto& page = *Gtk::make_managed<SsDayScreen>(_context, _model.quarter->weeks()[std::size_t(week)], day,
-                                                   *_model.quarter);
-      _context.navigator.push(page);
-    });
-    content->pack_start(*pill, false, false);
-  }
-  hero->pack_end(*content, true, true);
-  _heroBox = &ssHeroBox(*hero, "ss-quarter-hero-box");
-  return *_heroBox;
+  auto* pill = Gtk::make_managed<CvActivatableRow>();
+  pill->set_name("ss-todays-lesson");
+  pill->set_halign(Gtk::ALIGN_START);
+  pill->set_margin_top(12);
+  pill->set_app_paintable(true);
+  pill->signal_draw().connect(
+      [pill, fg](const Cairo::RefPtr<Cairo::Context>& cr) {
+        const double w = pill->get_allocated_width(), h = pill->get_allocated_height();
+        cvRoundedRectPath(cr, 0, 0, w, h, h / 2);
+        cvSetSource(cr, fg);
+        cr->fill();
+        return false;
+      },
+      false);
+  auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  inner->set_margin_start(14);
+  inner->set_margin_end(16);
+  inner->set_margin_top(8);
+  inner->set_margin_bottom(8);
+  auto* icon = Gtk::make_managed<CvIcon>(kTodayGlyph, CvIconFont::phosphorRegular, 18);
+  icon->setColor(palette.primaryDark);
+  inner->pack_start(*icon, false, false);
+  SsTextLook pillText;
+  pillText.weight = 700;
+  pillText.color = palette.primaryDark;
+  inner->pack_start(ssLabel(L::get("todaysLesson"), pillText), false, false);
+  pill->add(*inner);
+  const int week = _model.currentWeek;
+  const int day = _model.currentDay;
+  pill->signal_activated().connect([this, week, day] {
+    if (!_model.quarter) return;
+    auto& page =
+        *Gtk::make_managed<SsDayScreen>(_context, _model.quarter->weeks()[std::size_t(week)], day, *_model.quarter);
+    _context.navigator.push(page);
+  });
+  return *pill;
+}
+
+bool SabbathSchoolScreen::_drawBand(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!_model.quarter || !_model.palette) return false;
+  const Theme& theme = _context.theme.theme();
+  const double h = theme.isDark() ? kBandDark : kBandLight;
+  const Rgb from = _model.palette->primary.lerp(_model.palette->primaryDark, 0.75);
+  const Rgb to = theme.colors.surface;
+  auto g = Cairo::LinearGradient::create(0, 0, 0, h);
+  g->add_color_stop_rgb(0, from.r / 255.0, from.g / 255.0, from.b / 255.0);
+  g->add_color_stop_rgb(1, to.r / 255.0, to.g / 255.0, to.b / 255.0);
+  cr->save();
+  cr->rectangle(0, 0, list().get_allocated_width(), h);
+  cr->set_source(g);
+  cr->fill();
+  cr->restore();
+  return false;
 }
 
 void SabbathSchoolScreen::on_size_allocate(Gtk::Allocation& allocation) {
   // The hero takes at most 0.6 of the page's height and scrolls inside that box.
-  if (_heroBox) ssCapHeroBox(*_heroBox, allocation.get_height());
+  if (_hero) _hero->capTo(allocation.get_height());
   CvListPage::on_size_allocate(allocation);
 }
 

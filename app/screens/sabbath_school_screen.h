@@ -10,6 +10,7 @@
 #include "app_state.h"
 #include "routes/screen_context.h"
 #include "screens/ss_quarter_model.h"
+#include "screens/ss_views.h"
 #include "widgets/cv_list_page.h"
 
 namespace cv {
@@ -37,14 +38,17 @@ class SabbathSchoolScreen : public CvListPage {
   void _stateChanged();
   void _updateBookmark();
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
-  Gtk::Widget& _hero();
+  SsHero& _makeHero();
+  Gtk::Widget& _todayPill();
+  bool _drawBand(const Cairo::RefPtr<Cairo::Context>& cr);
   bool _tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
 
   ScreenContext _context;
   SsQuarterModel _model;
   std::vector<std::pair<Row, int>> _rows;  // kind and week index
   CvIconButton* _bookmark = nullptr;
-  Gtk::ScrolledWindow* _heroBox = nullptr;
+  SsHero* _hero = nullptr;
+  SsBarOver _barOver;
   // The jump's animation.
   guint _tickId = 0;
   gint64 _jumpStart = 0;

@@ -102,29 +102,30 @@ class SsCurtain : public Gtk::EventBox {
 };
 
 // The page-coloured background that the bar gains as the curtain fades, with a soft lower edge.
+// It is allocated its tallest (the bar and the widest edge) once; a scroll step only redraws the
+// box of the bar's height plus the edge, so it never asks for a new layout.
 class SsDayBarVeil : public Gtk::DrawingArea {
  public:
+  static constexpr double kMaxFeather = 40;
   explicit SsDayBarVeil(CvThemeHost& host) : _host(host) {
     set_name("ss-day-bar-veil");
     set_valign(Gtk::ALIGN_START);
-    set_size_request(-1, int(kBarHeight));
+    set_size_request(-1, int(kBarHeight + kMaxFeather));
   }
   void setEffect(double c, double feather) {
     if (c == _c && feather == _f) return;
     _c = c;
-    _f = feather;
-    const int height = int(std::ceil(kBarHeight + feather));
-    int w = -1, h = -1;
-    get_size_request(w, h);
-    if (height != h) set_size_request(-1, height);
+    _f = std::clamp(feather, 0.0, kMaxFeather);
     queue_draw();
   }
   bool drawsNothing() const { return 1 - _c <= 0; }
+  // The height of the box it draws: the bar's and the soft edge's.
+  double drawnHeight() const { return kBarHeight + _f; }
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
     if (drawsNothing()) return true;
-    const double h = get_allocated_height();
+    const double h = drawnHeight();
     const Rgb s = _host.theme().colors.surface;
     const double a = 1 - _c;
     auto g = Cairo::LinearGradient::create(0, 0, 0, h);
@@ -132,8 +133,9 @@ class SsDayBarVeil : public Gtk::DrawingArea {
     g->add_color_stop_rgba(std::clamp(kBarHeight / (_f + kBarHeight), 0.0, 1.0), s.r / 255.0, s.g / 255.0,
                            s.b / 255.0, a);
     g->add_color_stop_rgba(1, s.r / 255.0, s.g / 255.0, s.b / 255.0, 0);
+    cr->rectangle(0, 0, get_allocated_width(), h);
     cr->set_source(g);
-    cr->paint();
+    cr->fill();
     return true;
   }
 
@@ -235,6 +237,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   _secondTitle.set_name("ss-day-bar-title");
   for (Gtk::Label* l : {&_firstTitle, &_secondTitle}) {
     l->set_xalign(0);
+    l->set_halign(Gtk::ALIGN_START);  // at the bar's start, whatever the cell's width
     l->set_ellipsize(Pango::ELLIPSIZE_END);
     l->set_single_line_mode(true);
     l->get_style_context()->add_class("cv-title-medium");
@@ -246,14 +249,13 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   _barTitles.attach(_firstTitle, 0, 0);
   _barTitles.attach(_secondTitle, 0, 0);
   _barTitles.set_hexpand(true);
+  _barTitles.set_halign(Gtk::ALIGN_FILL);
   _barTitles.set_valign(Gtk::ALIGN_CENTER);
   _barView.setTitleWidget(&_barTitles);
   _barView.set_name("ss-day-bar");
   _barView.set_valign(Gtk::ALIGN_START);
   // The bar is see-through: the veil below it gives it its background once scrolled.
-  auto transparent = Gtk::CssProvider::create();
-  transparent->load_from_data("* { background-color: transparent; background-image: none; box-shadow: none; }");
-  _barView.get_style_context()->add_provider(transparent, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
+  ssClearBarBackground(_barView);
   auto& display = _barView.addIconAction(kDisplayGlyph, L::get("display"), [this] {
     showDisplaySettings(*this, const_cast<ScreenContext&>(this->context()).state);
   });
@@ -633,15 +635,7 @@ void SsDayScreen::_applyEffects() {
   _secondTitle.set_opacity(t);
   _secondTitle.set_visible(t > 0);
   // The bar's icons (back arrow and actions) take the same blend.
-  std::vector<Gtk::Widget*> pending{&_barView};
-  while (!pending.empty()) {
-    Gtk::Widget* top = pending.back();
-    pending.pop_back();
-    if (auto* button = dynamic_cast<CvIconButton*>(top)) button->icon().setColor(fg);
-    if (auto* container = dynamic_cast<Gtk::Container*>(top)) {
-      for (Gtk::Widget* child : container->get_children()) pending.push_back(child);
-    }
-  }
+  ssTintBarIcons(_barView, fg);
 }
 
 }  // namespace cv

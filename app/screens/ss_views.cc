@@ -19,6 +19,7 @@
 #include "screens/ss_blocks_model.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_modal.h"
 #include "widgets/cv_rich_text.h"
@@ -159,19 +160,151 @@ bool SsPaintedBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return Gtk::Box::on_draw(cr);
 }
 
-Gtk::ScrolledWindow& ssHeroBox(Gtk::Widget& hero, const char* name) {
-  auto* box = Gtk::make_managed<Gtk::ScrolledWindow>();
-  box->set_name(name);
-  box->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  box->set_propagate_natural_height(true);
-  box->add(hero);
-  box->show_all();
-  return *box;
+namespace {
+
+constexpr Rgb kWeekHeroFill = rgb(0x0D1520);
+constexpr int kHeroLeast = 148;
+
+void paintDiagonal(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h, const SsHeroPalette& p, double alpha) {
+  auto g = Cairo::LinearGradient::create(0, 0, w, h);
+  g->add_color_stop_rgba(0, p.primary.r / 255.0, p.primary.g / 255.0, p.primary.b / 255.0, alpha);
+  g->add_color_stop_rgba(1, p.primaryDark.r / 255.0, p.primaryDark.g / 255.0, p.primaryDark.b / 255.0, alpha);
+  cr->set_source(g);
+  cr->rectangle(0, 0, w, h);
+  cr->fill();
 }
 
-void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight) {
-  const int cap = std::max(148, int(pageHeight * 0.6));
-  if (box.get_max_content_height() != cap) box.set_max_content_height(cap);
+}  // namespace
+
+SsHero::SsHero(ScreenContext& context, SsHeroFields fields) {
+  CvThemeHost& host = context.theme;
+  const std::optional<SsHeroPalette> palette = fields.palette;
+  _painted = Gtk::make_managed<SsPaintedBox>(
+      context, fields.plate,
+      [palette, &host](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h,
+                       const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+        if (palette) {
+          paintDiagonal(cr, w, h, *palette, 1);
+          if (picture) {
+            ssPaintCover(cr, picture, w, h);
+            paintDiagonal(cr, w, h, *palette, 0.78);
+          }
+          return;
+        }
+        cvSetSource(cr, kWeekHeroFill);
+        cr->paint();
+        ssPaintCover(cr, picture, w, h);
+        cr->set_source_rgba(0, 0, 0, 0.35);
+        cr->paint();
+        const Rgb surface = host.theme().colors.surface;
+        auto fade = Cairo::LinearGradient::create(0, h - 24, 0, h);
+        fade->add_color_stop_rgba(0, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
+        fade->add_color_stop_rgba(1, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 1);
+        cr->set_source(fade);
+        cr->rectangle(0, h - 24, w, 24);
+        cr->fill();
+      });
+  _painted->set_name(fields.name);
+  _painted->set_size_request(-1, kHeroLeast + kSsBarHeight);
+  const Rgb ink = palette ? palette->foreground : kSsLight;
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+  content->set_valign(Gtk::ALIGN_END);
+  content->set_margin_start(20);
+  content->set_margin_end(20);
+  content->set_margin_top(kSsBarHeight + 12);
+  content->set_margin_bottom(palette ? 20 : 28);  // the week's clears its fade
+  if (!fields.kicker.empty()) content->pack_start(ssLabel(fields.kicker, ssKickerLook(ink)), false, false);
+  SsTextLook title;
+  title.family = "PT Serif";
+  title.size = 26;
+  title.weight = 700;
+  title.color = ink;
+  auto& titleLabel = ssLabel(fields.title, title);
+  titleLabel.set_name(fields.name + "-title");
+  content->pack_start(titleLabel, false, false);
+  if (!fields.date.empty()) {
+    SsTextLook date;
+    date.size = 12;
+    date.weight = 600;
+    date.letterSpacing = 0.8;
+    date.color = palette ? ink : kSsDimmed;
+    auto& label = ssLabel(text::u8(text::toUpper(text::u16(fields.date))), date);
+    label.set_name(fields.dateName);
+    content->pack_start(label, false, false);
+  }
+  if (fields.action) content->pack_start(*fields.action, false, false);
+  _painted->pack_end(*content, true, true);
+
+  set_name(fields.name + "-box");
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  set_propagate_natural_height(true);
+  add(*_painted);
+  show_all();
+}
+
+void SsHero::capTo(int pageHeight) {
+  const int cap = std::max(kHeroLeast + kSsBarHeight, int(pageHeight * 0.6));
+  if (get_max_content_height() != cap) set_max_content_height(cap);
+}
+
+Glib::RefPtr<Gtk::CssProvider> ssClearBarBackground(Gtk::Widget& bar) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data("* { background-color: transparent; background-image: none; box-shadow: none; }");
+  bar.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 10);
+  return provider;
+}
+
+void ssTintBarIcons(Gtk::Widget& bar, std::optional<Rgb> color) {
+  std::vector<Gtk::Widget*> pending{&bar};
+  while (!pending.empty()) {
+    Gtk::Widget* top = pending.back();
+    pending.pop_back();
+    if (auto* button = dynamic_cast<CvIconButton*>(top)) button->icon().setColor(color);
+    if (auto* container = dynamic_cast<Gtk::Container*>(top)) {
+      for (Gtk::Widget* child : container->get_children()) pending.push_back(child);
+    }
+  }
+}
+
+SsBarOver::SsBarOver(Gtk::Box& page, CvAppBar& bar) : _page(page), _bar(bar) {
+  // The body (everything but the bar) moves into an overlay that the bar can lie on.
+  _overlay = Gtk::make_managed<Gtk::Overlay>();
+  _overlay->set_name("ss-bar-overlay");
+  for (Gtk::Widget* child : page.get_children()) {
+    if (child == &bar) continue;
+    page.remove(*child);
+    _overlay->add(*child);
+    break;
+  }
+  page.pack_start(*_overlay, Gtk::PACK_EXPAND_WIDGET);
+  _overlay->show();
+}
+
+void SsBarOver::set(std::optional<Rgb> foreground) {
+  if (foreground.has_value() != _over) {
+    _over = foreground.has_value();
+    if (_over) {
+      _page.remove(_bar);
+      _bar.set_valign(Gtk::ALIGN_START);
+      _overlay->add_overlay(_bar);
+      _clear = ssClearBarBackground(_bar);
+    } else {
+      static_cast<Gtk::Container*>(_overlay)->remove(_bar);
+      _bar.get_style_context()->remove_provider(_clear);
+      _clear.reset();
+      _page.pack_start(_bar, Gtk::PACK_SHRINK);
+      _page.reorder_child(_bar, 0);
+    }
+    _bar.show();
+  }
+  Pango::AttrList attrs;
+  if (foreground) {
+    auto a = Pango::Attribute::create_attr_foreground(guint16(foreground->r * 257), guint16(foreground->g * 257),
+                                                      guint16(foreground->b * 257));
+    attrs.insert(a);
+  }
+  _bar.titleLabel().set_attributes(attrs);
+  ssTintBarIcons(_bar, foreground);
 }
 
 SsListRow::SsListRow(Gtk::Widget& leading, const std::string& title, const std::string& subtitle, SsWhen when,

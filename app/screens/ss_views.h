@@ -16,6 +16,7 @@
 #include "data/ss_calendar.h"
 #include "routes/screen_context.h"
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_app_bar.h"
 
 namespace cv {
 
@@ -66,10 +67,59 @@ class SsPaintedBox : public Gtk::Box {
   Glib::RefPtr<Gdk::Pixbuf> _picture;
 };
 
-// A hero in a box that scrolls it when it is taller than the box's cap.
-Gtk::ScrolledWindow& ssHeroBox(Gtk::Widget& hero, const char* name);
-// Caps the hero box at 0.6 of the page's height (never below the hero's least height of 148).
-void ssCapHeroBox(Gtk::ScrolledWindow& box, int pageHeight);
+// What the hero of the quarter and week screens shows. With a palette it is the brand's
+// diagonal gradient, the picture, and the gradient again at 78 % over it, its lines in the
+// palette's foreground; without one it is the dark week fill, the picture under a black veil at
+// 35 % and a 24-high fade into the page colour at its foot, its lines light.
+struct SsHeroFields {
+  std::string name;  // the hero's widget name; its box is named name + "-box"
+  std::string plate;  // the picture's asset path
+  std::optional<SsHeroPalette> palette;
+  std::string kicker;
+  std::string title;
+  std::string date;  // shown in capitals; empty shows none
+  std::string dateName;
+  // Under the date, in the content column (the pill to today's lesson); managed, or null.
+  Gtk::Widget* action = nullptr;
+};
+
+// The hero in a box of at most 0.6 of the page's height that scrolls it when it is taller. Its
+// top `kSsBarHeight` lies under the app bar drawn over it.
+class SsHero : public Gtk::ScrolledWindow {
+ public:
+  SsHero(ScreenContext& context, SsHeroFields fields);
+  // Caps the box at 0.6 of `pageHeight` (never below the hero's least height).
+  void capTo(int pageHeight);
+  SsPaintedBox& painted() { return *_painted; }
+
+ private:
+  SsPaintedBox* _painted = nullptr;
+};
+
+inline constexpr int kSsBarHeight = 56;
+
+// Lays a list page's app bar over its body, see-through and in `foreground`, so the body runs
+// on behind it; none puts the ordinary bar back above the body. Main thread only; lives as long
+// as the page (a member of the screen).
+class SsBarOver {
+ public:
+  explicit SsBarOver(Gtk::Box& page, CvAppBar& bar);
+  void set(std::optional<Rgb> foreground);
+  bool over() const { return _over; }
+
+ private:
+  Gtk::Box& _page;
+  CvAppBar& _bar;
+  Gtk::Overlay* _overlay = nullptr;
+  Glib::RefPtr<Gtk::CssProvider> _clear;
+  bool _over = false;
+};
+
+// Makes a bar see-through (no background, border or shadow of its own); returns the style
+// provider that does it, for a caller that takes it off again.
+Glib::RefPtr<Gtk::CssProvider> ssClearBarBackground(Gtk::Widget& bar);
+// Colours a bar's back arrow and action icons; none gives them back the theme's colour.
+void ssTintBarIcons(Gtk::Widget& bar, std::optional<Rgb> color);
 
 // Paints `picture` to cover w × h, centred; nothing when it is null.
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h);

@@ -20,9 +20,6 @@ namespace cv {
 namespace {
 
 constexpr char32_t kShareGlyph = 58376;
-constexpr Rgb kHeroFill = rgb(0x0D1520);
-
-std::string upper(const std::string& s) { return text::u8(text::toUpper(text::u16(s))); }
 
 }  // namespace
 
@@ -30,14 +27,20 @@ SsWeekScreen::SsWeekScreen(const ScreenContext& context, const SsQuarter& quarte
     : CvListPage(L::get("week") + " " + std::to_string(week.number())),
       _context(context),
       _quarter(quarter),
-      _week(week) {
+      _week(week),
+      _barOver(*this, appBar()) {
   set_name("SsWeekScreen");
   _model = ssWeekModel(_week, _context.clock.today());
   auto& share = appBar().addIconAction(kShareGlyph, L::get("share"),
                                        [this] { shareFrom(_context, ssShareWeek(_week, _model.range)); });
   share.set_name("ss-week-share");
   share.icon().setFont(CvIconFont::phosphorRegular);
-  setHeader(_hero(), CvInsets{0, 0, 0, 0});
+  // The bar lies over the hero in the light ink, the hero running on behind it.
+  _barOver.set(kSsLight);
+  _hero = Gtk::make_managed<SsHero>(_context, SsHeroFields{"ss-week-hero", ssWeekPlate(_week.number()), std::nullopt,
+                                                           _model.kicker, text::u8(_week.title()), _model.range,
+                                                           "ss-week-hero-date", nullptr});
+  setHeader(*_hero, CvInsets{0, 0, 0, 0});
   setRows([this](int index) { return _buildRow(index); });
   setListInsets(12, 24);
   _refresh();
@@ -56,56 +59,8 @@ void SsWeekScreen::_refresh() {
   resetRows(_firstDayRow + static_cast<int>(_model.rows.size()));
 }
 
-Gtk::Widget& SsWeekScreen::_hero() {
-  CvThemeHost& host = _context.theme;
-  auto* hero = Gtk::make_managed<SsPaintedBox>(
-      _context, ssWeekPlate(_week.number()),
-      [&host](const Cairo::RefPtr<Cairo::Context>& cr, double w, double h, const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-        cvSetSource(cr, kHeroFill);
-        cr->paint();
-        ssPaintCover(cr, picture, w, h);
-        cr->set_source_rgba(0, 0, 0, 0.35);
-        cr->paint();
-        const Rgb surface = host.theme().colors.surface;
-        auto fade = Cairo::LinearGradient::create(0, h - 24, 0, h);
-        fade->add_color_stop_rgba(0, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
-        fade->add_color_stop_rgba(1, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 1);
-        cr->set_source(fade);
-        cr->rectangle(0, h - 24, w, 24);
-        cr->fill();
-      });
-  hero->set_name("ss-week-hero");
-  hero->set_size_request(-1, 148);
-  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  content->set_valign(Gtk::ALIGN_END);
-  content->set_margin_start(20);
-  content->set_margin_end(20);
-  content->set_margin_top(20);
-  content->set_margin_bottom(28);
-  if (!_model.kicker.empty()) content->pack_start(ssLabel(_model.kicker, ssKickerLook(kSsLight)), false, false);
-  SsTextLook title;
-  title.family = "PT Serif";
-  title.size = 26;
-  title.weight = 700;
-  title.color = kSsLight;
-  content->pack_start(ssLabel(text::u8(_week.title()), title), false, false);
-  if (!_model.range.empty()) {
-    SsTextLook date;
-    date.size = 12;
-    date.weight = 600;
-    date.letterSpacing = 0.8;
-    date.color = kSsDimmed;
-    auto& label = ssLabel(upper(_model.range), date);
-    label.set_name("ss-week-hero-date");
-    content->pack_start(label, false, false);
-  }
-  hero->pack_end(*content, true, true);
-  _heroBox = &ssHeroBox(*hero, "ss-week-hero-box");
-  return *_heroBox;
-}
-
 void SsWeekScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  if (_heroBox) ssCapHeroBox(*_heroBox, allocation.get_height());
+  if (_hero) _hero->capTo(allocation.get_height());
   CvListPage::on_size_allocate(allocation);
 }
 

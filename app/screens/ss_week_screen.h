@@ -6,6 +6,7 @@
 
 #include "app_state.h"
 #include "routes/screen_context.h"
+#include "screens/ss_views.h"
 #include "screens/ss_week_model.h"
 #include "widgets/cv_list_page.h"
 
@@ -31,14 +32,14 @@ class SsWeekScreen : public CvListPage {
  private:
   void _refresh();
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
-  Gtk::Widget& _hero();
 
   ScreenContext _context;
   const SsQuarter& _quarter;
   const SsWeek& _week;
   SsWeekModel _model;
   int _firstDayRow = 0;
-  Gtk::ScrolledWindow* _heroBox = nullptr;
+  SsHero* _hero = nullptr;
+  SsBarOver _barOver;
   AppState::Subscription _listener;
 };
 

@@ -1,7 +1,8 @@
 // The Sabbath School screens on the bundled sample quarter with a pinned clock: the Lessons tab's
 // quarter screen, "This week" and the week rows, the week and day screens, moving between days
 // by strip, pager and arrows, the closing section's units, the teacher page, shares, the
-// bookmark over a restart, the note row, and screenshots.
+// bookmark over a restart, the note row, a highlight's word mark, copying across the closing
+// section, reference taps, and screenshots.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -9,9 +10,11 @@
 
 #include "app_state.h"
 #include "data/item_keys.h"
+#include "data/word_selection.h"
 #include "data/repository.h"
 #include "models/records.h"
 #include "models/sabbath_school.h"
+#include "platform/json.h"
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "screens/sabbath_school_screen.h"
@@ -26,8 +29,10 @@
 #include "support/ui_support.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_rich_text.h"
 #include "widgets/cv_section_card.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/passage_text.h"
 #include "widgets/swipe_navigator.h"
 
 namespace cv {
@@ -42,8 +47,8 @@ constexpr int kLessonsTab = 3;
 // The app on the bundled content, the Lessons tab selected, with a clock standing on
 // Tuesday 13 October 2026 (week 3 of the sample quarter, its fourth day) and a fake clipboard.
 struct Lessons {
-  explicit Lessons(int width = 560, bool dark = false, std::string prefs = {})
-      : w(width, 900, kBundleData, std::move(prefs)) {
+  explicit Lessons(int width = 560, bool dark = false, std::string prefs = {}, int height = 900)
+      : w(width, height, kBundleData, std::move(prefs)) {
     clock.setLocal(CivilDate{2026, 10, 13}, 9);
     if (dark) w.app->theme().overrideDesktopDark(true);
     w.app->shell()->selectTab(kLessonsTab);
@@ -81,6 +86,31 @@ std::vector<CvActivatableRow*> rowsNamed(Gtk::Widget& root, const std::string& n
   for (auto* r : all) {
     if (r->get_name() == name) out.push_back(r);
   }
+  return out;
+}
+
+// The centre of character `offset` of `unit`, in the coordinates of unit `from`'s text view (as
+// a gesture on that view reports it).
+std::pair<double, double> pointIn(PassageHostPage& page, int from, int unit, int offset) {
+  CvRichText& source = page.unitView(from)->textView();
+  CvRichText& target = page.unitView(unit)->textView();
+  const TextBox box = target.layout().charBox(offset);
+  const auto [gx, gy] = target.toToplevel(box.x + box.width / 2, box.y + box.height / 2);
+  return source.fromToplevel(gx, gy);
+}
+
+// A press and hold on `unit` at `offset`, dragged to `toUnit` at `toOffset`, then let go.
+void holdAndDrag(PassageHostPage& page, int unit, int offset, int toUnit, int toOffset) {
+  const auto [x, y] = pointIn(page, unit, unit, offset);
+  page.unitView(unit)->holdStarted(x, y);
+  const auto [dx, dy] = pointIn(page, unit, toUnit, toOffset);
+  page.unitView(unit)->holdMoved(dx, dy);
+  page.unitView(unit)->holdEnded();
+}
+
+std::vector<int> selectedUnits(PassageHostPage& page) {
+  std::vector<int> out;
+  for (const UnitRange& r : page.selection().ranges()) out.push_back(r.verse);
   return out;
 }
 
@@ -320,6 +350,99 @@ TEST(SabbathSchool, PastTheHeaderTheBarShowsTheDayTitleAndTheStripIgnoresClicks)
   cells[4]->activateRow();
   test::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(l.top<SsDayScreen>(), &day);  // the faded strip took no click
+}
+
+TEST(SabbathSchool, AHighlightStoresAWordMarkOfTheLessonUnderTheDayKey) {
+  Lessons l;
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(runUntil([&] { return day.unitView(1) && day.unitView(1)->get_mapped(); }));
+  ASSERT_EQ(day.textOf(1), std::u16string(u"Read Exodus 3:7-10."));
+  holdAndDrag(day, 1, 1, 1, 2);  // the word "Read"
+  ASSERT_TRUE(runUntil([&] { return day.bar().showing(); }));
+  day.bar().wordBar().colorSwatches()[1]->clicked();  // yellow, blue, ...
+  EXPECT_EQ(l.w.state().wordMarksIn("ssday:en:2026-04:3:2"),
+            (std::vector<WordMark>{{1, 0, 4, Highlight{"blue", HighlightStyle::fill}, "ss"}}));
+}
+
+// The story day: a paragraph, the closed "Additional Reading" (its questions are unit 3) and the
+// mission story (unit 10001). A drag from the paragraph to the story passes over the closed
+// section without taking it; once the section is open the same drag takes it in.
+TEST(SabbathSchool, ADragAcrossTheClosedSectionCopiesOnlyTheShownText) {
+  Lessons l(1200, false, {}, 1150);
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 6, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(runUntil([&] {
+    return day.unitView(1) && day.unitView(1)->get_mapped() && day.unitView(10001) &&
+           day.unitView(10001)->get_mapped() && day.headerHeight() > 150;
+  }));
+  const std::u16string first = *day.textOf(1);
+  const std::u16string questions = *day.textOf(3);
+  const std::u16string story = *day.textOf(10001);
+  ASSERT_EQ(day.units(), (std::vector<int>{1, 10001}));
+  // The paragraph near the top, so the story stands clear of the bottom's auto-scroll zone.
+  int x = 0, y = 0;
+  ASSERT_TRUE(day.unitView(1)->translate_coordinates(day.column(), 0, 0, x, y));
+  day.adjustment()->set_value(std::max(0, y - 90));
+  const auto copyAcross = [&] {
+    day.selection().clear();
+    holdAndDrag(day, 1, 0, 10001, static_cast<int>(story.size()) - 2);
+    EXPECT_TRUE(runUntil([&] { return day.bar().showing(); }));
+    const std::size_t copies = l.clipboard.texts().size();
+    day.bar().wordBar().copyButton().clicked();
+    EXPECT_TRUE(runUntil([&] { return l.clipboard.texts().size() == copies + 1; }));
+    return l.clipboard.last();
+  };
+
+  const std::string closed = copyAcross();
+  EXPECT_EQ(selectedUnits(day), (std::vector<int>{1, 10001}));
+  EXPECT_EQ(closed.rfind(text::u8(first) + "\n\n", 0), 0u) << closed;
+  EXPECT_NE(closed.find(text::u8(story.substr(0, 20))), std::string::npos) << closed;
+  EXPECT_EQ(closed.find(text::u8(questions.substr(0, 20))), std::string::npos) << closed;
+
+  l.activate(day, "ss-trailing-header");
+  ASSERT_TRUE(runUntil([&] { return day.unitView(3) && day.unitView(3)->get_mapped(); }));
+  const std::string open = copyAcross();
+  EXPECT_EQ(selectedUnits(day), (std::vector<int>{1, 3, 10001}));
+  EXPECT_NE(open.find(text::u8(first) + "\n\n" + text::u8(questions) + "\n\n"), std::string::npos) << open;
+  EXPECT_NE(open.find(text::u8(story.substr(0, 20))), std::string::npos) << open;
+}
+
+// A lesson paragraph with a chapter and a verse reference: the verse opens the passage sheet over
+// the day, the chapter the Bible reader on the tab.
+TEST(SabbathSchool, AVerseReferenceOpensThePassageSheetAndAChapterTheReader) {
+  // Before the window, so the day page goes first.
+  const SsQuarter quarter = SsQuarter::fromJson(json::parse(R"({
+    "id": "2099-1", "lang": "en", "title": "References",
+    "weeks": [{"number": 1, "title": "Links", "days": [{"number": 1, "dayName": "Sabbath", "title": "Refs",
+      "blocks": [{"t": "p", "x": "Read Genesis 1 and then John 3:16 once more."}]}]}]})").as_object());
+  Lessons l;
+  ScreenContext c = l.context();
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 0, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(runUntil([&] { return day.unitView(1) && day.unitView(1)->get_mapped(); }));
+  const std::u16string shown = *day.textOf(1);
+  const auto click = [&](std::u16string_view word) {
+    const auto [x, y] = pointIn(day, 1, 1, static_cast<int>(shown.find(word)) + 1);
+    day.unitView(1)->clicked(x, y);
+  };
+
+  click(u"John");
+  ASSERT_TRUE(runUntil([&] { return l.w.root().hasModal(); }));
+  EXPECT_NE(findByName(*l.w.root().topModal(), "passageSheet"), nullptr);
+  EXPECT_EQ(l.top<SsDayScreen>(), &day);
+  l.w.root().topModal()->close();
+  ASSERT_TRUE(runUntil([&] { return !l.w.root().hasModal(); }));
+
+  const int depth = l.w.tab().pageCount();
+  click(u"Genesis");
+  ASSERT_TRUE(runUntil([&] { return l.w.tab().pageCount() == depth + 1; }));
+  EXPECT_EQ(l.w.tab().topPage().get_name(), "BibleReaderScreen");
+  EXPECT_FALSE(l.w.root().hasModal());
 }
 
 TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
