@@ -57,8 +57,7 @@ class CvLazyList : public Gtk::Container {
   // Scrolls so the row's estimated top meets the viewport's top (clamped); the caller checks
   // after the next frame whether the row is built and where it landed.
   void scrollToRow(int index);
-  // Re-measures every built row and estimates the others afresh (after content changed size);
-  // the row at the viewport's top stays there. A new width keeps it there as well.
+  // Re-measures every built row and estimates the others afresh (after content changed size).
   void remeasure();
   // Keeps row `index` built and mapped while it is out of view, until another row is held or
   // -1 releases it: a row whose press is being dragged loses the pointer's grab, and with it
@@ -91,16 +90,6 @@ class CvLazyList : public Gtk::Container {
     double height = -1;  // measured for _measuredWidth, or -1
     mutable double estimate = -2;  // estimated for _width; -2 not asked yet, -1 none
   };
-  // A row at the viewport's top and how far into it the top lies; row -1 at the list's top or
-  // while the top is above the first row.
-  struct TopPlace {
-    int row = -1;
-    double offset = 0;
-  };
-  TopPlace topPlace() const;
-  // Scrolls so the place's row is at the viewport's top again (within its height), without a
-  // layout; nothing for row -1.
-  void keepTopPlace(const TopPlace& place);
   double heightOf(int index) const;
   double estimate() const;
   // The row's estimate, or -1 without one.
