@@ -392,9 +392,18 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   // Toolkit widgets the screens use directly.
   rule("scrollbar", "  background-color: transparent;\n  border: none;\n");
   rule("scrollbar slider", "  background-color: " + alpha(c.onSurface, 0.35) + ";\n  border: none;\n");
+  // A tooltip is a window of its own, outside the app's root: every property a desktop theme
+  // may give its box or text (an image over the colour, a shadow, a see-through text or box)
+  // is set here, so no theme's tooltip shows as a dark box without its text.
   rule("tooltip, tooltip.background",
-       "  background-color: " + h(c.inverseSurface) + ";\n  color: " + h(c.onInverseSurface) + ";\n");
-  rule("tooltip label", "  color: " + h(c.onInverseSurface) + ";\n");
+       "  background-color: " + h(c.inverseSurface) + ";\n  background-image: none;\n  color: " +
+           h(c.onInverseSurface) + ";\n  opacity: 1;\n  text-shadow: none;\n  -gtk-icon-shadow: none;\n"
+           "  box-shadow: none;\n  border: 1px solid " + alpha(c.onInverseSurface, 0.12) +
+           ";\n  border-radius: 6px;\n  padding: 4px 8px;\n");
+  rule("tooltip decoration", "  background-color: transparent;\n  background-image: none;\n  box-shadow: none;\n");
+  rule("tooltip *", "  background-color: transparent;\n  background-image: none;\n  color: " +
+                        h(c.onInverseSurface) + ";\n  opacity: 1;\n  text-shadow: none;\n");
+  rule("tooltip label", "  color: " + h(c.onInverseSurface) + ";\n  font-family: Lato;\n");
   rule("textview, textview text", "  background-color: transparent;\n  color: " + h(c.onSurface) + ";\n");
   rule("popover, menu, .cv-menu",
        "  background-color: " + h(c.surfaceContainer) + ";\n  color: " + h(c.onSurface) + ";\n");

@@ -95,12 +95,40 @@ T* firstOf(Gtk::Widget& w) {
   return nullptr;
 }
 
+// A desktop theme whose tooltips would come out as a dark box without its text: an image over
+// the box's colour, see-through text with a dark shadow, a half see-through window.
+constexpr const char* kDarkBoxTooltips =
+    "tooltip, tooltip.background { background-image: linear-gradient(black, black); opacity: 0.5; }\n"
+    "tooltip * { color: rgba(0, 0, 0, 0); text-shadow: 0 0 6px black;\n"
+    "  background-image: linear-gradient(black, black); }\n"
+    "tooltip label { opacity: 0; }\n";
+
 // Hovering the book list's search button shows its tooltip: its label in a colour that stands
-// out from the tooltip's background, and drawn (pixels of that colour in the tooltip's picture).
+// out from the tooltip's background, and drawn (mostly the background's colour, with pixels of
+// the text's colour), also over a desktop theme that styles tooltips as a dark box.
 TEST(ThemePointer, ATooltipShowsItsTextLightAndDark) {
-  for (const bool dark : {false, true}) {
-    for (const int width : {560, 1200}) {
-      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + std::to_string(width));
+  struct Case {
+    bool dark;
+    int width;
+    bool darkBoxTheme;
+  };
+  for (const Case& c : {Case{false, 560, false}, Case{false, 1200, false}, Case{true, 560, false},
+                        Case{true, 1200, false}, Case{false, 560, true}, Case{true, 560, true}}) {
+    const bool dark = c.dark;
+    const int width = c.width;
+    {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + std::to_string(width) +
+                   (c.darkBoxTheme ? " over a dark-box desktop theme" : ""));
+      auto desktop = Gtk::CssProvider::create();
+      if (c.darkBoxTheme) {
+        desktop->load_from_data(kDarkBoxTooltips);
+        Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), desktop,
+                                                   GTK_STYLE_PROVIDER_PRIORITY_THEME);
+      }
+      struct Unload {
+        Glib::RefPtr<Gtk::CssProvider> p;
+        ~Unload() { Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), p); }
+      } unload{desktop};
       ThemeWindow t(width, nullptr, dark);
       ASSERT_TRUE(t.ok());
       Gtk::Button& search = t.books().searchButton();
@@ -121,7 +149,6 @@ TEST(ThemePointer, ATooltipShowsItsTextLightAndDark) {
       EXPECT_GE(ink.get_alpha(), 0.9);
 
       // Drawn as a person sees it: the text's colour is there.
-      test::pumpFor(100);
       auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, tip.get_allocated_width(),
                                                tip.get_allocated_height());
       {
@@ -129,21 +156,28 @@ TEST(ThemePointer, ATooltipShowsItsTextLightAndDark) {
         gtk_widget_draw(GTK_WIDGET(tip.gobj()), cr->cobj());
       }
       image->flush();
-      int inked = 0;
+      int inked = 0, papered = 0;
       const unsigned char* data = image->get_data();
+      auto near = [](double r, double g, double b, const Gdk::RGBA& want) {
+        return std::abs(r - want.get_red()) + std::abs(g - want.get_green()) + std::abs(b - want.get_blue()) < 0.25;
+      };
       for (int y = 0; y < image->get_height(); ++y) {
         const auto* row = reinterpret_cast<const guint32*>(data + y * image->get_stride());
         for (int x = 0; x < image->get_width(); ++x) {
           const guint32 p = row[x];
           const double r = ((p >> 16) & 0xFF) / 255.0, g = ((p >> 8) & 0xFF) / 255.0, b = (p & 0xFF) / 255.0;
-          if (std::abs(r - ink.get_red()) + std::abs(g - ink.get_green()) + std::abs(b - ink.get_blue()) < 0.25) ++inked;
+          if (near(r, g, b, ink)) ++inked;
+          if (near(r, g, b, paper)) ++papered;
         }
       }
       EXPECT_GT(inked, 20) << "the tooltip shows no text";
+      EXPECT_GT(papered, image->get_width() * image->get_height() / 2) << "the box is not drawn in its colour";
       const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
       std::filesystem::create_directories(dir);
-      image->write_to_png(dir + "/tooltip_" + (dark ? "dark_" : "light_") + std::to_string(width) + ".png");
-      test::saveScreenshot(t.window, std::string("tooltip_window_") + (dark ? "dark_" : "light_") + std::to_string(width));
+      image->write_to_png(dir + "/tooltip_" + (dark ? "dark_" : "light_") + std::to_string(width) +
+                          (c.darkBoxTheme ? "_dark_box_theme" : "") + ".png");
+      test::saveScreenshot(t.window, std::string("tooltip_window_") + (dark ? "dark_" : "light_") +
+                                         std::to_string(width) + (c.darkBoxTheme ? "_dark_box_theme" : ""));
       test::pointerMoveTo(t.window, 2, 2);
     }
   }
