@@ -301,7 +301,8 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
 
 HomeScreen::~HomeScreen() {
   _themeChanged.disconnect();
-  if (_tick != 0) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
+  // Taken down from GTK's side the widget is gone already, and its tick callbacks with it.
+  if (_tick != 0 && gobj() != nullptr) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
 }
 
 LocalDateTime HomeScreen::_now() const { return _context.clock.nowLocal(); }

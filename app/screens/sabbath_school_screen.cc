@@ -49,7 +49,8 @@ SabbathSchoolScreen::SabbathSchoolScreen(const ScreenContext& context)
 
 SabbathSchoolScreen::~SabbathSchoolScreen() {
   _listener.reset();
-  if (_tickId) remove_tick_callback(_tickId);
+  // Taken down from GTK's side the widget is gone already, and its tick callbacks with it.
+  if (_tickId && gobj() != nullptr) remove_tick_callback(_tickId);
 }
 
 void SabbathSchoolScreen::_stateChanged() {

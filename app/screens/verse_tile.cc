@@ -82,7 +82,8 @@ VerseTile::VerseTile(VerseTileInputs inputs, const Theme& theme, double textScal
 }
 
 VerseTile::~VerseTile() {
-  if (_tick != 0) remove_tick_callback(_tick);
+  // Taken down from GTK's side the widget is gone already, and its tick callbacks with it.
+  if (_tick != 0 && gobj() != nullptr) remove_tick_callback(_tick);
   _tags.release();
 }
 
