@@ -40,26 +40,13 @@ const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; 
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
-detail::CardText& textView(const std::string& s, double size, int weight, ColorFn color,
-                           std::optional<int> maxLines = std::nullopt, std::vector<std::string> families = {},
-                           double letterSpacing = 0) {
-  detail::CardText::Style style;
-  style.families = std::move(families);
-  style.size = size;
-  style.weight = weight;
-  style.letterSpacing = letterSpacing;
-  style.maxLines = maxLines;
-  style.color = std::move(color);
-  return *Gtk::make_managed<detail::CardText>(s, std::move(style));
-}
-
 // A kicker row: the label in upper case taking what is left, a gap of 10, and the trailing view
 // at most `fraction` of the width.
 class HomeKicker : public Gtk::Box {
  public:
   HomeKicker(const std::string& label, Gtk::Widget* trailing, double fraction)
       : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _trailing(trailing), _fraction(fraction) {
-    _label = &textView(upper(label), 9, 600, kAccent, 1, {}, 1.53);
+    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, 1, {}, 1.53);
     _label->set_valign(Gtk::ALIGN_CENTER);
     pack_start(*_label, Gtk::PACK_EXPAND_WIDGET);
     if (_trailing != nullptr) {
@@ -364,7 +351,7 @@ void HomeScreen::_buildWeek() {
   if (!week) return;
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   Gtk::Widget* trailing = nullptr;
-  detail::CardText& sabbath = textView(week->sabbathLabel, 11, 500, kMuted, 1);
+  detail::CardText& sabbath = detail::makeCardText(week->sabbathLabel, 11, 500, kMuted, 1);
   sabbath.set_name("sabbathLabel");
   if (week->programme) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
@@ -387,7 +374,7 @@ void HomeScreen::_buildWeek() {
       return true;
     });
     inner->pack_start(*swatch, Gtk::PACK_SHRINK);
-    inner->pack_start(textView("VadAdoru27", 11, 600, kAccent, 1), Gtk::PACK_SHRINK);
+    inner->pack_start(detail::makeCardText("VadAdoru27", 11, 600, kAccent, 1), Gtk::PACK_SHRINK);
     legend->add(*inner);
     legend->signal_activated().connect([this] { showTodaysReading(); });
     row->pack_start(*legend, Gtk::PACK_SHRINK);
@@ -467,9 +454,9 @@ void HomeScreen::_buildDevotion() {
   auto* card = Gtk::make_managed<CardBox>(true);
   card->set_name("devotionCard");
   Gtk::Box& body = column(10, 16);
-  detail::CardText& source = textView(d->devotionalTitle, 11, 500, kMuted, 1);
+  detail::CardText& source = detail::makeCardText(d->devotionalTitle, 11, 500, kMuted, 1);
   body.pack_start(*Gtk::make_managed<HomeKicker>(d->kicker, &source, 0.5), Gtk::PACK_SHRINK);
-  body.pack_start(textView(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
+  body.pack_start(detail::makeCardText(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
   if (d->excerpt) {
     const double excerptSize = 13.5;
     if (!d->excerpt->cap.empty()) {
@@ -485,12 +472,12 @@ void HomeScreen::_buildDevotion() {
       auto* cap = Gtk::make_managed<detail::CardText>(text::toU8(d->excerpt->cap), std::move(capStyle));
       cap->set_valign(Gtk::ALIGN_START);
       row->pack_start(*cap, Gtk::PACK_SHRINK);
-      detail::CardText& rest = textView(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4);
+      detail::CardText& rest = detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4);
       rest.set_valign(Gtk::ALIGN_START);
       row->pack_start(rest, Gtk::PACK_EXPAND_WIDGET);
       body.pack_start(*row, Gtk::PACK_SHRINK);
     } else {
-      body.pack_start(textView(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4), Gtk::PACK_SHRINK);
+      body.pack_start(detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4), Gtk::PACK_SHRINK);
     }
   }
   auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
@@ -528,10 +515,10 @@ Gtk::Widget& HomeScreen::_planCard(const HomePlanCard& c) {
   auto* head = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   const ColorFn secondary = [](const Theme& t) { return t.colors.secondary; };
   head->pack_start(icon(59316, secondary, 14), Gtk::PACK_SHRINK);
-  head->pack_start(textView(upper(L::get("todaysReading")), 9, 600, secondary, 1, {}, 1.53), Gtk::PACK_SHRINK);
+  head->pack_start(detail::makeCardText(upper(L::get("todaysReading")), 9, 600, secondary, 1, {}, 1.53), Gtk::PACK_SHRINK);
   body.pack_start(*head, Gtk::PACK_SHRINK);
-  body.pack_start(textView(c.title, 16, 700, kOnSurface, 1), Gtk::PACK_SHRINK);
-  body.pack_start(textView(c.line, 12.5, 400, kVariant, 2), Gtk::PACK_SHRINK);
+  body.pack_start(detail::makeCardText(c.title, 16, 700, kOnSurface, 1), Gtk::PACK_SHRINK);
+  body.pack_start(detail::makeCardText(c.line, 12.5, 400, kVariant, 2), Gtk::PACK_SHRINK);
   const PlanDef plan = c.plan;
   if (c.day && c.run) {
     Gtk::Button& resume = textButton(L::get("resumePlan"), 57574, "planResume");
@@ -555,15 +542,15 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
   const int day = c.day;
   body.pack_start(*Gtk::make_managed<HomeKicker>(c.kicker, &icon(c.joined ? 59154 : 59022, kAccent, 16), 0.5),
                   Gtk::PACK_SHRINK);
-  body.pack_start(textView(c.title, 19, 600, kOnSurface, 2, kSerif), Gtk::PACK_SHRINK);
-  body.pack_start(textView(c.subtitle, 12, 400, kMuted, 2), Gtk::PACK_SHRINK);
+  body.pack_start(detail::makeCardText(c.title, 19, 600, kOnSurface, 2, kSerif), Gtk::PACK_SHRINK);
+  body.pack_start(detail::makeCardText(c.subtitle, 12, 400, kMuted, 2), Gtk::PACK_SHRINK);
   const auto behindLink = [&]() -> Gtk::Widget& {
     auto* link = Gtk::make_managed<Gtk::Button>();
     link->set_relief(Gtk::RELIEF_NONE);
     link->set_name("programmeBehind");
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
     row->pack_start(icon(57658, kAccent, 13), Gtk::PACK_SHRINK);
-    row->pack_start(textView(c.behindLabel, 12, 600, kAccent, 1), Gtk::PACK_SHRINK);
+    row->pack_start(detail::makeCardText(c.behindLabel, 12, 600, kAccent, 1), Gtk::PACK_SHRINK);
     link->add(*row);
     link->signal_clicked().connect([this, plan] { _open("PlanDetailScreen", {{"plan", plan.id}}); });
     return *link;
@@ -621,8 +608,8 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     row->pack_start(icon(0xE0CE, kAccent, 18), Gtk::PACK_SHRINK);
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-    texts->pack_start(textView(L::get("reminderPromptTitle"), 13, 700, kOnSurface), Gtk::PACK_SHRINK);
-    texts->pack_start(textView(c.promptBody, 12, 400, kMuted), Gtk::PACK_SHRINK);
+    texts->pack_start(detail::makeCardText(L::get("reminderPromptTitle"), 13, 700, kOnSurface), Gtk::PACK_SHRINK);
+    texts->pack_start(detail::makeCardText(c.promptBody, 12, 400, kMuted), Gtk::PACK_SHRINK);
     row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
     inner.pack_start(*row, Gtk::PACK_SHRINK);
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
@@ -780,7 +767,7 @@ void HomeScreen::_buildModules() {
   _columns = columns;
   _modulesSlot.clear();
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  detail::CardText& count = textView(view.count, 11, 500, kMuted, 1);
+  detail::CardText& count = detail::makeCardText(view.count, 11, 500, kMuted, 1);
   count.set_name("modulesCount");
   section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("library"), &count, 0.5), Gtk::PACK_SHRINK);
   auto* grid = Gtk::make_managed<Gtk::Grid>();

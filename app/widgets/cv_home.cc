@@ -17,19 +17,6 @@ void addStop(const Cairo::RefPtr<Cairo::Gradient>& g, double at, const Rgb& c, d
 
 const std::vector<std::string> kSerif{"PTSerif", "Lato", "AtkinsonHyperlegible"};
 
-detail::CardText* cardText(const std::string& s, double size, int weight, std::function<Rgb(const Theme&)> color,
-                           std::optional<int> maxLines = std::nullopt, std::vector<std::string> families = {},
-                           double letterSpacing = 0) {
-  detail::CardText::Style style;
-  style.families = std::move(families);
-  style.size = size;
-  style.weight = weight;
-  style.letterSpacing = letterSpacing;
-  style.maxLines = maxLines;
-  style.color = std::move(color);
-  return Gtk::make_managed<detail::CardText>(s, std::move(style));
-}
-
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
 // A layout of `s` on `widget`'s Pango context, `width` wide (Pango units are applied here).
@@ -126,8 +113,8 @@ CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
   _column.set_hexpand(true);
   _column.set_valign(Gtk::ALIGN_START);
   _column.set_spacing(4);
-  _dateText = cardText("", 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
-  _greetingText = cardText("", 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
+  _dateText = &detail::makeCardText("", 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
+  _greetingText = &detail::makeCardText("", 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
   _dateText->set_name("homeDateLine");
   _greetingText->set_name("homeGreeting");
   _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
@@ -143,8 +130,8 @@ void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& gree
   _dateLine = dateLine;
   _greeting = greeting;
   // CardText holds its text for life: replace the two texts.
-  auto* date = cardText(upper(dateLine), 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
-  auto* greet = cardText(greeting, 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
+  auto* date = &detail::makeCardText(upper(dateLine), 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
+  auto* greet = &detail::makeCardText(greeting, 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
   date->set_name("homeDateLine");
   greet->set_name("homeGreeting");
   _column.remove(*_dateText);
@@ -253,7 +240,7 @@ void CvWeekStrip::set(Fields fields) {
       }
     }
     column->pack_start(*slot, Gtk::PACK_SHRINK);
-    auto* letter = cardText(_fields.letters[static_cast<std::size_t>(i)], 11, today ? 700 : 500,
+    auto* letter = &detail::makeCardText(_fields.letters[static_cast<std::size_t>(i)], 11, today ? 700 : 500,
                             today ? std::function<Rgb(const Theme&)>([](const Theme& t) { return t.colors.onSurface; })
                                   : [](const Theme& t) { return tokensOf(t).muted; },
                             1);
@@ -365,7 +352,7 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
   circle->add_overlay(*glyph);
   circle->set_halign(Gtk::ALIGN_START);
   column->pack_start(*circle, Gtk::PACK_SHRINK);
-  column->pack_start(*cardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),
+  column->pack_start(detail::makeCardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),
                      Gtk::PACK_SHRINK);
   auto* sub = Gtk::make_managed<Gtk::Label>();
   sub->set_name("moduleSubtitle");

@@ -96,6 +96,18 @@ namespace detail {
 
 CardText::CardText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {}
 
+CardText& makeCardText(const std::string& text, double size, int weight, std::function<Rgb(const Theme&)> color,
+                       std::optional<int> maxLines, std::vector<std::string> families, double letterSpacing) {
+  CardText::Style style;
+  style.families = std::move(families);
+  style.size = size;
+  style.weight = weight;
+  style.letterSpacing = letterSpacing;
+  style.maxLines = maxLines;
+  style.color = std::move(color);
+  return *Gtk::make_managed<CardText>(text, std::move(style));
+}
+
 void CardText::_configure(int width) const {
   if (!_layout) {
     _layout = Pango::Layout::create(const_cast<CardText*>(this)->get_pango_context());

@@ -69,6 +69,11 @@ class CardText : public Gtk::DrawingArea {
   mutable int _laidWidth = -2;
 };
 
+// A managed CardText of the given look, for the card and dashboard views.
+CardText& makeCardText(const std::string& text, double size, int weight, std::function<Rgb(const Theme&)> color,
+                       std::optional<int> maxLines = std::nullopt, std::vector<std::string> families = {},
+                       double letterSpacing = 0);
+
 // The reference row: the reference at most 0.7 of the row's width, a gap of 10, the rule over
 // what is left, then (when given) a gap of 10 and the trailing view at its natural width.
 class ReferenceRow : public Gtk::Container {
