@@ -14,6 +14,7 @@
 #include "screens/settings_model.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/launch_external.h"
 
 namespace cv {
@@ -34,7 +35,7 @@ Gtk::Button& iconButton(const std::string& name, char32_t glyph, const std::stri
   button->set_halign(Gtk::ALIGN_START);
   auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   inner->pack_start(*Gtk::make_managed<CvIcon>(glyph, CvIconFont::phosphorRegular, 16), Gtk::PACK_SHRINK);
-  auto* text = Gtk::make_managed<Gtk::Label>(label);
+  auto* text = Gtk::make_managed<CvWrapLabel>(label);
   text->set_line_wrap(true);
   inner->pack_start(*text, Gtk::PACK_SHRINK);
   button->add(*inner);

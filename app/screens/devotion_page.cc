@@ -8,6 +8,7 @@
 #include "l10n.h"
 #include "widgets/cv_page_keys.h"
 #include "text/reading_fonts_model.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 
@@ -63,7 +64,7 @@ void focusPageUnlessInside(Gtk::Widget& page) {
 }
 
 Gtk::Label& devotionLabel(const std::string& plain, std::initializer_list<const char*> classes) {
-  auto& label = *Gtk::make_managed<Gtk::Label>(plain);
+  auto& label = *Gtk::make_managed<CvWrapLabel>(plain);
   label.set_xalign(0);
   label.set_line_wrap(true);
   label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);

@@ -4,6 +4,7 @@
 #include "build_config.h"
 #include "l10n.h"
 #include "screens/settings_model.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/launch_external.h"
 
 namespace cv {
@@ -52,7 +53,7 @@ HelpFeedbackScreen::HelpFeedbackScreen(ScreenContext& context)
   for (const Question& q : kQuestions) {
     auto* expander = Gtk::make_managed<Gtk::Expander>();
     expander->set_name(std::string("faq") + std::to_string(i++));
-    auto* title = Gtk::make_managed<Gtk::Label>(L::get(q.question));
+    auto* title = Gtk::make_managed<CvWrapLabel>(L::get(q.question));
     title->set_xalign(0);
     title->set_line_wrap(true);
     title->get_style_context()->add_class("cv-row-title");
@@ -61,7 +62,7 @@ HelpFeedbackScreen::HelpFeedbackScreen(ScreenContext& context)
     attrs.insert(weight);
     title->set_attributes(attrs);
     expander->set_label_widget(*title);
-    auto* answer = Gtk::make_managed<Gtk::Label>(L::get(q.answer));
+    auto* answer = Gtk::make_managed<CvWrapLabel>(L::get(q.answer));
     answer->set_xalign(0);
     answer->set_line_wrap(true);
     answer->set_max_width_chars(1);

@@ -18,6 +18,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/picture_loader.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
@@ -578,7 +579,7 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
     row->set_margin_bottom(10);
     row->pack_start(icon(57732, [](const Theme& t) { return t.colors.primary; }, 16, CvIconFont::phosphorFill),
                     Gtk::PACK_SHRINK);
-    auto* label = Gtk::make_managed<Gtk::Label>();
+    auto* label = Gtk::make_managed<CvWrapLabel>();
     label->set_xalign(0);
     label->set_line_wrap(true);
     label->set_name("programmeDoneText");

@@ -19,6 +19,7 @@
 #include "widgets/cv_dialog.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_row_box.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 
@@ -39,7 +40,7 @@ class HymnBlockView : public CvActivatableRow {
  private:
   HymnBlock _block;
   Gtk::Label _label;
-  Gtk::Label _text;
+  CvWrapLabel _text;
 };
 
 // The number jump's dialog: one field that keeps digits only (typed or pasted); Go or Enter

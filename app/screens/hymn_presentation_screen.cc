@@ -11,6 +11,7 @@
 #include "screens/hymn_views.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 namespace {
@@ -125,7 +126,7 @@ class Slide : public Gtk::Box {
 
   const bool chorus;
   Gtk::Label label;
-  Gtk::Label body;
+  CvWrapLabel body;
 };
 
 }  // namespace

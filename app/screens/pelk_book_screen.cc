@@ -13,6 +13,7 @@
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/search_header.h"
 
 namespace cv {
@@ -220,7 +221,7 @@ std::unique_ptr<Gtk::Widget> PelkBookScreen::_buildRow(int index) {
   if (chapter.divider) badge->get_style_context()->add_class("cv-muted");
   badge->set_size_request(kNumberBadge, kNumberBadge);
   badge->set_valign(Gtk::ALIGN_CENTER);
-  auto* title = Gtk::make_managed<Gtk::Label>(chapter.title);
+  auto* title = Gtk::make_managed<CvWrapLabel>(chapter.title);
   title->set_name("pelkChapterTitle");
   title->set_xalign(0);
   title->set_line_wrap(true);
@@ -246,7 +247,7 @@ void PelkBookScreen::showAbout() {
   content->set_margin_start(20);
   content->set_margin_end(20);
   content->set_margin_bottom(24);
-  auto* title = Gtk::make_managed<Gtk::Label>();
+  auto* title = Gtk::make_managed<CvWrapLabel>();
   title->set_markup("<b>" + Glib::Markup::escape_text(text::toU8(_entry->title())) + "</b>");
   title->set_xalign(0);
   title->set_line_wrap(true);
@@ -262,7 +263,7 @@ void PelkBookScreen::showAbout() {
     l->set_xalign(0);
     l->set_size_request(kFactLabelWidth, -1);
     l->get_style_context()->add_class("cv-muted");
-    auto* v = Gtk::make_managed<Gtk::Label>();
+    auto* v = Gtk::make_managed<CvWrapLabel>();
     v->set_markup("<span weight='600'>" + Glib::Markup::escape_text(value) + "</span>");
     v->set_xalign(0);
     v->set_line_wrap(true);
@@ -275,7 +276,7 @@ void PelkBookScreen::showAbout() {
   // The string table has no word for a year; the label is the year's own heading.
   if (_entry->year() >= 1) fact(L::get("pelkYearLabel"), std::to_string(_entry->year()));
   if (!_entry->category().empty()) fact(L::get("categories"), pelkCategoryLabel(text::toU8(_entry->category()), lookup));
-  auto* credit = Gtk::make_managed<Gtk::Label>(text::toU8(_entry->isGuide() ? guideCredit(*_entry) : kPelkCredit));
+  auto* credit = Gtk::make_managed<CvWrapLabel>(text::toU8(_entry->isGuide() ? guideCredit(*_entry) : kPelkCredit));
   credit->set_name("pelkAboutCredit");
   credit->set_xalign(0);
   credit->set_line_wrap(true);

@@ -11,6 +11,7 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/search_header.h"
 
 namespace cv {
@@ -81,7 +82,7 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
   box->pack_start(*count, Gtk::PACK_SHRINK);
   const int kept = static_cast<int>(_search->hits().size());
   if (kept < _search->total()) {
-    auto* capped = Gtk::make_managed<Gtk::Label>(L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
+    auto* capped = Gtk::make_managed<CvWrapLabel>(L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
     capped->set_name("pelkSearchCapped");
     capped->set_xalign(0);
     capped->set_line_wrap(true);

@@ -17,6 +17,7 @@
 #include "widgets/cv_layout.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/display_settings.h"
 #include "widgets/note_action.h"
 #include "widgets/note_card.h"
@@ -245,7 +246,7 @@ std::unique_ptr<Gtk::Widget> PelkChapterScreen::_header(const std::string& label
   _kicker->set_name("pelkChapterKicker");
   _kicker->set_xalign(0);
   _kicker->get_style_context()->add_class("cv-pelk-kicker");
-  auto* title = Gtk::make_managed<Gtk::Label>(label);
+  auto* title = Gtk::make_managed<CvWrapLabel>(label);
   title->set_name("pelkChapterTitle");
   title->set_xalign(0);
   title->set_line_wrap(true);
@@ -341,7 +342,7 @@ void PelkChapterScreen::_fillFooter() {
     _whole = whole;
     _footer->append(*whole);
   }
-  auto* credit = Gtk::make_managed<Gtk::Label>(text::toU8(pelkCreditLine(*_book)));
+  auto* credit = Gtk::make_managed<CvWrapLabel>(text::toU8(pelkCreditLine(*_book)));
   credit->set_name("pelkCredit");
   credit->set_line_wrap(true);
   credit->set_justify(Gtk::JUSTIFY_CENTER);

@@ -9,6 +9,7 @@
 #include "screens/pelk_focus.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/search_header.h"
 
 namespace cv {
@@ -190,7 +191,7 @@ std::unique_ptr<Gtk::Widget> PelkLibraryScreen::_buildTile(int index) {
 
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   texts->set_valign(Gtk::ALIGN_CENTER);
-  auto* title = Gtk::make_managed<Gtk::Label>(text::toU8(book.title()));
+  auto* title = Gtk::make_managed<CvWrapLabel>(text::toU8(book.title()));
   title->set_name("pelkBookTitle");
   title->set_xalign(0);
   title->set_line_wrap(true);

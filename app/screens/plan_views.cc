@@ -13,6 +13,7 @@
 #include "widgets/cv_list_page.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 namespace {
@@ -147,7 +148,7 @@ bool PlanGroupHeading::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 Gtk::Label& planLabel(const std::string& text, const std::vector<std::string>& classes, int lines) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  auto* label = Gtk::make_managed<CvWrapLabel>(text);
   label->set_xalign(0);
   for (const std::string& c : classes) label->get_style_context()->add_class(c);
   if (lines > 1) {

@@ -14,6 +14,7 @@
 #include "models/sabbath_school.h"
 #include "platform/text.h"
 #include "screens/ss_backdrop_model.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/passage_text.h"
 #include "widgets/cv_section_card.h"
 #include "screens/ss_blocks_model.h"
@@ -88,7 +89,7 @@ SsTextLook ssKickerLook(Rgb color) {
 }
 
 Gtk::Label& ssLabel(const std::string& content, const SsTextLook& look, std::initializer_list<const char*> classes) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
+  auto* label = Gtk::make_managed<CvWrapLabel>();
   label->set_text(content);
   label->set_xalign(0);
   label->set_line_wrap(true);

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include "widgets/cv_layout.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 
@@ -44,7 +45,7 @@ Gtk::Widget& ColumnPage::append(Gtk::Widget& widget) {
 }
 
 Gtk::Label& ColumnPage::addHeading(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(cvUpperCase(text));
+  auto* label = Gtk::make_managed<CvWrapLabel>(cvUpperCase(text));
   label->get_style_context()->add_class("cv-section-label");
   label->set_xalign(0);
   label->set_line_wrap(true);
@@ -64,7 +65,7 @@ Gtk::Separator& ColumnPage::addDivider(int thickness) {
 }
 
 Gtk::Label& ColumnPage::addParagraph(const std::string& text, const std::string& extraClass) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  auto* label = Gtk::make_managed<CvWrapLabel>(text);
   label->set_xalign(0);
   label->set_line_wrap(true);
   label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);

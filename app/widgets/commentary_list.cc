@@ -6,6 +6,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/study_views.h"
 
 namespace cv {
@@ -71,7 +72,7 @@ void CommentTile::_render() {
     auto* icon = Gtk::make_managed<CvIcon>(kArrowGlyph, CvIconFont::material, 18);
     icon->get_style_context()->add_class("cv-secondary");
     line->pack_start(*icon, Gtk::PACK_SHRINK);
-    auto* label = Gtk::make_managed<Gtk::Label>(L::get("seeAlso") + ": " + text::u8(*view.seeAlso));
+    auto* label = Gtk::make_managed<CvWrapLabel>(L::get("seeAlso") + ": " + text::u8(*view.seeAlso));
     label->set_line_wrap(true);
     label->set_xalign(0);
     label->get_style_context()->add_class("cv-secondary");
@@ -85,7 +86,7 @@ void CommentTile::_render() {
     _body.pack_start(*button, Gtk::PACK_SHRINK);
   } else {
     for (const std::u16string& p : view.paragraphs) {
-      auto* label = Gtk::make_managed<Gtk::Label>(text::u8(p));
+      auto* label = Gtk::make_managed<CvWrapLabel>(text::u8(p));
       label->set_name("commentParagraph");
       label->set_xalign(0);
       label->set_line_wrap(true);

@@ -12,6 +12,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_toast_host.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/study_views.h"
 
 namespace cv {
@@ -140,7 +141,7 @@ void BibleCompareList::_rebuild() {
     label->get_style_context()->add_class("cv-primary");
     top->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     column->pack_start(*top, Gtk::PACK_SHRINK);
-    auto* text = Gtk::make_managed<Gtk::Label>();
+    auto* text = Gtk::make_managed<CvWrapLabel>();
     text->set_name("compareText");
     text->set_xalign(0);
     text->set_line_wrap(true);

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_toast_host.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/study_views.h"
 
 namespace cv {
@@ -75,7 +76,7 @@ void CrossRefList::_build() {
     chevron->get_style_context()->add_class("cv-muted");
     top->pack_end(*chevron, Gtk::PACK_SHRINK);
     column->pack_start(*top, Gtk::PACK_SHRINK);
-    row.text = Gtk::make_managed<Gtk::Label>();
+    row.text = Gtk::make_managed<CvWrapLabel>();
     row.text->set_name("crossRefText");
     row.text->set_xalign(0);
     row.text->set_line_wrap(true);

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 
 CvDialog::CvDialog(const std::string& title, const std::string& body) : CvModal(Kind::dialog) {
   Gtk::Label* label = nullptr;
   if (!body.empty()) {
-    label = Gtk::make_managed<Gtk::Label>(body);
+    label = Gtk::make_managed<CvWrapLabel>(body);
     label->get_style_context()->add_class("cv-dialog-body");
     label->set_line_wrap(true);
     label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);

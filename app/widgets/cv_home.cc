@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 namespace {
@@ -354,7 +355,7 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
   column->pack_start(*circle, Gtk::PACK_SHRINK);
   column->pack_start(detail::makeCardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),
                      Gtk::PACK_SHRINK);
-  auto* sub = Gtk::make_managed<Gtk::Label>();
+  auto* sub = Gtk::make_managed<CvWrapLabel>();
   sub->set_name("moduleSubtitle");
   sub->set_xalign(0);
   sub->set_line_wrap(true);

@@ -1,5 +1,6 @@
 // Note cards under a passage.
 #include "widgets/note_card.h"
+#include "widgets/cv_wrap_label.h"
 
 #include <glib.h>
 
@@ -126,7 +127,7 @@ Gtk::Widget& NoteCard::_buildCard(const Shown& shown) {
   card->pack_start(*head, Gtk::PACK_SHRINK);
 
   if (shown.note.ref && !shown.note.ref->empty()) {
-    auto* ref = Gtk::make_managed<Gtk::Label>(*shown.note.ref);
+    auto* ref = Gtk::make_managed<CvWrapLabel>(*shown.note.ref);
     ref->set_name("noteCardRef");
     ref->get_style_context()->add_class("cv-note-card-ref");
     ref->set_xalign(0);
@@ -135,7 +136,7 @@ Gtk::Widget& NoteCard::_buildCard(const Shown& shown) {
     card->pack_start(*ref, Gtk::PACK_SHRINK);
   }
 
-  auto* body = Gtk::make_managed<Gtk::Label>(text::toU8(shown.note.plainText()));
+  auto* body = Gtk::make_managed<CvWrapLabel>(text::toU8(shown.note.plainText()));
   body->set_name("noteCardText");
   body->get_style_context()->add_class("cv-note-card-text");
   body->set_xalign(0);

@@ -1,6 +1,7 @@
 // The Strong's sheet: loads the King James text, the Strong's index and the lexicon in turn,
 // then shows the verse with its tagged words and the card of the selected code.
 #include "widgets/strongs_sheet.h"
+#include "widgets/cv_wrap_label.h"
 
 #include <gtkmm.h>
 
@@ -39,7 +40,7 @@ constexpr int kSide = 20;
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
 Gtk::Label& label(const std::string& text, std::initializer_list<const char*> classes, const char* name = nullptr) {
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
+  auto* l = Gtk::make_managed<CvWrapLabel>(text);
   l->set_xalign(0);
   l->set_line_wrap(true);
   l->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
@@ -322,7 +323,7 @@ class StrongsSheet : public CvBottomSheet {
     auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     inner->set_halign(Gtk::ALIGN_CENTER);
     inner->pack_start(*Gtk::make_managed<CvIcon>(kSearchGlyph, CvIconFont::material, 18), Gtk::PACK_SHRINK);
-    auto* caption = Gtk::make_managed<Gtk::Label>(L::get("strongsOccurrences") + " (" + std::to_string(count) + ")");
+    auto* caption = Gtk::make_managed<CvWrapLabel>(L::get("strongsOccurrences") + " (" + std::to_string(count) + ")");
     caption->set_line_wrap(true);
     caption->set_lines(2);
     caption->set_ellipsize(Pango::ELLIPSIZE_END);

@@ -1,5 +1,6 @@
 // The study sheet's shared small views.
 #include "widgets/study_views.h"
+#include "widgets/cv_wrap_label.h"
 
 #include <glib.h>
 
@@ -18,7 +19,7 @@ Gtk::Widget& makeStudyLoading(const std::string& message) {
 }
 
 Gtk::Widget& makeStudyEmpty(const std::string& message) {
-  auto* label = Gtk::make_managed<Gtk::Label>(message);
+  auto* label = Gtk::make_managed<CvWrapLabel>(message);
   label->set_name("studyEmpty");
   label->set_halign(Gtk::ALIGN_CENTER);
   label->set_valign(Gtk::ALIGN_CENTER);

@@ -1,5 +1,6 @@
 // The Bible version sheet: header, language groups, ticks or check boxes, and the pickers.
 #include "widgets/version_sheet.h"
+#include "widgets/cv_wrap_label.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ VersionSheet::VersionSheet(AppState& app, std::set<std::string> selected, Option
   title->get_style_context()->add_class("cv-title-medium");
   texts->pack_start(*title, Gtk::PACK_SHRINK);
   if (_options.noteKey) {
-    auto* note = Gtk::make_managed<Gtk::Label>(L::get(*_options.noteKey));
+    auto* note = Gtk::make_managed<CvWrapLabel>(L::get(*_options.noteKey));
     note->set_name("versionSheetNote");
     note->set_xalign(0);
     note->set_line_wrap(true);
