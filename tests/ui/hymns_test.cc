@@ -159,6 +159,36 @@ TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
   EXPECT_EQ(list->shown().front()->number(), first);
 }
 
+// The arrows keep turning the page however many times they are pressed: a turn leaves the focus
+// where the next arrow still reaches the page (the stack hands the new page's focus on to its
+// next widget, the dial-pad button at large sizes), on the bundle at both sizes.
+TEST(HymnsTab, TheArrowKeysTurnPageAfterPageAtEverySize) {
+  struct Size {
+    int width, height;
+    double textScale;
+  };
+  for (const Size size : {Size{560, 900, 1.0}, Size{1920, 1080, 1.8}}) {
+    SCOPED_TRACE(size.width);
+    HymnsTab t(bundleData(), size.width, size.height);
+    t.state().setTextScale(size.textScale);
+    const std::vector<Hymn>& all = t.state().repo().hymns();
+    ASSERT_GE(all.size(), 6u);
+    HymnDetailScreen* page = t.openHymn("new", all[0].number());
+    ASSERT_NE(page, nullptr);
+    page->swiper().grab_focus();  // as a click in the page leaves it
+    std::size_t at = 0;
+    for (const guint key : {GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Left, GDK_KEY_Left}) {
+      at += key == GDK_KEY_Right ? 1 : -1;
+      t.w.sendKey(key);
+      ASSERT_TRUE(runUntil([&] {
+        page = t.top<HymnDetailScreen>();
+        return page != nullptr && page->get_mapped() && page->hymn().number() == all[at].number();
+      })) << "no turn to hymn " << all[at].number();
+      ASSERT_TRUE(test::waitForFrame(*page));
+    }
+  }
+}
+
 TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTheList) {
   HymnsTab t({}, 560, 600);
   HymnDetailScreen* page = t.openHymn("new", 120);
