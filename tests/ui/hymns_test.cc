@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,6 +188,42 @@ TEST(HymnsTab, TheArrowKeysTurnPageAfterPageAtEverySize) {
       ASSERT_TRUE(test::waitForFrame(*page));
     }
   }
+}
+
+// A wide window at a large text scale: the page's column is capped and centred from the first
+// frame a page paints, opened or turned to, never drawn once at the full width and moved after.
+TEST(HymnsTab, AWidePageIsCentredFromItsFirstFrame) {
+  HymnsTab t(bundleData(), 1920, 1080);
+  t.state().setTextScale(1.8);
+  ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(t.nav().rootPage()));  // the hub laid out, as a user finds it
+  std::map<int, int> firstX;  // hymn number -> the number label's x in the first frame
+  const auto labelX = [&](HymnDetailScreen& page) {
+    int x = 0, y = 0;
+    page.numberLabel().translate_coordinates(t.w.window, 0, 0, x, y);
+    return x;
+  };
+  sigc::connection watch = t.w.window.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        HymnDetailScreen* page = t.top<HymnDetailScreen>();
+        if (page != nullptr && page->get_mapped()) firstX.emplace(page->hymn().number(), labelX(*page));
+        return false;
+      },
+      false);
+  const std::vector<Hymn>& all = t.state().repo().hymns();
+  HymnDetailScreen* page = t.openHymn("new", all[0].number());
+  ASSERT_NE(page, nullptr);
+  for (const int number : {all[0].number(), all[1].number()}) {
+    ASSERT_TRUE(runUntil([&] {
+      page = t.top<HymnDetailScreen>();
+      return page != nullptr && page->hymn().number() == number && firstX.contains(number);
+    }));
+    ASSERT_TRUE(test::waitForFrame(*page));
+    EXPECT_GT(labelX(*page), 300) << number;  // capped and centred
+    EXPECT_EQ(firstX[number], labelX(*page)) << number;
+    page->swiper().handleSwipe(-900, 0);
+  }
+  watch.disconnect();
 }
 
 TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTheList) {
