@@ -82,6 +82,12 @@ struct HymnsTab {
   ScreenContext context;
 };
 
+// A window size and the text scale it runs at.
+struct WindowSize {
+  int width, height;
+  double textScale;
+};
+
 std::vector<int> blockIndexes(HymnDetailScreen& page) {
   std::vector<int> out;
   for (HymnBlockView* b : page.blocks()) out.push_back(b->block().index);
@@ -164,11 +170,7 @@ TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
 // where the next arrow still reaches the page (the stack hands the new page's focus on to its
 // next widget, the dial-pad button at large sizes), on the bundle at both sizes.
 TEST(HymnsTab, TheArrowKeysTurnPageAfterPageAtEverySize) {
-  struct Size {
-    int width, height;
-    double textScale;
-  };
-  for (const Size size : {Size{560, 900, 1.0}, Size{1920, 1080, 1.8}}) {
+  for (const WindowSize size : {WindowSize{560, 900, 1.0}, WindowSize{1920, 1080, 1.8}}) {
     SCOPED_TRACE(size.width);
     HymnsTab t(bundleData(), size.width, size.height);
     t.state().setTextScale(size.textScale);
@@ -471,14 +473,17 @@ TEST(HymnsTab, ScreenshotsOfTheHubAndListsInDark) {
   test::saveScreenshot(t.w.window, "hymns_cis_list_dark");
 }
 
-// The hymn screens on the bundle at both widths, light and dark, each list and page scrolled to
-// its end: what a user walks through, for the eye.
+// The hymn screens on the bundle at each width (the narrow and widest also at 180 % text), light
+// and dark, each list and page scrolled to its end: what a user walks through, for the eye.
 TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
-  for (const int width : {560, 1200}) {
+  for (const WindowSize size :
+       {WindowSize{560, 900, 1.0}, WindowSize{1200, 900, 1.0}, WindowSize{560, 900, 1.8}, WindowSize{1920, 1080, 1.8}}) {
     for (const bool dark : {false, true}) {
-      HymnsTab t(bundleData(), width, 900);
+      const int width = size.width;
+      HymnsTab t(bundleData(), width, size.height);
+      t.state().setTextScale(size.textScale);
       t.w.app->theme().overrideDesktopDark(dark);
-      const std::string tag = std::to_string(width) + (dark ? "_dark" : "_light");
+      const std::string tag = std::to_string(width) + (size.textScale > 1 ? "_180" : "") + (dark ? "_dark" : "_light");
       ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
       test::saveScreenshot(t.w.window, "hymns_walk_hub_" + tag);
       t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
