@@ -254,6 +254,9 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
   cvBindPageKeys(*this, [this] { return _scroll.get_vadjustment(); });
 
   _swipe = Gtk::make_managed<SwipeNavigator>(_scroll, nullptr, nullptr);
+  // The whole page lets the arrows turn it: a turn may leave the focus on the dial-pad button
+  // or the app bar (the stack hands the new page's focus on), and the next arrow still turns.
+  _swipe->setKeyScope(*this);
   _overlay.add(*_swipe);
   _dial.set_name("hymnDialPad");
   _dial.set_tooltip_text(L::get("goToNumber"));
@@ -318,14 +321,14 @@ void HymnDetailScreen::_refresh() {
     _noteHolder.append(*Gtk::make_managed<NoteCard>(state, _itemKey, title));
   }
 
+  // Each label gets its font once per change: new blocks are styled as they are built.
+  const bool typefaceChanged = state.typeface() != _typeface;
+  _typeface = state.typeface();
   if (textChanged) {
     _rebuildBlocks();
   } else {
     for (HymnBlockView* view : _blockViews) view->setHighlighted(state.isHighlighted(_itemKey, view->block().index));
-  }
-  if (state.typeface() != _typeface) {
-    _typeface = state.typeface();
-    _applyFonts();
+    if (typefaceChanged) _applyFonts();
   }
 }
 

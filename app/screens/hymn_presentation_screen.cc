@@ -266,6 +266,9 @@ void SlidePager::_place() {
     const double from = static_cast<double>(i) - _position;
     const bool near = std::abs(from) < 1;
     slide.set_child_visible(near);
+    // A slide out of view is neither measured nor placed until a move brings it near, so
+    // opening and styling lay out the slides in view only.
+    if (!near) continue;
     int minimum = 0, natural = 0;
     slide.get_preferred_height_for_width(w, minimum, natural);
     const int height = std::max(natural, h);
@@ -469,17 +472,27 @@ bool HymnPresentationScreen::onKey(GdkEventKey* event) {
   return false;
 }
 
-void HymnPresentationScreen::on_size_allocate(Gtk::Allocation& allocation) {
+void HymnPresentationScreen::on_hierarchy_changed(Gtk::Widget* previous) {
+  Gtk::EventBox::on_hierarchy_changed(previous);
+  // Landed in the window: the slides are styled for the height they will get (the navigator's)
+  // before their first measure, so their text is not laid out once unstyled and again styled.
+  if (get_toplevel() == nullptr || !get_toplevel()->get_is_toplevel()) return;
+  _layoutFor(_context.navigator.get_allocated_height());
+}
+
+void HymnPresentationScreen::_layoutFor(int height) {
   const double scale = _context.theme.textScale();
-  const double height = allocation.get_height();
-  if (height != _geometryHeight || scale != _geometryScale) {
-    _geometryHeight = height;
-    _geometryScale = scale;
-    const double labelSize = SlideGeometry::labelSizeFor(height);
-    const double numberLine = lineHeight(*this, "#" + std::to_string(_hymnNumber), headerLook(labelSize * scale));
-    const double counterLine = lineHeight(*this, "0 / 0", counterLook(scale));
-    _applyGeometry(SlideGeometry::of(height, numberLine, counterLine));
-  }
+  if (height <= 1 || (height == _geometryHeight && scale == _geometryScale)) return;
+  _geometryHeight = height;
+  _geometryScale = scale;
+  const double labelSize = SlideGeometry::labelSizeFor(height);
+  const double numberLine = lineHeight(*this, "#" + std::to_string(_hymnNumber), headerLook(labelSize * scale));
+  const double counterLine = lineHeight(*this, "0 / 0", counterLook(scale));
+  _applyGeometry(SlideGeometry::of(height, numberLine, counterLine));
+}
+
+void HymnPresentationScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  _layoutFor(allocation.get_height());
   Gtk::EventBox::on_size_allocate(allocation);
 }
 

@@ -110,6 +110,7 @@ class HymnPresentationScreen : public Gtk::EventBox {
  protected:
   void on_map() override;
   void on_unmap() override;
+  void on_hierarchy_changed(Gtk::Widget* previous) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   bool on_scroll_event(GdkEventScroll* event) override;
@@ -117,6 +118,8 @@ class HymnPresentationScreen : public Gtk::EventBox {
  private:
   void _enterImmersive();
   void _leaveImmersive();
+  // The geometry for a body `height`, applied when it or the text scale changed.
+  void _layoutFor(int height);
   void _applyGeometry(const SlideGeometry& g);
   void _updateCounter();
   void _dragBegin(double x, double y);

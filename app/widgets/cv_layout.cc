@@ -64,6 +64,9 @@ void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth) {
     if (widget.get_margin_bottom() != b) widget.set_margin_bottom(b);
   };
   apply();
+  // A page built before it is shown gets its margins when it lands in the window, so its first
+  // layout pass is already at the width it keeps (no second pass, no frame at the wrong width).
+  widget.signal_hierarchy_changed().connect([apply](Gtk::Widget*) { apply(); });
   // Margins changed inside an allocation would not be laid out again in that pass, so the
   // change is made right after it.
   widget.signal_size_allocate().connect([&widget, apply](Gtk::Allocation&) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ struct HymnsTab {
   ScreenContext context;
 };
 
+// A window size and the text scale it runs at.
+struct WindowSize {
+  int width, height;
+  double textScale;
+};
+
 std::vector<int> blockIndexes(HymnDetailScreen& page) {
   std::vector<int> out;
   for (HymnBlockView* b : page.blocks()) out.push_back(b->block().index);
@@ -157,6 +164,68 @@ TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->field().get_text(), std::to_string(all[1].number()));
   EXPECT_EQ(list->shown().front()->number(), first);
+}
+
+// The arrows keep turning the page however many times they are pressed: a turn leaves the focus
+// where the next arrow still reaches the page (the stack hands the new page's focus on to its
+// next widget, the dial-pad button at large sizes), on the bundle at both sizes.
+TEST(HymnsTab, TheArrowKeysTurnPageAfterPageAtEverySize) {
+  for (const WindowSize size : {WindowSize{560, 900, 1.0}, WindowSize{1920, 1080, 1.8}}) {
+    SCOPED_TRACE(size.width);
+    HymnsTab t(bundleData(), size.width, size.height);
+    t.state().setTextScale(size.textScale);
+    const std::vector<Hymn>& all = t.state().repo().hymns();
+    ASSERT_GE(all.size(), 6u);
+    HymnDetailScreen* page = t.openHymn("new", all[0].number());
+    ASSERT_NE(page, nullptr);
+    page->swiper().grab_focus();  // as a click in the page leaves it
+    std::size_t at = 0;
+    for (const guint key : {GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Left, GDK_KEY_Left}) {
+      at += key == GDK_KEY_Right ? 1 : -1;
+      t.w.sendKey(key);
+      ASSERT_TRUE(runUntil([&] {
+        page = t.top<HymnDetailScreen>();
+        return page != nullptr && page->get_mapped() && page->hymn().number() == all[at].number();
+      })) << "no turn to hymn " << all[at].number();
+      ASSERT_TRUE(test::waitForFrame(*page));
+    }
+  }
+}
+
+// A wide window at a large text scale: the page's column is capped and centred from the first
+// frame a page paints, opened or turned to, never drawn once at the full width and moved after.
+TEST(HymnsTab, AWidePageIsCentredFromItsFirstFrame) {
+  HymnsTab t(bundleData(), 1920, 1080);
+  t.state().setTextScale(1.8);
+  ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(t.nav().rootPage()));  // the hub laid out, as a user finds it
+  std::map<int, int> firstX;  // hymn number -> the number label's x in the first frame
+  const auto labelX = [&](HymnDetailScreen& page) {
+    int x = 0, y = 0;
+    page.numberLabel().translate_coordinates(t.w.window, 0, 0, x, y);
+    return x;
+  };
+  sigc::connection watch = t.w.window.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        HymnDetailScreen* page = t.top<HymnDetailScreen>();
+        if (page != nullptr && page->get_mapped()) firstX.emplace(page->hymn().number(), labelX(*page));
+        return false;
+      },
+      false);
+  const std::vector<Hymn>& all = t.state().repo().hymns();
+  HymnDetailScreen* page = t.openHymn("new", all[0].number());
+  ASSERT_NE(page, nullptr);
+  for (const int number : {all[0].number(), all[1].number()}) {
+    ASSERT_TRUE(runUntil([&] {
+      page = t.top<HymnDetailScreen>();
+      return page != nullptr && page->hymn().number() == number && firstX.contains(number);
+    }));
+    ASSERT_TRUE(test::waitForFrame(*page));
+    EXPECT_GT(labelX(*page), 300) << number;  // capped and centred
+    EXPECT_EQ(firstX[number], labelX(*page)) << number;
+    page->swiper().handleSwipe(-900, 0);
+  }
+  watch.disconnect();
 }
 
 TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTheList) {
@@ -404,14 +473,17 @@ TEST(HymnsTab, ScreenshotsOfTheHubAndListsInDark) {
   test::saveScreenshot(t.w.window, "hymns_cis_list_dark");
 }
 
-// The hymn screens on the bundle at both widths, light and dark, each list and page scrolled to
-// its end: what a user walks through, for the eye.
+// The hymn screens on the bundle at each width (the narrow and widest also at 180 % text), light
+// and dark, each list and page scrolled to its end: what a user walks through, for the eye.
 TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
-  for (const int width : {560, 1200}) {
+  for (const WindowSize size :
+       {WindowSize{560, 900, 1.0}, WindowSize{1200, 900, 1.0}, WindowSize{560, 900, 1.8}, WindowSize{1920, 1080, 1.8}}) {
     for (const bool dark : {false, true}) {
-      HymnsTab t(bundleData(), width, 900);
+      const int width = size.width;
+      HymnsTab t(bundleData(), width, size.height);
+      t.state().setTextScale(size.textScale);
       t.w.app->theme().overrideDesktopDark(dark);
-      const std::string tag = std::to_string(width) + (dark ? "_dark" : "_light");
+      const std::string tag = std::to_string(width) + (size.textScale > 1 ? "_180" : "") + (dark ? "_dark" : "_light");
       ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
       test::saveScreenshot(t.w.window, "hymns_walk_hub_" + tag);
       t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
