@@ -78,7 +78,9 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
 
   _tabs.set_name("tabViewport");
   _tabs.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
-  _tabs.set_homogeneous(true);
+  // Only the tab shown is measured: a homogeneous stack would lay every tab's pages out again
+  // on each restyle (a text-scale step, a theme change) and on the first frame.
+  _tabs.set_homogeneous(false);
   _tabContexts.reserve(kTabCount);
   for (int i = 0; i < kTabCount; ++i) {
     auto* nav = Gtk::make_managed<CvNavigator>();
