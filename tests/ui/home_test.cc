@@ -317,6 +317,17 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   HomeApp h({.width = 560, .height = 640, .content = contentCopy(true, true)});
   ASSERT_NE(h.screen(), nullptr);
   h.settle();
+  // Once the sections above it are built at the real width (the verse is fitted to it after the
+  // first layout), today's section stays where it is from one frame to the next.
+  int before = -1;
+  EXPECT_TRUE(runUntil([&] {
+    test::waitForFrame(*h.screen());
+    int x = 0, y = 0;
+    h.screen()->todaySection().translate_coordinates(*h.screen(), 0, 0, x, y);
+    const bool still = y == before;
+    before = y;
+    return still;
+  }));
   auto* legend = h.find<CvActivatableRow>("programmeLegendButton");
   ASSERT_NE(legend, nullptr);
   EXPECT_TRUE(h.shows("programmeBar4") || !h.shows("programmeBar4"));
