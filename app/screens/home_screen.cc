@@ -184,6 +184,26 @@ std::string isoDate(const CivilDate& d) {
   return buf;
 }
 
+// Clears a viewport's own background whatever the desktop theme paints there.
+Glib::RefPtr<Gtk::CssProvider> clearViewport() {
+  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
+    auto p = Gtk::CssProvider::create();
+    p->load_from_data("viewport { background: none; box-shadow: none; }");
+    return p;
+  }();
+  return provider;
+}
+
+// The devotion's bookmark button: the filled glyph and the checked state while bookmarked.
+void showBookmarked(CvIconButton& mark, bool bookmarked) {
+  mark.icon().setFont(bookmarked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular);
+  if (bookmarked) {
+    mark.set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
+  } else {
+    mark.unset_state_flags(Gtk::STATE_FLAG_CHECKED);
+  }
+}
+
 double easeOutCubic(double t) {
   const double u = 1 - t;
   return 1 - u * u * u;
@@ -227,14 +247,13 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _weekSlot.set_name("homeWeek");
   cvBindPagePadding(_weekSlot, {20, 14, 20, 14});
   _topBox.pack_start(_weekSlot, Gtk::PACK_SHRINK);
-  _topBackground.add(_topBox);
   _top.set_name("homeTopZone");
   _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   // The week strip's bars expand inside their slots; that must not make the zone take a share
   // of the list's height (it would stand centred in it, with empty bands around).
   _top.set_vexpand(false);
   _top.set_shadow_type(Gtk::SHADOW_NONE);
-  _top.add(_topBackground);
+  _top.add(_topBox);
   _page.pack_start(_top, Gtk::PACK_SHRINK);
 
   cvBindPagePadding(_rule, {0, 0, 0, 0});
@@ -268,12 +287,16 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _listBox.pack_start(*space, Gtk::PACK_SHRINK);
   cvBindPagePadding(_modulesSlot, {20, 0, 20, 0});
   _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
-  auto* listBackground = Gtk::make_managed<CvHomeBackground>();
-  listBackground->add(_listBox);
-  _list.add(*listBackground);
+  _list.add(_listBox);
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
-  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_list.get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
-  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_top.get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  // The screen paints the one background, glow included, fixed behind both zones: their
+  // viewports are clear, so nothing of it scrolls with their content.
+  for (Gtk::ScrolledWindow* zone : {&_top, &_list}) {
+    if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone->get_child())) {
+      viewport->set_shadow_type(Gtk::SHADOW_NONE);
+      viewport->get_style_context()->add_provider(clearViewport(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    }
+  }
   _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
   add(_page);
 
@@ -311,7 +334,7 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
   // scrolls within it. The height is set before the page is laid out, so this layout already
   // uses it; an unchanged height queues nothing, so no layout follows from it.
   int min = 0, natural = 0;
-  _topBackground.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
+  _topBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
   const int height = std::clamp(natural, 1, std::max(1, allocation.get_height() / 2));
   if (height != _topHeight) {
     _topHeight = height;
@@ -407,9 +430,18 @@ void HomeScreen::_buildVerse() {
   }
   int size = 23;
   if (verse && width > 0) {
-    size = cvFitVerseSize(*this, verse->family,
-                          verse->family ? std::optional<std::vector<std::string>>(verse->fallback) : std::nullopt,
-                          verse->text, cvTextScaleOf(*this), width);
+    // The fit lays the verse out up to three times: only when what it measures changed.
+    const double scale = cvTextScaleOf(*this);
+    std::string fitKey = text::toU8(verse->text) + "|" + verse->family.value_or("") + "|" + std::to_string(scale) +
+                         "|" + std::to_string(width);
+    for (const std::string& f : verse->fallback) fitKey += "|" + f;
+    if (fitKey != _fitKey) {
+      _fitSize = cvFitVerseSize(*this, verse->family,
+                                verse->family ? std::optional<std::vector<std::string>>(verse->fallback) : std::nullopt,
+                                verse->text, scale, width);
+      _fitKey = std::move(fitKey);
+    }
+    size = _fitSize;
   }
   const std::string sig = verse ? text::toU8(verse->text) + "|" + verse->reference + "|" + verse->family.value_or("") +
                                       "|" + std::to_string(size)
@@ -444,13 +476,18 @@ void HomeScreen::_buildVerse() {
 
 void HomeScreen::_buildDevotion() {
   std::optional<HomeDevotionView> d = homeDevotion(_context.state, kText);
+  // The bookmark is not part of what the card is built from: a toggle changes the button alone.
   const std::string sig = d ? d->kicker + "|" + d->devotionalTitle + "|" + text::toU8(d->title) + "|" +
                                   (d->excerpt ? text::toU8(d->excerpt->cap + u"|" + d->excerpt->rest) : "") + "|" +
-                                  d->bookmarkKey + (d->bookmarked ? "1" : "0")
+                                  d->bookmarkKey
                             : "none";
-  if (sig == _devotionSig) return;
+  if (sig == _devotionSig) {
+    if (d && _bookmark != nullptr) showBookmarked(*_bookmark, d->bookmarked);
+    return;
+  }
   _devotionSig = sig;
   _devotionSlot.clear();
+  _bookmark = nullptr;
   if (!d) return;
   auto* card = Gtk::make_managed<CardBox>(true);
   card->set_name("devotionCard");
@@ -488,11 +525,11 @@ void HomeScreen::_buildDevotion() {
     _open("DevotionalDayScreen", {{"code", code}, {"date", isoDate(_now().date)}});
   });
   actions->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
-  auto* mark = Gtk::make_managed<CvIconButton>(57578, L::get("bookmark"),
-                                                d->bookmarked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular, 18);
+  auto* mark = Gtk::make_managed<CvIconButton>(57578, L::get("bookmark"), CvIconFont::phosphorRegular, 18);
   mark->set_name("devotionBookmark");
   mark->get_accessible()->set_name(L::get("bookmark"));
-  if (d->bookmarked) mark->set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
+  showBookmarked(*mark, d->bookmarked);
+  _bookmark = mark;
   const std::string key = d->bookmarkKey;
   mark->signal_clicked().connect([this, key] { _context.state.toggleBookmark(key); });
   actions->pack_start(*mark, Gtk::PACK_SHRINK);
@@ -732,16 +769,15 @@ void HomeScreen::_buildRail() {
                                       false);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
   row->set_halign(Gtk::ALIGN_START);
-  const int scale = std::max(1, get_scale_factor());
   int i = 0;
   for (HomeRailCard& c : cards) {
     auto* card = Gtk::make_managed<CvResumeCard>(c.entry.category, c.kicker, c.entry.title, c.progress);
     card->set_name("resumeCard" + std::to_string(i++));
     const ScreenRoute route = c.entry.target;
     card->signal_activated().connect([this, route] { _openEntry(_context, route); });
-    int min = 0, height = 0;
-    card->get_preferred_height(min, height);
-    loadPicture(_context, cvSectionTile(c.entry.category), CvResumeCard::kWidth * scale, height * scale)
+    // At its own size: a clip-art tile is fitted by its drawn part, which may be a small
+    // share of the picture.
+    loadPicture(_context, cvSectionTile(c.entry.category), 0, 0)
         .onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
           if (f.hasValue() && f.value()) card->setPicture(f.value());
         });

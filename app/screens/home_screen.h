@@ -19,6 +19,7 @@
 namespace cv {
 
 class CvHeaderAction;
+class CvIconButton;
 
 // Main thread only. Listens to the app state and updates each section in place when what it
 // shows changed.
@@ -78,7 +79,6 @@ class HomeScreen : public CvHomeBackground {
 
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL};
   Gtk::ScrolledWindow _top;
-  CvHomeBackground _topBackground;
   Gtk::Box _topBox{Gtk::ORIENTATION_VERTICAL};
   CvHomeHeader _header;
   CvHeaderAction* _toggle = nullptr;
@@ -94,7 +94,11 @@ class HomeScreen : public CvHomeBackground {
   Gtk::ScrolledWindow* _rail = nullptr;
   CvRowBox _modulesSlot;
 
+  CvIconButton* _bookmark = nullptr;  // the devotion card's, while it shows
+
   std::string _weekSig, _verseSig, _devotionSig, _todaySig, _railSig, _modulesSig;
+  std::string _fitKey;  // what the verse size was fitted for
+  int _fitSize = 23;
   int _columns = 0;
   int _topHeight = -1;
   int _width = -1;

@@ -42,6 +42,27 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s,
   return layout;
 }
 
+// The smallest box holding every pixel of `picture` that is not (nearly) transparent; the whole
+// picture when it has none.
+Gdk::Rectangle visibleBounds(const Gdk::Pixbuf& picture) {
+  const int w = picture.get_width(), h = picture.get_height(), n = picture.get_n_channels();
+  const int stride = picture.get_rowstride();
+  const guint8* pixels = picture.get_pixels();
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    const guint8* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) {
+      if (row[x * n + 3] <= 8) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return Gdk::Rectangle(0, 0, w, h);
+  return Gdk::Rectangle(left, top, right - left + 1, bottom - top + 1);
+}
+
 }  // namespace
 
 // ---- background ----
@@ -263,6 +284,15 @@ CvResumeCard::CvResumeCard(std::string category, std::string kicker, std::string
 
 void CvResumeCard::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   _picture = std::move(picture);
+  _surface.clear();
+  _art = Gdk::Rectangle();
+  if (_picture) {
+    // Converted once: the card draws from this surface, not from the pixbuf each time.
+    _surface = Cairo::RefPtr<Cairo::Surface>(
+        new Cairo::Surface(gdk_cairo_surface_create_from_pixbuf(_picture->gobj(), 1, nullptr), true));
+    _art = Gdk::Rectangle(0, 0, _picture->get_width(), _picture->get_height());
+    if (_picture->get_has_alpha()) _art = visibleBounds(*_picture.operator->());
+  }
   queue_draw();
 }
 
@@ -272,20 +302,59 @@ void CvResumeCard::get_preferred_height_vfunc(int& minimum, int& natural) const 
   minimum = natural = static_cast<int>(std::lround(cvResumeRailHeight(cvTextScaleOf(*this))));
 }
 
+CvResumeCard::Texts CvResumeCard::_texts() const {
+  auto& self = const_cast<CvResumeCard&>(*this);
+  const int inner = std::max(1, get_allocated_width() - 16);
+  Texts t;
+  t.title = layoutFor(self, _title, 12, 600, inner, 2);
+  t.kicker = layoutFor(self, upper(_kicker), 9, 600, inner, 1, 1.53);
+  int tw = 0, th = 0, kw = 0, kh = 0;
+  t.title->get_pixel_size(tw, th);
+  t.kicker->get_pixel_size(kw, kh);
+  t.titleY = get_allocated_height() - 3.5 - 8 - th;
+  t.kickerY = t.titleY - 2 - kh;
+  return t;
+}
+
+double CvResumeCard::textTop() const { return _texts().kickerY; }
+
 bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
+  const Texts texts = _texts();
   cr->save();
   cvRoundedRectPath(cr, 0, 0, w, h, 14);
   cr->clip();
-  if (_picture) {
-    const double sx = w / _picture->get_width(), sy = h / _picture->get_height();
-    const double s = std::max(sx, sy);
+  if (_surface && !_picture->get_has_alpha()) {
+    // An opaque picture covers the card.
+    const double s = std::max(w / _picture->get_width(), h / _picture->get_height());
     cr->save();
     cr->translate((w - _picture->get_width() * s) / 2, (h - _picture->get_height() * s) / 2);
     cr->scale(s, s);
-    Gdk::Cairo::set_source_pixbuf(cr, _picture, 0, 0);
+    cr->set_source(_surface, 0, 0);
     cr->paint();
     cr->restore();
+  } else if (_surface) {
+    // Clip art: its transparent parts would show the page through the card, and covering the
+    // card would run its strokes into the texts. A plate, and the drawn part of the picture
+    // fitted into the space above them.
+    cvSetSource(cr, cvResumePlateColor(cvThemeOf(*this)));
+    cr->paint();
+    const double top = 8, bottom = texts.kickerY - 6;
+    const double bw = w - 16, bh = bottom - top;
+    if (bw > 0 && bh > 0 && _art.get_width() > 0 && _art.get_height() > 0) {
+      const double s = std::min(bw / _art.get_width(), bh / _art.get_height());
+      const double aw = _art.get_width() * s, ah = _art.get_height() * s;
+      const double x = (w - aw) / 2, y = top + (bh - ah) / 2;
+      cr->save();
+      cr->rectangle(x, y, aw, ah);
+      cr->clip();
+      cr->translate(x, y);
+      cr->scale(s, s);
+      cr->set_source(_surface, -_art.get_x(), -_art.get_y());
+      cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
+      cr->paint();
+      cr->restore();
+    }
   } else {
     cvSetSource(cr, cvTokensOf(*this).accent);
     cr->paint();
@@ -296,19 +365,12 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_source(shade);
   cr->paint();
   // Texts at the bottom start, above the bar.
-  const int inner = static_cast<int>(w) - 16;
-  auto title = layoutFor(*this, _title, 12, 600, inner, 2);
-  auto kicker = layoutFor(*this, upper(_kicker), 9, 600, inner, 1, 1.53);
-  int tw = 0, th = 0, kw = 0, kh = 0;
-  title->get_pixel_size(tw, th);
-  kicker->get_pixel_size(kw, kh);
-  const double titleY = h - 3.5 - 8 - th;
   cr->set_source_rgba(1, 1, 1, 0.72);
-  cr->move_to(8, titleY - 2 - kh);
-  kicker->show_in_cairo_context(cr);
+  cr->move_to(8, texts.kickerY);
+  texts.kicker->show_in_cairo_context(cr);
   cr->set_source_rgb(1, 1, 1);
-  cr->move_to(8, titleY);
-  title->show_in_cairo_context(cr);
+  cr->move_to(8, texts.titleY);
+  texts.title->show_in_cairo_context(cr);
   // The progress bar.
   cr->set_source_rgba(1, 1, 1, 0.22);
   cr->rectangle(0, h - 3.5, w, 3.5);

@@ -93,13 +93,17 @@ class CvWeekStrip : public Gtk::Box {
 };
 
 // One card of the continue-reading rail: the section's tile picture (an accent box when it did
-// not load), a shade, the kicker and title in white and the progress bar along the bottom.
+// not load), a shade, the kicker and title in white and the progress bar along the bottom. An
+// opaque picture covers the card; one with transparent parts (clip art) stands on a pale plate,
+// fitted into the space above the texts so that its strokes never run into them.
 class CvResumeCard : public CvActivatableRow {
  public:
   CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress);
   void setPicture(Glib::RefPtr<Gdk::Pixbuf> picture);
   const std::string& category() const { return _category; }
   std::optional<double> progress() const { return _progress; }
+  // The top of the kicker at the current allocation: the texts take the card from here down.
+  double textTop() const;
   static constexpr int kWidth = 108;
 
  protected:
@@ -108,9 +112,17 @@ class CvResumeCard : public CvActivatableRow {
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
  private:
+  struct Texts {
+    Glib::RefPtr<Pango::Layout> kicker, title;
+    double kickerY = 0, titleY = 0;
+  };
+  Texts _texts() const;
+
   std::string _category, _kicker, _title;
   std::optional<double> _progress;
   Glib::RefPtr<Gdk::Pixbuf> _picture;
+  Cairo::RefPtr<Cairo::Surface> _surface;
+  Gdk::Rectangle _art;  // the drawn part of the picture, in its pixels
 };
 
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge.

@@ -38,6 +38,8 @@ Rgb cvProgrammeBarColor(const Theme& theme) { return theme.colors.onPrimaryConta
 
 Rgb kCvModuleCircle(const Theme& theme) { return theme.isDark() ? rgb(0x102B3D) : rgb(0xC9E3F5); }
 
+Rgb cvResumePlateColor(const Theme& theme) { return theme.isDark() ? rgb(0xB9D7EC) : rgb(0xDCEBF6); }
+
 Rgb cvReadDayColor(const Theme& theme) { return theme.isDark() ? rgb(0x286695) : rgb(0x7DBDE8); }
 
 double cvFadedRuleStop(double fade, double width) {

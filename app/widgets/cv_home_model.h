@@ -19,6 +19,8 @@ double cvResumeRailHeight(double textScale);
 Rgb cvProgrammeBarColor(const Theme& theme);
 // The circle behind a module tile's icon.
 Rgb kCvModuleCircle(const Theme& theme);
+// The plate under a resume card's clip-art picture (strokes in any colour read on it).
+Rgb cvResumePlateColor(const Theme& theme);
 // The read bar of a day other than today.
 Rgb cvReadDayColor(const Theme& theme);
 // Where a faded rule reaches full colour, as a fraction of its width: fade / width clamped to

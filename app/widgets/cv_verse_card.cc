@@ -113,12 +113,25 @@ void CardText::_configure(int width) const {
     _layout = Pango::Layout::create(const_cast<CardText*>(this)->get_pango_context());
     _layout->set_text(_text);
     _laidWidth = -2;
+    _naturalWidth = -1;
   }
-  if (width == _laidWidth) return;
-  const double scale = cvVerseTextScale(cvTextScaleOf(*this));
-  configureLayout(*_layout.operator->(), fontFor(*this, _style.families, _style.size, _style.weight, scale),
-                  _style.letterSpacing * scale, _style.lineHeight, width, _style.maxLines);
-  _laidWidth = width;
+  const auto apply = [&](int w) {
+    const double scale = cvVerseTextScale(cvTextScaleOf(*this));
+    configureLayout(*_layout.operator->(), fontFor(*this, _style.families, _style.size, _style.weight, scale),
+                    _style.letterSpacing * scale, _style.lineHeight, w, _style.maxLines);
+    _laidWidth = w;
+  };
+  if (_naturalWidth < 0) {
+    apply(-1);
+    int w = 0, h = 0;
+    _layout->get_pixel_size(w, h);
+    _naturalWidth = w;
+  }
+  // Given at least its natural width, the text is laid out unwrapped: Pango's line breaking
+  // counts the letter spacing after the last letter, which the measured width leaves out, so a
+  // spaced line at exactly its natural width would lose its last letters to an ellipsis.
+  const int laid = width >= 0 && width < _naturalWidth ? width : -1;
+  if (laid != _laidWidth) apply(laid);
 }
 
 Glib::RefPtr<Pango::Layout> CardText::layout() const {
@@ -166,6 +179,7 @@ void CardText::on_style_updated() {
   // A restyle may bring a new text scale or font options: lay out again.
   if (_layout) _layout->context_changed();
   _laidWidth = -2;
+  _naturalWidth = -1;
   queue_resize();
 }
 

@@ -67,6 +67,7 @@ class CardText : public Gtk::DrawingArea {
   Style _style;
   mutable Glib::RefPtr<Pango::Layout> _layout;
   mutable int _laidWidth = -2;
+  mutable int _naturalWidth = -1;  // unwrapped, in pixels; -1 until measured
 };
 
 // A managed CardText of the given look, for the card and dashboard views.

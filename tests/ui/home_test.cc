@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "support/ui_support.h"
 #include "widgets/cv_home.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_icon_button.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
@@ -271,14 +274,27 @@ TEST(HomeScreen, BookmarkTwiceLeavesTheBookmarksAndShareCopiesTheLinkedVerse) {
   const std::string key = homeDevotion(h.state(), [](std::string_view k) { return L::get(k); })->bookmarkKey;
   const std::size_t before = h.state().devotionBookmarks().size();
   ASSERT_FALSE(h.state().isBookmarked(key));
+  // The notify changes the button in place; no section is built again.
+  const char* sections[] = {"weekStrip", "verseCard", "devotionCard", "modulesGrid"};
+  std::vector<Gtk::Widget*> built;
+  for (const char* name : sections) {
+    built.push_back(h.find(name));
+    ASSERT_NE(built.back(), nullptr) << name;
+  }
+  const auto filled = [&] {
+    auto* icon = dynamic_cast<CvIconButton*>(mark);
+    return icon != nullptr && icon->icon().font() == CvIconFont::phosphorFill &&
+           (mark->get_state_flags() & Gtk::STATE_FLAG_CHECKED) != 0;
+  };
+  EXPECT_FALSE(filled());
   mark->clicked();
-  EXPECT_TRUE(runUntil([&] {
-    auto* m = h.find<Gtk::Button>("devotionBookmark");
-    return m != nullptr && m != mark && m->get_mapped();
-  }));
   EXPECT_TRUE(h.state().isBookmarked(key));
-  h.find<Gtk::Button>("devotionBookmark")->clicked();
-  EXPECT_TRUE(runUntil([&] { return !h.state().isBookmarked(key); }));
+  EXPECT_TRUE(runUntil(filled));
+  h.settle();
+  EXPECT_EQ(h.find<Gtk::Button>("devotionBookmark"), mark);
+  for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(h.find(sections[i]), built[i]) << sections[i];
+  mark->clicked();
+  EXPECT_TRUE(runUntil([&] { return !h.state().isBookmarked(key) && !filled(); }));
   EXPECT_EQ(h.state().devotionBookmarks().size(), before);
 
   // A screen of its own on a fake clipboard, to read what Share copies.
@@ -301,6 +317,17 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   HomeApp h({.width = 560, .height = 640, .content = contentCopy(true, true)});
   ASSERT_NE(h.screen(), nullptr);
   h.settle();
+  // Once the sections above it are built at the real width (the verse is fitted to it after the
+  // first layout), today's section stays where it is from one frame to the next.
+  int before = -1;
+  EXPECT_TRUE(runUntil([&] {
+    test::waitForFrame(*h.screen());
+    int x = 0, y = 0;
+    h.screen()->todaySection().translate_coordinates(*h.screen(), 0, 0, x, y);
+    const bool still = y == before;
+    before = y;
+    return still;
+  }));
   auto* legend = h.find<CvActivatableRow>("programmeLegendButton");
   ASSERT_NE(legend, nullptr);
   EXPECT_TRUE(h.shows("programmeBar4") || !h.shows("programmeBar4"));
@@ -456,6 +483,119 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   for (CvIcon* icon : icons) {
     ASSERT_NE(icon->font(), CvIconFont::material) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
     EXPECT_TRUE(has(icon->glyph(), icon->font())) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
+  }
+}
+
+// The widget drawn into an image of its own size, at the end of a frame (when its layout is
+// done: GTK draws nothing that still waits for its allocation).
+Cairo::RefPtr<Cairo::ImageSurface> drawn(Gtk::Widget& widget) {
+  struct Shot {
+    Gtk::Widget* widget;
+    Cairo::RefPtr<Cairo::ImageSurface> image;
+  } shot{&widget, {}};
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(widget.gobj()));
+  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                       auto* s = static_cast<Shot*>(data);
+                                       if (s->image) return;
+                                       s->image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
+                                                                              s->widget->get_allocated_width(),
+                                                                              s->widget->get_allocated_height());
+                                       auto cr = Cairo::Context::create(s->image);
+                                       gtk_widget_draw(GTK_WIDGET(s->widget->gobj()), cr->cobj());
+                                       s->image->flush();
+                                     }),
+                                     &shot);
+  widget.queue_draw();
+  EXPECT_TRUE(runUntil([&] { return static_cast<bool>(shot.image); }));
+  g_signal_handler_disconnect(clock, id);
+  return shot.image;
+}
+
+std::array<int, 3> pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y) {
+  const unsigned char* p = image->get_data() + y * image->get_stride() + x * 4;
+  return {p[2], p[1], p[0]};
+}
+
+// One glow, fixed at the screen's top start corner: the list's left gutter keeps its colour when
+// the list scrolls under it. (A glow of the list's own would stand 60 nearer the probe at first,
+// then 150 further up.)
+TEST(HomeScreen, TheGlowStaysFixedWhileTheListScrolls) {
+  HomeApp h({.height = 700});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  HomeScreen& home = *h.screen();
+  Glib::RefPtr<Gtk::Adjustment> adj = home.list().get_vadjustment();
+  ASSERT_GT(adj->get_upper() - adj->get_page_size(), 150) << "the list must scroll";
+  int x = 0, listTop = 0;
+  home.list().translate_coordinates(home, 0, 0, x, listTop);
+  const auto probe = [&] { return pixelAt(drawn(home), 6, listTop + 60); };
+  const std::array<int, 3> still = probe();
+  adj->set_value(150);
+  h.settle();
+  const std::array<int, 3> scrolled = probe();
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(scrolled[c], still[c], 1) << c;
+}
+
+// Clip art (a picture with transparent parts) stays above the kicker and the title; an opaque
+// picture still covers the card. The picture is pure red so its pixels can be told apart.
+TEST(CvResumeCard, ClipArtStaysAboveTheTextsAndAPhotoCoversTheCard) {
+  for (bool clipArt : {true, false}) {
+    Gtk::OffscreenWindow window;
+    auto* card = Gtk::make_managed<CvResumeCard>("bible", "Holy Bible · KJV", "Lamentations 3 and more words", 0.5);
+    window.add(*card);
+    window.show_all();
+    // Clip art: red art inside a transparent border, as the bundled tiles have; a photo: opaque red.
+    Glib::RefPtr<Gdk::Pixbuf> picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, clipArt, 8, 108, 106);
+    picture->fill(clipArt ? 0x00000000 : 0xFF0000FF);
+    if (clipArt) {
+      auto art = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 80, 80);
+      art->fill(0xFF0000FF);
+      art->copy_area(0, 0, 80, 80, picture, 14, 13);
+    }
+    card->setPicture(picture);
+    ASSERT_TRUE(runUntil([&] { return card->get_allocated_width() > 1 && card->get_mapped(); }));
+    const auto image = drawn(*card);
+    const int textTop = static_cast<int>(std::floor(card->textTop()));
+    const auto red = [&](int x, int y) {
+      const std::array<int, 3> p = pixelAt(image, x, y);
+      return p[0] - std::max(p[1], p[2]) > 40;
+    };
+    int above = 0, inTexts = 0;
+    for (int y = 0; y < image->get_height() - 4; ++y) {
+      for (int x = 8; x < image->get_width() - 8; ++x) (y < textTop ? above : inTexts) += red(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(above, 200) << clipArt;
+    if (clipArt) {
+      EXPECT_EQ(inTexts, 0) << "the art keeps clear of the kicker and title";
+    } else {
+      EXPECT_GT(inTexts, 200) << "a photo covers the card under its shade";
+    }
+  }
+}
+
+// The reference shows whole wherever it takes at most 0.7 of its row: on the bundle's daily
+// verse of 10 March (Lamentations 3:24) at both widths.
+TEST(HomeScreen, TheVerseReferenceShowsWholeWhereItFits) {
+  for (int width : {560, 1200}) {
+    HomeApp h({.width = width, .day = {2026, 3, 10}, .content = std::string(CV_BUNDLE_DIR) + "/data"});
+    ASSERT_NE(h.screen(), nullptr);
+    detail::CardText* reference = nullptr;
+    Gtk::Widget* row = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+      reference = h.find<detail::CardText>("verseCardReference");
+      row = h.find("verseReferenceRow");
+      return reference != nullptr && row != nullptr && row->get_allocated_width() > 100 && reference->get_mapped();
+    })) << width;
+    h.settle();
+    reference = h.find<detail::CardText>("verseCardReference");
+    row = h.find("verseReferenceRow");
+    ASSERT_TRUE(reference != nullptr && row != nullptr) << width;
+    EXPECT_EQ(reference->text().rfind("LAMENTATIONS 3:", 0), 0u) << reference->text();
+    int min = 0, natural = 0;
+    reference->get_preferred_width(min, natural);
+    ASSERT_LE(natural, 0.7 * row->get_allocated_width()) << width;
+    EXPECT_FALSE(reference->ellipsized()) << width << " " << reference->text();
+    EXPECT_EQ(reference->lineCount(), 1) << width;
   }
 }
 
