@@ -146,13 +146,15 @@ BibleSearchTerms bibleSearchTerms(std::u16string_view query) {
   return terms;
 }
 
+bool bibleSearchMatches(std::u16string_view text, const BibleSearchTerms& terms) {
+  return std::all_of(terms.begin(), terms.end(), [&](const BibleSearchTerm& term) {
+    return std::any_of(term.begin(), term.end(), [&](const std::u16string& f) { return foldedContains(text, f); });
+  });
+}
+
 std::optional<std::vector<TextRange>> bibleSearchSpans(std::u16string_view text,
                                                        const BibleSearchTerms& terms) {
-  for (const BibleSearchTerm& term : terms) {
-    const bool found = std::any_of(
-        term.begin(), term.end(), [&](const std::u16string& f) { return foldedContains(text, f); });
-    if (!found) return std::nullopt;
-  }
+  if (!bibleSearchMatches(text, terms)) return std::nullopt;
   std::vector<TextRange> ranges;
   for (const BibleSearchTerm& term : terms) {
     for (const std::u16string& form : term) {

@@ -64,6 +64,9 @@ using BibleSearchTerms = std::vector<BibleSearchTerm>;
 // No term holds a white-space unit (line feeds included).
 BibleSearchTerms bibleSearchTerms(std::u16string_view query);
 
+// Whether every term occurs in text (some form of each), as bibleSearchSpans finds them.
+bool bibleSearchMatches(std::u16string_view text, const BibleSearchTerms& terms);
+
 // Where the terms occur in text: ascending, disjoint, non-touching UTF-16 ranges, or nullopt
 // when some term does not occur at all.
 std::optional<std::vector<TextRange>> bibleSearchSpans(std::u16string_view text,

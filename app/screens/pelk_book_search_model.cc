@@ -98,12 +98,15 @@ bool PelkBookSearch::_step(int generation) {
   for (; _run.chapter < end; ++_run.chapter) {
     const auto& paragraphs = chapters[_run.chapter].paragraphs();
     for (std::size_t j = 0; j < paragraphs.size(); ++j) {
+      // Past the kept hits a paragraph is only counted: its spans are not needed.
+      if (static_cast<int>(_run.hits.size()) >= kMaxHits) {
+        if (!_run.terms.empty() && bibleSearchMatches(paragraphs[j], _run.terms)) ++_run.total;
+        continue;
+      }
       auto spans = bibleSearchSpans(paragraphs[j], _run.terms);
       if (!spans || spans->empty()) continue;
       ++_run.total;
-      if (static_cast<int>(_run.hits.size()) < kMaxHits) {
-        _run.hits.push_back({static_cast<int>(_run.chapter) + 1, static_cast<int>(j), std::move(*spans)});
-      }
+      _run.hits.push_back({static_cast<int>(_run.chapter) + 1, static_cast<int>(j), std::move(*spans)});
     }
   }
   if (_run.chapter < chapters.size()) return true;

@@ -32,20 +32,43 @@ constexpr char32_t kSmallBookGlyph = 0xE0E2;  // book, on chips
 
 std::string tr(std::string_view key) { return L::get(key); }
 
-// A button with an icon and a one-line label.
-Gtk::Button& iconButton(char32_t glyph, const std::string& label, const char* style, const std::string& name) {
+// A button with an icon and a one-line label; `caption` is set to the label.
+Gtk::Button& iconButton(char32_t glyph, const std::string& label, const char* style, const std::string& name,
+                        Gtk::Label*& caption) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_name(name);
   button->get_style_context()->add_class(style);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   box->pack_start(*Gtk::make_managed<CvIcon>(glyph, CvIconFont::phosphorRegular, 18), Gtk::PACK_SHRINK);
-  auto* caption = Gtk::make_managed<Gtk::Label>(label);
+  caption = Gtk::make_managed<Gtk::Label>(label);
   caption->set_ellipsize(Pango::ELLIPSIZE_END);
   caption->set_xalign(0);
   box->pack_start(*caption, Gtk::PACK_EXPAND_WIDGET);
   button->add(*box);
   button->show_all();
   return *button;
+}
+
+// The header card. Its rows are replaced after the list first measured it empty, when GTK took it
+// for a widget of constant size and kept that answer: it then gave the card its height at the
+// natural width, where the title is one line, and at a narrow width with large text the wrapped
+// title pushed today's button out of the card over the first day. It always asks height for width.
+class HeaderCard : public Gtk::Box {
+ public:
+  HeaderCard() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+};
+
+// Whether `a` and `b` show the same widgets, so that one can be shown by setting the other's texts.
+bool sameShape(const PlanDetailHeader& a, const PlanDetailHeader& b) {
+  return a.title == b.title && a.facts == b.facts && a.dateRange == b.dateRange && a.enrolled == b.enrolled &&
+         a.button == b.button && a.today == b.today;
+}
+
+void setTextIfChanged(Gtk::Label* label, const std::string& was, const std::string& now) {
+  if (label != nullptr && was != now) label->set_text(now);
 }
 
 void menuItem(Gtk::Button& item, const std::string& label, const std::string& name) {
@@ -93,7 +116,7 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
   _menu.set_relative_to(_menuButton);
   _menu.set_position(Gtk::POS_BOTTOM);
 
-  auto card = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto card = std::make_unique<HeaderCard>();
   _card = card.get();
   _card->set_name("planHeader");
   _card->get_style_context()->add_class("cv-card");
@@ -134,9 +157,12 @@ void PlanDetailScreen::_refresh() {
   _names = planBookNamesOf(_context.state);
   const PlanDetailState state = _detailState();
   PlanDetailHeader header = planDetailHeader(_plan, state, _names, tr);
-  if (!_headerBuilt || header != _header) {
+  if (!_headerBuilt || !sameShape(header, _header)) {
     _header = std::move(header);
     _rebuildHeader();
+  } else if (header != _header) {
+    _updateHeader(header);
+    _header = std::move(header);
   }
   const bool menu = planDetailCanReset(_plan, state);
   _menuButton.set_visible(menu);
@@ -155,11 +181,24 @@ void PlanDetailScreen::_refresh() {
   });
 }
 
+void PlanDetailScreen::_updateHeader(const PlanDetailHeader& h) {
+  // A tick changes the status, the bar and the labels: set in place, the card is not rebuilt.
+  if (_status != nullptr && h.status != _header.status) {
+    _status->set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
+  }
+  if (_progress != nullptr && h.progress != _header.progress) _progress->set_fraction(std::clamp(h.progress, 0.0, 1.0));
+  setTextIfChanged(_line, _header.line, h.line);
+  setTextIfChanged(_mainCaption, _header.buttonLabel, h.buttonLabel);
+  setTextIfChanged(_todayCaption, _header.todayLabel, h.todayLabel);
+}
+
 void PlanDetailScreen::_rebuildHeader() {
   _headerBuilt = true;
   _cardRows->clear();
   _mainButton = nullptr;
   _todayButton = nullptr;
+  _status = _line = _mainCaption = _todayCaption = nullptr;
+  _progress = nullptr;
   const PlanDetailHeader& h = _header;
 
   Gtk::Label& title = planLabel(h.title, {"cv-title-large"}, 3);
@@ -178,18 +217,22 @@ void PlanDetailScreen::_rebuildHeader() {
     status.set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
     status.set_name("planStatus");
     status.set_margin_top(8);
+    _status = &status;
     _cardRows->append(status);
     auto* bar = Gtk::make_managed<Gtk::ProgressBar>();
     bar->set_name("planProgress");
     bar->set_fraction(std::clamp(h.progress, 0.0, 1.0));
+    _progress = bar;
     _cardRows->append(*bar);
     Gtk::Label& line = planLabel(h.line, {"cv-muted"}, 2);
     line.set_name("planLine");
+    _line = &line;
     _cardRows->append(line);
   }
   if (h.button != PlanDetailHeader::Button::none) {
     const bool start = h.button == PlanDetailHeader::Button::start;
-    Gtk::Button& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel, "cv-filled-button", "planMainButton");
+    Gtk::Button& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel, "cv-filled-button", "planMainButton",
+                                     _mainCaption);
     button.set_margin_top(8);
     button.set_halign(Gtk::ALIGN_START);
     if (start) {
@@ -211,14 +254,16 @@ void PlanDetailScreen::_rebuildHeader() {
       auto* icon = Gtk::make_managed<CvIcon>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20);
       icon->setColor(_context.theme.theme().colors.primary);
       row->pack_start(*icon, Gtk::PACK_SHRINK);
-      row->pack_start(planLabel(h.todayLabel, {}, 2), Gtk::PACK_EXPAND_WIDGET);
+      _todayCaption = &planLabel(h.todayLabel, {}, 2);
+      row->pack_start(*_todayCaption, Gtk::PACK_EXPAND_WIDGET);
       row->set_margin_top(4);
       row->show_all();
       _cardRows->append(*row);
       break;
     }
     case PlanDetailHeader::Today::button: {
-      Gtk::Button& button = iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button", "planTodayButton");
+      Gtk::Button& button = iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button", "planTodayButton",
+                                         _todayCaption);
       button.set_halign(Gtk::ALIGN_START);
       button.signal_clicked().connect([this] {
         if (_header.todayRun) openAndOffer(_header.todayDay, *_header.todayRun);
@@ -230,6 +275,7 @@ void PlanDetailScreen::_rebuildHeader() {
     case PlanDetailHeader::Today::notStarted: {
       Gtk::Label& starts = planLabel(h.todayLabel, {"cv-muted"}, 2);
       starts.set_name("planNotStarted");
+      _todayCaption = &starts;
       _cardRows->append(starts);
       break;
     }
@@ -341,13 +387,19 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
 }
 
 void PlanDayRowWidget::update(const PlanDayRow& row) {
+  // A notification updates every built row: one that shows the same is left alone, and a label
+  // is set only when its text changes (each set lays the row out again).
+  if (_shown && row == _row) return;
+  const bool first = !_shown;
+  _shown = true;
   const bool tint = row.isNext != _row.isNext;
+  const bool relabel = first || row.label != _row.label;
   _row = row;
   _toggled.block();
   _check.set_active(row.done);
   _toggled.unblock();
   _check.set_sensitive(row.enrolled);
-  _label.set_markup("<b>" + Glib::Markup::escape_text(row.label).raw() + "</b>");
+  if (relabel) _label.set_markup("<b>" + Glib::Markup::escape_text(row.label).raw() + "</b>");
   if (row.done) {
     _label.get_style_context()->add_class("cv-muted");
   } else {

@@ -49,6 +49,7 @@ class PlanDetailScreen : public CvListPage {
   PlanDetailState _detailState() const;
   void _refresh();
   void _rebuildHeader();
+  void _updateHeader(const PlanDetailHeader& header);
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
 
   ScreenContext _context;
@@ -63,6 +64,12 @@ class PlanDetailScreen : public CvListPage {
   CvRowBox* _cardRows = nullptr;
   Gtk::Button* _mainButton = nullptr;
   Gtk::Button* _todayButton = nullptr;
+  // The card's parts a tick changes, set in place while the card keeps its shape.
+  Gtk::Label* _status = nullptr;
+  Gtk::ProgressBar* _progress = nullptr;
+  Gtk::Label* _line = nullptr;
+  Gtk::Label* _mainCaption = nullptr;
+  Gtk::Label* _todayCaption = nullptr;
   CvIconButton _menuButton;
   Gtk::Popover _menu;
   Gtk::Box _menuBox{Gtk::ORIENTATION_VERTICAL};
@@ -99,6 +106,7 @@ class PlanDayRowWidget : public Gtk::EventBox {
   AppState& _app;
   std::string _planId;
   PlanDayRow _row;
+  bool _shown = false;
   OpenRun _open;
   Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 6};
   Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL, 8};

@@ -199,11 +199,14 @@ TEST(PlansScreens, TickCatchUpResetAndLeave) {
   ASSERT_TRUE(w.state().startPlan(detail.plan()));
   ASSERT_TRUE(runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->check().is_sensitive(); }));
   PlanDayRowWidget* third = detail.dayRow(3);
+  Gtk::Widget* status = named(detail.headerCard(), "planStatus");
 
-  // Tick.
+  // Tick: the card's status changes in place, the card keeps its widgets.
   detail.dayRow(1)->check().set_active(true);
   ASSERT_TRUE(runUntil([&] { return w.state().planById("gospels-40")->done == std::set<int>{1}; }));
   EXPECT_TRUE(detail.dayRow(2)->row().isNext);
+  EXPECT_EQ(labelText(detail.headerCard(), "planStatus"), "Day 2 of 40");
+  EXPECT_EQ(named(detail.headerCard(), "planStatus"), status);
   // Catch up to day 5, from the row's menu.
   detail.dayRow(5)->catchUpItem().clicked();
   ASSERT_TRUE(runUntil([&] { return third->check().get_active(); }));
@@ -332,6 +335,39 @@ TEST(PlansScreens, CategoriesKeepTheirStateAndTheGroupHeadingPins) {
   }));
   EXPECT_EQ(plans.pinnedGroup(), PlanGroup::bible);
   test::saveScreenshot(w.window, "plans_pinned_bible_560", 300);
+}
+
+// At 180 % text the programme's title wraps on a narrow window: the card still holds all its
+// content, and the first day's row starts below it.
+TEST(PlansScreens, TheHeaderCardTakesItsContentsHeightAtLargeText) {
+  for (int width : {560, 1200}) {
+    SCOPED_TRACE(width);
+    PlansWindow w(CivilDate{2026, 10, 3}, width);
+    w.state().setTextScale(1.8);
+    w.state().setPlanDay("zi27-DA", 1, true);
+    auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
+    ASSERT_TRUE(runUntil([&] {
+      return detail.todayButton() != nullptr && detail.todayButton()->get_mapped() && detail.dayRow(1) != nullptr &&
+             detail.dayRow(1)->get_mapped();
+    }));
+    Gtk::Widget& card = detail.headerCard();
+    EXPECT_TRUE(runUntil([&] {
+      int minimum = 0, natural = 0;
+      card.get_preferred_height_for_width(card.get_allocated_width(), minimum, natural);
+      return card.get_allocated_height() + card.get_margin_top() + card.get_margin_bottom() >= minimum;
+    })) << "the card is given the height its contents ask for at its width";
+    // Everything in list coordinates.
+    auto top = [&](Gtk::Widget& widget) {
+      int x = 0, y = 0;
+      EXPECT_TRUE(widget.translate_coordinates(detail.list(), 0, 0, x, y));
+      return y;
+    };
+    Gtk::Button& today = *detail.todayButton();
+    const int cardBottom = top(card) + card.get_allocated_height();
+    const int todayBottom = top(today) + today.get_allocated_height();
+    EXPECT_LE(todayBottom + 16, cardBottom) << "today's button inside the card, above its padding";
+    EXPECT_LE(cardBottom, top(*detail.dayRow(1))) << "day 1 below the card";
+  }
 }
 
 // Pictures for a person to look at: the plans screen and the programme's detail, light and
