@@ -35,7 +35,9 @@ constexpr double kJumpMicros = 320000;
 SabbathSchoolScreen::SabbathSchoolScreen(const ScreenContext& context)
     : CvListPage(L::get("sabbathSchool")), _context(context), _barOver(*this, appBar()) {
   set_name("SabbathSchoolScreen");
-  list().signal_draw().connect(sigc::mem_fun(*this, &SabbathSchoolScreen::_drawBand), false);
+  // The band spans the page's width behind the list, the list's side insets included.
+  _bandHost = list().get_parent();
+  _bandHost->signal_draw().connect(sigc::mem_fun(*this, &SabbathSchoolScreen::_drawBand), false);
   setRows([this](int index) { return _buildRow(index); });
   setListInsets(8, 24);
   _rebuild();
@@ -89,7 +91,7 @@ void SabbathSchoolScreen::_rebuild() {
     _hero = nullptr;
   }
   if (hero) setHeader(_makeHero(), CvInsets{0, 0, 0, 0});
-  list().queue_draw();
+  _bandHost->queue_draw();
 
   _rows.clear();
   if (!_model.quarter) {
@@ -162,7 +164,7 @@ bool SabbathSchoolScreen::_drawBand(const Cairo::RefPtr<Cairo::Context>& cr) {
   g->add_color_stop_rgb(0, band.from.r / 255.0, band.from.g / 255.0, band.from.b / 255.0);
   g->add_color_stop_rgb(1, band.to.r / 255.0, band.to.g / 255.0, band.to.b / 255.0);
   cr->save();
-  cr->rectangle(0, 0, list().get_allocated_width(), band.height);
+  cr->rectangle(0, 0, _bandHost->get_allocated_width(), band.height);
   cr->set_source(g);
   cr->fill();
   cr->restore();
@@ -210,7 +212,7 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
       ssDrawLabelInk(label, [this, &label](double top, double bottom) -> std::optional<Rgb> {
         if (!_model.quarter || !_model.palette) return std::nullopt;
         int x = 0, y = 0;
-        if (!label.translate_coordinates(list(), 0, 0, x, y)) return std::nullopt;
+        if (!label.translate_coordinates(*_bandHost, 0, 0, x, y)) return std::nullopt;
         const Theme& theme = _context.theme.theme();
         const SsListBand band = ssListBand(*_model.palette, theme.colors.surface, theme.isDark());
         return ssInkOverBand(band, y + top, y + bottom, theme.colors.onSurface, _model.palette->foreground);
