@@ -33,6 +33,7 @@ using cv::bench::pumpUntil;
 constexpr int kLessonsTab = 3;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double msSince(Clock::time_point t) { return seconds(Clock::now() - t) * 1000; }
 
 // A week whose first day holds 60 paragraphs, each with verse, range and chapter references.
 const cv::SsQuarter& referenceQuarter() {
@@ -101,7 +102,7 @@ struct Frames {
                               this);
     ids[1] = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                                 auto* f = static_cast<Frames*>(self);
-                                f->last = std::chrono::duration<double, std::milli>(Clock::now() - f->began).count();
+                                f->last = msSince(f->began);
                                 ++f->painted;
                               }),
                               this);
@@ -220,40 +221,42 @@ void BM_DayScrollThroughTheBandWorstFrame(benchmark::State& state) {
   cv::bench::pumpUntilQuiet(l.w.window, 100);
   const Glib::RefPtr<Gtk::Adjustment> adj = day->adjustment();
   const double end = std::min(3 * day->band() + 60, adj->get_upper() - adj->get_page_size());
-  Frames frames(l.w.window);
-  Count column(day->column(), "size-allocate");
-  Count header(*day->column().get_children().front(), "size-allocate");
-  Count bar(day->dayBar(), "size-allocate");
-  Count restyles(l.w.window, "style-updated");
-  double worstAll = 0, sum = 0;
-  int steps = 0;
-  for (auto _ : state) {
-    double worst = 0;
-    for (double s = 6; s <= end; s += 6) {
-      const int seen = frames.painted;
-      adj->set_value(s);
-      if (!pumpUntil([&] { return frames.painted > seen; }, 5000)) break;
-      worst = std::max(worst, frames.last);
-      sum += frames.last;
-      ++steps;
+  {  // the counters leave before the page does
+    Frames frames(l.w.window);
+    Count column(day->column(), "size-allocate");
+    Count header(*day->column().get_children().front(), "size-allocate");
+    Count bar(day->dayBar(), "size-allocate");
+    Count restyles(l.w.window, "style-updated");
+    double worstAll = 0, sum = 0;
+    int steps = 0;
+    for (auto _ : state) {
+      double worst = 0;
+      for (double s = 6; s <= end; s += 6) {
+        const int seen = frames.painted;
+        adj->set_value(s);
+        if (!pumpUntil([&] { return frames.painted > seen; }, 5000)) break;
+        worst = std::max(worst, frames.last);
+        sum += frames.last;
+        ++steps;
+      }
+      state.SetIterationTime(worst / 1000.0);
+      worstAll = std::max(worstAll, worst);
+      state.PauseTiming();
+      const int c = column.n, h = header.n, b = bar.n, r = restyles.n;
+      adj->set_value(0);
+      cv::bench::pumpUntilQuiet(l.w.window, 30);
+      column.n = c, header.n = h, bar.n = b, restyles.n = r;  // the jump back is not a step
+      state.ResumeTiming();
     }
-    state.SetIterationTime(worst / 1000.0);
-    worstAll = std::max(worstAll, worst);
-    state.PauseTiming();
-    const int c = column.n, h = header.n, b = bar.n, r = restyles.n;
-    adj->set_value(0);
-    cv::bench::pumpUntilQuiet(l.w.window, 30);
-    column.n = c, header.n = h, bar.n = b, restyles.n = r;  // the jump back is not a step
-    state.ResumeTiming();
+    const double per = steps > 0 ? 1.0 / steps : 0;
+    state.counters["worst_ms"] = worstAll;
+    state.counters["mean_ms"] = sum * per;
+    state.counters["steps"] = steps;
+    state.counters["column_allocs"] = column.n * per;
+    state.counters["header_allocs"] = header.n * per;
+    state.counters["bar_allocs"] = bar.n * per;
+    state.counters["window_restyles"] = restyles.n * per;
   }
-  const double per = steps > 0 ? 1.0 / steps : 0;
-  state.counters["worst_ms"] = worstAll;
-  state.counters["mean_ms"] = sum * per;
-  state.counters["steps"] = steps;
-  state.counters["column_allocs"] = column.n * per;
-  state.counters["header_allocs"] = header.n * per;
-  state.counters["bar_allocs"] = bar.n * per;
-  state.counters["window_restyles"] = restyles.n * per;
   l.tab().navigator.popToRoot();
   cv::bench::pumpUntilQuiet(l.w.window, 30);
 }
