@@ -30,17 +30,14 @@ constexpr char32_t kArrowGlyph = 57406;
 constexpr char32_t kTodayGlyph = 57574;
 constexpr double kJumpMicros = 320000;
 
-// The tinted band behind the top of the list, logical pixels: the hero's colour runs on under
-// the list, further in the dark theme.
-constexpr double kBandLight = 120;
-constexpr double kBandDark = 200;
-
 }  // namespace
 
 SabbathSchoolScreen::SabbathSchoolScreen(const ScreenContext& context)
     : CvListPage(L::get("sabbathSchool")), _context(context), _barOver(*this, appBar()) {
   set_name("SabbathSchoolScreen");
-  list().signal_draw().connect(sigc::mem_fun(*this, &SabbathSchoolScreen::_drawBand), false);
+  // The band spans the page's width behind the list, the list's side insets included.
+  _bandHost = list().get_parent();
+  _bandHost->signal_draw().connect(sigc::mem_fun(*this, &SabbathSchoolScreen::_drawBand), false);
   setRows([this](int index) { return _buildRow(index); });
   setListInsets(8, 24);
   _rebuild();
@@ -94,7 +91,7 @@ void SabbathSchoolScreen::_rebuild() {
     _hero = nullptr;
   }
   if (hero) setHeader(_makeHero(), CvInsets{0, 0, 0, 0});
-  list().queue_draw();
+  _bandHost->queue_draw();
 
   _rows.clear();
   if (!_model.quarter) {
@@ -162,14 +159,12 @@ Gtk::Widget& SabbathSchoolScreen::_todayPill() {
 bool SabbathSchoolScreen::_drawBand(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_model.quarter || !_model.palette) return false;
   const Theme& theme = _context.theme.theme();
-  const double h = theme.isDark() ? kBandDark : kBandLight;
-  const Rgb from = _model.palette->primary.lerp(_model.palette->primaryDark, 0.75);
-  const Rgb to = theme.colors.surface;
-  auto g = Cairo::LinearGradient::create(0, 0, 0, h);
-  g->add_color_stop_rgb(0, from.r / 255.0, from.g / 255.0, from.b / 255.0);
-  g->add_color_stop_rgb(1, to.r / 255.0, to.g / 255.0, to.b / 255.0);
+  const SsListBand band = ssListBand(*_model.palette, theme.colors.surface, theme.isDark());
+  auto g = Cairo::LinearGradient::create(0, 0, 0, band.height);
+  g->add_color_stop_rgb(0, band.from.r / 255.0, band.from.g / 255.0, band.from.b / 255.0);
+  g->add_color_stop_rgb(1, band.to.r / 255.0, band.to.g / 255.0, band.to.b / 255.0);
   cr->save();
-  cr->rectangle(0, 0, list().get_allocated_width(), h);
+  cr->rectangle(0, 0, _bandHost->get_allocated_width(), band.height);
   cr->set_source(g);
   cr->fill();
   cr->restore();
@@ -213,6 +208,15 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
       label.set_margin_top(12);
       label.set_margin_bottom(12);
       label.set_name("ss-quarter-description");
+      // Over the band each of its lines takes the ink that reads on the band behind it.
+      ssDrawLabelInk(label, [this, &label](double top, double bottom) -> std::optional<Rgb> {
+        if (!_model.quarter || !_model.palette) return std::nullopt;
+        int x = 0, y = 0;
+        if (!label.translate_coordinates(*_bandHost, 0, 0, x, y)) return std::nullopt;
+        const Theme& theme = _context.theme.theme();
+        const SsListBand band = ssListBand(*_model.palette, theme.colors.surface, theme.isDark());
+        return ssInkOverBand(band, y + top, y + bottom, theme.colors.onSurface, _model.palette->foreground);
+      });
       auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
       box->pack_start(label, false, false);
       box->show_all();

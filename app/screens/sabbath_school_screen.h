@@ -41,6 +41,7 @@ class SabbathSchoolScreen : public CvListPage {
   SsHero& _makeHero();
   Gtk::Widget& _todayPill();
   bool _drawBand(const Cairo::RefPtr<Cairo::Context>& cr);
+  Gtk::Widget* _bandHost = nullptr;  // the list's parent, full width, that the band is painted on
   bool _tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
 
   ScreenContext _context;

@@ -269,6 +269,14 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   share.set_name("ss-day-share");
   stack().add_overlay(_barView);
   _barView.show_all();
+  // The first title, the back arrow and the actions take the blend from the light ink to the
+  // page's ink as the curtain fades; the second title is in the page's ink.
+  const auto barInk = [this](double, double) { return _barFg; };
+  ssDrawLabelInk(_firstTitle, barInk);
+  ssDrawLabelInk(_secondTitle, [this](double, double) {
+    return std::optional<Rgb>(themeOf(this->context()).colors.onSurface);
+  });
+  ssEachIconButton(_barView, [&barInk](CvIconButton& button) { ssDrawLabelInk(button.icon(), barInk); });
 
   // Swipes and arrow keys move between the days; the page wraps its content in the navigator.
   std::vector<Gtk::Widget*> children = get_children();
@@ -615,27 +623,16 @@ void SsDayScreen::_applyEffects() {
   const Theme& theme = themeOf(context());
   const Rgb fg = kSsLight.lerp(theme.colors.onSurface, 1 - c);
   if (_barFg == fg && _barC == c && _barT == t) return;
+  // The titles and icons draw in _barFg (the second title in the page's ink): a step only
+  // redraws them, their layouts stay.
   _barFg = fg;
   _barC = c;
   _barT = t;
-  const auto tint = [&fg](Gtk::Label& l, double alpha) {
-    Pango::AttrList attrs;
-    auto colour = Pango::Attribute::create_attr_foreground(guint16(fg.r * 257), guint16(fg.g * 257), guint16(fg.b * 257));
-    attrs.insert(colour);
-    l.set_attributes(attrs);
-    l.set_opacity(alpha);
-  };
-  tint(_firstTitle, c);
+  _firstTitle.set_opacity(c);
   _firstTitle.set_visible(c > 0);
-  Pango::AttrList second;
-  const Rgb on = theme.colors.onSurface;
-  auto colour = Pango::Attribute::create_attr_foreground(guint16(on.r * 257), guint16(on.g * 257), guint16(on.b * 257));
-  second.insert(colour);
-  _secondTitle.set_attributes(second);
   _secondTitle.set_opacity(t);
   _secondTitle.set_visible(t > 0);
-  // The bar's icons (back arrow and actions) take the same blend.
-  ssTintBarIcons(_barView, fg);
+  _barView.queue_draw();
 }
 
 }  // namespace cv

@@ -106,3 +106,27 @@ std::string ssShareQuarter(const SsQuarter& quarter) {
 }
 
 }  // namespace cv
+
+namespace cv {
+
+Rgb SsListBand::at(double y) const {
+  if (!(height > 0)) return to;
+  return from.lerp(to, std::clamp(y / height, 0.0, 1.0));
+}
+
+SsListBand ssListBand(const SsHeroPalette& palette, Rgb surface, bool dark) {
+  return SsListBand{palette.primary.lerp(palette.primaryDark, 0.75), surface, dark ? 200.0 : 120.0};
+}
+
+Rgb ssInkOverBand(const SsListBand& band, double top, double bottom, Rgb onSurface, Rgb foreground) {
+  const auto weakest = [&](const Rgb& ink) {
+    double worst = 21;
+    for (const double y : {top, (top + bottom) / 2, bottom}) worst = std::min(worst, ssContrastRatio(ink, band.at(y)));
+    return worst;
+  };
+  const double page = weakest(onSurface);
+  if (page >= 4.5) return onSurface;
+  return weakest(foreground) > page ? foreground : onSurface;
+}
+
+}  // namespace cv

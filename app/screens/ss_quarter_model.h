@@ -55,6 +55,21 @@ struct SsQuarterModel {
 
 SsQuarterModel ssQuarterModel(const ContentRepository& repository, std::string_view storedLang, CivilDate today);
 
+// The tinted band behind the top of the quarter's list (with a palette): from the blend of the
+// brand colours 75 % of the way to the dark one, down into the page colour over `height`
+// logical pixels from the list's top, taller in the dark theme.
+struct SsListBand {
+  Rgb from, to;
+  double height = 0;
+  // The band's colour `y` pixels below the list's top (the page colour past its foot).
+  Rgb at(double y) const;
+};
+SsListBand ssListBand(const SsHeroPalette& palette, Rgb surface, bool dark);
+// The ink of a text line lying over the band from `top` to `bottom`: the page's text colour
+// where it keeps a contrast of 4.5 over the whole span, else of it and the palette's foreground
+// the one whose weakest contrast there is the higher.
+Rgb ssInkOverBand(const SsListBand& band, double top, double bottom, Rgb onSurface, Rgb foreground);
+
 // Title, date, the description when there is one, and the credit paragraph.
 std::string ssShareQuarter(const SsQuarter& quarter);
 

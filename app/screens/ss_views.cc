@@ -3,6 +3,7 @@
 #include "widgets/cv_paint.h"
 
 #include <gdkmm/general.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -255,16 +256,50 @@ Glib::RefPtr<Gtk::CssProvider> ssClearBarBackground(Gtk::Widget& bar) {
   return provider;
 }
 
-void ssTintBarIcons(Gtk::Widget& bar, std::optional<Rgb> color) {
-  std::vector<Gtk::Widget*> pending{&bar};
+void ssDrawLabelInk(Gtk::Label& label, SsLineInk inkOf) {
+  label.signal_draw().connect(
+      [&label, inkOf = std::move(inkOf)](const Cairo::RefPtr<Cairo::Context>& cr) {
+        if (!inkOf(0, label.get_allocated_height())) return false;
+        // Where the label lays its text out, in its own coordinates.
+        int lx = 0, ly = 0;
+        label.get_layout_offsets(lx, ly);
+        const Gtk::Allocation a = label.get_allocation();
+        lx -= a.get_x();
+        ly -= a.get_y();
+        PangoLayoutIter* iter = pango_layout_get_iter(label.get_layout()->gobj());
+        do {
+          int y0 = 0, y1 = 0;
+          pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+          PangoRectangle logical;
+          pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+          const std::optional<Rgb> ink = inkOf(ly + double(y0) / PANGO_SCALE, ly + double(y1) / PANGO_SCALE);
+          if (ink) {
+            cvSetSource(cr, *ink);
+            cr->move_to(lx + double(logical.x) / PANGO_SCALE,
+                        ly + double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE);
+            pango_cairo_show_layout_line(cr->cobj(), pango_layout_iter_get_line_readonly(iter));
+          }
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        return true;
+      },
+      false);
+}
+
+void ssEachIconButton(Gtk::Widget& root, const std::function<void(CvIconButton&)>& visit) {
+  std::vector<Gtk::Widget*> pending{&root};
   while (!pending.empty()) {
     Gtk::Widget* top = pending.back();
     pending.pop_back();
-    if (auto* button = dynamic_cast<CvIconButton*>(top)) button->icon().setColor(color);
+    if (auto* button = dynamic_cast<CvIconButton*>(top)) visit(*button);
     if (auto* container = dynamic_cast<Gtk::Container*>(top)) {
       for (Gtk::Widget* child : container->get_children()) pending.push_back(child);
     }
   }
+}
+
+void ssTintBarIcons(Gtk::Widget& bar, std::optional<Rgb> color) {
+  ssEachIconButton(bar, [color](CvIconButton& button) { button.icon().setColor(color); });
 }
 
 SsBarOver::SsBarOver(Gtk::Box& page, CvAppBar& bar) : _page(page), _bar(bar) {

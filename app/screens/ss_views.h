@@ -20,6 +20,7 @@
 
 namespace cv {
 
+class CvIconButton;
 class CvThemeHost;
 class LessonBlock;
 class SsWeek;
@@ -118,8 +119,17 @@ class SsBarOver {
 // Makes a bar see-through (no background, border or shadow of its own); returns the style
 // provider that does it, for a caller that takes it off again.
 Glib::RefPtr<Gtk::CssProvider> ssClearBarBackground(Gtk::Widget& bar);
+// Calls `visit` with every icon button inside `root` (a bar's back arrow and actions).
+void ssEachIconButton(Gtk::Widget& root, const std::function<void(CvIconButton&)>& visit);
 // Colours a bar's back arrow and action icons; none gives them back the theme's colour.
 void ssTintBarIcons(Gtk::Widget& bar, std::optional<Rgb> color);
+
+// Draws `label`'s text in its place, line by line, in the colour `inkOf` gives for each line's
+// top and bottom (in the label's coordinates); when it gives none the label draws itself. The
+// label keeps its layout, so a new colour is a redraw, never a new measure. Neither the label
+// nor its attributes may give a foreground colour of their own.
+using SsLineInk = std::function<std::optional<Rgb>(double top, double bottom)>;
+void ssDrawLabelInk(Gtk::Label& label, SsLineInk inkOf);
 
 // Paints `picture` to cover w × h, centred; nothing when it is null.
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h);

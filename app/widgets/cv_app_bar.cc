@@ -39,6 +39,9 @@ void CvAppBar::setTitleWidget(Gtk::Widget* widget) {
     _titleBox.remove(*_titleWidget);
     _titleWidget = nullptr;
   }
+  // A replaced label stays hidden through a show_all() of the bar: shown, the empty label
+  // would take half the title area's spare width and push the widget off the start.
+  _title.set_no_show_all(widget != nullptr);
   if (widget) {
     _title.hide();
     _titleWidget = widget;

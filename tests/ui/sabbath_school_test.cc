@@ -47,10 +47,11 @@ constexpr int kLessonsTab = 3;
 // The app on the bundled content, the Lessons tab selected, with a clock standing on
 // Tuesday 13 October 2026 (week 3 of the sample quarter, its fourth day) and a fake clipboard.
 struct Lessons {
-  explicit Lessons(int width = 560, bool dark = false, std::string prefs = {}, int height = 900)
+  explicit Lessons(int width = 560, bool dark = false, std::string prefs = {}, int height = 900, double textScale = 1)
       : w(width, height, kBundleData, std::move(prefs)) {
     clock.setLocal(CivilDate{2026, 10, 13}, 9);
     if (dark) w.app->theme().overrideDesktopDark(true);
+    if (textScale != 1) w.state().setTextScale(textScale);
     w.app->shell()->selectTab(kLessonsTab);
   }
   // The screens' context with the pinned clock and the fake clipboard.
@@ -342,9 +343,31 @@ TEST(SabbathSchool, PastTheHeaderTheBarShowsTheDayTitleAndTheStripIgnoresClicks)
   auto* title = findByName(day, "ss-day-bar-title");
   ASSERT_NE(title, nullptr);
   EXPECT_FALSE(title->get_visible());
+  // A title starts right after the back arrow, however short it is.
+  Gtk::Button& back = day.dayBar().backButton();
+  ASSERT_TRUE(back.get_visible());
+  const auto startsAfterBack = [&](Gtk::Widget& label) {
+    int bx = 0, by = 0, lx = 0, ly = 0;
+    EXPECT_TRUE(back.translate_coordinates(day.dayBar(), 0, 0, bx, by));
+    EXPECT_TRUE(label.translate_coordinates(day.dayBar(), 0, 0, lx, ly));
+    const int arrowEnd = bx + back.get_allocated_width();
+    EXPECT_GE(lx, arrowEnd);
+    EXPECT_LE(lx, arrowEnd + 24) << "the title stands at x = " << lx << " of " << day.dayBar().get_allocated_width();
+  };
+  std::vector<Gtk::Label*> labels;
+  test::collectAll(day.dayBar(), labels);
+  Gtk::Label* first = nullptr;
+  for (Gtk::Label* label : labels) {
+    if (label->get_text() == day.texts().barTitle) first = label;
+  }
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(runUntil([&] { return first->get_mapped() && first->get_allocated_width() > 1; }));
+  startsAfterBack(*first);
   auto adjustment = day.adjustment();
   adjustment->set_value(day.headerHeight() * 1.2);
-  ASSERT_TRUE(runUntil([&] { return title->get_visible() && title->get_opacity() > 0.99; }));
+  ASSERT_TRUE(runUntil(
+      [&] { return title->get_mapped() && title->get_allocated_width() > 1 && title->get_opacity() > 0.99; }));
+  startsAfterBack(*title);
   auto cells = rowsNamed(day, "ss-day-cell");
   ASSERT_FALSE(cells.empty());
   cells[4]->activateRow();
@@ -446,33 +469,39 @@ TEST(SabbathSchool, AVerseReferenceOpensThePassageSheetAndAChapterTheReader) {
 }
 
 TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
-  for (int width : {560, 1200}) {
-    for (bool dark : {false, true}) {
-      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
-      Lessons l(width, dark);
-      SabbathSchoolScreen& q = l.quarter();
-      test::saveScreenshot(l.w.window, "ss_quarter_" + suffix, 300);
-      const SsQuarter& quarter = *q.model().quarter;
-      ScreenContext c = l.context();
-      l.w.pushPage(*Gtk::make_managed<SsWeekScreen>(c, quarter, quarter.weeks()[2]));
-      test::saveScreenshot(l.w.window, "ss_week_" + suffix, 300);
-      auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
-      l.w.pushPage(day);
-      runUntil([&] { return day.headerHeight() > 150 && day.adjustment()->get_upper() > 2 * day.headerHeight(); });
-      test::saveScreenshot(l.w.window, "ss_day_top_" + suffix, 300);
-      day.adjustment()->set_value(day.headerHeight() * 0.6);
-      test::saveScreenshot(l.w.window, "ss_day_mid_" + suffix, 300);
-      day.adjustment()->set_value(day.headerHeight() * 1.5);
-      test::saveScreenshot(l.w.window, "ss_day_past_" + suffix, 300);
-      l.activate(day, "ss-teacher-card");
-      runUntil([&] { return l.top<SsTeacherScreen>() != nullptr; });
-      test::saveScreenshot(l.w.window, "ss_teacher_" + suffix, 300);
+  for (const double scale : {1.0, 1.8}) {
+    for (int width : {560, 1200}) {
+      for (bool dark : {false, true}) {
+        const std::string suffix =
+            std::to_string(width) + (dark ? "_dark" : "_light") + (scale != 1 ? "_scale180" : "");
+        Lessons l(width, dark, {}, 900, scale);
+        SabbathSchoolScreen& q = l.quarter();
+        test::saveScreenshot(l.w.window, "ss_quarter_" + suffix, 300);
+        const SsQuarter& quarter = *q.model().quarter;
+        ScreenContext c = l.context();
+        l.w.pushPage(*Gtk::make_managed<SsWeekScreen>(c, quarter, quarter.weeks()[2]));
+        test::saveScreenshot(l.w.window, "ss_week_" + suffix, 300);
+        auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
+        l.w.pushPage(day);
+        runUntil([&] { return day.headerHeight() > 150 && day.adjustment()->get_upper() > 2 * day.headerHeight(); });
+        test::saveScreenshot(l.w.window, "ss_day_top_" + suffix, 300);
+        day.adjustment()->set_value(day.headerHeight() * 0.6);
+        test::saveScreenshot(l.w.window, "ss_day_mid_" + suffix, 300);
+        day.adjustment()->set_value(day.headerHeight() * 1.5);
+        test::saveScreenshot(l.w.window, "ss_day_past_" + suffix, 300);
+        l.activate(day, "ss-teacher-card");
+        runUntil([&] { return l.top<SsTeacherScreen>() != nullptr; });
+        test::saveScreenshot(l.w.window, "ss_teacher_" + suffix, 300);
+      }
     }
   }
-  // A quarter with a palette, on the fixtures.
-  test::AppWindow plain(560, 900);
-  plain.app->shell()->selectTab(kLessonsTab);
-  test::saveScreenshot(plain.window, "ss_quarter_fixture_560", 300);
+  // A quarter with a palette, on the fixtures: its description lies over the band's dark start.
+  for (bool dark : {false, true}) {
+    test::AppWindow palette(560, 900);
+    if (dark) palette.app->theme().overrideDesktopDark(true);
+    palette.app->shell()->selectTab(kLessonsTab);
+    test::saveScreenshot(palette.window, std::string("ss_quarter_fixture_560_") + (dark ? "dark" : "light"), 300);
+  }
 }
 
 }  // namespace

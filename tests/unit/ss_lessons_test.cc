@@ -339,6 +339,41 @@ TEST(SsQuarterModelTest, RowsDividersAndShare) {
   EXPECT_EQ(ssCreditParagraph().find("All rights reserved") != std::string::npos, true);
 }
 
+// Text over the band behind the quarter's list: a line takes the ink that reads where it lies,
+// the palette's light foreground on the band's dark start in the light theme, the page's ink
+// further down and past the band.
+TEST(SsQuarterModelTest, TextOverTheBandTakesAReadableInk) {
+  const SsHeroPalette navy{rgb(0x1F3A5F), rgb(0x0E1E33), rgb(0xFFFFFF)};
+  const SsHeroPalette sand{rgb(0xF2D7A0), rgb(0xE0B870), rgb(0x000000)};
+  constexpr Rgb lightSurface = rgb(0xFFFBFE), lightInk = rgb(0x1C1B1F);
+  constexpr Rgb darkSurface = rgb(0x141218), darkInk = rgb(0xE6E1E5);
+  struct Case {
+    const SsHeroPalette* palette;
+    bool dark;
+    double top;
+    std::optional<Rgb> ink;  // none: either reads
+  };
+  const Case cases[] = {
+      {&navy, false, 20, rgb(0xFFFFFF)}, {&navy, false, 96, lightInk}, {&navy, false, 300, lightInk},
+      {&navy, true, 20, std::nullopt},   {&navy, true, 180, std::nullopt}, {&navy, true, 300, darkInk},
+      {&sand, false, 20, std::nullopt},  {&sand, true, 20, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const SsListBand band = ssListBand(*c.palette, c.dark ? darkSurface : lightSurface, c.dark);
+    const Rgb onSurface = c.dark ? darkInk : lightInk;
+    const Rgb ink = ssInkOverBand(band, c.top, c.top + 22, onSurface, c.palette->foreground);
+    const std::string where = std::string(c.dark ? "dark " : "light ") + c.palette->primary.hex() + " at " +
+                              std::to_string(int(c.top));
+    if (c.ink) {
+      EXPECT_EQ(ink, *c.ink) << where;
+    }
+    for (const double y : {c.top, c.top + 22}) EXPECT_GE(ssContrastRatio(ink, band.at(y)), 4.5) << where << " " << y;
+  }
+  EXPECT_DOUBLE_EQ(ssListBand(navy, lightSurface, true).height, 200);
+  EXPECT_DOUBLE_EQ(ssListBand(navy, lightSurface, false).height, 120);
+  EXPECT_EQ((SsListBand{rgb(0x000000), lightSurface, 0}).at(0), lightSurface);
+}
+
 TEST(SsWeekModelTest, DayRowsAndShare) {
   const SsWeek w = week(5, "29/3/2025", "4/4/2025",
                         {day(1, "Sabbath", "Intro", "29/3/2025"), day(2, "Sunday", "Light", "30/3/2025"),
