@@ -209,7 +209,10 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
                                                  [this](int v) { return paragraphOf(v); });
   _selection = std::make_unique<ReaderSelection>(*_selLayout);
   _selection->setOnRebuild([this] { _selectionChanged(); });
-  _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] { _selection->onListScroll(); });
+  // The list keeping its top row in place as rows change height is no scroll of the reader's.
+  _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] {
+    if (!_list->correctingScroll()) _selection->onListScroll();
+  });
   _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
   _bars = std::make_unique<ReaderBars>(*this, _context);
   // ---- end of word and verse selection ----

@@ -177,7 +177,40 @@ void CvLazyList::scrollToRow(int index) {
   queue_allocate();
 }
 
+CvLazyList::TopPlace CvLazyList::topPlace() const {
+  const double value = _adjustment->get_value();
+  double y = _insetTop + headerHeight();
+  if (value <= 0 || value < y) return {};
+  for (int i = 0; i < rowCount(); ++i) {
+    const double h = heightOf(i);
+    if (y + h > value) return {i, value - y};
+    y += h;
+  }
+  return {};
+}
+
+void CvLazyList::keepTopPlace(const TopPlace& place) {
+  if (place.row < 0 || place.row >= rowCount()) return;
+  // The bounds of the last layout would clamp a value in content that grew since.
+  updateAdjustment();
+  const double h = heightOf(place.row);
+  const double kept = rowTop(place.row) + std::clamp(place.offset, 0.0, std::max(0.0, h - 1));
+  if (std::abs(kept - _adjustment->get_value()) > 0.5) correctTo(kept);
+}
+
+void CvLazyList::correctTo(double value) {
+  const bool was = _correcting;
+  _correcting = true;
+  _valueChanged.block();
+  _adjustment->set_value(value);
+  _valueChanged.unblock();
+  _correcting = was;
+}
+
 void CvLazyList::remeasure() {
+  // The row at the viewport's top stays there, found before the heights change: found after,
+  // the same scroll offset would fall in another row.
+  const TopPlace top = topPlace();
   for (Row& row : _rows) {
     row.estimate = -2;
     if (row.widget) row.height = measure(*row.widget);
@@ -185,6 +218,7 @@ void CvLazyList::remeasure() {
   _mean = -1;
   if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
+  keepTopPlace(top);
   queue_allocate();
 }
 
@@ -230,9 +264,13 @@ void CvLazyList::updateAdjustment() {
   const double page = std::max(1, get_allocated_height());
   const double upper = std::max(page, contentHeight());
   const double value = std::clamp(_adjustment->get_value(), 0.0, upper - page);
+  // A value clamped to new bounds is the list's own correction as well.
+  const bool was = _correcting;
+  _correcting = true;
   _valueChanged.block();
   _adjustment->configure(value, 0, upper, 40, page * 0.9, page);
   _valueChanged.unblock();
+  _correcting = was;
 }
 
 bool CvLazyList::isNear(double top, double height, double value, double page) {
@@ -280,10 +318,15 @@ bool CvLazyList::buildAhead() {
   const int next = below >= 0 ? below : above;
   if (next < 0) return false;
   const double was = heightOf(next);
+  const TopPlace top = topPlace();
   if (!build(next)) return false;
   // Built out of view it stays unmapped; a height other than its estimate moves the rows
-  // after it (the row at the viewport's top keeps its place).
-  if (std::abs(_rows[static_cast<std::size_t>(next)].height - was) > 0.25) queue_allocate();
+  // after it, and the row at the viewport's top keeps its place (a row built above it moves
+  // the scroll offset by its change).
+  if (std::abs(_rows[static_cast<std::size_t>(next)].height - was) > 0.25) {
+    keepTopPlace(top);
+    queue_allocate();
+  }
   return true;
 }
 
@@ -294,7 +337,11 @@ void CvLazyList::relayout() {
   int sbMin = 0, sbNat = 0;
   _scrollbar.get_preferred_width(sbMin, sbNat);
   const int width = std::max(1, a.get_width() - sbNat);
+  // A new width gives every row a new height: the row at the viewport's top is found at the
+  // old ones and kept there.
+  TopPlace widthTop;
   if (width != _measuredWidth) {
+    if (_measuredWidth > 0) widthTop = topPlace();
     _width = width;
     _measuredWidth = width;
     dropEstimates();
@@ -306,6 +353,7 @@ void CvLazyList::relayout() {
   // caches the answer).
   if (_header) _headerHeight = measure(*_header);
   if (_footer) _footerHeight = measure(*_footer);
+  keepTopPlace(widthTop);
   const double page = std::max(1, a.get_height());
   double value = _adjustment->get_value();
 
@@ -347,11 +395,7 @@ void CvLazyList::relayout() {
   }
   if (anchor >= 0 && anchor < rowCount()) {
     const double kept = rowTop(anchor) + anchorOffset;
-    if (std::abs(kept - value) > 0.5 && value > 0) {
-      _valueChanged.block();
-      _adjustment->set_value(kept);
-      _valueChanged.unblock();
-    }
+    if (std::abs(kept - value) > 0.5 && value > 0) correctTo(kept);
   }
   updateAdjustment();
   value = _adjustment->get_value();

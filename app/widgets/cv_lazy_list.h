@@ -59,7 +59,8 @@ class CvLazyList : public Gtk::Container {
   // Scrolls so the row's estimated top meets the viewport's top (clamped); the caller checks
   // after the next frame whether the row is built and where it landed.
   void scrollToRow(int index);
-  // Re-measures every built row and estimates the others afresh (after content changed size).
+  // Re-measures every built row and estimates the others afresh (after content changed size);
+  // the row at the viewport's top stays there. A new width keeps it there as well.
   void remeasure();
   // Keeps row `index` built and mapped while it is out of view, until another row is held or
   // -1 releases it: a row whose press is being dragged loses the pointer's grab, and with it
@@ -68,6 +69,10 @@ class CvLazyList : public Gtk::Container {
   int heldRow() const { return _held; }
 
   Glib::RefPtr<Gtk::Adjustment> vadjustment() const { return _adjustment; }
+  // True while the list moves its own scroll position: to keep the row at the viewport's top
+  // in place as heights change, or to clamp it to new bounds. A watcher of the adjustment that
+  // reacts to scrolling by the user or a caller ignores the changes made meanwhile.
+  bool correctingScroll() const { return _correcting; }
   double contentHeight() const;
 
  protected:
@@ -92,6 +97,19 @@ class CvLazyList : public Gtk::Container {
     double height = -1;  // measured for _measuredWidth, or -1
     mutable double estimate = -2;  // estimated for _width; -2 not asked yet, -1 none
   };
+  // A row at the viewport's top and how far into it the top lies; row -1 at the list's top or
+  // while the top is above the first row.
+  struct TopPlace {
+    int row = -1;
+    double offset = 0;
+  };
+  TopPlace topPlace() const;
+  // Scrolls so the place's row is at the viewport's top again (within its height), without a
+  // layout; nothing for row -1.
+  void keepTopPlace(const TopPlace& place);
+  // Sets the scroll position as the list's own correction (see correctingScroll()), without a
+  // layout.
+  void correctTo(double value);
   double heightOf(int index) const;
   double estimate() const;
   // The row's estimate, or -1 without one.
@@ -137,6 +155,7 @@ class CvLazyList : public Gtk::Container {
   int _held = -1;
   mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
+  bool _correcting = false;
   sigc::connection _valueChanged;
   sigc::connection _aheadIdle;  // builds the rows near the viewport and drops far ones
   CvDestroyHook _destroyHook{*this, [this] { releaseChildren(); }};

@@ -291,12 +291,14 @@ TEST(ReaderSelectionView, ArrowKeysTurnTheChapterAfterAClickAndAfterEnterOpenedT
 // A verse drag started low on the screen: the verse action bar, taller than the chapter bar,
 // waits for the release, so the list keeps its height under the held press and no auto-scroll
 // starts by itself.
-// Off until the bar's wait holds on this tree: here the list still shrinks under the press and
-// the selection grows to the verse above.
-TEST(ReaderSelectionView, DISABLED_AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
+TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
   BibleReaderScreen& r = w.open(19, 119);
+  // The commentary chip comes with the study data and can wrap the chip row onto a second
+  // line, which moves the list's top: the press waits until the page is complete.
+  ASSERT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
+  ASSERT_TRUE(test::waitForFrame(r));
   Gtk::Widget& box = r.listOverlay();
   const int height = box.get_allocated_height();
   // The lowest built verse whose number lies between 80 and 140 px above the list's bottom:

@@ -1,5 +1,6 @@
 // The reader's split view and verse jumps on the real bundle: opening at a far verse, the jump
 // sheet, the split toggle and its picker, side by side and stacked, the second version's chip,
+// the verse at the top kept across split view, a version change and a resize,
 // a picker that answers after its reader was popped, and Psalm 119:105 in split view for a
 // person to look at.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "data/repository.h"
@@ -100,6 +102,79 @@ bool splitShows(BibleReaderScreen& reader, bool stacked) {
                tile->parallel()->get_allocated_width() > 1;
       },
       20000);
+}
+
+// The verse whose row holds the viewport's top, or 0.
+int topVerse(BibleReaderScreen& reader) {
+  for (int v = 1; v <= reader.list().rowCount(); ++v) {
+    VerseTile* tile = reader.tileOf(v);
+    if (tile == nullptr || !tile->get_child_visible()) continue;
+    const int top = topInList(reader, v);
+    if (top <= 0 && top + tile->get_allocated_height() > 0) return v;
+  }
+  return 0;
+}
+
+// Waits until `ready` holds and the main loop has nothing left to do (no layout, idle slice or
+// frame pending) on two checks in a row.
+bool settles(const std::function<bool()>& ready) {
+  int quiet = 0;
+  return runUntil(
+      [&] {
+        quiet = ready() && !g_main_context_pending(nullptr) ? quiet + 1 : 0;
+        return quiet >= 2;
+      },
+      20000);
+}
+
+// Rows change height when split view comes or goes, the second version changes or the window
+// is resized (and the rows above and below the viewport are only estimated): the verse at the
+// top of the viewport stays there through all of them.
+TEST_F(SplitViewReal, TheVerseAtTheTopStaysAcrossSplitViewAVersionChangeAndAResize) {
+  test::AppWindow w(560, 900, kBundleData);
+  BibleReaderScreen& reader = openReader(w, 19, 119, 105);
+  ASSERT_TRUE(restsNearTheTop(reader, 105));
+  ASSERT_TRUE(settles([&] { return reader.exactEstimates() && !reader.pendingVerse(); }));
+  const int top = topVerse(reader);
+  ASSERT_GE(top, 103);
+  ASSERT_LE(top, 105);
+  auto settled = [&](bool split, bool narrow) {
+    return settles([&] {
+      VerseTile* tile = reader.tileOf(top);
+      return reader.page().splitActive() == split && reader.narrow() == narrow && tile != nullptr &&
+             (tile->parallel() != nullptr) == split && reader.exactEstimates();
+    });
+  };
+
+  reader.splitToggle().clicked();
+  VersionSheet* sheet = waitForPicker(w);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->row("web"), nullptr);
+  sheet->row("web")->clicked();
+  ASSERT_TRUE(settled(true, true));
+  EXPECT_EQ(topVerse(reader), top) << "split view on";
+
+  w.window.resize(1200, 900);
+  ASSERT_TRUE(settled(true, false));
+  EXPECT_EQ(topVerse(reader), top) << "wider";
+
+  const auto& versions = w.state().repo().versions();
+  const auto other = std::find_if(versions.begin(), versions.end(),
+                                  [](const BibleVersion& v) { return v.key() != "kjv" && v.key() != "web"; });
+  if (other != versions.end()) {
+    w.state().setBibleSplitLang(other->key());
+    ASSERT_TRUE(runUntil([&] { return reader.page().secondAbbreviation == other->abbreviation(); }, 20000));
+    ASSERT_TRUE(settled(true, false));
+    EXPECT_EQ(topVerse(reader), top) << "another second version";
+  }
+
+  w.window.resize(560, 900);
+  ASSERT_TRUE(settled(true, true));
+  EXPECT_EQ(topVerse(reader), top) << "narrower";
+
+  reader.splitToggle().clicked();
+  ASSERT_TRUE(settled(false, true));
+  EXPECT_EQ(topVerse(reader), top) << "split view off";
 }
 
 TEST_F(SplitViewReal, PsalmOneNineteenOpenedAtVerse150ShowsItNearTheTopTintedThenPlain) {
