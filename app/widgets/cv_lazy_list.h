@@ -68,6 +68,8 @@ class CvLazyList : public Gtk::Container {
   int heldRow() const { return _held; }
 
   Glib::RefPtr<Gtk::Adjustment> vadjustment() const { return _adjustment; }
+  // Whether the scroll bar shows: only while the content is taller than the viewport.
+  bool scrollbarShown() const { return _scrollbar.get_child_visible(); }
   double contentHeight() const;
 
  protected:
