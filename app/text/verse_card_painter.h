@@ -13,7 +13,7 @@
 
 #include "text/rich_layout.h"
 #include "theme.h"
-#include "widgets/verse_image_model.h"
+#include "text/verse_card_content.h"
 
 namespace cv {
 

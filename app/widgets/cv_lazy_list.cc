@@ -421,6 +421,9 @@ void CvLazyList::relayout() {
   if (_footer) place(*_footer, y, _footerHeight, value, page);
   Gtk::Allocation bar(a.get_width() - sbNat, 0, sbNat, a.get_height());
   _scrollbar.size_allocate(bar);
+  // Content that fits shows no bar (its slider would fill the whole height); the rows keep
+  // the bar's width, so nothing is measured again when the content grows past the page.
+  _scrollbar.set_child_visible(contentHeight() > page + 0.5);
   _inLayout = false;
   queue_draw();
 }

@@ -73,6 +73,8 @@ class CvLazyList : public Gtk::Container {
   // in place as heights change, or to clamp it to new bounds. A watcher of the adjustment that
   // reacts to scrolling by the user or a caller ignores the changes made meanwhile.
   bool correctingScroll() const { return _correcting; }
+  // Whether the scroll bar shows: only while the content is taller than the viewport.
+  bool scrollbarShown() const { return _scrollbar.get_child_visible(); }
   double contentHeight() const;
 
  protected:

@@ -13,6 +13,7 @@
 
 #include "data/verse_spans.h"
 #include "data/word_selection.h"
+#include "text/verse_card_content.h"
 
 namespace cv {
 
@@ -67,12 +68,6 @@ std::vector<WordFragment> wordFragments(const WordSelection& selection, const Sh
 std::u16string wordShareText(const WordSelection& selection, const ShareVerses& verses, std::u16string_view ref,
                              std::u16string_view abbrev);
 
-// A verse of the image card: its number and its text (the omitted text for an empty verse).
-struct CardVerse {
-  int verse = 0;
-  std::u16string text;
-  friend bool operator==(const CardVerse&, const CardVerse&) = default;
-};
 // From the selected 0-based indexes, ascending: an index past the chapter stands for its last
 // verse, negatives and repeats are skipped.
 std::vector<CardVerse> cardVerses(const ShareVerses& verses, const std::vector<int>& sortedIndexes);

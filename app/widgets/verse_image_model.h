@@ -1,5 +1,5 @@
-// What the verse image card shows and where its PNG goes: the verses that fit, a verse's plain
-// and italic parts, the file stem, the save folder, and the exclusive write of the file.
+// Where the verse image card's PNG goes: the file stem, the save folder, and the exclusive write
+// of the file. What the card shows is in text/verse_card_content.h.
 #pragma once
 
 #include <cstdint>
@@ -10,35 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "data/verse_spans.h"
-#include "widgets/reader_share_texts.h"
+#include "text/verse_card_content.h"
 
 namespace cv {
 
-inline constexpr int kCardWidth = 360;      // logical pixels
-inline constexpr double kCardPixelRatio = 3.0;  // the PNG is 1080 pixels wide
-inline constexpr int kCardMaxVerses = 10;
-inline constexpr int kCardBudget = 700;     // UTF-16 units of verse text
 inline constexpr std::size_t kCardStemMax = 100;  // characters of a file stem, before "-n.png"
 
 namespace detail {
-
-// The verses a card shows: in order, at most 10, stopping before a verse once the taken texts
-// hold 700 units or more; the first is always taken. `cut` when verses were left out.
-struct FittedVerses {
-  std::vector<CardVerse> verses;
-  bool cut = false;
-};
-FittedVerses fitted(std::span<const CardVerse> verses);
-
-// One run of a verse's text on the card (UTF-16).
-struct BodyPart {
-  std::u16string text;
-  bool italic = false;
-  friend bool operator==(const BodyPart&, const BodyPart&) = default;
-};
-// An empty text is one "—"; otherwise the text cut at the merged italic ranges (UTF-16 offsets).
-std::vector<BodyPart> body(std::u16string_view text, std::span<const TextRange> italics);
 
 // The file stem of `reference`: lower-cased, runs of characters other than 0-9 and a-z as one
 // "-", never starting or ending with one, at most 100 characters (cut at a character, then any

@@ -23,6 +23,7 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
+#include "widgets/verse_image_model.h"
 
 namespace cv {
 namespace {

@@ -12,26 +12,43 @@
 
 namespace cv::test {
 
+// As a path: GCC 12 at -O3 misreads the string concatenation as an overread.
+std::string bundleDataDir() { return (std::filesystem::path(CV_BUNDLE_DIR) / "data").string(); }
+
 AppWindow::AppWindow(int width, int height, const std::string& dataDir, const std::string& prefs, Clock* clock)
-    : prefsPath(prefs.empty() ? makeTempDir("app") + "/prefs.sqlite3" : prefs) {
+    : AppWindow(AppWindowOptions{.width = width, .height = height, .dataDir = dataDir, .prefsPath = prefs, .clock = clock}) {}
+
+AppWindow::AppWindow(const AppWindowOptions& options)
+    : prefsPath(options.prefsPath.empty() ? makeTempDir("app") + "/prefs.sqlite3" : options.prefsPath),
+      _height(options.height),
+      _instant(options.instantTransitions) {
   CorvellaApp::Options o;
-  o.dataDirectory = dataDir.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : dataDir;
+  o.dataDirectory = options.dataDir.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : options.dataDir;
   const std::string path = prefsPath;
   o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
   o.quit = [] {};
-  o.clock = clock;
-  window.set_default_size(width, height);
+  o.clock = options.clock;
+  if (options.app) options.app(o);
+  window.set_default_size(options.width, options.height);
+  if (options.atOrigin) window.move(0, 0);
   app = Gtk::make_managed<CorvellaApp>(std::move(o));
-  app->theme().overrideDesktopDark(false);
+  app->theme().overrideDesktopDark(options.desktopDark);
+  if (options.textScale != 1) app->state().setTextScale(options.textScale);
   window.add(*app);
   window.show_all();
-  runUntil([this] { return app->shell() != nullptr && window.get_mapped(); });
-  EXPECT_NE(app->shell(), nullptr);
-  if (app->shell() != nullptr) {
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+  if (options.waitForShell) {
+    EXPECT_TRUE(waitForShell());
   }
-  app->rootNavigator()->setTransitionDuration(0);
-  runUntil([this, height] { return window.get_allocated_height() >= height - 1; }, 3000);
+}
+
+bool AppWindow::waitForShell() {
+  if (!runUntil([this] { return app->shell() != nullptr && window.get_mapped(); })) return false;
+  if (_instant) {
+    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+    app->rootNavigator()->setTransitionDuration(0);
+  }
+  runUntil([this] { return window.get_allocated_height() >= _height - 1; }, 3000);
+  return true;
 }
 
 AppWindow::~AppWindow() = default;

@@ -4,6 +4,8 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,17 +16,50 @@
 
 namespace cv::test {
 
+// The bundled content's data folder (holding assets/), for tests on the real Bibles and books.
+std::string bundleDataDir();
+
+// How a test's app window is set up. Every field has the usual test default.
+struct AppWindowOptions {
+  int width = 560;
+  int height = 900;
+  // The window at the screen's top-left corner, for tests that move the real pointer.
+  bool atOrigin = false;
+  // The folder holding assets/; empty for the fixture content.
+  std::string dataDir = {};
+  // The preference store to open (a restart opens the store an earlier window wrote); empty
+  // for a fresh one.
+  std::string prefsPath = {};
+  // The app's clock in place of the system's; it must outlive the window.
+  Clock* clock = nullptr;
+  // What the desktop's colour scheme is taken to ask for; nullopt follows the desktop (or the
+  // colour scheme source given to the app).
+  std::optional<bool> desktopDark = false;
+  // The user's text scale, set before the window shows.
+  double textScale = 1;
+  // Pages change at once on every tab and the root stack, so a push is shown on the next frame.
+  bool instantTransitions = true;
+  // Runs the main loop until the shell shows (and the window has its height) before returning.
+  bool waitForShell = true;
+  // Anything else the app is given: fakes for its services, a quit hook, the warm-up.
+  std::function<void(CorvellaApp::Options&)> app = {};
+};
+
 struct AppWindow {
-  // `dataDir`: the folder holding assets/; empty for the fixture content. `prefsPath`: the
-  // preference store to open (a restart opens the store an earlier window wrote); empty for a
-  // fresh one. `clock`: the app's clock in place of the system's; it must outlive the window.
+  // The first fields of AppWindowOptions in order; the others at their defaults.
   explicit AppWindow(int width = 560, int height = 900, const std::string& dataDir = {},
                      const std::string& prefsPath = {}, Clock* clock = nullptr);
+  explicit AppWindow(const AppWindowOptions& options);
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
+  // Runs the main loop until the shell shows and the window is mapped; then makes page changes
+  // instant when the options asked. What the constructor does unless `waitForShell` is off.
+  bool waitForShell();
+
   AppState& state() { return app->state(); }
+  RootShell& shell() { return *app->shell(); }
   CvNavigator& root() { return *app->rootNavigator(); }
   // The current tab's navigator.
   CvNavigator& tab();
@@ -38,6 +73,10 @@ struct AppWindow {
   Gtk::Window window;
   CorvellaApp* app = nullptr;
   std::string prefsPath;
+
+ private:
+  int _height;
+  bool _instant;
 };
 
 Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name);

@@ -21,4 +21,13 @@ class FakeClock final : public Clock {
   UtcMicros _now;
 };
 
+// A clock standing at a local time, as a base of a test window: made before the app the window
+// hands it to, and outliving it.
+struct LocalClockBase {
+  explicit LocalClockBase(CivilDate date, int hour = 9, int minute = 0, int second = 0) {
+    clock.setLocal(date, hour, minute, second);
+  }
+  FakeClock clock;
+};
+
 }  // namespace cv

@@ -53,6 +53,7 @@ class ChapterHost : public PassageHostPage {
     if (mode != Mode::longChapter) {
       _toggle.set_label("Additional Reading");
       _toggle.set_name("closing-section-toggle");
+      _toggle.get_style_context()->add_class("cv-tonal-button");
       _toggle.signal_clicked().connect([this] { setOpen(!_open); });
       column().pack_start(_toggle, false, false);
       _closing.set_spacing(14);

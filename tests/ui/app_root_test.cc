@@ -18,6 +18,7 @@
 #include "screens/placeholder_screen.h"
 #include "share_gtk.h"
 #include "theme.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_navigator.h"
@@ -31,47 +32,24 @@ namespace {
 using test::pumpFor;
 using test::runUntil;
 
-template <class T>
-void collect(Gtk::Widget& w, std::vector<T*>& out) {
-  if (auto* t = dynamic_cast<T*>(&w)) out.push_back(t);
-  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
-    for (Gtk::Widget* child : c->get_children()) collect(*child, out);
-  }
-}
+using test::collectAll;
+using test::findByName;
 
-Gtk::Widget* findByName(Gtk::Widget& w, const std::string& name) {
-  if (w.get_name() == name) return &w;
-  if (auto* c = dynamic_cast<Gtk::Container*>(&w)) {
-    for (Gtk::Widget* child : c->get_children()) {
-      if (Gtk::Widget* found = findByName(*child, name)) return found;
-    }
+// The app root in a window on the fixture content and the store at `prefs`.
+struct Root : test::AppWindow {
+  explicit Root(const std::string& prefs, int width = 560, int height = 900, bool wait = true)
+      : test::AppWindow({.width = width,
+                         .height = height,
+                         .prefsPath = prefs,
+                         .instantTransitions = false,
+                         .waitForShell = false}) {
+    if (wait) waitForTabs();
   }
-  return nullptr;
-}
-
-// The app root in a window on the fixture content and the store at `prefsPath`.
-struct Root {
-  explicit Root(const std::string& prefsPath, int width = 560, int height = 900, bool wait = true) {
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
-    o.openPrefs = [prefsPath] { return std::make_unique<PrefsStore>(prefsPath); };
-    o.quit = [] {};
-    window.set_default_size(width, height);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    if (wait) waitForShell();
-  }
-  void waitForShell() {
-    EXPECT_TRUE(runUntil([this] {
-      return app->shell() != nullptr && window.get_mapped() && app->shell()->tabBar().get_mapped();
-    }));
+  void waitForTabs() {
+    EXPECT_TRUE(waitForShell());
+    EXPECT_TRUE(runUntil([this] { return app->shell() != nullptr && app->shell()->tabBar().get_mapped(); }));
     ASSERT_NE(app->shell(), nullptr);
   }
-
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
 };
 
 std::string freshPrefs() { return test::makeTempDir("root") + "/prefs.sqlite3"; }
@@ -84,18 +62,18 @@ TEST(AppRoot, SplashUntilReadyThenTheShell) {
   Gtk::Widget* splash = findByName(*r.app, "splash");
   ASSERT_NE(splash, nullptr);
   std::vector<Gtk::Spinner*> spinners;
-  collect(*splash, spinners);
+  collectAll(*splash, spinners);
   std::vector<Gtk::Label*> labels;
-  collect(*splash, labels);
+  collectAll(*splash, labels);
   std::vector<Gtk::Button*> buttons;
-  collect(*splash, buttons);
+  collectAll(*splash, buttons);
   EXPECT_EQ(spinners.size(), 1u);
   EXPECT_TRUE(labels.empty());
   EXPECT_TRUE(buttons.empty());
   EXPECT_EQ(findByName(*r.app, "tabBar"), nullptr);
   EXPECT_EQ(findByName(*r.app, "storageBanner"), nullptr);
 
-  r.waitForShell();
+  r.waitForTabs();
   EXPECT_TRUE(r.app->state().ready());
   EXPECT_EQ(findByName(*r.app, "splash"), nullptr);
   EXPECT_NE(findByName(*r.app, "RootShell"), nullptr);
@@ -155,7 +133,7 @@ TEST(AppRoot, ThemeModeRestylesTheWindowAndIsReadBeforeTheFirstFrame) {
   EXPECT_TRUE(again.app->showingSplash());
   EXPECT_EQ(again.app->theme().mode(), ThemeMode::dark);
   EXPECT_EQ(again.app->theme().brightness(), Brightness::dark);
-  again.waitForShell();
+  again.waitForTabs();
 }
 
 TEST(AppRoot, UserTextScaleComposesWithTheDesktopsAndReachesEveryText) {
@@ -196,7 +174,7 @@ TEST(AppRoot, TwoQuickSharesShowOneToast) {
   runUntil([&] { return a.isReady() && b.isReady(); });
   EXPECT_EQ(clipboard.texts(), (std::vector<std::string>{"John 3:16", "John 3:17"}));
   std::vector<CvToastHost*> hosts;
-  collect(r.window, hosts);
+  collectAll(r.window, hosts);
   ASSERT_EQ(hosts.size(), 1u);
   EXPECT_EQ(hosts[0], &r.app->toasts());
   EXPECT_TRUE(hosts[0]->isShowing());

@@ -60,33 +60,14 @@ std::string readText(const std::string& path) {
 }
 
 // One app window over `dataDir` with a fresh store.
-struct ReaderWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
+struct ReaderWindow : test::AppWindow {
+  explicit ReaderWindow(const std::string& dataDir, int width = 560, int height = 900, bool warmReader = false)
+      : test::AppWindow({.width = width,
+                         .height = height,
+                         .dataDir = dataDir,
+                         .app = [warmReader](CorvellaApp::Options& o) { o.warmReader = warmReader; }}) {}
 
-  explicit ReaderWindow(const std::string& dataDir, int width = 560, int height = 900, bool warmReader = false) {
-    CorvellaApp::Options o;
-    o.dataDirectory = dataDir;
-    o.warmReader = warmReader;
-    const std::string prefs = test::makeTempDir("reader") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, height);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
-    if (app->shell() != nullptr) {
-      for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    }
-    app->rootNavigator()->setTransitionDuration(0);
-  }
-
-  AppState& state() { return app->state(); }
-  RootShell& shell() { return *app->shell(); }
   ScreenContext& bibleTab() { return shell().tabContext(RootShell::kBible); }
-  CvNavigator& tab() { return shell().currentNavigator(); }
   CvNavigator& outer() { return bibleTab().outermostNavigator(); }
 
   // Opens the reader on the Bible tab and waits until its chapter shows.

@@ -144,23 +144,9 @@ TEST(BibleSearchScreen, AMissingVersionSearchesOnceAsEmpty) {
 }
 
 // The bundled content, for the real Bibles and Strong's index.
-struct BundleWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-  explicit BundleWindow(int width, bool dark = false) {
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    const std::string prefs = test::makeTempDir("search") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(dark);
-    app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
-    window.add(*app);
-    window.show_all();
-    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+struct BundleWindow : test::AppWindow {
+  explicit BundleWindow(int width, bool dark = false)
+      : test::AppWindow({.width = width, .dataDir = test::bundleDataDir(), .desktopDark = dark}) {
     app->shell()->selectTab(RootShell::kBible);
   }
   ScreenContext& bible() { return app->shell()->tabContext(RootShell::kBible); }

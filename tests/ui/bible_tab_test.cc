@@ -40,28 +40,13 @@ using test::runUntil;
 std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
 
 // The app in a window over `dataDir` with a fresh store, on the Bible tab.
-struct BibleTab {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-
-  explicit BibleTab(const std::string& dataDir, int width = 560, bool dark = false) {
-    CorvellaApp::Options o;
-    o.dataDirectory = dataDir;
-    const std::string prefs = test::makeTempDir("bible") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(dark);
-    window.add(*app);
-    window.show_all();
-    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 20000);
-    if (app->shell() == nullptr) return;
+struct BibleTab : test::AppWindow {
+  explicit BibleTab(const std::string& dataDir, int width = 560, bool dark = false)
+      : test::AppWindow({.width = width, .dataDir = dataDir, .desktopDark = dark, .waitForShell = false}) {
+    if (!waitForShell()) return;
     app->shell()->selectTab(RootShell::kBible);
-    nav().setTransitionDuration(0);
   }
   bool ok() const { return app->shell() != nullptr; }
-  AppState& state() { return app->state(); }
   CvNavigator& nav() { return app->shell()->tabNavigator(RootShell::kBible); }
   BibleScreen& books() { return dynamic_cast<BibleScreen&>(nav().rootPage()); }
   template <class T>

@@ -71,25 +71,15 @@ struct HomeSetup {
 };
 
 // The app in a window on the fixture content with a fake clock standing on `day`.
-struct HomeApp {
-  explicit HomeApp(HomeSetup setup = HomeSetup()) {
-    clock.setLocal(setup.day, setup.hour, setup.minute, setup.second);
-    CorvellaApp::Options o;
-    o.dataDirectory = setup.content.empty() ? std::string(CV_FIXTURES_DIR) + "/content" : setup.content;
-    const std::string path = test::makeTempDir("home") + "/prefs.sqlite3";
-    o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
-    o.clock = &clock;
-    o.scheduler = setup.scheduler;
-    o.quit = [] {};
-    window.set_default_size(setup.width, setup.height);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([this] { return app->shell() != nullptr && window.get_mapped(); }));
+struct HomeApp : LocalClockBase, test::AppWindow {
+  explicit HomeApp(HomeSetup setup = HomeSetup())
+      : LocalClockBase(setup.day, setup.hour, setup.minute, setup.second),
+        test::AppWindow({.width = setup.width,
+                         .height = setup.height,
+                         .dataDir = setup.content,
+                         .clock = &clock,
+                         .app = [scheduler = setup.scheduler](CorvellaApp::Options& o) { o.scheduler = scheduler; }}) {
     if (app->shell() == nullptr) return;
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
     EXPECT_TRUE(runUntil([this] { return screen() != nullptr && screen()->get_mapped(); }));
     if (screen() != nullptr) {
       screen()->setOpener([this](const std::string& name, const ScreenArgs& args) { opened.push_back({name, args}); });
@@ -102,7 +92,6 @@ struct HomeApp {
   CvNavigator& home() { return app->shell()->tabNavigator(RootShell::kHome); }
   ScreenContext context() { return app->shell()->tabContext(RootShell::kHome); }
   HomeScreen* screen() { return dynamic_cast<HomeScreen*>(&home().rootPage()); }
-  AppState& state() { return app->state(); }
   template <class T = Gtk::Widget>
   T* find(const std::string& name) {
     return dynamic_cast<T*>(test::findByName(*screen(), name));
@@ -116,9 +105,6 @@ struct HomeApp {
     pumpFor(30);
   }
 
-  FakeClock clock;
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
   std::vector<std::pair<std::string, ScreenArgs>> opened;
 };
 

@@ -49,8 +49,6 @@ struct HymnsTab {
   explicit HymnsTab(const std::string& dataDir = {}, int width = 560, int height = 900)
       : w(width, height, dataDir), context(contextWith(w, clipboard)) {
     w.app->shell()->selectTab(RootShell::kHymns);
-    nav().setTransitionDuration(0);
-    w.root().setTransitionDuration(0);
   }
 
   // The one place this file spells a context out: the tab's, with the fake clipboard.

@@ -76,8 +76,9 @@ std::map<int, std::u16string> textsFor(ChapterHost::Mode mode) {
 
 // The host pushed on a window's current tab; tapped references are collected in `opened`.
 struct Hosted {
-  explicit Hosted(ChapterHost::Mode mode, int height = 900, std::string progressKey = {}, std::string prefs = {})
-      : w(560, height, {}, prefs),
+  explicit Hosted(ChapterHost::Mode mode, int height = 900, std::string progressKey = {}, std::string prefs = {},
+                  int width = 560)
+      : w(width, height, {}, prefs),
         base(w.app->screenContext(w.tab())),
         context{base.state,    base.navigator, base.theme,  base.toasts, clipboard,
                 base.launcher, base.clock,     base.frames, base.timers, base.bundle, base.userDirs} {
@@ -418,8 +419,9 @@ TEST(PassageHostPage, LinksTakeTheAccentOfANewTheme) {
 }
 
 TEST(PassageHost, Screenshots) {
-  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
-    Hosted h(ChapterHost::Mode::book);
+  for (const auto& [width, mode] : {std::pair{560, ThemeMode::light}, std::pair{560, ThemeMode::dark},
+                                    std::pair{1200, ThemeMode::light}, std::pair{1200, ThemeMode::dark}}) {
+    Hosted h(ChapterHost::Mode::book, 900, {}, {}, width);
     ChapterHost& host = *h.host;
     h.w.state().setThemeMode(mode);
     ASSERT_TRUE(runUntil([&] { return h.w.app->theme().theme().isDark() == (mode == ThemeMode::dark); }));
@@ -431,7 +433,7 @@ TEST(PassageHost, Screenshots) {
     host.dragTo(2, at(kUnit2, u"perfect") + 1);
     host.unit(1).holdEnded();
     ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
-    h.w.screenshot(std::string("passage_host_") + (mode == ThemeMode::dark ? "dark" : "light"));
+    h.w.screenshot("passage_host_" + std::to_string(width) + (mode == ThemeMode::dark ? "_dark" : "_light"));
   }
 }
 

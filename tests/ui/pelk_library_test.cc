@@ -14,7 +14,6 @@
 #include "data/plans.h"
 #include "data/repository.h"
 #include "data/vad_adoru27.h"
-#include "platform/prefs_store.h"
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
@@ -30,7 +29,6 @@
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
-#include "widgets/cv_theme_host.h"
 #include "widgets/passage_host_page.h"
 #include "widgets/passage_text.h"
 #include "widgets/swipe_navigator.h"
@@ -42,28 +40,10 @@ namespace {
 using test::runUntil;
 
 // The bundled content in a window of `width`.
-struct Bundle {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-  explicit Bundle(int width, bool dark = false, double textScale = 1) {
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    const std::string prefs = test::makeTempDir("library") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(dark);
-    app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
-    if (textScale != 1) app->state().setTextScale(textScale);
-    window.add(*app);
-    window.show_all();
-    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
-  }
-  AppState& state() { return app->state(); }
-  CvNavigator& root() { return *app->rootNavigator(); }
+struct Bundle : test::AppWindow {
+  explicit Bundle(int width, bool dark = false, double textScale = 1)
+      : test::AppWindow(
+            {.width = width, .dataDir = test::bundleDataDir(), .desktopDark = dark, .textScale = textScale}) {}
   ScreenContext& home() { return app->shell()->tabContext(RootShell::kHome); }
   template <class T>
   T* top(CvNavigator& nav) {

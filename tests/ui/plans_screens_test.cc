@@ -12,7 +12,6 @@
 #include "data/repository.h"
 #include "data/vad_adoru27.h"
 #include "l10n.h"
-#include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
 #include "screens/pelk_chapter_screen.h"
@@ -26,7 +25,6 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_dialog.h"
 #include "widgets/cv_navigator.h"
-#include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 
 namespace cv {
@@ -35,31 +33,13 @@ namespace {
 using test::findByName;
 using test::runUntil;
 
-// The app on the bundled content, its clock standing on `day` at 9:00.
-struct PlansWindow {
-  FakeClock clock;
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-
-  explicit PlansWindow(CivilDate day, int width = 560, bool dark = false) {
-    clock.setLocal(day, 9, 0, 0);
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    const std::string prefs = test::makeTempDir("plans") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    o.clock = &clock;
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(dark);
-    app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
-    window.add(*app);
-    window.show_all();
-    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
+// The app on the bundled content, on the Bible tab, its clock standing on `day` at 9:00.
+struct PlansWindow : LocalClockBase, test::AppWindow {
+  explicit PlansWindow(CivilDate day, int width = 560, bool dark = false)
+      : LocalClockBase(day, 9),
+        test::AppWindow({.width = width, .dataDir = test::bundleDataDir(), .clock = &clock, .desktopDark = dark}) {
     app->shell()->selectTab(RootShell::kBible);
   }
-  AppState& state() { return app->state(); }
   ScreenContext& context() { return app->shell()->tabContext(RootShell::kBible); }
   CvNavigator& nav() { return app->shell()->tabNavigator(RootShell::kBible); }
 

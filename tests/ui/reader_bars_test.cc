@@ -69,28 +69,14 @@ std::string labelText(Gtk::Widget* w) {
 
 // The app over `dataDir` with a fresh store; the reader is pushed on the Bible tab with a fake
 // clipboard in its context.
-struct BarsWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
+struct BarsWindow : test::AppWindow {
   FakeClipboard clipboard;
   std::optional<ScreenContext> ctx;
   BibleReaderScreen* reader = nullptr;
 
-  explicit BarsWindow(const std::string& dataDir, int width = 560, int height = 900) {
-    CorvellaApp::Options o;
-    o.dataDirectory = dataDir;
-    const std::string prefs = test::makeTempDir("bars") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, height);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
+  explicit BarsWindow(const std::string& dataDir, int width = 560, int height = 900)
+      : test::AppWindow({.width = width, .height = height, .dataDir = dataDir}) {
     if (app->shell() == nullptr) return;
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
     app->shell()->selectTab(RootShell::kBible);
     const ScreenContext& tab = app->shell()->tabContext(RootShell::kBible);
     ctx.emplace(ScreenContext{.state = tab.state,
@@ -106,7 +92,6 @@ struct BarsWindow {
                               .userDirs = tab.userDirs});
   }
 
-  AppState& state() { return app->state(); }
   CvToastHost& toasts() { return app->toasts(); }
   CvModal* topModal() { return ctx->outermostNavigator().topModal(); }
   ReaderBars& bars() { return reader->bars(); }

@@ -30,27 +30,11 @@ using test::runUntil;
 
 const std::string kBundleData = std::string(CV_BUNDLE_DIR) + "/data";
 
-struct ReaderWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
+struct ReaderWindow : test::AppWindow {
   BibleReaderScreen* reader = nullptr;
 
-  explicit ReaderWindow(int width = 560, int height = 900) {
-    CorvellaApp::Options o;
-    o.dataDirectory = kBundleData;
-    const std::string prefs = test::makeTempDir("selection") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, height);
-    window.move(0, 0);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
-  }
+  explicit ReaderWindow(int width = 560, int height = 900)
+      : test::AppWindow({.width = width, .height = height, .atOrigin = true, .dataDir = kBundleData}) {}
 
   BibleReaderScreen& open(int book, int chapter) {
     app->shell()->selectTab(RootShell::kBible);

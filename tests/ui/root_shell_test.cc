@@ -22,6 +22,7 @@
 #include "l10n.h"
 #include "root_shell_gtk.h"
 #include "screens/placeholder_screen.h"
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_back_keys.h"
@@ -72,29 +73,19 @@ class FakeLinks final : public engine::LinkStream {
 };
 
 // The app root in a window on the fixture content, with a fresh store, run until the shell shows.
-struct Shell {
-  explicit Shell(std::function<void(CorvellaApp::Options&)> tweak = {}, bool quitHook = true) {
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
-    const std::string path = test::makeTempDir("shell") + "/prefs.sqlite3";
-    o.openPrefs = [path] { return std::make_unique<PrefsStore>(path); };
-    if (quitHook) o.quit = [this] { ++quits; };
-    if (tweak) tweak(o);
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([this] {
-      return app->shell() != nullptr && window.get_mapped() && app->shell()->tabBar().get_mapped();
-    }));
-    if (app->shell() == nullptr) return;
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
+struct Shell : test::AppWindow {
+  explicit Shell(std::function<void(CorvellaApp::Options&)> tweak = {}, bool quitHook = true)
+      : test::AppWindow({.app = [this, tweak, quitHook](CorvellaApp::Options& o) {
+          if (quitHook) {
+            o.quit = [this] { ++quits; };
+          } else {
+            o.quit = nullptr;
+          }
+          if (tweak) tweak(o);
+        }}) {
+    EXPECT_TRUE(runUntil([this] { return app->shell() != nullptr && app->shell()->tabBar().get_mapped(); }));
   }
 
-  RootShell& shell() { return *app->shell(); }
-  CvNavigator& root() { return *app->rootNavigator(); }
   void choose(int entry) { shell().tabBar().button(entry).clicked(); }
   Gtk::Widget& page(const std::string& name) {
     auto* l = Gtk::make_managed<Gtk::Label>(name);
@@ -125,8 +116,6 @@ struct Shell {
   }
 
   int quits = 0;
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
 };
 
 TEST(RootShell, TabsKeepTheirStacksAndReselectingPopsToRoot) {

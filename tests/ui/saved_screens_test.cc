@@ -44,7 +44,6 @@ struct Recorder {
 struct SavedWindow {
   test::AppWindow w;
   explicit SavedWindow(int width = 560, int height = 900, const std::string& data = {}) : w(width, height, data) {
-    for (int i = 0; i < RootShell::kTabCount; ++i) w.app->shell()->tabNavigator(i).setTransitionDuration(0);
     w.app->shell()->selectTab(RootShell::kHome);
   }
   ScreenContext& home() { return w.app->shell()->tabContext(RootShell::kHome); }

@@ -22,18 +22,9 @@ namespace {
 using test::runUntil;
 
 TEST(Screens, EveryRegisteredScreenOpensOnATabStack) {
-  CorvellaApp::Options o;
-  o.dataDirectory = std::string(CV_FIXTURES_DIR) + "/content";
-  const std::string prefs = test::makeTempDir("screens") + "/prefs.sqlite3";
-  o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-  o.quit = [] {};
-  Gtk::Window window;
-  window.set_default_size(560, 900);
-  auto* app = Gtk::make_managed<CorvellaApp>(std::move(o));
-  app->theme().overrideDesktopDark(false);
-  window.add(*app);
-  window.show_all();
-  ASSERT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
+  test::AppWindow w({.instantTransitions = false});
+  ASSERT_NE(w.app->shell(), nullptr);
+  CorvellaApp* app = w.app;
 
   RootShell& shell = *app->shell();
   for (int tab : {RootShell::kHome, RootShell::kLesson}) {

@@ -35,23 +35,18 @@ using test::findByName;
 using test::runUntil;
 
 // The app on the bundled content, optionally with a reminder scheduler, above a given store.
-struct SettingsWindow {
+// The fakes a context may carry in place of the system's, made before the app and outliving it.
+struct SettingsFakes {
+  FakeClipboard clipboard;
+  FakeUrlLauncher launcher;
+};
+
+struct SettingsWindow : SettingsFakes, test::AppWindow {
   explicit SettingsWindow(int width = 560, test::FakeScheduler* scheduler = nullptr, std::string prefs = {})
-      : prefsPath(prefs.empty() ? test::makeTempDir("settings") + "/prefs.sqlite3" : std::move(prefs)) {
-    CorvellaApp::Options o;
-    o.dataDirectory = std::string(CV_BUNDLE_DIR) + "/data";
-    o.openPrefs = [path = prefsPath] { return std::make_unique<PrefsStore>(path); };
-    o.quit = [] {};
-    o.scheduler = scheduler;
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
-  }
+      : test::AppWindow({.width = width,
+                         .dataDir = test::bundleDataDir(),
+                         .prefsPath = std::move(prefs),
+                         .app = [scheduler](CorvellaApp::Options& o) { o.scheduler = scheduler; }}) {}
   // The root stack's context, as the More sheet opens settings; with the fakes when asked.
   ScreenContext context() { return app->screenContext(*app->rootNavigator()); }
   ScreenContext withFakes() {
@@ -81,14 +76,6 @@ struct SettingsWindow {
     EXPECT_NE(w, nullptr) << name;
     return *w;
   }
-  AppState& state() { return app->state(); }
-  CvNavigator& root() { return *app->rootNavigator(); }
-
-  std::string prefsPath;
-  FakeClipboard clipboard;
-  FakeUrlLauncher launcher;
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
 };
 
 TEST(SettingsScreen, ControlsRestyleAtOnceAndPersist) {

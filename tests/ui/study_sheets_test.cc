@@ -30,31 +30,10 @@ using test::findByName;
 using test::runUntil;
 
 // An app window over `dataDir` with a fresh store.
-struct Window {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-
-  explicit Window(const std::string& dataDir, int height = 900) {
-    CorvellaApp::Options o;
-    o.dataDirectory = dataDir;
-    const std::string prefs = test::makeTempDir("study") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(560, height);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-  }
-  bool started() {
-    const bool up = runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
-    if (up) {
-      home().navigator.setTransitionDuration(0);
-      top().setTransitionDuration(0);
-    }
-    return up;
-  }
-  AppState& state() { return app->state(); }
+struct Window : test::AppWindow {
+  explicit Window(const std::string& dataDir, int height = 900)
+      : test::AppWindow({.height = height, .dataDir = dataDir, .waitForShell = false}) {}
+  bool started() { return waitForShell(); }
   ScreenContext& home() { return app->shell()->tabContext(RootShell::kHome); }
   CvNavigator& top() { return home().outermostNavigator(); }
   CvModal* sheet() { return top().topModal(); }

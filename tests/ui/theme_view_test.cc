@@ -28,26 +28,15 @@ using test::runUntil;
 std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
 
 // The app on the Bible tab over the bundle, with the desktop's colour scheme from `scheme`.
-struct ThemeWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-
-  ThemeWindow(int width, ColorSchemeSource* scheme, std::optional<bool> dark) {
-    CorvellaApp::Options o;
-    o.dataDirectory = bundleData();
-    const std::string prefs = test::makeTempDir("theme") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    o.colorScheme = scheme;
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(dark);
-    window.add(*app);
-    window.show_all();
-    runUntil([&] { return app->shell() != nullptr && window.get_mapped(); });
-    if (app->shell() == nullptr) return;
+struct ThemeWindow : test::AppWindow {
+  ThemeWindow(int width, ColorSchemeSource* scheme, std::optional<bool> dark)
+      : test::AppWindow({.width = width,
+                         .dataDir = bundleData(),
+                         .desktopDark = dark,
+                         .waitForShell = false,
+                         .app = [scheme](CorvellaApp::Options& o) { o.colorScheme = scheme; }}) {
+    if (!waitForShell()) return;
     app->shell()->selectTab(RootShell::kBible);
-    app->shell()->tabNavigator(RootShell::kBible).setTransitionDuration(0);
   }
   bool ok() const { return app->shell() != nullptr; }
   BibleScreen& books() {

@@ -10,7 +10,6 @@
 
 #include "corvella_app_gtk.h"
 #include "cv_engine/services.h"
-#include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/reader_bars.h"
@@ -23,7 +22,6 @@
 #include "text/verse_card_painter.h"
 #include "theme.h"
 #include "widgets/cv_navigator.h"
-#include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 
 namespace cv {
@@ -43,30 +41,27 @@ struct RecordingLauncher final : engine::UrlLauncher {
   std::vector<std::string> urls;
 };
 
-struct CardWindow {
-  CardWindow()
-      : home(test::makeTempDir("card-home")),
-        dirs(home + "/Downloads", home + "/Documents", home) {
-    CorvellaApp::Options o;
-    // As a path: GCC 12 at -O3 misreads the string concatenation as an overread.
-    o.dataDirectory = (std::filesystem::path(CV_BUNDLE_DIR) / "data").string();
-    o.openPrefs = [path = home + "/prefs.sqlite3"] { return std::make_unique<PrefsStore>(path); };
-    o.quit = [] {};
-    o.userDirs = &dirs;
-    o.urlLauncher = &launcher;
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
-  }
-  ~CardWindow() {
+// The user's home with its Downloads folder, and the launcher; made before the app that uses
+// them and removed after it.
+struct CardHome {
+  CardHome() : home(test::makeTempDir("card-home")), dirs(home + "/Downloads", home + "/Documents", home) {}
+  ~CardHome() {
     std::error_code ec;
     fs::remove_all(home, ec);
   }
+  std::string home;
+  FixedUserDirs dirs;
+  RecordingLauncher launcher;
+};
+
+struct CardWindow : CardHome, test::AppWindow {
+  CardWindow()
+      : test::AppWindow({.dataDir = test::bundleDataDir(),
+                         .prefsPath = home + "/prefs.sqlite3",
+                         .app = [this](CorvellaApp::Options& o) {
+                           o.userDirs = &dirs;
+                           o.urlLauncher = &launcher;
+                         }}) {}
   // The reader on John 3 with verses 16 and 17 selected, the image sheet open.
   Gtk::Widget& openSheet() {
     app->shell()->selectTab(RootShell::kBible);
@@ -84,11 +79,6 @@ struct CardWindow {
     return sheet;
   }
 
-  std::string home;
-  FixedUserDirs dirs;
-  RecordingLauncher launcher;
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
   BibleReaderScreen* reader = nullptr;
 };
 

@@ -49,27 +49,13 @@ std::string plainData() { return std::string(CV_FIXTURES_DIR) + "/content"; }
 std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
 
 // The app over `dataDir` with a fresh store; sheets open from the home tab with a fake clipboard.
-struct StudyWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
+struct StudyWindow : test::AppWindow {
   FakeClipboard clipboard;
   std::optional<ScreenContext> ctx;
 
-  explicit StudyWindow(const std::string& dataDir, bool dark = false) {
-    CorvellaApp::Options o;
-    o.dataDirectory = dataDir;
-    const std::string prefs = test::makeTempDir("study") + "/prefs.sqlite3";
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(560, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(dark);
-    window.add(*app);
-    window.show_all();
-    EXPECT_TRUE(runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }));
+  explicit StudyWindow(const std::string& dataDir, bool dark = false)
+      : test::AppWindow({.dataDir = dataDir, .desktopDark = dark}) {
     if (app->shell() == nullptr) return;
-    for (int i = 0; i < RootShell::kTabCount; ++i) app->shell()->tabNavigator(i).setTransitionDuration(0);
-    app->rootNavigator()->setTransitionDuration(0);
     const ScreenContext& home = app->shell()->tabContext(RootShell::kHome);
     ctx.emplace(ScreenContext{.state = home.state,
                               .navigator = home.navigator,
@@ -84,7 +70,6 @@ struct StudyWindow {
                               .userDirs = home.userDirs});
     if (dark) app->state().setThemeMode(ThemeMode::dark);
   }
-  AppState& state() { return app->state(); }
   CvNavigator& top() { return ctx->outermostNavigator(); }
   CvNavigator& tab() { return ctx->navigator; }
   VerseStudySheet* sheet() { return dynamic_cast<VerseStudySheet*>(top().topModal()); }

@@ -26,24 +26,10 @@ namespace {
 using test::runUntil;
 
 // One app window over `dataDir` and the store at `prefs`.
-struct AppWindow {
-  Gtk::Window window;
-  CorvellaApp* app = nullptr;
-
-  AppWindow(const std::string& dataDir, const std::string& prefs, int width = 560) {
-    CorvellaApp::Options o;
-    o.dataDirectory = dataDir;
-    o.openPrefs = [prefs] { return std::make_unique<PrefsStore>(prefs); };
-    o.quit = [] {};
-    window.set_default_size(width, 900);
-    app = Gtk::make_managed<CorvellaApp>(std::move(o));
-    app->theme().overrideDesktopDark(false);
-    window.add(*app);
-    window.show_all();
-  }
-  bool started() {
-    return runUntil([&] { return app->shell() != nullptr && window.get_mapped(); }, 20000);
-  }
+struct PickerWindow : test::AppWindow {
+  PickerWindow(const std::string& dataDir, const std::string& prefs, int width = 560)
+      : test::AppWindow({.width = width, .dataDir = dataDir, .prefsPath = prefs, .waitForShell = false}) {}
+  bool started() { return waitForShell(); }
   ScreenContext& home() { return app->shell()->tabContext(RootShell::kHome); }
   CvNavigator& top() { return home().outermostNavigator(); }
   VersionSheet* sheet() { return dynamic_cast<VersionSheet*>(top().topModal()); }
@@ -69,7 +55,7 @@ TEST(VersionPicker, ChipPicksWebAtOnceAndKeepsItAfterARestart) {
   const std::string data = std::string(CV_BUNDLE_DIR) + "/data";
   const std::string prefs = test::makeTempDir("chip") + "/prefs.sqlite3";
   {
-    AppWindow w(data, prefs);
+    PickerWindow w(data, prefs);
     ASSERT_TRUE(w.started());
     BibleVersionChip& chip = w.pushChip();
     EXPECT_EQ(chip.labelText(), "KJV · King James Version");
@@ -97,14 +83,14 @@ TEST(VersionPicker, ChipPicksWebAtOnceAndKeepsItAfterARestart) {
     auto flushed = const_cast<PrefsStore*>(w.app->state().prefs())->flush();
     ASSERT_TRUE(runUntil([&] { return flushed.isReady(); }));
   }
-  AppWindow again(data, prefs);
+  PickerWindow again(data, prefs);
   ASSERT_TRUE(again.started());
   EXPECT_EQ(again.pushChip().labelText(), "WEB · World English Bible");
 }
 
 TEST(VersionPicker, SheetClosesOnEscapeScrimAndHandleDrag) {
   const std::string data = std::string(CV_FIXTURES_DIR) + "/content";
-  AppWindow w(data, test::makeTempDir("close") + "/prefs.sqlite3");
+  PickerWindow w(data, test::makeTempDir("close") + "/prefs.sqlite3");
   ASSERT_TRUE(w.started());
   for (int way = 0; way < 2; ++way) {
     showBibleVersionPicker(w.home());
@@ -138,7 +124,7 @@ TEST(VersionPicker, SearchPickerCapsAtThreeAndIgnoresAStaleKey) {
   ASSERT_TRUE(writeFile(root + "/assets/AssetManifest.json",
                         R"(["assets/data/bible_books.json","assets/data/bible_kjv.json","assets/data/bible_asv.json",)"
                         R"("assets/data/bible_web.json","assets/data/bible_sn.json","assets/data/bible_nd.json"])"));
-  AppWindow w(root, root + "/prefs.sqlite3");
+  PickerWindow w(root, root + "/prefs.sqlite3");
   ASSERT_TRUE(w.started());
   AppState& app = w.app->state();
   ASSERT_EQ(app.repo().versions().size(), 5u);
@@ -172,7 +158,7 @@ TEST(VersionPicker, SearchPickerCapsAtThreeAndIgnoresAStaleKey) {
 }
 
 TEST(VersionPicker, SecondPickerReturnsThePickAndChangesNothing) {
-  AppWindow w(std::string(CV_FIXTURES_DIR) + "/content", test::makeTempDir("second") + "/prefs.sqlite3");
+  PickerWindow w(std::string(CV_FIXTURES_DIR) + "/content", test::makeTempDir("second") + "/prefs.sqlite3");
   ASSERT_TRUE(w.started());
   std::optional<std::string> got;
   bool done = false;
@@ -359,7 +345,7 @@ TEST(VerseGridUi, KeysMoveTheFocusBetweenCellsKeepItInViewAndTap) {
 }
 
 TEST(VerseJumpSheet, OffersTheChaptersVersesAndAnswersTheTappedOne) {
-  AppWindow w(std::string(CV_BUNDLE_DIR) + "/data", test::makeTempDir("jump") + "/prefs.sqlite3");
+  PickerWindow w(std::string(CV_BUNDLE_DIR) + "/data", test::makeTempDir("jump") + "/prefs.sqlite3");
   ASSERT_TRUE(w.started());
   bool loaded = false;
   w.app->state().ensureBibleLoaded("kjv").onComplete([&](const Future<void>&) { loaded = true; });
