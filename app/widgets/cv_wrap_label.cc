@@ -29,9 +29,7 @@ bool noSides(const Gtk::Border& b) { return b.get_left() == 0 && b.get_right() =
 }  // namespace
 
 CvWrapLabel::CvWrapLabel(const Glib::ustring& text)
-    : Glib::ObjectBase("CvWrapLabel"), Glib::ExtraClassInit(forwardBaselineQueries), Gtk::Label(text) {
-  set_line_wrap(true);
-}
+    : Glib::ObjectBase("CvWrapLabel"), Glib::ExtraClassInit(forwardBaselineQueries), Gtk::Label(text) {}
 
 bool CvWrapLabel::_long() const {
   const char* plain = gtk_label_get_text(const_cast<GtkLabel*>(gobj()));

@@ -14,8 +14,8 @@ namespace cv {
 // prose. Once the text is long its minimum and natural widths are estimated from the font's
 // metrics too: a long paragraph is wider than any window unwrapped, so only the height at the
 // real width counts. Asked for a height without a width, it answers one line (its natural width).
-// Labels that ellipsize, rotate, set a width in characters or pad their box measure as a plain
-// label does. Main thread only.
+// Labels that do not wrap, ellipsize, rotate, set a width in characters or pad their box measure
+// as a plain label does; like one, it wraps only once set_line_wrap(true). Main thread only.
 class CvWrapLabel : public Glib::ExtraClassInit, public Gtk::Label {
  public:
   explicit CvWrapLabel(const Glib::ustring& text = {});

@@ -118,6 +118,9 @@ TEST(CvWrapLabel, WidthsStayUsableAndAHeightWithoutAWidthIsOneLine) {
 }
 
 TEST(CvWrapLabel, FollowsItsTextAndFallsBackWhereItCannotMeasure) {
+  // It wraps only when told to, as a plain label: one-line labels made by the same factory stay so.
+  EXPECT_FALSE(CvWrapLabel("one line").get_line_wrap());
+
   Pair pair(words(20), Pango::WRAP_WORD_CHAR);
   const int before = heightFor(pair.ours, 200);
   pair.ours.set_text(words(200));
