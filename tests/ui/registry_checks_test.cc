@@ -20,6 +20,8 @@
 #include "corvella_app_gtk.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
+#include "data/repository.h"
+#include "screens/bible_reader_screen.h"
 #include "screens/bible_search_screen.h"
 #include "routes/screen_registry.h"
 #include "support/app_harness.h"
@@ -222,8 +224,14 @@ struct BundleApp : test::AppWindow {
   }
 };
 
-// What a screen needs before it shows a list: for search, a query with more hits than a window.
-void prepare(Gtk::Widget& page) {
+// What a screen needs before it shows a list: for search, a query with more hits than a window;
+// for the reader, the study data, whose commentary chip would otherwise join the chip row above
+// the list while the header is being compared (it loads late on a busy machine).
+void prepare(Gtk::Widget& page, AppState& state) {
+  if (dynamic_cast<BibleReaderScreen*>(&page) != nullptr) {
+    state.repo().studyData().ensureLoaded();
+    runUntil([&] { return state.repo().studyData().loaded(); }, 4 * test::kWaitMs);
+  }
   if (auto* search = dynamic_cast<BibleSearchScreen*>(&page)) {
     search->field().set_text("Melchisedec");
     search->field().activate();
@@ -278,7 +286,7 @@ TEST_P(RegistryChecks, ScrollEndHeaderAndBack) {
   }
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(runUntil([&] { return page->get_mapped() && page->get_allocated_width() > 1; }));
-  prepare(*page);
+  prepare(*page, w.state());
   ASSERT_TRUE(runUntil([&] { return settled(*page); }, 4 * test::kWaitMs));
   waitFrames(w.window, 3);
 
