@@ -136,6 +136,34 @@ bool waitForFrame(Gtk::Widget& widget, int timeoutMs) {
   return ok;
 }
 
+Cairo::RefPtr<Cairo::ImageSurface> drawnAtFrameEnd(Gtk::Widget& widget) {
+  // Drawn into an image of its own, not read back from the screen, where the windows of tests
+  // running beside this one may cover it. The drawing happens at the end of a frame, when the
+  // frame's layout is done: GTK draws no widget still waiting for its allocation, and between
+  // frames a resize may be pending on the X server's answer.
+  struct Shot {
+    Gtk::Widget* widget;
+    Cairo::RefPtr<Cairo::ImageSurface> image;
+  } shot{&widget, {}};
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(widget.gobj()));
+  if (clock == nullptr) return {};
+  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                       auto* s = static_cast<Shot*>(data);
+                                       if (s->image) return;
+                                       s->image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
+                                                                              s->widget->get_allocated_width(),
+                                                                              s->widget->get_allocated_height());
+                                       auto cr = Cairo::Context::create(s->image);
+                                       gtk_widget_draw(GTK_WIDGET(s->widget->gobj()), cr->cobj());
+                                       s->image->flush();
+                                     }),
+                                     &shot);
+  widget.queue_draw();
+  runUntil([&] { return static_cast<bool>(shot.image); });
+  g_signal_handler_disconnect(clock, id);
+  return shot.image;
+}
+
 std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs) {
   const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);
@@ -143,30 +171,7 @@ std::string saveScreenshot(Gtk::Window& window, const std::string& name, int set
   // Wait for a painted frame first: on a loaded machine a fixed pause may end before any paint.
   waitForFrame(window);
   pumpFor(settleMs);
-  // Drawn into an image of its own, not read back from the screen, where the windows of tests
-  // running beside this one may cover it. The drawing happens at the end of a frame, when the
-  // frame's layout is done: GTK draws no widget still waiting for its allocation, and between
-  // frames a resize may be pending on the X server's answer.
-  struct Shot {
-    Gtk::Window* window;
-    Cairo::RefPtr<Cairo::ImageSurface> image;
-  } shot{&window, {}};
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
-  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                       auto* s = static_cast<Shot*>(data);
-                                       if (s->image) return;
-                                       s->image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
-                                                                              s->window->get_allocated_width(),
-                                                                              s->window->get_allocated_height());
-                                       auto cr = Cairo::Context::create(s->image);
-                                       gtk_widget_draw(GTK_WIDGET(s->window->gobj()), cr->cobj());
-                                     }),
-                                     &shot);
-  window.queue_draw();
-  runUntil([&] { return static_cast<bool>(shot.image); });
-  g_signal_handler_disconnect(clock, id);
-  if (!shot.image) return path;
-  shot.image->write_to_png(path);
+  if (auto image = drawnAtFrameEnd(window)) image->write_to_png(path);
   return path;
 }
 

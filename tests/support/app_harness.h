@@ -92,6 +92,9 @@ void sendClick(Gtk::Widget& widget, double x, double y);
 // what was queued before (moves, resizes) has been laid out. False when the widget has no frame
 // clock (not realized) or no frame came within the time.
 bool waitForFrame(Gtk::Widget& widget, int timeoutMs = kWaitMs);
+// `widget` drawn into an image of its own size at the end of its window's next frame (when that
+// frame's layout is done); null when no frame came or the widget is not realized.
+Cairo::RefPtr<Cairo::ImageSurface> drawnAtFrameEnd(Gtk::Widget& widget);
 // Redraws `window`, lets it paint for `settleMs`, and writes it as PNG under
 // <build>/screenshots/<name>.png; returns the path.
 std::string saveScreenshot(Gtk::Window& window, const std::string& name, int settleMs = 150);

@@ -472,29 +472,11 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   }
 }
 
-// The widget drawn into an image of its own size, at the end of a frame (when its layout is
-// done: GTK draws nothing that still waits for its allocation).
+// The widget drawn into an image of its own size, at the end of a frame.
 Cairo::RefPtr<Cairo::ImageSurface> drawn(Gtk::Widget& widget) {
-  struct Shot {
-    Gtk::Widget* widget;
-    Cairo::RefPtr<Cairo::ImageSurface> image;
-  } shot{&widget, {}};
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(widget.gobj()));
-  const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                       auto* s = static_cast<Shot*>(data);
-                                       if (s->image) return;
-                                       s->image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32,
-                                                                              s->widget->get_allocated_width(),
-                                                                              s->widget->get_allocated_height());
-                                       auto cr = Cairo::Context::create(s->image);
-                                       gtk_widget_draw(GTK_WIDGET(s->widget->gobj()), cr->cobj());
-                                       s->image->flush();
-                                     }),
-                                     &shot);
-  widget.queue_draw();
-  EXPECT_TRUE(runUntil([&] { return static_cast<bool>(shot.image); }));
-  g_signal_handler_disconnect(clock, id);
-  return shot.image;
+  auto image = test::drawnAtFrameEnd(widget);
+  EXPECT_TRUE(static_cast<bool>(image));
+  return image;
 }
 
 std::array<int, 3> pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x, int y) {
