@@ -93,7 +93,7 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
     view->set_name(names[i]);
     view->get_buffer()->set_text(text::u8(*values[i]));
     outlineTextField(*frame, *view);
-    _sizeField(*frame, *view, 2, 5);
+    _limitLines(*frame, *view, 2, 5);
     _column.pack_start(fieldLabel(labels[i]), Gtk::PACK_SHRINK);
     _column.pack_start(*frame, Gtk::PACK_SHRINK);
   }
@@ -131,14 +131,27 @@ void LessonEditScreen::on_map() {
   if (focus == nullptr || !focus->is_ancestor(*this)) _title.grab_focus_without_selecting();
 }
 
-void LessonEditScreen::_sizeField(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines) {
-  Glib::RefPtr<Pango::Layout> probe = view.create_pango_layout("Ag");
-  int w = 0, lineHeight = 0;
-  probe->get_pixel_size(w, lineHeight);
-  const int padding = 2 * kFieldPadY;
-  frame.set_min_content_height(minLines * lineHeight + padding);
-  frame.set_max_content_height(maxLines * lineHeight + padding);
+sigc::connection LessonEditScreen::_limitLines(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines,
+                                               int maxLines) {
+  // The line height is the view's font's, which it has from the theme only once it is in the
+  // window (and again after a change of text scale), so the limits follow its style.
+  const auto fit = [&frame, &view, minLines, maxLines] {
+    int w = 0, lineHeight = 0;
+    view.create_pango_layout("Ag")->get_pixel_size(w, lineHeight);
+    const int padding = 2 * kFieldPadY;
+    const int low = minLines * lineHeight + padding, high = maxLines * lineHeight + padding;
+    // The minimum may never exceed the maximum, also in between the two calls.
+    if (high >= frame.get_max_content_height()) {
+      frame.set_max_content_height(high);
+      frame.set_min_content_height(low);
+    } else {
+      frame.set_min_content_height(low);
+      frame.set_max_content_height(high);
+    }
+  };
+  fit();
   frame.set_propagate_natural_height(true);
+  return view.signal_style_updated().connect(sigc::track_obj(fit, frame));
 }
 
 void LessonEditScreen::_rebuildBlocks() {
@@ -191,7 +204,7 @@ Gtk::Widget& LessonEditScreen::_blockEditor(std::size_t index) {
   field.set_name("blockText");
   field.get_buffer()->set_text(text::u8(block.entry.text));
   outlineTextField(frame, field);
-  _sizeField(frame, field, block.entry.type == "p" ? 4 : 2, 12);
+  block.lineLimits = _limitLines(frame, field, block.entry.type == "p" ? 4 : 2, 12);
   editor.pack_start(frame, Gtk::PACK_SHRINK);
   block.field = &field;
   block.frame = &frame;
@@ -209,7 +222,8 @@ void LessonEditScreen::_onTypeToggled(Block& block, std::size_t segment) {
   }
   _syncingTypes = false;
   if (block.frame != nullptr && block.field != nullptr) {
-    _sizeField(*block.frame, *block.field, block.entry.type == "p" ? 4 : 2, 12);
+    block.lineLimits.disconnect();
+    block.lineLimits = _limitLines(*block.frame, *block.field, block.entry.type == "p" ? 4 : 2, 12);
   }
 }
 

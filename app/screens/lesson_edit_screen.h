@@ -33,6 +33,8 @@ class LessonEditScreen : public Gtk::Box {
   std::string selectedBlockType(int index) const;
   const std::string& blockTypeValue(int index) const { return _blocks[static_cast<std::size_t>(index)].entry.type; }
   Gtk::Widget* revertButton() { return _revert; }
+  Gtk::ScrolledWindow& memoryVerseFrame() { return _memoryFrame; }
+  Gtk::ScrolledWindow& blockFrame(int index) { return *_blocks[static_cast<std::size_t>(index)].frame; }
 
   void addParagraph();
   void removeBlock(int index);
@@ -48,11 +50,13 @@ class LessonEditScreen : public Gtk::Box {
     std::vector<Gtk::ToggleButton*> segments;  // in the order of the type items
     Gtk::TextView* field = nullptr;
     Gtk::ScrolledWindow* frame = nullptr;
+    sigc::connection lineLimits;  // keeps the field's height limits to its lines
   };
   void _rebuildBlocks();
   Gtk::Widget& _blockEditor(std::size_t index);
   void _onTypeToggled(Block& block, std::size_t segment);
-  void _sizeField(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines);
+  // Keeps `frame` between `minLines` and `maxLines` lines of `view`'s text.
+  static sigc::connection _limitLines(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines);
   void _close();
 
   ScreenContext _context;
