@@ -69,8 +69,8 @@ std::unique_ptr<Gtk::Widget> BeliefsScreen::_buildRow(int index) {
   badge.set_valign(Gtk::ALIGN_START);
   line.pack_start(badge, Gtk::PACK_SHRINK);
   auto& texts = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  auto& title = devotionLabel(text::u8(belief.title()), {"cv-row-title"});
-  title.set_markup("<span weight=\"600\">" + Glib::Markup::escape_text(text::u8(belief.title())) + "</span>");
+  auto& title = devotionMarkupLabel("<span weight=\"600\">" + Glib::Markup::escape_text(text::u8(belief.title())) + "</span>",
+                                    {"cv-row-title"});
   texts.pack_start(title, Gtk::PACK_SHRINK);
   auto& statement = devotionLabel(text::u8(belief.statement()), {"cv-row-subtitle", "cv-variant"});
   statement.set_lines(2);
@@ -159,14 +159,14 @@ void BeliefDetailScreen::_rebuild() {
   auto& number = devotionLabel(std::to_string(b.number()), {"cv-title-large", "cv-secondary"});
   number.set_name("beliefNumber");
   col.append(number);
-  auto& title = devotionLabel(text::u8(b.title()), {"cv-title-large"});
+  auto& title = devotionMarkupLabel("<b>" + Glib::Markup::escape_text(text::u8(b.title())) + "</b>", {"cv-title-large"});
   title.set_name("beliefTitle");
-  title.set_markup("<b>" + Glib::Markup::escape_text(text::u8(b.title())) + "</b>");
   col.append(title);
   col.append(*Gtk::make_managed<NoteCard>(_context.state, beliefKey(b.number()), text::u8(b.title())));
   auto& statement = devotionLabel(text::u8(b.statement()));
   statement.set_name("beliefStatement");
-  applyReading(statement, _context.state.typeface());
+  Pango::AttrList reading = readingAttributes(_context.state.typeface());
+  statement.set_attributes(reading);
   col.append(statement);
   if (!b.references().empty()) {
     auto& box = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);

@@ -63,17 +63,34 @@ void focusPageUnlessInside(Gtk::Widget& page) {
   if (focus == nullptr || !focus->is_ancestor(page)) page.grab_focus();
 }
 
-Gtk::Label& devotionLabel(const std::string& plain, std::initializer_list<const char*> classes) {
-  auto& label = *Gtk::make_managed<CvWrapLabel>(plain);
+namespace {
+
+Gtk::Label& wrapLabel(const std::string& text, bool markup, std::initializer_list<const char*> classes) {
+  auto& label = *Gtk::make_managed<CvWrapLabel>();
   label.set_xalign(0);
   label.set_line_wrap(true);
   label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  label.set_selectable(false);
-  for (const char* c : classes) label.get_style_context()->add_class(c);
+  if (markup) {
+    label.set_markup(text);
+  } else {
+    label.set_text(text);
+  }
+  const auto style = label.get_style_context();
+  for (const char* c : classes) style->add_class(c);
   return label;
 }
 
-void applyReading(Gtk::Label& label, const std::string& typeface, bool italic) {
+}  // namespace
+
+Gtk::Label& devotionLabel(const std::string& plain, std::initializer_list<const char*> classes) {
+  return wrapLabel(plain, false, classes);
+}
+
+Gtk::Label& devotionMarkupLabel(const std::string& markup, std::initializer_list<const char*> classes) {
+  return wrapLabel(markup, true, classes);
+}
+
+Pango::AttrList readingAttributes(const std::string& typeface, bool italic) {
   Pango::AttrList attrs;
   Pango::FontDescription desc;
   const std::vector<std::string> families = readingFamilyList(typeface);
@@ -83,7 +100,7 @@ void applyReading(Gtk::Label& label, const std::string& typeface, bool italic) {
   attrs.insert(font);
   auto scale = Pango::Attribute::create_attr_scale(1.12);
   attrs.insert(scale);
-  label.set_attributes(attrs);
+  return attrs;
 }
 
 Gtk::Box& languageSwitch(const std::string& lang, std::function<void(const std::string&)> onChoose) {

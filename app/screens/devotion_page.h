@@ -72,9 +72,11 @@ void focusPageUnlessInside(Gtk::Widget& page);
 
 // A wrapping label, start-aligned, with the style classes given.
 Gtk::Label& devotionLabel(const std::string& markupFree, std::initializer_list<const char*> classes = {});
-// Sets `label` in the reading typeface (`typeface` as AppState stores it), a little larger than
-// the body text, in italics when asked.
-void applyReading(Gtk::Label& label, const std::string& typeface, bool italic = false);
+// The same, its text given as Pango markup.
+Gtk::Label& devotionMarkupLabel(const std::string& markup, std::initializer_list<const char*> classes = {});
+// The attributes that set a label in the reading typeface (`typeface` as AppState stores it), a
+// little larger than the body text, in italics when asked; made once for a page's labels.
+Pango::AttrList readingAttributes(const std::string& typeface, bool italic = false);
 // A two-segment English / Shona switch with `lang` selected; `onChoose` gets the segment's value.
 Gtk::Box& languageSwitch(const std::string& lang, std::function<void(const std::string&)> onChoose);
 

@@ -204,13 +204,14 @@ void DevotionalDayScreen::_rebuild(const Devotional& d) {
   verseBox.get_style_context()->add_class("cv-card");
   verseBox.set_margin_top(4);
   auto& quote = devotionLabel(text::u8(u"\u201C" + day.verse() + u"\u201D"));
-  applyReading(quote, typeface, true);
+  Pango::AttrList italic = readingAttributes(typeface, true);
+  quote.set_attributes(italic);
   quote.set_margin_start(14);
   quote.set_margin_end(14);
   quote.set_margin_top(12);
   verseBox.pack_start(quote, Gtk::PACK_SHRINK);
-  auto& reference = devotionLabel(text::u8(u"\u2014 " + day.reference()), {"cv-primary"});
-  reference.set_markup("<b>" + Glib::Markup::escape_text(text::u8(u"\u2014 " + day.reference())) + "</b>");
+  auto& reference =
+      devotionMarkupLabel("<b>" + Glib::Markup::escape_text(text::u8(u"\u2014 " + day.reference())) + "</b>", {"cv-primary"});
   reference.set_margin_start(14);
   reference.set_margin_end(14);
   reference.set_margin_bottom(day.verseKey() ? 0 : 12);
@@ -226,9 +227,10 @@ void DevotionalDayScreen::_rebuild(const Devotional& d) {
   }
   col.append(verseBox);
 
+  Pango::AttrList reading = readingAttributes(typeface);
   for (const std::u16string& paragraph : day.paragraphs()) {
     auto& p = devotionLabel(text::u8(paragraph));
-    applyReading(p, typeface);
+    p.set_attributes(reading);
     col.append(p);
   }
 
