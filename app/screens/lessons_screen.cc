@@ -88,8 +88,7 @@ std::unique_ptr<Gtk::Widget> LessonsScreen::_buildQuarter(int index) {
   head.pack_start(badge, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   titles.set_valign(Gtk::ALIGN_CENTER);
-  auto& title = devotionLabel("");
-  title.set_markup("<b>" + Glib::Markup::escape_text(L::get("quarter") + " " + std::to_string(q.quarter)) + "</b>");
+  auto& title = devotionMarkupLabel("<b>" + Glib::Markup::escape_text(L::get("quarter") + " " + std::to_string(q.quarter)) + "</b>");
   titles.pack_start(title, Gtk::PACK_SHRINK);
   const std::u16string& theme = q.lessons.front()->quarterTheme();
   if (!theme.empty()) titles.pack_start(devotionLabel(text::u8(theme), {"cv-variant", "cv-body-small"}), Gtk::PACK_SHRINK);
@@ -278,17 +277,15 @@ void LessonDetailScreen::_rebuild() {
   col.append(devotionLabel(L::get("quarter") + " " + std::to_string(l.quarter()) + " \u00B7 " + L::get("lesson") +
                                " " + std::to_string(l.lessonInQuarter()),
                            {"cv-secondary", "cv-body-small"}));
-  auto& title = devotionLabel("");
+  auto& title = devotionMarkupLabel("<span size=\"x-large\" weight=\"800\">" +
+                                    Glib::Markup::escape_text(text::u8(lessonDisplayTitle(l))) + "</span>");
   title.set_name("lessonTitle");
-  title.set_markup("<span size=\"x-large\" weight=\"800\">" +
-                   Glib::Markup::escape_text(text::u8(lessonDisplayTitle(l))) + "</span>");
   col.append(title);
   if (_shown->edited) {
     auto& mark = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     mark.set_name("lessonEditedMark");
     mark.pack_start(*Gtk::make_managed<CvIcon>(devotion_glyphs::kEdit, CvIconFont::material, 14), Gtk::PACK_SHRINK);
-    auto& text = devotionLabel("");
-    text.set_markup("<small><i>" + Glib::Markup::escape_text(L::get("editedLocally")) + "</i></small>");
+    auto& text = devotionMarkupLabel("<small><i>" + Glib::Markup::escape_text(L::get("editedLocally")) + "</i></small>");
     mark.pack_start(text, Gtk::PACK_SHRINK);
     mark.get_style_context()->add_class("cv-variant");
     col.append(mark);
@@ -300,7 +297,8 @@ void LessonDetailScreen::_rebuild() {
     card.get_style_context()->add_class("cv-card");
     auto& head = devotionLabel(text::u8(text::toUpper(text::u16(L::get("memoryVerse")))), {"cv-section-label"});
     auto& verse = devotionLabel(text::u8(l.memoryVerse()));
-    applyReading(verse, typeface, true);
+    Pango::AttrList italic = readingAttributes(typeface, true);
+    verse.set_attributes(italic);
     for (Gtk::Label* label : {&head, &verse}) {
       label->set_margin_start(14);
       label->set_margin_end(14);
@@ -317,14 +315,14 @@ void LessonDetailScreen::_rebuild() {
     auto& flag = *Gtk::make_managed<CvIcon>(devotion_glyphs::kFlag, CvIconFont::material, 18);
     flag.set_valign(Gtk::ALIGN_START);
     aim.pack_start(flag, Gtk::PACK_SHRINK);
-    auto& text = devotionLabel("");
-    text.set_markup("<b>" + Glib::Markup::escape_text(L::get("aim")) + ": </b>" +
-                    Glib::Markup::escape_text(text::u8(l.aim())));
+    auto& text = devotionMarkupLabel("<b>" + Glib::Markup::escape_text(L::get("aim")) + ": </b>" +
+                                     Glib::Markup::escape_text(text::u8(l.aim())));
     text.set_hexpand(true);
     aim.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
     col.append(aim);
   }
   const std::string blockKey = lessonBlockKey(_number, _lang);
+  Pango::AttrList reading = readingAttributes(typeface);
   for (std::size_t i = 0; i < l.blocks().size(); ++i) {
     const LessonBlock& block = l.blocks()[i];
     const int index = static_cast<int>(i);
@@ -338,14 +336,13 @@ void LessonDetailScreen::_rebuild() {
       line.pack_start(rule, Gtk::PACK_EXPAND_WIDGET);
       col.append(line);
     } else if (block.type() == "head") {
-      auto& head = devotionLabel("");
-      head.set_markup("<span size=\"large\" weight=\"bold\">" +
-                      Glib::Markup::escape_text(text::u8(lessonTitleCase(block.text()))) + "</span>");
+      auto& head = devotionMarkupLabel("<span size=\"large\" weight=\"bold\">" +
+                                       Glib::Markup::escape_text(text::u8(lessonTitleCase(block.text()))) + "</span>");
       head.set_margin_top(6);
       col.append(head);
     } else {
       auto& text = devotionLabel(text::u8(block.text()));
-      applyReading(text, typeface);
+      text.set_attributes(reading);
       auto& row = *Gtk::make_managed<Paragraph>(text);
       row.set_name("block_" + std::to_string(index));
       row.signal_activated().connect([this, blockKey, index] { _context.state.toggleHighlight(blockKey, index); });
