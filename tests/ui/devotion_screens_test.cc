@@ -96,12 +96,19 @@ TEST(DevotionScreens, ALeapDayShowsTheDayBeforeWithItsNoteUntilTheUserSteps) {
   EXPECT_TRUE(runUntil([&] { return f.history() == std::vector<std::string>{"devotion:LEAP:2:28"}; }));
   s.step(+1);
   EXPECT_TRUE(runUntil([&] { return f.history() == std::vector<std::string>{"devotion:LEAP:3:1"}; }));
-  // A notification rebuilds nothing and records nothing.
+  EXPECT_EQ(s.progress().key(), "devotion:LEAP:3:1");  // the read fraction follows the day
+  // A notification rebuilds nothing, and neither it nor a rebuild records the day again.
+  f.w.state().recordRead("belief:1");
+  const std::vector<std::string> read{"belief:1", "devotion:LEAP:3:1"};
+  ASSERT_EQ(f.history(), read);
   auto* title = test::findByName(s, "devotionalTitle");
   f.w.state().toggleFavLesson(1);
   test::pumpFor(50);
   EXPECT_EQ(test::findByName(s, "devotionalTitle"), title);
-  EXPECT_EQ(f.history(), std::vector<std::string>{"devotion:LEAP:3:1"});
+  f.w.state().setTypeface("sans");
+  ASSERT_TRUE(runUntil([&] { return test::findByName(s, "devotionalTitle") != title; }));
+  test::pumpFor(50);
+  EXPECT_EQ(f.history(), read);
 }
 
 TEST(DevotionScreens, MissingDatesAndSingleDayAndTheClockDate) {
@@ -137,12 +144,18 @@ TEST(DevotionScreens, SwitchingReappliesTheDateAndTheSameCodeDoesNothing) {
   auto& s = f.open<DevotionalDayScreen>("DevotionalDayScreen", {{"code", "LEAP"}, {"date", "2024-05-04"}});
   ASSERT_TRUE(showsDay(s));
   ASSERT_NE(s.devotionalMenu(), nullptr);  // three devotionals
+  auto item = [&](const std::string& code) {
+    return dynamic_cast<Gtk::RadioMenuItem*>(test::findByName(*s.devotionalMenu()->get_popup(), "devotional_" + code));
+  };
+  ASSERT_NE(item("LEAP"), nullptr);
+  EXPECT_TRUE(item("LEAP")->get_active());
   s.step(+1);
   s.switchTo("LEAP");
   test::pumpFor(50);
   EXPECT_TRUE(s.index().has_value());
-  s.switchTo("GAP");
+  item("GAP")->set_active(true);  // as choosing it in the menu
   ASSERT_TRUE(runUntil([&] { return s.code() == "GAP"; }));
+  EXPECT_FALSE(item("LEAP")->get_active());
   EXPECT_FALSE(s.index().has_value());
   EXPECT_EQ(shownTitle(s), "Last in the file");
   EXPECT_EQ(f.w.state().devotionalCode(), "GAP");
@@ -210,6 +223,12 @@ TEST(DevotionScreens, BeliefsFilterOpenAndCarryShonaOverTheSwipeIntoTheLessons) 
   auto& lesson = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "1"}});
   EXPECT_EQ(lesson.lang(), "sn");
   EXPECT_EQ(text::u8(lesson.shownLesson()->shown.title()), "Shoko raMwari");
+  // A page keeps the language it chose while the setting changes elsewhere.
+  f.w.state().setContentLang("en");
+  test::pumpFor(50);
+  EXPECT_EQ(lesson.lang(), "sn");
+  EXPECT_EQ(text::u8(lesson.shownLesson()->shown.title()), "Shoko raMwari");
+  EXPECT_EQ(third.lang(), "sn");
 }
 
 TEST(DevotionScreens, QuarterCardsStayAsTheUserLeftThemAcrossANotification) {
@@ -320,43 +339,83 @@ TEST(DevotionScreens, TheEditorSavesMovesHighlightsAndKeepsAnUnknownBlockType) {
   EXPECT_FALSE(f.w.state().hasLessonEdit(14, "en"));
 }
 
-// Every screen on the bundled sample content, light and dark, 560 and 1200 wide.
+// Each field holds its lines of the text as the theme sets it, also at a large text scale: the
+// memory verse 2 to 5, a paragraph 4 to 12, another block 2 to 12, following a change of type.
+TEST(DevotionScreens, TheEditorsFieldsHoldTheirLinesOfTheThemesText) {
+  Fixture f;
+  f.w.state().setTextScale(1.8);
+  auto& page = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "14"}});
+  page.edit();
+  auto& editor = f.top<LessonEditScreen>();
+  ASSERT_TRUE(runUntil([&] { return editor.get_mapped(); }));
+  test::waitForFrame(f.w.window);
+  const auto limits = [](Gtk::ScrolledWindow& frame) {
+    auto& view = dynamic_cast<Gtk::TextView&>(*frame.get_child());
+    int w = 0, line = 0;
+    view.create_pango_layout("Ag")->get_pixel_size(w, line);
+    EXPECT_GT(line, 14 * 1.8);
+    const int padding = view.get_top_margin() + view.get_bottom_margin();
+    return std::pair{(frame.get_min_content_height() - padding) / line, (frame.get_max_content_height() - padding) / line};
+  };
+  EXPECT_EQ(limits(editor.memoryVerseFrame()), std::pair(2, 5));
+  EXPECT_EQ(limits(editor.blockFrame(0)), std::pair(2, 12));  // the heading
+  EXPECT_EQ(limits(editor.blockFrame(1)), std::pair(4, 12));  // a paragraph
+  editor.clickBlockType(1, "day");
+  EXPECT_EQ(limits(editor.blockFrame(1)), std::pair(2, 12));
+  editor.addParagraph();
+  test::waitForFrame(f.w.window);
+  EXPECT_EQ(limits(editor.blockFrame(4)), std::pair(4, 12));
+  EXPECT_EQ(limits(editor.blockFrame(1)), std::pair(2, 12));  // rebuilt with its new type
+}
+
+// Every screen on the bundled sample content, light and dark, 560 and 1200 wide, and with the
+// text at 180 %.
 TEST(DevotionScreens, SampleContentScreenshots) {
-  for (int width : {560, 1200}) {
-    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
-      Fixture f(width, std::string(CV_BUNDLE_DIR) + "/data");
-      f.w.state().setThemeMode(mode);
-      const std::string suffix = "_" + std::to_string(width) + "_" + std::string(themeModeName(mode));
-      auto shot = [&](const std::string& what) {
-        test::waitForFrame(f.w.window);
-        f.w.screenshot("devotion_" + what + suffix);
-      };
-      auto& day = f.open<DevotionalDayScreen>("DevotionalDayScreen", {{"code", "OHC"}, {"date", "2026-02-01"}});
-      ASSERT_TRUE(showsDay(day));
-      EXPECT_TRUE(day.showsLeapNote());
-      shot("day_note");
-      f.nav().popToRoot();
-      f.open<BeliefsScreen>("BeliefsScreen");
-      shot("beliefs");
-      f.open<BeliefDetailScreen>("BeliefDetailScreen", {{"number", "1"}});
-      shot("belief");
-      f.nav().popToRoot();
-      f.open<LessonsScreen>("LessonsScreen");
-      shot("lessons");
-      auto& lesson = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "1"}});
-      lesson.paragraph(1)->activateRow();
-      lesson.edit();
-      auto& editor = f.top<LessonEditScreen>();
-      // A focused field shows it on its outline while the window has the focus (which it may
-      // lack under a bare X server).
-      editor.blockField(1).grab_focus();
+  struct Look {
+    int width;
+    ThemeMode mode;
+    double scale;
+  };
+  const Look looks[] = {{560, ThemeMode::light, 1},   {560, ThemeMode::dark, 1},   {1200, ThemeMode::light, 1},
+                        {1200, ThemeMode::dark, 1},   {560, ThemeMode::light, 1.8}, {1200, ThemeMode::dark, 1.8}};
+  for (const Look& look : looks) {
+    Fixture f(look.width, std::string(CV_BUNDLE_DIR) + "/data");
+    f.w.state().setThemeMode(look.mode);
+    f.w.state().setTextScale(look.scale);
+    const std::string suffix = "_" + std::to_string(look.width) + "_" + std::string(themeModeName(look.mode)) +
+                               (look.scale > 1 ? "_180" : "");
+    auto shot = [&](const std::string& what) {
       test::waitForFrame(f.w.window);
-      shot("editor");
-      editor.save();
-      ASSERT_TRUE(runUntil([&] { return &f.nav().topPage() == &lesson; }));
-      shot("lesson_highlight_edited");
-      f.nav().popToRoot();
-    }
+      f.w.screenshot("devotion_" + what + suffix);
+    };
+    auto& day = f.open<DevotionalDayScreen>("DevotionalDayScreen", {{"code", "OHC"}, {"date", "2026-02-01"}});
+    ASSERT_TRUE(showsDay(day));
+    EXPECT_TRUE(day.showsLeapNote());
+    shot("day_note");
+    f.nav().popToRoot();
+    f.open<BeliefsScreen>("BeliefsScreen");
+    shot("beliefs");
+    f.open<BeliefDetailScreen>("BeliefDetailScreen", {{"number", "1"}});
+    shot("belief");
+    f.nav().popToRoot();
+    f.open<LessonsScreen>("LessonsScreen");
+    shot("lessons");
+    auto& lesson = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "1"}});
+    lesson.paragraph(1)->activateRow();
+    lesson.edit();
+    auto& editor = f.top<LessonEditScreen>();
+    // A focused field shows it on its outline while the window has the focus (which it may
+    // lack under a bare X server).
+    editor.blockField(1).grab_focus();
+    test::waitForFrame(f.w.window);
+    shot("editor");
+    editor.save();
+    ASSERT_TRUE(runUntil([&] { return &f.nav().topPage() == &lesson; }));
+    shot("lesson_highlight_edited");
+    f.nav().popToRoot();
+    f.open<Gtk::Widget>("ReadingHistoryScreen");
+    shot("history");
+    f.nav().popToRoot();
   }
 }
 
