@@ -4,9 +4,21 @@
 // the frame that paints its highlight. Each time runs from the click's handler to the frame
 // clock's after-paint; the counter `cpu_ms` is the UI thread's CPU time in that span, which
 // leaves out the wait for the clock's tick (the machine's load sways the wall time).
+// The rest of the wall time is split by the kernel's scheduler statistics of the UI thread:
+// `runq_ms`, runnable but waiting for a core (the machine's load); `clock_wait_ms`, asleep
+// between the click and the frame's before-paint (the frame clock's tick); `x_wait_ms`, asleep
+// inside the frame (waiting on the X server's replies). `xvfb_cpu_ms` is the CPU time the X
+// server's main thread spent meanwhile (Xvfb rasterises on its side, mostly beside the UI
+// thread rather than in its way), and `frame_cpu_ms` the UI thread's share inside the frame.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app_state.h"
@@ -63,14 +75,58 @@ cv::LessonsScreen* openLessons(const cv::Lesson& lesson) {
   return list;
 }
 
-// What the clicks of one benchmark cost, summed: the UI thread's CPU time from the click to the
-// frame, and the click's handler alone.
+// The scheduler's figures of a thread (/proc/.../schedstat), in ms: on a core, and runnable
+// while waiting for one.
+struct Sched {
+  double run = 0, queued = 0;
+};
+Sched schedOf(const char* path) {
+  unsigned long long run = 0, queued = 0;
+  if (FILE* f = std::fopen(path, "r")) {
+    if (std::fscanf(f, "%llu %llu", &run, &queued) != 2) run = queued = 0;
+    std::fclose(f);
+  }
+  return {static_cast<double>(run) / 1e6, static_cast<double>(queued) / 1e6};
+}
+Sched uiThreadSched() { return schedOf("/proc/thread-self/schedstat"); }
+
+// The schedstat path of the X server this program draws on (Xvfb, found by its display
+// argument), or "" when there is none to read.
+const std::string& xServerSchedPath() {
+  static const std::string path = [] {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return std::string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string pid = entry.path().filename().string();
+      if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (cmdline.find("Xvfb") == std::string::npos) continue;
+      for (std::size_t at = 0; at < cmdline.size(); at += std::strlen(cmdline.c_str() + at) + 1) {
+        if (std::strcmp(cmdline.c_str() + at, display) == 0) return (entry.path() / "schedstat").string();
+      }
+    }
+    return std::string();
+  }();
+  return path;
+}
+double xServerCpuMs() { return xServerSchedPath().empty() ? 0 : schedOf(xServerSchedPath().c_str()).run; }
+
+// What the clicks of one benchmark cost, summed (see the file's comment).
 struct ClickCosts {
-  double cpu = 0;
-  double handler = 0;
+  double cpu = 0, handler = 0;
+  double runq = 0, clockWait = 0, xWait = 0, frameCpu = 0, xServer = 0;
   void report(benchmark::State& state) const {
-    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
-    state.counters["handler_ms"] = benchmark::Counter(handler, benchmark::Counter::kAvgIterations);
+    const auto avg = [&](const char* name, double v) {
+      state.counters[name] = benchmark::Counter(v, benchmark::Counter::kAvgIterations);
+    };
+    avg("cpu_ms", cpu);
+    avg("handler_ms", handler);
+    avg("runq_ms", runq);
+    avg("clock_wait_ms", clockWait);
+    avg("x_wait_ms", xWait);
+    avg("frame_cpu_ms", frameCpu);
+    if (!xServerSchedPath().empty()) avg("xvfb_cpu_ms", xServer);
   }
 };
 
@@ -78,13 +134,45 @@ struct ClickCosts {
 // click to that frame's end is the iteration's; false when no such frame came.
 template <class Click, class Shown>
 bool clickToFrame(benchmark::State& state, ClickCosts& costs, Click click, Shown shown) {
-  const Clock::time_point start = Clock::now();
-  const double cpuStart = cv::bench::threadCpuMs();
+  struct Mark {
+    Clock::time_point at;
+    double cpu = 0;
+    Sched sched;
+    void take() {
+      at = Clock::now();
+      cpu = cv::bench::threadCpuMs();
+      sched = uiThreadSched();
+    }
+  };
+  // The before-paint of the latest frame, so the one that shows the page splits in two.
+  Mark frameStart;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window().window.gobj()));
+  const gulong before = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                           static_cast<Mark*>(data)->take();
+                                         }),
+                                         &frameStart);
+  const double xStart = xServerCpuMs();
+  Mark start, clicked;
+  start.take();
   click();
-  costs.handler += cv::bench::threadCpuMs() - cpuStart;
+  clicked.take();
+  costs.handler += clicked.cpu - start.cpu;
   const bool painted = window().untilPainted(shown);
-  state.SetIterationTime(seconds(Clock::now() - start));
-  costs.cpu += cv::bench::threadCpuMs() - cpuStart;
+  Mark end;
+  end.take();
+  g_signal_handler_disconnect(clock, before);
+  state.SetIterationTime(seconds(end.at - start.at));
+  costs.cpu += end.cpu - start.cpu;
+  costs.xServer += xServerCpuMs() - xStart;
+  costs.runq += end.sched.queued - start.sched.queued;
+  if (frameStart.at < clicked.at) frameStart = clicked;  // a frame inside the click's handler
+  const auto asleep = [](const Mark& a, const Mark& b) {
+    const double wall = std::chrono::duration<double, std::milli>(b.at - a.at).count();
+    return wall - (b.sched.run - a.sched.run) - (b.sched.queued - a.sched.queued);
+  };
+  costs.clockWait += asleep(clicked, frameStart);
+  costs.xWait += asleep(frameStart, end);
+  costs.frameCpu += end.cpu - frameStart.cpu;
   return painted;
 }
 
