@@ -334,7 +334,7 @@ void BibleReaderScreen::_refresh(bool restyle, bool tintOnly) {
   _applyPadding();
   const int rows = readerItemCount(state) - 1;
   if (_list->rowCount() != rows) _list->setRowCount(rows);
-  _updateRows(state, restyle);
+  _updateRows(state, restyle, tintOnly);
   _exactEstimatesAfterFrame();
   _updateHandles();
   if (restyle) {
@@ -495,19 +495,26 @@ double BibleReaderScreen::_estimateRow(int index, int width) const {
   return height;
 }
 
-void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle) {
+void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle, bool tintOnly) {
   const Theme& theme = _context.theme.theme();
   const double scale = _context.theme.textScale();
-  bool changed = false;
+  std::vector<int> changed;
   _list->forEachBuilt([&](int index, Gtk::Widget& row) {
     auto* tile = dynamic_cast<VerseTile*>(&row);
     if (tile == nullptr) return;
     VerseTileInputs next = verseTileInputs(state, _state, index);
     if (!restyle && sameTile(tile->inputs(), next)) return;
     tile->update(std::move(next), theme, scale);
-    changed = true;
+    changed.push_back(index);
   });
-  if (changed) _list->remeasure();
+  if (changed.empty()) return;
+  // A new tint leaves every other row as it was, and the estimates of the rows not built stay
+  // good: only the rows restyled are measured again.
+  if (tintOnly && !restyle) {
+    _list->remeasureRows(changed);
+  } else {
+    _list->remeasure();
+  }
 }
 
 void BibleReaderScreen::_updateItemViews() {

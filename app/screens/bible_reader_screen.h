@@ -151,7 +151,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // One idle slice of composing and measuring the rows; false once all are done.
   bool _estimateSlice(int generation);
   void _useExactEstimates();
-  void _updateRows(const ReaderState& state, bool restyle);
+  // `tintOnly`: the rows restyled are measured again, the others and the estimates are kept.
+  void _updateRows(const ReaderState& state, bool restyle, bool tintOnly);
   void _updateChips();
   void _updateSplitViews();
   double _listMaxWidth() const;
