@@ -2,6 +2,7 @@
 #include "screens/bible_reader_screen.h"
 
 #include <cmath>
+#include <utility>
 
 #include "data/item_keys.h"
 #include "data/repository.h"
@@ -213,6 +214,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] {
     if (!_list->correctingScroll()) _selection->onListScroll();
   });
+  _listMoveWatch = _listOverlay.signal_size_allocate().connect([this](Gtk::Allocation&) { _keepDragRows(); });
   _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
   _bars = std::make_unique<ReaderBars>(*this, _context);
   // ---- end of word and verse selection ----
@@ -236,6 +238,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
 
 BibleReaderScreen::~BibleReaderScreen() {
   _bars.reset();
+  _listMoveWatch.disconnect();
   _scrollWatch.disconnect();
   _themeWatch.disconnect();
   _watch.reset();
@@ -692,6 +695,18 @@ void BibleReaderScreen::_selectionChanged() {
     return;
   }
   _refresh(false, true);
+}
+
+// A held drag works on the verses where the screen shows them. When something above the list
+// changes height meanwhile (the chip row gaining or losing a line as the commentary chip comes),
+// the list scrolls by as much as it moved, so the verses stay under the pointer and the drag's
+// target, and the edge zone it is judged by, stay where they were.
+void BibleReaderScreen::_keepDragRows() {
+  const std::optional<CvPoint> origin = ReaderLayoutGtk::toplevelOrigin(_listOverlay);
+  const std::optional<double> was = std::exchange(_listTop, origin ? std::optional<double>(origin->y) : std::nullopt);
+  if (!origin || !was || *was == origin->y || _selection->dragMode() == DragMode::none) return;
+  const auto adjustment = _list->vadjustment();
+  adjustment->set_value(adjustment->get_value() + (origin->y - *was));
 }
 
 void BibleReaderScreen::_updateHandles() {

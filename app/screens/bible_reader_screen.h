@@ -172,6 +172,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // ---- word and verse selection (screens/reader_selection) ----
   void _selectionChanged();
   void _updateHandles();
+  // Keeps the verses in place on the screen while a drag is held and the list moves.
+  void _keepDragRows();
 
   ScreenContext _context;
   AppState& _state;
@@ -249,6 +251,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   std::unique_ptr<ReaderSelection> _selection;
   std::unique_ptr<SelectionHandles> _handles;
   sigc::connection _scrollWatch;
+  sigc::connection _listMoveWatch;
+  std::optional<double> _listTop;  // the list's top in the toplevel, as of its last allocation
   std::unique_ptr<ReaderBars> _bars;
 
   // ---- jumping to a verse: destroyed before the list ----
