@@ -707,6 +707,10 @@ void BibleReaderScreen::_keepDragRows() {
   if (!origin || !was || *was == origin->y || _selection->dragMode() == DragMode::none) return;
   const auto adjustment = _list->vadjustment();
   adjustment->set_value(adjustment->get_value() + (origin->y - *was));
+  // This runs inside the window's allocation, which would drop the list's request for a new
+  // one: the list lays its rows out at the new offset now, before the frame is drawn.
+  Gtk::Allocation list = _list->get_allocation();
+  _list->size_allocate(list);
 }
 
 void BibleReaderScreen::_updateHandles() {
