@@ -2,6 +2,7 @@
 #include "screens/bible_reader_screen.h"
 
 #include <cmath>
+#include <utility>
 
 #include "data/item_keys.h"
 #include "data/repository.h"
@@ -213,6 +214,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _scrollWatch = _list->vadjustment()->signal_value_changed().connect([this] {
     if (!_list->correctingScroll()) _selection->onListScroll();
   });
+  _listMoveWatch = _listOverlay.signal_size_allocate().connect([this](Gtk::Allocation&) { _keepDragRows(); });
   _handles = std::make_unique<SelectionHandles>(_listOverlay, _context.frames, SelectionHandlesInputs{});
   _bars = std::make_unique<ReaderBars>(*this, _context);
   // ---- end of word and verse selection ----
@@ -236,6 +238,7 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
 
 BibleReaderScreen::~BibleReaderScreen() {
   _bars.reset();
+  _listMoveWatch.disconnect();
   _scrollWatch.disconnect();
   _themeWatch.disconnect();
   _watch.reset();
@@ -334,7 +337,7 @@ void BibleReaderScreen::_refresh(bool restyle, bool tintOnly) {
   _applyPadding();
   const int rows = readerItemCount(state) - 1;
   if (_list->rowCount() != rows) _list->setRowCount(rows);
-  _updateRows(state, restyle);
+  _updateRows(state, restyle, tintOnly);
   _exactEstimatesAfterFrame();
   _updateHandles();
   if (restyle) {
@@ -495,19 +498,26 @@ double BibleReaderScreen::_estimateRow(int index, int width) const {
   return height;
 }
 
-void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle) {
+void BibleReaderScreen::_updateRows(const ReaderState& state, bool restyle, bool tintOnly) {
   const Theme& theme = _context.theme.theme();
   const double scale = _context.theme.textScale();
-  bool changed = false;
+  std::vector<int> changed;
   _list->forEachBuilt([&](int index, Gtk::Widget& row) {
     auto* tile = dynamic_cast<VerseTile*>(&row);
     if (tile == nullptr) return;
     VerseTileInputs next = verseTileInputs(state, _state, index);
     if (!restyle && sameTile(tile->inputs(), next)) return;
     tile->update(std::move(next), theme, scale);
-    changed = true;
+    changed.push_back(index);
   });
-  if (changed) _list->remeasure();
+  if (changed.empty()) return;
+  // A new tint leaves every other row as it was, and the estimates of the rows not built stay
+  // good: only the rows restyled are measured again.
+  if (tintOnly && !restyle) {
+    _list->remeasureRows(changed);
+  } else {
+    _list->remeasure();
+  }
 }
 
 void BibleReaderScreen::_updateItemViews() {
@@ -685,6 +695,22 @@ void BibleReaderScreen::_selectionChanged() {
     return;
   }
   _refresh(false, true);
+}
+
+// A held drag works on the verses where the screen shows them. When something above the list
+// changes height meanwhile (the chip row gaining or losing a line as the commentary chip comes),
+// the list scrolls by as much as it moved, so the verses stay under the pointer and the drag's
+// target, and the edge zone it is judged by, stay where they were.
+void BibleReaderScreen::_keepDragRows() {
+  const std::optional<CvPoint> origin = ReaderLayoutGtk::toplevelOrigin(_listOverlay);
+  const std::optional<double> was = std::exchange(_listTop, origin ? std::optional<double>(origin->y) : std::nullopt);
+  if (!origin || !was || *was == origin->y || _selection->dragMode() == DragMode::none) return;
+  const auto adjustment = _list->vadjustment();
+  adjustment->set_value(adjustment->get_value() + (origin->y - *was));
+  // This runs inside the window's allocation, which would drop the list's request for a new
+  // one: the list lays its rows out at the new offset now, before the frame is drawn.
+  Gtk::Allocation list = _list->get_allocation();
+  _list->size_allocate(list);
 }
 
 void BibleReaderScreen::_updateHandles() {

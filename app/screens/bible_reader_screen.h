@@ -151,7 +151,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // One idle slice of composing and measuring the rows; false once all are done.
   bool _estimateSlice(int generation);
   void _useExactEstimates();
-  void _updateRows(const ReaderState& state, bool restyle);
+  // `tintOnly`: the rows restyled are measured again, the others and the estimates are kept.
+  void _updateRows(const ReaderState& state, bool restyle, bool tintOnly);
   void _updateChips();
   void _updateSplitViews();
   double _listMaxWidth() const;
@@ -171,6 +172,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // ---- word and verse selection (screens/reader_selection) ----
   void _selectionChanged();
   void _updateHandles();
+  // Keeps the verses in place on the screen while a drag is held and the list moves.
+  void _keepDragRows();
 
   ScreenContext _context;
   AppState& _state;
@@ -248,6 +251,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   std::unique_ptr<ReaderSelection> _selection;
   std::unique_ptr<SelectionHandles> _handles;
   sigc::connection _scrollWatch;
+  sigc::connection _listMoveWatch;
+  std::optional<double> _listTop;  // the list's top in the toplevel, as of its last allocation
   std::unique_ptr<ReaderBars> _bars;
 
   // ---- jumping to a verse: destroyed before the list ----

@@ -222,6 +222,23 @@ void CvLazyList::remeasure() {
   queue_allocate();
 }
 
+void CvLazyList::remeasureRows(const std::vector<int>& indexes) {
+  const TopPlace top = topPlace();
+  bool moved = false;
+  for (const int index : indexes) {
+    if (!isBuilt(index)) continue;
+    Row& row = _rows[static_cast<std::size_t>(index)];
+    const double height = measure(*row.widget);
+    if (height == row.height) continue;
+    row.height = height;
+    moved = true;
+  }
+  if (!moved) return;
+  _mean = -1;
+  keepTopPlace(top);
+  queue_allocate();
+}
+
 void CvLazyList::holdRow(int index) {
   index = index >= 0 && index < rowCount() ? index : -1;
   if (index == _held) return;

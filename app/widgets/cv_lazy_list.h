@@ -62,6 +62,10 @@ class CvLazyList : public Gtk::Container {
   // Re-measures every built row and estimates the others afresh (after content changed size);
   // the row at the viewport's top stays there. A new width keeps it there as well.
   void remeasure();
+  // Re-measures the built rows among `indexes` alone (their content changed, nothing else did):
+  // the other rows keep their heights and estimates, and the row at the viewport's top stays
+  // there. Unbuilt or unknown indexes are skipped.
+  void remeasureRows(const std::vector<int>& indexes);
   // Keeps row `index` built and mapped while it is out of view, until another row is held or
   // -1 releases it: a row whose press is being dragged loses the pointer's grab, and with it
   // the drag, when its window is unmapped. It stays at its real offset, clipped by the list.

@@ -386,7 +386,7 @@ TEST(BibleSearchScreen, ChipsAndCountLineOnAWideWindow) {
   EXPECT_EQ(countX, entryX);
 }
 
-// Pictures for a person to look at: "lord" on KJV and WEB, the card, recent searches and the
+// Pictures for a person to look at: "lord" on KJV and WEB (and scrolled), the card, recent searches and the
 // occurrences of H3068, light and dark, narrow and wide.
 TEST(BibleSearchScreenshots, SearchAndOccurrences) {
   for (int width : {560, 1200}) {
@@ -405,6 +405,10 @@ TEST(BibleSearchScreenshots, SearchAndOccurrences) {
       s->field().activate();
       ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 1 && !s->running(); }));
       test::saveScreenshot(w.window, "search_lord_" + suffix, 300);
+      // Scrolled three pages down: the hits stay below the search field.
+      s->results().vadjustment()->set_value(3 * s->results().vadjustment()->get_page_size());
+      test::saveScreenshot(w.window, "search_lord_scrolled_" + suffix, 300);
+      s->results().vadjustment()->set_value(0);
       s->field().set_text("Samuel 3");
       ASSERT_TRUE(runUntil([&] { return s->searchesStarted() >= 2 && !s->running(); }));
       test::saveScreenshot(w.window, "search_card_" + suffix, 300);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -415,7 +416,7 @@ TEST(BibleTab, ShonaNamesEnglishFilterAndBadgesAsDataArrives) {
   EXPECT_EQ(dynamic_cast<BibleVerseScreen&>(*exodus).grid().count(), 0);
 }
 
-// For a person to look at: the book list, the Psalms grid (at the top and scrolled to the end),
+// For a person to look at: the book list (at the top and at its end), the Psalms grid (at the top and scrolled to the end),
 // the Psalm 119 verse grid and the jump sheet over it, light and dark, 560 and 1200 wide, under
 // <build>/screenshots/.
 TEST(BibleTabScreenshots, BookListAndGrids) {
@@ -429,6 +430,22 @@ TEST(BibleTabScreenshots, BookListAndGrids) {
         test::saveScreenshot(t.window, "bible_" + name + "_" + suffix, 200);
       };
       snap("books");
+      // The book list at its end: Revelation wholly above the floating tab bar.
+      {
+        Gtk::ScrolledWindow* bookScroll = nullptr;
+        std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& w) {
+          if (bookScroll == nullptr) bookScroll = dynamic_cast<Gtk::ScrolledWindow*>(&w);
+          if (auto* c = dynamic_cast<Gtk::Container*>(&w); c && bookScroll == nullptr) {
+            for (Gtk::Widget* child : c->get_children()) find(*child);
+          }
+        };
+        find(t.books());
+        ASSERT_NE(bookScroll, nullptr);
+        auto adjustment = bookScroll->get_vadjustment();
+        adjustment->set_value(adjustment->get_upper());
+        snap("books_end");
+        adjustment->set_value(0);
+      }
       t.books().bookRow(19)->clicked();
       snap("psalms");
       auto* chapters = t.top<BibleChapterScreen>();

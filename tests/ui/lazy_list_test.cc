@@ -1,11 +1,13 @@
 // The lazy list's scroll to a row when its adjustment lags the rows (right after the row count
-// grows, before the next layout), and its scroll bar shown only when there is something to scroll.
+// grows, before the next layout), its scroll bar shown only when there is something to scroll,
+// and re-measuring only the rows whose content changed.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include <memory>
 #include <string>
 
+#include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_lazy_list.h"
 
@@ -55,6 +57,39 @@ TEST(LazyListScroll, TheBarShowsOnlyWhileTheContentOverflows) {
   EXPECT_TRUE(runUntil([&] { return list.scrollbarShown(); }));
   list.resetRows(0);
   EXPECT_TRUE(runUntil([&] { return !list.scrollbarShown(); }));
+}
+
+// Re-measuring the rows whose content changed measures those alone: the rows not built keep
+// their estimates (nothing is asked of the estimate again), a built row that did not change
+// keeps its height, and the row at the viewport's top stays there while a row above it grows.
+TEST(LazyListScroll, RemeasuringSomeRowsKeepsTheOthersAndTheTopRow) {
+  ShownList shown;
+  CvLazyList& list = shown.list;
+  int asked = 0;
+  list.setHeightEstimate([&](int, int) {
+    ++asked;
+    return 40.0;
+  });
+  list.setRowCount(400);
+  list.scrollToRow(20);
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(20) && list.rowWidget(20)->get_child_visible(); }));
+  test::pumpFor(200);  // the rows around the viewport are built between frames
+  ASSERT_TRUE(list.isBuilt(18));
+  const double value = list.vadjustment()->get_value();
+  const double top20 = list.rowTop(20) - value;
+  const double height19 = list.rowHeight(19);
+  const int before = asked;
+  auto* grown = dynamic_cast<Gtk::Label*>(list.rowWidget(18));
+  ASSERT_NE(grown, nullptr);
+  grown->set_text(grown->get_text() + "\nand\ntwo more lines");
+  list.remeasureRows({18, 19, 399, -1, 5000});  // 399 is not built, the others do not exist
+  EXPECT_EQ(asked, before) << "no estimate asked again";
+  EXPECT_EQ(list.rowHeight(19), height19);
+  EXPECT_GT(list.rowTop(19), list.rowTop(18) + 40);
+  EXPECT_NEAR(list.rowTop(20) - list.vadjustment()->get_value(), top20, 0.5) << "row 20 stays in place";
+  ASSERT_TRUE(test::waitForFrame(list));
+  EXPECT_NEAR(list.rowTop(20) - list.vadjustment()->get_value(), top20, 0.5);
+  EXPECT_EQ(asked, before);
 }
 
 }  // namespace

@@ -367,7 +367,10 @@ TEST(PassageHostPage, ProgressIsSavedAndReadBackAfterARestart) {
     }
     AppWindow again(560, 900, {}, prefs);
     ASSERT_TRUE(runUntil([&] { return again.state().readingProgressFor(key).has_value(); }));
-    EXPECT_DOUBLE_EQ(*again.state().readingProgressFor(key), saved);
+    // The store writes the fraction with three decimals, while the running app keeps the one it
+    // measured: a row measured after the scroll (a busy machine lays out late) leaves a fraction
+    // such as 0.5015, which reads back as 0.502.
+    EXPECT_NEAR(*again.state().readingProgressFor(key), saved, 0.0005 + 1e-9);
   }
 }
 

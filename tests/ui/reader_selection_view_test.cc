@@ -325,5 +325,67 @@ TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
   EXPECT_EQ(r.scrollAdjustment()->get_value(), value);
 }
 
+// A held verse drag while the chip row above the list changes height (the commentary chip
+// arriving late can wrap the row onto a second line, and unwrap it again): the verses stay
+// where they are on the screen, so the pointer stays on the verse it pressed, the selection
+// keeps that verse and nothing scrolls by itself.
+TEST(ReaderSelectionView, AHeldVerseDragKeepsItsVerseWhileTheChipRowChangesHeight) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  BibleReaderScreen& r = w.open(19, 119);
+  ASSERT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
+  ASSERT_TRUE(test::waitForFrame(r));
+  Gtk::Widget& box = r.listOverlay();
+  // The built verse whose number lies nearest the list's middle.
+  int verse = 0;
+  int bestDistance = 1 << 20;
+  Gdk::Point press;
+  for (int v = 1; v <= 40; ++v) {
+    VerseTile* tile = r.tileOf(v);
+    if (tile == nullptr || !tile->get_child_visible()) continue;
+    const auto boxes = tile->paragraph().layout().rangeBoxes(0, 1);
+    if (boxes.empty()) continue;
+    int bx = 0, by = 0;
+    tile->paragraph().translate_coordinates(box, static_cast<int>(boxes[0].x + boxes[0].width / 2),
+                                            static_cast<int>(boxes[0].y + boxes[0].height / 2), bx, by);
+    if (std::abs(by - box.get_allocated_height() / 2) < bestDistance) {
+      bestDistance = std::abs(by - box.get_allocated_height() / 2);
+      verse = v;
+      press = test::rootPointOf(box, bx, by);
+    }
+  }
+  ASSERT_GT(verse, 0);
+  test::pointerGlideTo(press.get_x(), press.get_y());
+  test::pointerButton(true);
+  ASSERT_TRUE(runUntil([&] { return r.selection().dragMode() == DragMode::verses; }, 10000));
+  auto rowTop = [&] { return test::rootPointOf(*r.tileOf(verse), 0, 0).get_y(); };
+  auto listTop = [&] { return test::rootPointOf(box, 0, 0).get_y(); };
+  const int row = rowTop();
+  const int list = listTop();
+  Gtk::Widget* chips = test::findByName(r, "readerChips");
+  ASSERT_NE(chips, nullptr);
+  const int margin = chips->get_margin_top();
+  for (int grow : {120, 0}) {
+    SCOPED_TRACE(grow);
+    chips->set_margin_top(margin + grow);
+    ASSERT_TRUE(runUntil([&] { return listTop() == list + grow; }));
+    ASSERT_TRUE(test::waitForFrame(r));
+    EXPECT_EQ(rowTop(), row) << "the pressed verse stays under the pointer";
+    test::pointerMoveTo(press.get_x() + 3, press.get_y());
+    test::pointerMoveTo(press.get_x(), press.get_y());
+    pumpFor(250);
+    EXPECT_EQ(r.selected(), std::set<int>{verse});
+    EXPECT_FALSE(r.selection().autoScrolling());
+  }
+  test::pointerButton(false);
+  ASSERT_TRUE(runUntil([&] { return r.bars().bottom() == ReaderBars::Bottom::verses; }));
+  EXPECT_EQ(r.selected(), std::set<int>{verse});
+  // Released, the list no longer makes up for the row above it: it moves with the page.
+  chips->set_margin_top(margin + 40);
+  ASSERT_TRUE(runUntil([&] { return listTop() == list + 40; }));
+  ASSERT_TRUE(test::waitForFrame(r));
+  EXPECT_EQ(rowTop(), row + 40);
+}
+
 }  // namespace
 }  // namespace cv
