@@ -412,9 +412,11 @@ std::optional<PlanGroup> PlansScreen::pinnedGroup() const {
 bool PlansScreen::_drawPinned(const Cairo::RefPtr<Cairo::Context>& cr) {
   const std::optional<Pinned> pinned = _pinned();
   if (!pinned) return false;
-  // Painted across the rows' width (the scroll bar keeps its own strip).
+  // Painted across the rows' width (the scroll bar keeps its own strip), taken from a row in
+  // view: a row built ahead below the viewport has not been allocated yet.
   double x = 0, width = list().get_allocated_width();
   list().forEachBuilt([&](int, Gtk::Widget& row) {
+    if (!row.get_child_visible()) return;
     x = row.get_allocation().get_x();
     width = row.get_allocated_width();
   });
