@@ -189,7 +189,7 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
   const std::string query = state.range(0) == 0 ? "grace" : "the";
   const std::u16string wanted = cv::text::toU16(query);
   FrameWork frames(lib.w.window);
-  double longestAll = 0, busy = 0;
+  double longestAll = 0, busy = 0, longestFrame = 0, longestPublish = 0, longestStep = 0, longestCpu = 0;
   int turns = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -212,12 +212,24 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
         break;
       }
       const Clock::time_point turn = Clock::now();
+      const double turnCpu = cv::bench::threadCpuMs();
+      const int framesBefore = frames.painted;
+      const bool wasSearching = screen->search().searching();
       if (!g_main_context_iteration(nullptr, FALSE)) {
         g_usleep(200);
         continue;
       }
       const double ms = msSince(turn);
       longest = std::max(longest, ms);
+      longestCpu = std::max(longestCpu, cv::bench::threadCpuMs() - turnCpu);
+      // A turn that painted a frame, the turn that published the results, or a search step.
+      if (frames.painted > framesBefore) {
+        longestFrame = std::max(longestFrame, ms);
+      } else if (wasSearching && !screen->search().searching()) {
+        longestPublish = std::max(longestPublish, ms);
+      } else {
+        longestStep = std::max(longestStep, ms);
+      }
       busy += ms;
       ++turns;
     }
@@ -226,6 +238,10 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
     longestAll = std::max(longestAll, longest);
   }
   state.counters["longest_turn_ms"] = longestAll;
+  state.counters["longest_turn_cpu_ms"] = longestCpu;
+  state.counters["longest_frame_turn_ms"] = longestFrame;
+  state.counters["longest_publish_turn_ms"] = longestPublish;
+  state.counters["longest_step_turn_ms"] = longestStep;
   state.counters["busy_ms_per_search"] = busy / static_cast<double>(state.iterations());
   state.counters["turns"] = turns / static_cast<double>(state.iterations());
   state.counters["hits"] = static_cast<double>(screen->search().hits().size());
@@ -244,17 +260,27 @@ void BM_ResidentWithBiblesStrongsAndTwoBooks(benchmark::State& state) {
   std::vector<cv::PelkBookRef> books = repo.pelkBooks();
   std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return a.words() > b.words(); });
   if (books.size() < 2) return state.SkipWithError("fewer than two books");
+  // Loaded one after another, so each one's share shows: resident and heap in use after each.
+  auto mark = [&](const char* name) {
+    cv::bench::pumpUntilQuiet(lib.w.window, 50);
+    state.counters[std::string("rss_") + name + "_MiB"] = static_cast<double>(cv::bench::statusKiB("VmRSS")) / 1024.0;
+    state.counters[std::string("heap_") + name + "_MiB"] = static_cast<double>(mallinfo2().uordblks) / 1048576.0;
+  };
+  mark("0_kjv_da");
   auto web = repo.ensureBible("web");
+  bool ok = pumpUntil([&] { return web.isReady(); }) && web.hasValue();
+  mark("1_web");
   auto strongs = repo.strongs();
+  ok = ok && pumpUntil([&] { return strongs.isReady(); }) && strongs.hasValue();
+  mark("2_strongs");
   auto lexicon = repo.strongsLexicon();
+  ok = ok && pumpUntil([&] { return lexicon.isReady(); }) && lexicon.hasValue();
+  mark("3_lexicon");
   auto first = repo.pelkLibrary().book(books[0].code());
   auto second = repo.pelkLibrary().book(books[1].code());
-  if (!pumpUntil([&] {
-        return web.isReady() && strongs.isReady() && lexicon.isReady() && first.isReady() && second.isReady();
-      }) ||
-      !web.hasValue() || !strongs.hasValue() || !lexicon.hasValue() || !first.hasValue() || !second.hasValue()) {
-    return state.SkipWithError("something did not load");
-  }
+  ok = ok && pumpUntil([&] { return first.isReady() && second.isReady(); }) && first.hasValue() && second.hasValue();
+  mark("4_books");
+  if (!ok) return state.SkipWithError("something did not load");
   cv::bench::pumpUntilQuiet(lib.w.window, 200);
   const long loadedKiB = cv::bench::statusKiB("VmRSS");
   cv::openScreen("PelkChapterScreen", lib.home(), {{"code", "DA"}, {"chapter", std::to_string(lib.longest)}});
@@ -262,6 +288,9 @@ void BM_ResidentWithBiblesStrongsAndTwoBooks(benchmark::State& state) {
   cv::bench::pumpUntilQuiet(lib.w.window, 200);
   const long readerKiB = cv::bench::statusKiB("VmRSS");
   const long hwmKiB = cv::bench::statusKiB("VmHWM");
+  state.counters["reader_anon_MiB"] = static_cast<double>(cv::bench::statusKiB("RssAnon")) / 1024.0;
+  state.counters["reader_file_MiB"] = static_cast<double>(cv::bench::statusKiB("RssFile")) / 1024.0;
+  state.counters["reader_heap_MiB"] = static_cast<double>(mallinfo2().uordblks) / 1048576.0;
   const bool kept = repo.pelkLibrary().cachedCodes().size() == 2;
   malloc_trim(0);
   const long trimmedKiB = cv::bench::statusKiB("VmRSS");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "bench_frame_phases.h"
 #include "bench_window.h"
 #include "data/plans.h"
 #include "data/repository.h"
@@ -33,13 +34,16 @@ std::optional<cv::PlanDef> joinBhp(cv::AppState& app) {
 }
 
 // `screen` at `args` pushed on the Home tab to the first painted frame that shows its first
-// row; popped again between iterations.
+// row; popped again between iterations. The counters split the time (see FramePhases).
 template <class Screen, class Ready>
 void pushToFirstFrame(benchmark::State& state, cv::bench::AppWindow& w, const std::string& screen,
                       const cv::ScreenArgs& args, Ready ready) {
   cv::ScreenContext& context = w.app->shell()->tabContext(cv::RootShell::kHome);
   cv::bench::pumpUntilQuiet(w.window, 50);
+  cv::bench::FramePhases phases(w.window);
   for (auto _ : state) {
+    phases.markServer();
+    phases.begin();
     const Clock::time_point start = Clock::now();
     auto* page = dynamic_cast<Screen*>(cv::buildScreen(screen, context, args));
     if (page == nullptr) return state.SkipWithError("the screen was not built");
@@ -47,11 +51,13 @@ void pushToFirstFrame(benchmark::State& state, cv::bench::AppWindow& w, const st
     if (!w.untilPainted([&] { return page->get_mapped() && ready(*page); }))
       return state.SkipWithError("no frame showed the screen");
     state.SetIterationTime(secondsSince(start));
+    phases.end();
     state.PauseTiming();
     context.navigator.pop();
     cv::bench::pumpUntilQuiet(w.window, 30);
     state.ResumeTiming();
   }
+  phases.report(state);
 }
 
 void BM_PlansToFirstFrame(benchmark::State& state) {

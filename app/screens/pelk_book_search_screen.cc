@@ -69,6 +69,9 @@ void PelkBookSearchScreen::_changed() {
   } else {
     showEmpty(L::get("searchInBookEmpty"));
   }
+  // Results no longer shown go now, not in the turn that shows the next ones, which builds its
+  // first page of tiles.
+  if (!listShown() && list().rowCount() > 0) resetRows(0);
 }
 
 std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {

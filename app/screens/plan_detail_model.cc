@@ -19,6 +19,14 @@ std::optional<PlanProgress> progressOf(const PlanDef& plan, const PlanDetailStat
   return std::nullopt;
 }
 
+// The same without a copy of the stored progress (its done days): `fresh` holds the programme's
+// fresh progress when there is none stored.
+const PlanProgress* progressIn(const PlanDef& plan, const PlanDetailState& state, std::optional<PlanProgress>& fresh) {
+  if (state.progress != nullptr) return state.progress;
+  if (isProgrammeId(plan.id)) return &fresh.emplace(plan.id, plan.paged ? plan.paged->startDay : 0);
+  return nullptr;
+}
+
 std::optional<ChapterRun> firstRun(const PlanDef& plan, int day) {
   PlanDay d = planDayFor(plan, day);
   if (d.runs.empty()) return std::nullopt;
@@ -119,14 +127,15 @@ int planDetailDayCount(const PlanDef& plan, const PlanDetailState& state) {
 
 PlanDayRow planDayRow(const PlanDef& plan, const PlanDetailState& state, int day, const PlanBookNames& names,
                       const TextLookup& tr) {
-  const std::optional<PlanProgress> progress = progressOf(plan, state);
+  std::optional<PlanProgress> fresh;
+  const PlanProgress* progress = progressIn(plan, state, fresh);
   PlanDayRow row;
   row.day = day;
   row.label = tr("blockDay") + " " + std::to_string(day);
   if (const std::optional<int> start = planCalendarStart(plan)) {
     row.label += std::string(kDot) + planDateOn(*start, day, false, tr);
   }
-  row.enrolled = progress.has_value();
+  row.enrolled = progress != nullptr;
   row.done = progress && progress->done.contains(day);
   row.isNext = progress && planNextDay(plan, *progress, state.today) == day;
   const PlanDay reading = planDayFor(plan, day);

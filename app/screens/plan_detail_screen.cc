@@ -346,14 +346,6 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
   _top.pack_start(_label, Gtk::PACK_EXPAND_WIDGET);
   _top.pack_end(_menuButton, Gtk::PACK_SHRINK);
   _box.pack_start(_top, Gtk::PACK_SHRINK);
-  menuItem(_catchUp, L::get("catchUp"), "planCatchUp");
-  _catchUp.signal_clicked().connect([this] {
-    _menu.popdown();
-    _app.setPlanDaysUpTo(_planId, _row.day);
-  });
-  _catchUp.show_all();
-  _menu.add(_catchUp);
-  _menu.set_relative_to(_menuButton);
   _chipBox.set_selection_mode(Gtk::SELECTION_NONE);
   _chipBox.set_homogeneous(false);
   _chipBox.set_column_spacing(6);
@@ -406,13 +398,31 @@ void PlanDayRowWidget::update(const PlanDayRow& row) {
     _label.get_style_context()->remove_class("cv-muted");
   }
   _menuButton.set_visible(row.enrolled);
-  if (!row.enrolled) _menu.popdown();
+  if (!row.enrolled && _menu) _menu->popdown();
   set_name("planDay-" + std::to_string(row.day));
   if (tint) queue_draw();
 }
 
+Gtk::Button& PlanDayRowWidget::catchUpItem() {
+  if (!_menu) {
+    _menu = std::make_unique<Gtk::Popover>();
+    _catchUp = Gtk::make_managed<Gtk::Button>();
+    menuItem(*_catchUp, L::get("catchUp"), "planCatchUp");
+    _catchUp->signal_clicked().connect([this] {
+      _menu->popdown();
+      _app.setPlanDaysUpTo(_planId, _row.day);
+    });
+    _catchUp->show_all();
+    _menu->add(*_catchUp);
+    _menu->set_relative_to(_menuButton);
+  }
+  return *_catchUp;
+}
+
 void PlanDayRowWidget::popupMenu() {
-  if (_row.enrolled) _menu.popup();
+  if (!_row.enrolled) return;
+  catchUpItem();
+  _menu->popup();
 }
 
 bool PlanDayRowWidget::on_button_press_event(GdkEventButton* event) {

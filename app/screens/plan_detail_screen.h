@@ -90,8 +90,8 @@ class PlanDayRowWidget : public Gtk::EventBox {
   Gtk::CheckButton& check() { return _check; }
   Gtk::Label& label() { return _label; }
   CvIconButton& menuButton() { return _menuButton; }
-  // The catch-up entry ("Mark all up to here").
-  Gtk::Button& catchUpItem() { return _catchUp; }
+  // The catch-up entry ("Mark all up to here"); its menu is made on first use.
+  Gtk::Button& catchUpItem();
   // The chips, in order.
   std::vector<Gtk::Button*> chips() const { return _chips; }
   // Opens the catch-up menu when the row is enrolled.
@@ -113,8 +113,9 @@ class PlanDayRowWidget : public Gtk::EventBox {
   Gtk::CheckButton _check;
   Gtk::Label _label;
   CvIconButton _menuButton;
-  Gtk::Popover _menu;
-  Gtk::Button _catchUp;
+  // Made when first opened: most rows never open theirs.
+  std::unique_ptr<Gtk::Popover> _menu;
+  Gtk::Button* _catchUp = nullptr;
   Gtk::FlowBox _chipBox;
   std::vector<Gtk::Button*> _chips;
   sigc::connection _toggled;

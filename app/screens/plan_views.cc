@@ -53,9 +53,60 @@ void PlanTintBox::setColors(Rgb fill, double fillAlpha, Rgb border, bool shade) 
   queue_draw();
 }
 
+void PlanTintBox::setEdges(bool top, bool bottom) {
+  _top = top;
+  _bottom = bottom;
+  queue_draw();
+}
+
 bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
   cr->save();
+  if (!_top || !_bottom) {
+    // A piece of a card: an open end runs square to the piece's edge, where the next piece goes on.
+    const double r = std::min(kRadius, std::max(0.0, (w - 1) / 2));
+    const double x0 = 0.5, x1 = w - 0.5;
+    const double y0 = _top ? 0.5 : 0, y1 = _bottom ? h - 0.5 : h;
+    auto outline = [&](bool closed) {
+      cr->begin_new_path();
+      if (_bottom) {
+        cr->move_to(x0 + r, y1);
+        cr->arc(x0 + r, y1 - r, r, M_PI / 2, M_PI);
+      } else {
+        cr->move_to(x0, y1);
+      }
+      if (_top) {
+        cr->line_to(x0, y0 + r);
+        cr->arc(x0 + r, y0 + r, r, M_PI, 1.5 * M_PI);
+        cr->line_to(x1 - r, y0);
+        cr->arc(x1 - r, y0 + r, r, 1.5 * M_PI, 2 * M_PI);
+      } else {
+        cr->line_to(x0, y0);
+        if (closed) {
+          cr->line_to(x1, y0);
+        } else {
+          cr->move_to(x1, y0);
+        }
+      }
+      if (_bottom) {
+        cr->line_to(x1, y1 - r);
+        cr->arc(x1 - r, y1 - r, r, 0, M_PI / 2);
+        cr->line_to(x0 + r, y1);
+      } else {
+        cr->line_to(x1, y1);
+        if (closed) cr->close_path();
+      }
+    };
+    outline(true);
+    setRgb(cr, _fill, _fillAlpha);
+    cr->fill();
+    outline(false);
+    setRgb(cr, _border, 0.55);
+    cr->set_line_width(1);
+    cr->stroke();
+    cr->restore();
+    return Gtk::Box::on_draw(cr);
+  }
   cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, kRadius);
   if (_shade) {
     auto gradient = Cairo::LinearGradient::create(0, 0, w * 0.6, h);
@@ -92,7 +143,11 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
     cr->save();
     cr->translate(x + (width - paint.image->get_width() * scale) / 2, top + (boxHeight - paint.image->get_height() * scale) / 2);
     cr->scale(scale, scale);
-    Gdk::Cairo::set_source_pixbuf(cr, paint.image, 0, 0);
+    if (paint.picture) {
+      cr->set_source(paint.picture, 0, 0);
+    } else {
+      Gdk::Cairo::set_source_pixbuf(cr, paint.image, 0, 0);
+    }
     cr->paint();
     cr->restore();
   }
@@ -137,9 +192,17 @@ PlanGroupHeading::PlanGroupHeading(PlanHeadingPaint paint, int height) : _paint(
   set_size_request(-1, height);
 }
 
-void PlanGroupHeading::setImage(Glib::RefPtr<Gdk::Pixbuf> image) {
+void PlanGroupHeading::setImage(Glib::RefPtr<Gdk::Pixbuf> image, Cairo::RefPtr<Cairo::Surface> picture) {
   _paint.image = std::move(image);
+  _paint.picture = std::move(picture);
   queue_draw();
+}
+
+Cairo::RefPtr<Cairo::Surface> planHeadingPicture(const Glib::RefPtr<Gdk::Pixbuf>& image) {
+  if (!image) return {};
+  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(image->gobj(), 1, nullptr);
+  if (surface == nullptr) return {};
+  return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface, true));
 }
 
 bool PlanGroupHeading::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -24,11 +24,14 @@ void showPlansFull(ScreenContext& context);
 // A rectangle with corners of radius r (held within half the sides) as the current path.
 
 // A box drawn as a rounded card: a faint fill (or, with `shade`, a fill that fades out from the
-// top-left corner) and a thin border.
+// top-left corner) and a thin border. A card can also be drawn in pieces, one box a piece
+// stacked without gaps: a piece without its top (or bottom) edge runs its fill and sides to
+// that end square and open, so the stack reads as one card. Pieces take a plain fill only.
 class PlanTintBox : public Gtk::Box {
  public:
   PlanTintBox();
   void setColors(Rgb fill, double fillAlpha, Rgb border, bool shade = false);
+  void setEdges(bool top, bool bottom);
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
@@ -38,6 +41,8 @@ class PlanTintBox : public Gtk::Box {
   double _fillAlpha = 0.06;
   Rgb _border;
   bool _shade = false;
+  bool _top = true;
+  bool _bottom = true;
 };
 
 // What a group heading shows.
@@ -48,8 +53,14 @@ struct PlanHeadingPaint {
   Rgb color;                            // the group's colour
   Rgb page;                             // the page background under the rounded box
   Glib::RefPtr<Gdk::Pixbuf> image;      // null: the group colour fills the box
+  // The image as a Cairo surface, made once (planHeadingPicture): a pixbuf painted as it is is
+  // converted, and sent to the X server, on every draw.
+  Cairo::RefPtr<Cairo::Surface> picture;
   double textScale = 1;
 };
+
+// `image` as a surface to paint from; null for a null image.
+Cairo::RefPtr<Cairo::Surface> planHeadingPicture(const Glib::RefPtr<Gdk::Pixbuf>& image);
 
 // Paints a group heading in (x, y, width, height) of `cr`, laying text out for `context`.
 void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& context, double x, double y,
@@ -61,7 +72,7 @@ class PlanGroupHeading : public Gtk::DrawingArea {
  public:
   explicit PlanGroupHeading(PlanHeadingPaint paint, int height);
   const PlanHeadingPaint& paint() const { return _paint; }
-  void setImage(Glib::RefPtr<Gdk::Pixbuf> image);
+  void setImage(Glib::RefPtr<Gdk::Pixbuf> image, Cairo::RefPtr<Cairo::Surface> picture);
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;

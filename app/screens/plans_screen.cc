@@ -125,12 +125,13 @@ void PlansScreen::_rebuild() {
     if (_view.programme) _rows.push_back({RowKind::programmeCard, 0, PlanGroup::programme, {}});
     if (_view.bhp) _rows.push_back({RowKind::bhpCard, 0, PlanGroup::programme, {}});
   }
-  _rows.push_back({RowKind::groupHeading, 0, PlanGroup::bible, {}});
-  _rows.push_back({RowKind::groupEntries, 0, PlanGroup::bible, {}});
-  if (_view.pelkGroup) {
-    _rows.push_back({RowKind::groupHeading, 0, PlanGroup::pelk, {}});
-    _rows.push_back({RowKind::groupEntries, 0, PlanGroup::pelk, {}});
-  }
+  auto group = [&](PlanGroup g) {
+    _rows.push_back({RowKind::groupHeading, 0, g, {}});
+    const int n = _entryCount(g);
+    for (int i = 0; i < n; ++i) _rows.push_back({RowKind::groupEntry, i, g, {}, i == 0, i == n - 1});
+  };
+  group(PlanGroup::bible);
+  if (_view.pelkGroup) group(PlanGroup::pelk);
   resetRows(static_cast<int>(_rows.size()));
   list().queue_draw();
 }
@@ -188,8 +189,8 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_build(int index) {
       heading->show();
       return heading;
     }
-    case RowKind::groupEntries:
-      return _groupEntries(row.group);
+    case RowKind::groupEntry:
+      return _groupEntry(row);
   }
   return std::make_unique<Gtk::Box>();
 }
@@ -203,7 +204,11 @@ PlanHeadingPaint PlansScreen::_paintOf(PlanGroup group) const {
   paint.color = planGroupColor(group, theme);
   paint.page = theme.colors.surface;
   const auto image = _images.find(group);
-  if (image != _images.end()) paint.image = image->second;
+  if (image != _images.end()) {
+    paint.image = image->second;
+    const auto picture = _pictures.find(group);
+    if (picture != _pictures.end()) paint.picture = picture->second;
+  }
   paint.textScale = _context.theme.textScale();
   return paint;
 }
@@ -300,36 +305,46 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_bhpCard(const BhpCardView& card) {
   return box;
 }
 
-std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntries(PlanGroup group) {
+int PlansScreen::_entryCount(PlanGroup group) const {
+  if (group == PlanGroup::bible) return static_cast<int>(_view.biblePlans.size()) + (_view.bibleReadAsPlan ? 1 : 0);
+  return static_cast<int>(_view.pelkCategories.size()) + 1;
+}
+
+std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntry(const Row& row) {
   const Theme& theme = _context.theme.theme();
-  const Rgb color = planGroupColor(group, theme);
+  const Rgb color = planGroupColor(row.group, theme);
   auto box = std::make_unique<PlanTintBox>();
-  box->set_name(keyWordOf(group) + "Entries");
+  box->set_name(keyWordOf(row.group) + "Entry");
   box->setColors(color, 0.06, color);
-  box->set_margin_top(4);
-  box->set_margin_bottom(8);
-  std::vector<Gtk::Widget*> entries;
-  auto* plus = Gtk::make_managed<CvIcon>(kPlusGlyph, CvIconFont::phosphorRegular, 20);
-  if (group == PlanGroup::bible) {
-    for (const PlanTileView& tile : _view.biblePlans) {
-      entries.push_back(&managed(planTile(tile, theme.colors.primary, [this, plan = tile.plan] { _open(plan); })));
-    }
-    if (_view.bibleReadAsPlan) {
-      CvActivatableRow& row = managed(planListRow(tr("readAsPlan"), tr("bible"), plus, [this] {
+  box->setEdges(row.first, row.last);
+  if (row.first) box->set_margin_top(4);
+  if (row.last) box->set_margin_bottom(8);
+  if (!row.first) box->pack_start(divider(), Gtk::PACK_SHRINK);
+  const auto i = static_cast<std::size_t>(row.index);
+  Gtk::Widget* entry = nullptr;
+  if (row.group == PlanGroup::bible) {
+    if (i < _view.biblePlans.size()) {
+      const PlanTileView& tile = _view.biblePlans[i];
+      entry = &managed(planTile(tile, theme.colors.primary, [this, plan = tile.plan] { _open(plan); }));
+    } else {
+      auto* plus = Gtk::make_managed<CvIcon>(kPlusGlyph, CvIconFont::phosphorRegular, 20);
+      CvActivatableRow& readAsPlan = managed(planListRow(tr("readAsPlan"), tr("bible"), plus, [this] {
         if (!_underPinned()) openScreen("BibleBookPlanPicker", _context);
       }));
-      row.set_name("bibleReadAsPlan");
-      entries.push_back(&row);
+      readAsPlan.set_name("bibleReadAsPlan");
+      entry = &readAsPlan;
     }
+  } else if (i < _view.pelkCategories.size()) {
+    entry = &_categorySection(_view.pelkCategories[i]);
   } else {
-    for (const PelkCategoryView& section : _view.pelkCategories) entries.push_back(&_categorySection(section));
-    CvActivatableRow& row = managed(planListRow(tr("readAsPlan"), tr("pelkLibrary"), plus, [this] {
+    auto* plus = Gtk::make_managed<CvIcon>(kPlusGlyph, CvIconFont::phosphorRegular, 20);
+    CvActivatableRow& readAsPlan = managed(planListRow(tr("readAsPlan"), tr("pelkLibrary"), plus, [this] {
       if (!_underPinned()) openScreen("PelkBookPlanPicker", _context);
     }));
-    row.set_name("pelkReadAsPlan");
-    entries.push_back(&row);
+    readAsPlan.set_name("pelkReadAsPlan");
+    entry = &readAsPlan;
   }
-  packEntries(*box, entries);
+  box->pack_start(*entry, Gtk::PACK_SHRINK);
   box->show_all();
   return box;
 }
@@ -371,12 +386,22 @@ std::optional<PlansScreen::Pinned> PlansScreen::_pinned() const {
   for (std::size_t i = 0; i + 1 < _rows.size(); ++i) {
     if (_rows[i].kind != RowKind::groupHeading) continue;
     const int h = static_cast<int>(i);
+    const int last = _groupEnd(h);
     // The heading row's own top margin is not part of the painted heading.
     const double top = list().rowTop(h) + 12 - value;
-    const double end = list().rowTop(h + 1) + list().rowHeight(h + 1) - value;
+    const double end = list().rowTop(last) + list().rowHeight(last) - value;
     if (top < 0 && end > 0) return Pinned{_rows[i].group, std::min(0.0, end - height)};
   }
   return std::nullopt;
+}
+
+int PlansScreen::_groupEnd(int heading) const {
+  int last = heading;
+  while (static_cast<std::size_t>(last + 1) < _rows.size() && _rows[static_cast<std::size_t>(last + 1)].kind == RowKind::groupEntry &&
+         _rows[static_cast<std::size_t>(last + 1)].group == _rows[static_cast<std::size_t>(heading)].group) {
+    ++last;
+  }
+  return last;
 }
 
 std::optional<PlanGroup> PlansScreen::pinnedGroup() const {
@@ -387,9 +412,11 @@ std::optional<PlanGroup> PlansScreen::pinnedGroup() const {
 bool PlansScreen::_drawPinned(const Cairo::RefPtr<Cairo::Context>& cr) {
   const std::optional<Pinned> pinned = _pinned();
   if (!pinned) return false;
-  // Painted across the rows' width (the scroll bar keeps its own strip).
+  // Painted across the rows' width (the scroll bar keeps its own strip), taken from a row in
+  // view: a row built ahead below the viewport has not been allocated yet.
   double x = 0, width = list().get_allocated_width();
   list().forEachBuilt([&](int, Gtk::Widget& row) {
+    if (!row.get_child_visible()) return;
     x = row.get_allocation().get_x();
     width = row.get_allocated_width();
   });
@@ -423,9 +450,12 @@ void PlansScreen::_loadImages() {
     loadPicture(_context, path, 0, 0).onComplete(*this, [this, group](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
       if (!f.hasValue() || !f.value()) return;
       _images[group] = f.value();
+      _pictures[group] = planHeadingPicture(f.value());
       list().forEachBuilt([&](int, Gtk::Widget& row) {
         auto* heading = dynamic_cast<PlanGroupHeading*>(&row);
-        if (heading != nullptr && row.get_name() == "pinned-" + keyWordOf(group)) heading->setImage(f.value());
+        if (heading != nullptr && row.get_name() == "pinned-" + keyWordOf(group)) {
+          heading->setImage(f.value(), _pictures[group]);
+        }
       });
       list().queue_draw();
     });

@@ -38,12 +38,15 @@ class PlansScreen : public CvListPage {
   std::optional<PlanGroup> pinnedGroup() const;
 
  private:
-  enum class RowKind { header, myPlan, noneYet, programmeHeading, programmeCard, bhpCard, groupHeading, groupEntries };
+  // A group's entries are rows of their own, each a piece of the group's tinted card, so the
+  // list builds only the entries near the viewport.
+  enum class RowKind { header, myPlan, noneYet, programmeHeading, programmeCard, bhpCard, groupHeading, groupEntry };
   struct Row {
     RowKind kind;
-    int index = 0;  // the card of a myPlan row
+    int index = 0;  // the card of a myPlan row, the entry of a groupEntry row
     PlanGroup group = PlanGroup::bible;
     std::string text;
+    bool first = false, last = false;  // a groupEntry row's place in its group
   };
   // Where the pinned heading of a group is painted, in the list's coordinates.
   struct Pinned {
@@ -60,7 +63,11 @@ class PlansScreen : public CvListPage {
                                              const std::string& span) const;
   std::unique_ptr<Gtk::Widget> _programmeCard(const ProgrammeCardView& card);
   std::unique_ptr<Gtk::Widget> _bhpCard(const BhpCardView& card);
-  std::unique_ptr<Gtk::Widget> _groupEntries(PlanGroup group);
+  std::unique_ptr<Gtk::Widget> _groupEntry(const Row& row);
+  // The number of entries of `group`: its plans (or book categories) and the read-as-plan row.
+  int _entryCount(PlanGroup group) const;
+  // The last row of the group whose heading is row `heading`.
+  int _groupEnd(int heading) const;
   Gtk::Widget& _categorySection(const PelkCategoryView& section);
   PlanHeadingPaint _paintOf(PlanGroup group) const;
   std::optional<Pinned> _pinned() const;
@@ -76,6 +83,7 @@ class PlansScreen : public CvListPage {
   std::vector<Row> _rows;
   std::map<std::string, bool, std::less<>> _expanded;
   std::map<PlanGroup, Glib::RefPtr<Gdk::Pixbuf>> _images;
+  std::map<PlanGroup, Cairo::RefPtr<Cairo::Surface>> _pictures;  // the images, ready to paint
   AppState::Subscription _sub;
 };
 
