@@ -89,45 +89,78 @@ SsTextLook ssKickerLook(Rgb color) {
   return SsTextLook{{}, k.size, k.weight, false, k.letterSpacing, color, std::nullopt, true};
 }
 
+namespace {
+
+// A label in a fixed look. A scaled size follows the text scale of the window the label stands
+// in: it is read again once the label is placed and whenever its style changes (the theme
+// restyles for a new scale), and the attributes are set again only when the size differs.
+class SsLookLabel : public CvWrapLabel {
+ public:
+  explicit SsLookLabel(SsTextLook look) : _look(std::move(look)) { _apply(); }
+
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previous) override {
+    CvWrapLabel::on_hierarchy_changed(previous);
+    _apply();
+  }
+  void on_style_updated() override {
+    CvWrapLabel::on_style_updated();
+    _apply();
+  }
+
+ private:
+  void _apply();
+
+  SsTextLook _look;
+  double _scale = -1;
+};
+
+void SsLookLabel::_apply() {
+  const double scale = _look.size > 0 && _look.scaled ? cvTextScaleOf(*this) : 1.0;
+  if (scale == _scale) return;
+  _scale = scale;
+  Pango::AttrList attrs;
+  if (!_look.family.empty()) {
+    auto a = Pango::Attribute::create_attr_family(_look.family);
+    attrs.insert(a);
+  }
+  if (_look.size > 0) {
+    auto a = Pango::Attribute::create_attr_size_absolute(int(std::lround(_look.size * scale * PANGO_SCALE)));
+    attrs.insert(a);
+  }
+  if (_look.weight > 0) {
+    auto a = Pango::Attribute::create_attr_weight(Pango::Weight(_look.weight));
+    attrs.insert(a);
+  }
+  if (_look.italic) {
+    auto a = Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC);
+    attrs.insert(a);
+  }
+  if (_look.letterSpacing > 0) {
+    auto a = Pango::Attribute::create_attr_letter_spacing(int(_look.letterSpacing * PANGO_SCALE));
+    attrs.insert(a);
+  }
+  if (_look.color) {
+    auto a = Pango::Attribute::create_attr_foreground(guint16(_look.color->r * 257), guint16(_look.color->g * 257),
+                                                       guint16(_look.color->b * 257));
+    attrs.insert(a);
+  }
+  if (_look.alpha) {
+    auto a = Pango::Attribute::create_attr_foreground_alpha(guint16(std::clamp(*_look.alpha, 0.0, 1.0) * 65535));
+    attrs.insert(a);
+  }
+  set_attributes(attrs);
+}
+
+}  // namespace
+
 Gtk::Label& ssLabel(const std::string& content, const SsTextLook& look, std::initializer_list<const char*> classes) {
-  auto* label = Gtk::make_managed<CvWrapLabel>();
+  auto* label = Gtk::make_managed<SsLookLabel>(look);
   label->set_text(content);
   label->set_xalign(0);
   label->set_line_wrap(true);
   label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   for (const char* c : classes) label->get_style_context()->add_class(c);
-  Pango::AttrList attrs;
-  if (!look.family.empty()) {
-    auto a = Pango::Attribute::create_attr_family(look.family);
-    attrs.insert(a);
-  }
-  if (look.size > 0) {
-    const double px = look.size * (look.scaled ? cvMediaOf(*label).textScale : 1.0);
-    auto a = Pango::Attribute::create_attr_size_absolute(int(std::lround(px * PANGO_SCALE)));
-    attrs.insert(a);
-  }
-  if (look.weight > 0) {
-    auto a = Pango::Attribute::create_attr_weight(Pango::Weight(look.weight));
-    attrs.insert(a);
-  }
-  if (look.italic) {
-    auto a = Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC);
-    attrs.insert(a);
-  }
-  if (look.letterSpacing > 0) {
-    auto a = Pango::Attribute::create_attr_letter_spacing(int(look.letterSpacing * PANGO_SCALE));
-    attrs.insert(a);
-  }
-  if (look.color) {
-    auto a = Pango::Attribute::create_attr_foreground(guint16(look.color->r * 257), guint16(look.color->g * 257),
-                                                       guint16(look.color->b * 257));
-    attrs.insert(a);
-  }
-  if (look.alpha) {
-    auto a = Pango::Attribute::create_attr_foreground_alpha(guint16(std::clamp(*look.alpha, 0.0, 1.0) * 65535));
-    attrs.insert(a);
-  }
-  label->set_attributes(attrs);
   return *label;
 }
 
@@ -513,23 +546,28 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
   fields.fontFallback = readingFontFallback(typeface);
   const std::u16string reference = week.memoryRef();
   ScreenContext* ctx = &context;
-  fields.referenceBuilder = [ctx, reference](Gtk::Widget& card, const CvTextStyle& style) -> Gtk::Widget* {
+  fields.referenceBuilder = [ctx, reference](Gtk::Widget&, const CvTextStyle& given) -> Gtk::Widget* {
     auto* view = Gtk::make_managed<CvRichText>();
-    SpanStyle base;
-    base.size = style.size;
-    base.weight = style.weight;
-    base.color = Rgba{style.color};
-    const Rgba accent{tokensOf(themeOf(card)).accent};
-    Span span = proseLinkSpan(ctx->state.repo().bibleBooks(), reference, base, accent, false,
-                              [view, ctx](const RefMatch& ref) {
-                                if (view->get_mapped()) ssOpenRef(*ctx, ref);
-                              });
-    RichStyle rich;
-    rich.size = style.size;
-    rich.weight = style.weight;
-    rich.letterSpacing = style.letterSpacing;
-    rich.color = Rgba{style.color};
-    view->setText(flattenSpan(span, rich), ctx->theme.textScale());
+    followTheme(*view, ctx->theme, [view, ctx, reference, given](const Theme& theme) {
+      // The card's reference style, in the accent of the theme now in force.
+      CvTextStyle style = given;
+      style.color = CvVerseCard::referenceStyle(theme).color;
+      SpanStyle base;
+      base.size = style.size;
+      base.weight = style.weight;
+      base.color = Rgba{style.color};
+      const Rgba accent{tokensOf(theme).accent};
+      Span span = proseLinkSpan(ctx->state.repo().bibleBooks(), reference, base, accent, false,
+                                [view, ctx](const RefMatch& ref) {
+                                  if (view->get_mapped()) ssOpenRef(*ctx, ref);
+                                });
+      RichStyle rich;
+      rich.size = style.size;
+      rich.weight = style.weight;
+      rich.letterSpacing = style.letterSpacing;
+      rich.color = Rgba{style.color};
+      return flattenSpan(span, rich);
+    });
     view->set_name("ss-memory-ref");
     return view;
   };
@@ -573,12 +611,14 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
     view = Gtk::make_managed<PassageText>(*unit, shown, std::move(span));
   } else {
     auto* rich = Gtk::make_managed<CvRichText>();
-    RichStyle base;
-    base.families = {"PT Serif"};
-    base.size = 17;
-    base.lineHeight = 1.5;
-    base.color = Rgba{theme.colors.onSurface};
-    rich->setText(flattenSpan(span, base), ctx.theme.textScale());
+    followTheme(*rich, ctx.theme, [span](const Theme& now) {
+      RichStyle base;
+      base.families = {"PT Serif"};
+      base.size = 17;
+      base.lineHeight = 1.5;
+      base.color = Rgba{now.colors.onSurface};
+      return flattenSpan(span, base);
+    });
     view = rich;
   }
   *shown_ = view;

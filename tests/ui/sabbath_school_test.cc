@@ -7,6 +7,7 @@
 #include <gtkmm.h>
 
 #include <cmath>
+#include <memory>
 
 #include "app_state.h"
 #include "data/item_keys.h"
@@ -18,6 +19,7 @@
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "screens/sabbath_school_screen.h"
+#include "screens/ss_day_model.h"
 #include "screens/ss_day_screen.h"
 #include "screens/ss_teacher_screen.h"
 #include "screens/ss_views.h"
@@ -466,6 +468,69 @@ TEST(SabbathSchool, AVerseReferenceOpensThePassageSheetAndAChapterTheReader) {
   ASSERT_TRUE(runUntil([&] { return l.w.tab().pageCount() == depth + 1; }));
   EXPECT_EQ(l.w.tab().topPage().get_name(), "BibleReaderScreen");
   EXPECT_FALSE(l.w.root().hasModal());
+}
+
+// The height of the first line `label` lays out, in pixels.
+int lineHeight(Gtk::Label& label) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(label.get_layout()->gobj(), 0);
+  PangoRectangle logical{};
+  pango_layout_line_get_pixel_extents(line, nullptr, &logical);
+  return logical.height;
+}
+
+// Labels in a size of their own (the quarter's description, the week's and the day's titles, the
+// teacher page's section titles) take the text scale: built at 180 %, and when the scale changes
+// while they show.
+TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
+  // The page that shows the label: the Lessons tab's quarter screen (on the fixtures' palette
+  // quarter) or a page of the sample quarter's third week over it.
+  enum class Page { quarter, week, day, teacher };
+  const std::vector<std::pair<std::string, Page>> cases = {
+      {"ss-quarter-description", Page::quarter},
+      {"ss-week-hero-title", Page::week},
+      {"ss-day-title", Page::day},
+      {"ss-teacher-section-title", Page::teacher},
+  };
+  // The label `name` on `page`, shown in a new app window at `scale`.
+  const auto show = [](std::unique_ptr<test::AppWindow>& w, Page page, const std::string& name,
+                       double scale) -> Gtk::Label* {
+    test::AppWindowOptions options;
+    options.dataDir = page == Page::quarter ? std::string() : kBundleData;
+    options.textScale = scale;
+    w.reset();
+    w = std::make_unique<test::AppWindow>(options);
+    w->app->shell()->selectTab(kLessonsTab);
+    if (page != Page::quarter) {
+      const ContentRepository& repo = w->state().repo();
+      const SsQuarter& quarter = *repo.ssQuarter("en", "2026-04");
+      const SsWeek& week = quarter.weeks()[2];
+      ScreenContext c = w->app->screenContext(w->tab());
+      Gtk::Widget* shown = nullptr;
+      if (page == Page::week) shown = Gtk::make_managed<SsWeekScreen>(c, quarter, week);
+      if (page == Page::day) shown = Gtk::make_managed<SsDayScreen>(c, week, 1, quarter);
+      if (page == Page::teacher) {
+        shown = Gtk::make_managed<SsTeacherScreen>(c, *ssTeacherQuarter(repo, quarter), *ssTeacherWeek(repo, quarter, week));
+      }
+      w->pushPage(*shown);
+    }
+    auto* label = dynamic_cast<Gtk::Label*>(findByName(w->tab().topPage(), name));
+    if (label == nullptr || !runUntil([&] { return label->get_mapped(); })) return nullptr;
+    return label;
+  };
+  for (const auto& [name, page] : cases) {
+    std::unique_ptr<test::AppWindow> w;
+    Gtk::Label* label = show(w, page, name, 1);
+    ASSERT_NE(label, nullptr) << name;
+    const int base = lineHeight(*label);
+    w->state().setTextScale(1.8);
+    EXPECT_TRUE(runUntil([&] { return lineHeight(*label) >= 1.7 * base; }))
+        << name << " while shown: " << base << " px at 100 %, " << lineHeight(*label) << " px at 180 %";
+    w->state().setTextScale(1);
+    EXPECT_TRUE(runUntil([&] { return lineHeight(*label) == base; })) << name;
+    label = show(w, page, name, 1.8);
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_GE(lineHeight(*label), 1.7 * base) << name << " built at 180 %";
+  }
 }
 
 TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
