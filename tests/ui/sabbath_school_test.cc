@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -513,8 +514,11 @@ TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
       }
       w->pushPage(*shown);
     }
-    auto* label = dynamic_cast<Gtk::Label*>(findByName(w->tab().topPage(), name));
-    if (label == nullptr || !runUntil([&] { return label->get_mapped(); })) return nullptr;
+    Gtk::Label* label = nullptr;  // a list row may be built after the first frame
+    runUntil([&] {
+      label = dynamic_cast<Gtk::Label*>(findByName(w->tab().topPage(), name));
+      return label != nullptr && label->get_mapped();
+    });
     return label;
   };
   for (const auto& [name, page] : cases) {
@@ -531,6 +535,82 @@ TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
     ASSERT_NE(label, nullptr) << name;
     EXPECT_GE(lineHeight(*label), 1.7 * base) << name << " built at 180 %";
   }
+}
+
+// Leaving a day stores how far it was read under the day's key.
+TEST(SabbathSchool, LeavingADayStoresItsReadFraction) {
+  Lessons l(560, false, {}, 600);
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 6, quarter);
+  l.w.pushPage(day);
+  const auto adjustment = day.adjustment();
+  ASSERT_TRUE(runUntil([&] {
+    return day.headerHeight() > 150 && adjustment->get_upper() > adjustment->get_page_size() + 300;
+  }));
+  const std::string key = day.texts().noteKey;
+  EXPECT_FALSE(l.w.state().readingProgressFor(key).has_value());
+  adjustment->set_value((adjustment->get_upper() - adjustment->get_page_size()) / 2);
+  test::pumpFor(std::chrono::milliseconds(50));
+  l.w.tab().pop();
+  ASSERT_TRUE(runUntil([&] { return l.w.state().readingProgressFor(key).has_value(); }));
+  const double fraction = *l.w.state().readingProgressFor(key);
+  EXPECT_GT(fraction, 0.5);
+  EXPECT_LT(fraction, 1.0);
+}
+
+// The fixtures ship no pictures: the heroes and the day's band keep their fills, veils and
+// gradients without them (and nothing complains).
+TEST(SabbathSchool, MissingPicturesLeaveTheFillsVeilsAndGradients) {
+  test::AppWindow w(560, 900);
+  w.app->shell()->selectTab(kLessonsTab);
+  auto* screen = dynamic_cast<SabbathSchoolScreen*>(&w.tab().rootPage());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->model().quarter, nullptr);
+  const SsQuarter& quarter = *screen->model().quarter;
+  const SsHeroPalette palette = *ssHeroPalette(quarter);
+  // What `widget` draws near its top right corner, below the bar and clear of its texts, as
+  // premultiplied red, green, blue and alpha.
+  const auto corner = [](Gtk::Widget& widget) -> std::array<int, 4> {
+    const auto surface = test::drawnAtFrameEnd(widget);
+    if (!surface || surface->get_width() < 8 || surface->get_height() < 70) return {-1, -1, -1, -1};
+    const unsigned char* p = surface->get_data() + 64 * surface->get_stride() + (surface->get_width() - 4) * 4;
+    return {p[2], p[1], p[0], p[3]};
+  };
+  const auto hero = [](Gtk::Widget& page, const std::string& name) -> SsPaintedBox& {
+    auto* box = dynamic_cast<SsPaintedBox*>(findByName(page, name));
+    EXPECT_NE(box, nullptr) << name;
+    EXPECT_TRUE(runUntil([&] { return box != nullptr && box->get_mapped(); })) << name;
+    return *box;
+  };
+
+  SsPaintedBox& quarterHero = hero(*screen, "ss-quarter-hero");
+  const std::array<int, 4> diagonal = corner(quarterHero);
+  const std::array<int, 3> from{palette.primary.r, palette.primary.g, palette.primary.b};
+  const std::array<int, 3> to{palette.primaryDark.r, palette.primaryDark.g, palette.primaryDark.b};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(diagonal[i], std::min(from[i], to[i]) - 2) << "the palette's gradient, channel " << i;
+    EXPECT_LE(diagonal[i], std::max(from[i], to[i]) + 2) << "the palette's gradient, channel " << i;
+  }
+  EXPECT_FALSE(quarterHero.pictureShown());
+
+  ScreenContext c = w.app->screenContext(w.tab());
+  const SsWeek& week = quarter.weeks()[0];
+  auto& weekScreen = *Gtk::make_managed<SsWeekScreen>(c, quarter, week);
+  w.pushPage(weekScreen);
+  SsPaintedBox& weekHero = hero(weekScreen, "ss-week-hero");
+  const std::array<int, 4> dark = corner(weekHero);
+  for (int i = 0; i < 3; ++i) EXPECT_LE(dark[i], 0x20) << "the dark fill under its veil, channel " << i;
+  EXPECT_EQ(dark[3], 255);
+  EXPECT_FALSE(weekHero.pictureShown());
+
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 0, quarter);
+  w.pushPage(day);
+  ASSERT_TRUE(runUntil([&] { return day.headerHeight() > 150 && day.band() == day.headerHeight() + 30; }));
+  // The scrim (black at 35 %) over the page, the picture's place left empty.
+  const std::array<int, 4> band = corner(day.scrollable());
+  for (int i = 0; i < 3; ++i) EXPECT_LE(band[i], 2) << "channel " << i;
+  EXPECT_NEAR(band[3], 0.35 * 255, 4);
 }
 
 TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
