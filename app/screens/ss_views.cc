@@ -67,6 +67,49 @@ Gtk::Widget& ruled(Gtk::Widget& child, CvThemeHost& host) {
 
 int stepUp(int v) { return std::max(kPictureStep, (v + kPictureStep - 1) / kPictureStep * kPictureStep); }
 
+// `reference` with the spaces next to a digit made no-break ones, so a line never breaks between
+// a book and its chapter ("Galatians 5:1", "1 Corinthians"), nor inside a list of verses.
+std::u16string keptWhole(std::u16string reference) {
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    if (reference[i] != u' ') continue;
+    if ((i > 0 && digit(reference[i - 1])) || (i + 1 < reference.size() && digit(reference[i + 1]))) {
+      reference[i] = u'\u00A0';
+    }
+  }
+  return reference;
+}
+
+// A reference's rich text that is never narrower than its widest piece that may not break (a
+// book with its chapter and verses), so it wraps only between references.
+class SsRefText : public CvRichText {
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    CvRichText::get_preferred_width_vfunc(minimum, natural);
+    Glib::RefPtr<Pango::Layout> probe = layout().pangoLayout()->copy();
+    probe->set_wrap(Pango::WRAP_WORD);
+    probe->set_width(PANGO_SCALE);  // one piece a line, none cut
+    double spacing = 0;
+    for (const RichRun& run : layout().text().runs) spacing = std::max(spacing, run.style.letterSpacing);
+    int widest = 0;
+    for (int i = 0; i < probe->get_line_count(); ++i) {
+      Pango::Rectangle ink, logical;
+      probe->get_line(i)->get_extents(ink, logical);
+      widest = std::max(widest, logical.get_width());
+    }
+    minimum = std::max(minimum, static_cast<int>(std::ceil(widest / double(PANGO_SCALE) + spacing * cvTextScaleOf(*this))));
+    natural = std::max(natural, minimum);
+  }
+};
+
+// Sets `view`'s text from `compose` (given the theme) now and again whenever the theme restyles,
+// at the text scale then in force, so its size and link colours follow while it shows.
+void followTheme(CvRichText& view, CvThemeHost& host, std::function<RichText(const Theme&)> compose) {
+  auto apply = [&view, &host, compose = std::move(compose)] { view.setText(compose(host.theme()), host.textScale()); };
+  apply();
+  host.signal_changed().connect(sigc::track_obj(apply, view));
+}
+
 }  // namespace
 
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h) {
@@ -544,10 +587,10 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
   const std::string typeface = context.state.typeface();
   fields.fontFamily = readingFontFamily(typeface);
   fields.fontFallback = readingFontFallback(typeface);
-  const std::u16string reference = week.memoryRef();
+  const std::u16string reference = keptWhole(week.memoryRef());
   ScreenContext* ctx = &context;
   fields.referenceBuilder = [ctx, reference](Gtk::Widget&, const CvTextStyle& given) -> Gtk::Widget* {
-    auto* view = Gtk::make_managed<CvRichText>();
+    auto* view = Gtk::make_managed<SsRefText>();
     followTheme(*view, ctx->theme, [view, ctx, reference, given](const Theme& theme) {
       // The card's reference style, in the accent of the theme now in force.
       CvTextStyle style = given;

@@ -537,6 +537,50 @@ TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
   }
 }
 
+// The memory verse's reference reads whole at 180 %: a short one on one line, and a list of
+// verses broken only between its references, never between a book and its chapter.
+TEST(SabbathSchool, TheMemoryReferenceReadsWhole) {
+  const SsQuarter listed = SsQuarter::fromJson(json::parse(R"({
+    "id": "2099-1", "lang": "en", "title": "References",
+    "weeks": [{"number": 1, "title": "Rest", "memoryText": "Remember the sabbath day, to keep it holy.",
+      "memoryRef": "Isaiah 58:13, 14; Exodus 20:8-11; 1 Corinthians 10:31",
+      "days": [{"number": 1, "dayName": "Sabbath", "title": "Rest", "blocks": [{"t": "p", "x": "Rest."}]}]}]})")
+                                                     .as_object());
+  Lessons l(560, false, {}, 900, 1.8);
+  ScreenContext c = l.context();
+  // The reference's lines on the week screen, and the text before each line.
+  const auto linesOf = [&](const SsQuarter& quarter, const SsWeek& week) {
+    auto& page = *Gtk::make_managed<SsWeekScreen>(c, quarter, week);
+    l.w.pushPage(page);
+    CvRichText* view = nullptr;
+    EXPECT_TRUE(runUntil([&] {
+      Gtk::Widget* card = findByName(page, "ss-memory-card");
+      view = card ? dynamic_cast<CvRichText*>(findByName(*card, "verseCardReference")) : nullptr;
+      return view != nullptr && view->get_mapped() && view->get_allocated_width() > 1;
+    }));
+    std::vector<std::pair<std::string, std::string>> lines;  // (the line, what stands before it)
+    if (view == nullptr) return lines;
+    PangoLayout* layout = view->layout().pangoLayout()->gobj();
+    const std::string all = pango_layout_get_text(layout);
+    for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
+      const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+      lines.emplace_back(all.substr(std::size_t(line->start_index), std::size_t(line->length)),
+                         all.substr(0, std::size_t(line->start_index)));
+    }
+    return lines;
+  };
+  const SsQuarter& sample = *l.w.state().repo().ssQuarter("en", "2026-04");
+  const auto one = linesOf(sample, sample.weeks()[2]);
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(one.size(), 1u) << "the second line: \"" << (one.size() > 1 ? one[1].first : "") << "\"";
+  EXPECT_EQ(one[0].first, "Galatians\u00A05:1");
+  const auto many = linesOf(listed, listed.weeks()[0]);
+  EXPECT_GT(many.size(), 1u);
+  for (std::size_t i = 1; i < many.size(); ++i) {
+    EXPECT_TRUE(many[i].second.ends_with("; ")) << "a line starts with \"" << many[i].first << "\"";
+  }
+}
+
 // Leaving a day stores how far it was read under the day's key.
 TEST(SabbathSchool, LeavingADayStoresItsReadFraction) {
   Lessons l(560, false, {}, 600);
