@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -34,6 +37,49 @@ constexpr int kLessonsTab = 3;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 double msSince(Clock::time_point t) { return seconds(Clock::now() - t) * 1000; }
+
+// The X server's process: CV_BENCH_XSERVER_PID, else the Xvfb serving $DISPLAY (as xvfb-run
+// starts it); empty when neither is found.
+std::string serverPid() {
+  if (const char* pid = std::getenv("CV_BENCH_XSERVER_PID"); pid != nullptr && *pid != 0) return pid;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) return {};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "cmdline");
+    std::string arg;
+    bool server = false, ours = false;
+    while (std::getline(in, arg, '\0')) {
+      if (!server) {
+        server = arg.ends_with("Xvfb");
+        if (!server) break;
+      } else if (arg == display) {
+        ours = true;
+      }
+    }
+    if (server && ours) return entry.path().filename().string();
+  }
+  return {};
+}
+
+// CPU time of the X server in ms (-1 unknown): Xvfb rasterises what the app draws, so this is
+// drawing done outside the UI thread's CPU counter.
+double serverCpuMs() {
+  static const std::string pid = serverPid();
+  if (pid.empty()) return -1;
+  std::ifstream in("/proc/" + pid + "/schedstat");
+  double ns = 0;
+  if (!(in >> ns)) return -1;
+  return ns / 1e6;
+}
+
+// Time the UI thread stood ready to run while other processes had the cores, in ms.
+double runQueueMs() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  double cpuNs = 0, waitNs = 0;
+  if (!(in >> cpuNs >> waitNs)) return 0;
+  return waitNs / 1e6;
+}
 
 // A week whose first day holds 60 paragraphs, each with verse, range and chapter references.
 const cv::SsQuarter& referenceQuarter() {
@@ -87,22 +133,27 @@ DayAt longestBundledDay(const cv::ContentRepository& repo) {
   return best;
 }
 
-// The window's frames: each one's work from before-paint to after-paint, in ms.
+// The window's frames: each one's work from before-paint to after-paint, in ms, and the UI
+// thread's CPU in it.
 struct Frames {
   GdkFrameClock* clock;
   Clock::time_point began;
-  double last = 0;
+  double cpuBegan = 0;
+  double last = 0, lastCpu = 0;
   int painted = 0;
   gulong ids[2] = {0, 0};
 
   explicit Frames(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
     ids[0] = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
-                                static_cast<Frames*>(self)->began = Clock::now();
+                                auto* f = static_cast<Frames*>(self);
+                                f->began = Clock::now();
+                                f->cpuBegan = cv::bench::threadCpuMs();
                               }),
                               this);
     ids[1] = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                                 auto* f = static_cast<Frames*>(self);
                                 f->last = msSince(f->began);
+                                f->lastCpu = cv::bench::threadCpuMs() - f->cpuBegan;
                                 ++f->painted;
                               }),
                               this);
@@ -136,8 +187,13 @@ struct Lessons {
   }
 };
 
-// A click on the day's row to the first painted frame of the day; `frame_ms` is the work of that
-// frame, `cpu_ms` the UI thread's CPU time from the click to it.
+// A click on the day's row to the first painted frame of the day; `cpu_ms` is the UI thread's
+// CPU time from the click to it. Where the wall time goes, per click on average: `click_ms` the
+// click itself (the page built and pushed), `to_frame_ms` from the click to the start of the
+// next frame (past click_ms: the frame clock holding the frame back, or main-loop work before
+// it), `frame_ms` and `frame_cpu_ms` that frame's wall and UI-thread CPU time (style, measure,
+// allocation, paint), `queued_ms` the UI thread ready but without a core, `x_cpu_ms` the X
+// server's CPU (serverCpuMs; -1 unknown). `frame_ms_worst` is the worst first frame.
 void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
   cv::bench::initGtk();
   Lessons l(static_cast<int>(state.range(0)));
@@ -148,7 +204,8 @@ void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
   cv::SsWeekScreen* week = l.openWeek(*at.quarter, at.week, at.day);
   if (week == nullptr) return state.SkipWithError("the week screen did not come up");
   Frames frames(l.w.window);
-  double frameWorst = 0, cpu = 0;
+  double frameWorst = 0, cpu = 0, click = 0, toFrame = 0, frame = 0, frameCpu = 0, queued = 0, server = 0;
+  bool serverKnown = serverCpuMs() >= 0;
   bool warm = false;  // the first open loads the week's picture into the cache
   for (auto _ : state) {
     auto* row = dynamic_cast<cv::CvActivatableRow*>(week->list().rowWidget(week->rowOfDay(at.day)));
@@ -165,18 +222,33 @@ void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
     }
     const Clock::time_point start = Clock::now();
     const double cpuStart = cv::bench::threadCpuMs();
+    const double queuedStart = runQueueMs();
+    const double serverStart = serverCpuMs();
     row->activateRow();
+    click += msSince(start);
     if (!l.w.untilPainted([&] { return l.topMapped<cv::SsDayScreen>() != nullptr; }))
       return state.SkipWithError("the day never painted");
     state.SetIterationTime(seconds(Clock::now() - start));
     cpu += cv::bench::threadCpuMs() - cpuStart;
+    queued += runQueueMs() - queuedStart;
+    if (serverKnown) server += serverCpuMs() - serverStart;
+    toFrame += seconds(frames.began - start) * 1000;
+    frame += frames.last;
+    frameCpu += frames.lastCpu;
     frameWorst = std::max(frameWorst, frames.last);
     state.PauseTiming();
     l.tab().navigator.pop();
     cv::bench::pumpUntilQuiet(l.w.window, 30);
     state.ResumeTiming();
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  const auto average = [](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };
+  state.counters["cpu_ms"] = average(cpu);
+  state.counters["click_ms"] = average(click);
+  state.counters["to_frame_ms"] = average(toFrame);
+  state.counters["frame_ms"] = average(frame);
+  state.counters["frame_cpu_ms"] = average(frameCpu);
+  state.counters["queued_ms"] = average(queued);
+  state.counters["x_cpu_ms"] = serverKnown ? average(server) : benchmark::Counter(-1);
   state.counters["frame_ms_worst"] = frameWorst;
   state.counters["blocks"] = static_cast<double>(at.blocks);
   l.tab().navigator.popToRoot();

@@ -88,7 +88,9 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
       sectionTitle.family = font;
       sectionTitle.size = 19;
       sectionTitle.weight = 700;
-      body->pack_start(ssLabel(text::u8(section.title()), sectionTitle), false, false);
+      auto& label = ssLabel(text::u8(section.title()), sectionTitle);
+      label.set_name("ss-teacher-section-title");
+      body->pack_start(label, false, false);
     }
     const auto& blocks = section.blocks();
     const int start = ssTrailingSectionStart(blocks);

@@ -67,6 +67,49 @@ Gtk::Widget& ruled(Gtk::Widget& child, CvThemeHost& host) {
 
 int stepUp(int v) { return std::max(kPictureStep, (v + kPictureStep - 1) / kPictureStep * kPictureStep); }
 
+// `reference` with the spaces next to a digit made no-break ones, so a line never breaks between
+// a book and its chapter ("Galatians 5:1", "1 Corinthians"), nor inside a list of verses.
+std::u16string keptWhole(std::u16string reference) {
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    if (reference[i] != u' ') continue;
+    if ((i > 0 && digit(reference[i - 1])) || (i + 1 < reference.size() && digit(reference[i + 1]))) {
+      reference[i] = u'\u00A0';
+    }
+  }
+  return reference;
+}
+
+// A reference's rich text that is never narrower than its widest piece that may not break (a
+// book with its chapter and verses), so it wraps only between references.
+class SsRefText : public CvRichText {
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    CvRichText::get_preferred_width_vfunc(minimum, natural);
+    Glib::RefPtr<Pango::Layout> probe = layout().pangoLayout()->copy();
+    probe->set_wrap(Pango::WRAP_WORD);
+    probe->set_width(PANGO_SCALE);  // one piece a line, none cut
+    double spacing = 0;
+    for (const RichRun& run : layout().text().runs) spacing = std::max(spacing, run.style.letterSpacing);
+    int widest = 0;
+    for (int i = 0; i < probe->get_line_count(); ++i) {
+      Pango::Rectangle ink, logical;
+      probe->get_line(i)->get_extents(ink, logical);
+      widest = std::max(widest, logical.get_width());
+    }
+    minimum = std::max(minimum, static_cast<int>(std::ceil(widest / double(PANGO_SCALE) + spacing * cvTextScaleOf(*this))));
+    natural = std::max(natural, minimum);
+  }
+};
+
+// Sets `view`'s text from `compose` (given the theme) now and again whenever the theme restyles,
+// at the text scale then in force, so its size and link colours follow while it shows.
+void followTheme(CvRichText& view, CvThemeHost& host, std::function<RichText(const Theme&)> compose) {
+  auto apply = [&view, &host, compose = std::move(compose)] { view.setText(compose(host.theme()), host.textScale()); };
+  apply();
+  host.signal_changed().connect(sigc::track_obj(apply, view));
+}
+
 }  // namespace
 
 void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h) {
@@ -89,45 +132,78 @@ SsTextLook ssKickerLook(Rgb color) {
   return SsTextLook{{}, k.size, k.weight, false, k.letterSpacing, color, std::nullopt, true};
 }
 
+namespace {
+
+// A label in a fixed look. A scaled size follows the text scale of the window the label stands
+// in: it is read again once the label is placed and whenever its style changes (the theme
+// restyles for a new scale), and the attributes are set again only when the size differs.
+class SsLookLabel : public CvWrapLabel {
+ public:
+  explicit SsLookLabel(SsTextLook look) : _look(std::move(look)) { _apply(); }
+
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previous) override {
+    CvWrapLabel::on_hierarchy_changed(previous);
+    _apply();
+  }
+  void on_style_updated() override {
+    CvWrapLabel::on_style_updated();
+    _apply();
+  }
+
+ private:
+  void _apply();
+
+  SsTextLook _look;
+  double _scale = -1;
+};
+
+void SsLookLabel::_apply() {
+  const double scale = _look.size > 0 && _look.scaled ? cvTextScaleOf(*this) : 1.0;
+  if (scale == _scale) return;
+  _scale = scale;
+  Pango::AttrList attrs;
+  if (!_look.family.empty()) {
+    auto a = Pango::Attribute::create_attr_family(_look.family);
+    attrs.insert(a);
+  }
+  if (_look.size > 0) {
+    auto a = Pango::Attribute::create_attr_size_absolute(int(std::lround(_look.size * scale * PANGO_SCALE)));
+    attrs.insert(a);
+  }
+  if (_look.weight > 0) {
+    auto a = Pango::Attribute::create_attr_weight(Pango::Weight(_look.weight));
+    attrs.insert(a);
+  }
+  if (_look.italic) {
+    auto a = Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC);
+    attrs.insert(a);
+  }
+  if (_look.letterSpacing > 0) {
+    auto a = Pango::Attribute::create_attr_letter_spacing(int(_look.letterSpacing * PANGO_SCALE));
+    attrs.insert(a);
+  }
+  if (_look.color) {
+    auto a = Pango::Attribute::create_attr_foreground(guint16(_look.color->r * 257), guint16(_look.color->g * 257),
+                                                       guint16(_look.color->b * 257));
+    attrs.insert(a);
+  }
+  if (_look.alpha) {
+    auto a = Pango::Attribute::create_attr_foreground_alpha(guint16(std::clamp(*_look.alpha, 0.0, 1.0) * 65535));
+    attrs.insert(a);
+  }
+  set_attributes(attrs);
+}
+
+}  // namespace
+
 Gtk::Label& ssLabel(const std::string& content, const SsTextLook& look, std::initializer_list<const char*> classes) {
-  auto* label = Gtk::make_managed<CvWrapLabel>();
+  auto* label = Gtk::make_managed<SsLookLabel>(look);
   label->set_text(content);
   label->set_xalign(0);
   label->set_line_wrap(true);
   label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   for (const char* c : classes) label->get_style_context()->add_class(c);
-  Pango::AttrList attrs;
-  if (!look.family.empty()) {
-    auto a = Pango::Attribute::create_attr_family(look.family);
-    attrs.insert(a);
-  }
-  if (look.size > 0) {
-    const double px = look.size * (look.scaled ? cvMediaOf(*label).textScale : 1.0);
-    auto a = Pango::Attribute::create_attr_size_absolute(int(std::lround(px * PANGO_SCALE)));
-    attrs.insert(a);
-  }
-  if (look.weight > 0) {
-    auto a = Pango::Attribute::create_attr_weight(Pango::Weight(look.weight));
-    attrs.insert(a);
-  }
-  if (look.italic) {
-    auto a = Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC);
-    attrs.insert(a);
-  }
-  if (look.letterSpacing > 0) {
-    auto a = Pango::Attribute::create_attr_letter_spacing(int(look.letterSpacing * PANGO_SCALE));
-    attrs.insert(a);
-  }
-  if (look.color) {
-    auto a = Pango::Attribute::create_attr_foreground(guint16(look.color->r * 257), guint16(look.color->g * 257),
-                                                       guint16(look.color->b * 257));
-    attrs.insert(a);
-  }
-  if (look.alpha) {
-    auto a = Pango::Attribute::create_attr_foreground_alpha(guint16(std::clamp(*look.alpha, 0.0, 1.0) * 65535));
-    attrs.insert(a);
-  }
-  label->set_attributes(attrs);
   return *label;
 }
 
@@ -511,25 +587,30 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
   const std::string typeface = context.state.typeface();
   fields.fontFamily = readingFontFamily(typeface);
   fields.fontFallback = readingFontFallback(typeface);
-  const std::u16string reference = week.memoryRef();
+  const std::u16string reference = keptWhole(week.memoryRef());
   ScreenContext* ctx = &context;
-  fields.referenceBuilder = [ctx, reference](Gtk::Widget& card, const CvTextStyle& style) -> Gtk::Widget* {
-    auto* view = Gtk::make_managed<CvRichText>();
-    SpanStyle base;
-    base.size = style.size;
-    base.weight = style.weight;
-    base.color = Rgba{style.color};
-    const Rgba accent{tokensOf(themeOf(card)).accent};
-    Span span = proseLinkSpan(ctx->state.repo().bibleBooks(), reference, base, accent, false,
-                              [view, ctx](const RefMatch& ref) {
-                                if (view->get_mapped()) ssOpenRef(*ctx, ref);
-                              });
-    RichStyle rich;
-    rich.size = style.size;
-    rich.weight = style.weight;
-    rich.letterSpacing = style.letterSpacing;
-    rich.color = Rgba{style.color};
-    view->setText(flattenSpan(span, rich), ctx->theme.textScale());
+  fields.referenceBuilder = [ctx, reference](Gtk::Widget&, const CvTextStyle& given) -> Gtk::Widget* {
+    auto* view = Gtk::make_managed<SsRefText>();
+    followTheme(*view, ctx->theme, [view, ctx, reference, given](const Theme& theme) {
+      // The card's reference style, in the accent of the theme now in force.
+      CvTextStyle style = given;
+      style.color = CvVerseCard::referenceStyle(theme).color;
+      SpanStyle base;
+      base.size = style.size;
+      base.weight = style.weight;
+      base.color = Rgba{style.color};
+      const Rgba accent{tokensOf(theme).accent};
+      Span span = proseLinkSpan(ctx->state.repo().bibleBooks(), reference, base, accent, false,
+                                [view, ctx](const RefMatch& ref) {
+                                  if (view->get_mapped()) ssOpenRef(*ctx, ref);
+                                });
+      RichStyle rich;
+      rich.size = style.size;
+      rich.weight = style.weight;
+      rich.letterSpacing = style.letterSpacing;
+      rich.color = Rgba{style.color};
+      return flattenSpan(span, rich);
+    });
     view->set_name("ss-memory-ref");
     return view;
   };
@@ -573,12 +654,14 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
     view = Gtk::make_managed<PassageText>(*unit, shown, std::move(span));
   } else {
     auto* rich = Gtk::make_managed<CvRichText>();
-    RichStyle base;
-    base.families = {"PT Serif"};
-    base.size = 17;
-    base.lineHeight = 1.5;
-    base.color = Rgba{theme.colors.onSurface};
-    rich->setText(flattenSpan(span, base), ctx.theme.textScale());
+    followTheme(*rich, ctx.theme, [span](const Theme& now) {
+      RichStyle base;
+      base.families = {"PT Serif"};
+      base.size = 17;
+      base.lineHeight = 1.5;
+      base.color = Rgba{now.colors.onSurface};
+      return flattenSpan(span, base);
+    });
     view = rich;
   }
   *shown_ = view;

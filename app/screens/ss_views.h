@@ -31,7 +31,7 @@ inline constexpr Rgb kSsLight = rgb(0xF2F6FA);
 inline constexpr Rgb kSsDimmed = rgb(0xD6DEE6);
 
 // A plain-text label (never markup) in a fixed look. `size` in logical pixels; `scaled` follows
-// the user's text scale.
+// the text scale of the window the label stands in, also when it changes while the label shows.
 struct SsTextLook {
   std::string family;  // empty: the theme's font
   double size = 0;     // 0: the CSS size

@@ -108,7 +108,11 @@ void CvRichText::get_preferred_width_vfunc(int& minimum, int& natural) const {
     probe->set_width(-1);
     int w = 0, h = 0;
     probe->get_size(w, h);
-    _naturalWidth = static_cast<int>(std::ceil(w / static_cast<double>(PANGO_SCALE)));
+    // Pango leaves the letter spacing after a line's last character out of its extents but
+    // counts it when it breaks lines: without it a letter-spaced text wraps at its own width.
+    double spacing = 0;
+    for (const RichRun& run : _layout->text().runs) spacing = std::max(spacing, run.style.letterSpacing);
+    _naturalWidth = static_cast<int>(std::ceil(w / static_cast<double>(PANGO_SCALE) + spacing * _scale));
   }
   natural = std::max(1, _naturalWidth);  // an empty text still asks for its 1 px minimum
 }

@@ -208,8 +208,11 @@ ReferenceRow::Widths ReferenceRow::_widthsFor(int width) const {
     w.trailing = nat;
   }
   nat = 0;
+  min = 0;
   if (_reference) _reference->get_preferred_width(min, nat);
-  w.reference = std::max(0, std::min(nat, static_cast<int>(std::floor(kReferenceShare * width))));
+  // A reference view that cannot be narrower (one kept whole) takes what it needs of the row.
+  const int share = std::max(static_cast<int>(std::floor(kReferenceShare * width)), std::min(min, width));
+  w.reference = std::max(0, std::min(nat, share));
   const int used = w.reference + kGap + (w.trailing > 0 ? kGap + w.trailing : 0);
   w.rule = std::max(0, width - used);
   return w;

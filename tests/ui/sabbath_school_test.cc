@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "app_state.h"
 #include "data/item_keys.h"
@@ -18,6 +20,7 @@
 #include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "screens/sabbath_school_screen.h"
+#include "screens/ss_day_model.h"
 #include "screens/ss_day_screen.h"
 #include "screens/ss_teacher_screen.h"
 #include "screens/ss_views.h"
@@ -466,6 +469,192 @@ TEST(SabbathSchool, AVerseReferenceOpensThePassageSheetAndAChapterTheReader) {
   ASSERT_TRUE(runUntil([&] { return l.w.tab().pageCount() == depth + 1; }));
   EXPECT_EQ(l.w.tab().topPage().get_name(), "BibleReaderScreen");
   EXPECT_FALSE(l.w.root().hasModal());
+}
+
+// The height of the first line `label` lays out, in pixels.
+int lineHeight(Gtk::Label& label) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(label.get_layout()->gobj(), 0);
+  PangoRectangle logical{};
+  pango_layout_line_get_pixel_extents(line, nullptr, &logical);
+  return logical.height;
+}
+
+// Labels in a size of their own (the quarter's description, the week's and the day's titles, the
+// teacher page's section titles) take the text scale: built at 180 %, and when the scale changes
+// while they show.
+TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
+  // The page that shows the label: the Lessons tab's quarter screen (on the fixtures' palette
+  // quarter) or a page of the sample quarter's third week over it.
+  enum class Page { quarter, week, day, teacher };
+  const std::vector<std::pair<std::string, Page>> cases = {
+      {"ss-quarter-description", Page::quarter},
+      {"ss-week-hero-title", Page::week},
+      {"ss-day-title", Page::day},
+      {"ss-teacher-section-title", Page::teacher},
+  };
+  // The label `name` on `page`, shown in a new app window at `scale`.
+  const auto show = [](std::unique_ptr<test::AppWindow>& w, Page page, const std::string& name,
+                       double scale) -> Gtk::Label* {
+    test::AppWindowOptions options;
+    options.dataDir = page == Page::quarter ? std::string() : kBundleData;
+    options.textScale = scale;
+    w.reset();
+    w = std::make_unique<test::AppWindow>(options);
+    w->app->shell()->selectTab(kLessonsTab);
+    if (page != Page::quarter) {
+      const ContentRepository& repo = w->state().repo();
+      const SsQuarter& quarter = *repo.ssQuarter("en", "2026-04");
+      const SsWeek& week = quarter.weeks()[2];
+      ScreenContext c = w->app->screenContext(w->tab());
+      Gtk::Widget* shown = nullptr;
+      if (page == Page::week) shown = Gtk::make_managed<SsWeekScreen>(c, quarter, week);
+      if (page == Page::day) shown = Gtk::make_managed<SsDayScreen>(c, week, 1, quarter);
+      if (page == Page::teacher) {
+        shown = Gtk::make_managed<SsTeacherScreen>(c, *ssTeacherQuarter(repo, quarter), *ssTeacherWeek(repo, quarter, week));
+      }
+      w->pushPage(*shown);
+    }
+    Gtk::Label* label = nullptr;  // a list row may be built after the first frame
+    runUntil([&] {
+      label = dynamic_cast<Gtk::Label*>(findByName(w->tab().topPage(), name));
+      return label != nullptr && label->get_mapped();
+    });
+    return label;
+  };
+  for (const auto& [name, page] : cases) {
+    std::unique_ptr<test::AppWindow> w;
+    Gtk::Label* label = show(w, page, name, 1);
+    ASSERT_NE(label, nullptr) << name;
+    const int base = lineHeight(*label);
+    w->state().setTextScale(1.8);
+    EXPECT_TRUE(runUntil([&] { return lineHeight(*label) >= 1.7 * base; }))
+        << name << " while shown: " << base << " px at 100 %, " << lineHeight(*label) << " px at 180 %";
+    w->state().setTextScale(1);
+    EXPECT_TRUE(runUntil([&] { return lineHeight(*label) == base; })) << name;
+    label = show(w, page, name, 1.8);
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_GE(lineHeight(*label), 1.7 * base) << name << " built at 180 %";
+  }
+}
+
+// The memory verse's reference reads whole at 180 %: a short one on one line, and a list of
+// verses broken only between its references, never between a book and its chapter.
+TEST(SabbathSchool, TheMemoryReferenceReadsWhole) {
+  const SsQuarter listed = SsQuarter::fromJson(json::parse(R"({
+    "id": "2099-1", "lang": "en", "title": "References",
+    "weeks": [{"number": 1, "title": "Rest", "memoryText": "Remember the sabbath day, to keep it holy.",
+      "memoryRef": "Isaiah 58:13, 14; Exodus 20:8-11; 1 Corinthians 10:31",
+      "days": [{"number": 1, "dayName": "Sabbath", "title": "Rest", "blocks": [{"t": "p", "x": "Rest."}]}]}]})")
+                                                     .as_object());
+  Lessons l(560, false, {}, 900, 1.8);
+  ScreenContext c = l.context();
+  // The reference's lines on the week screen, and the text before each line.
+  const auto linesOf = [&](const SsQuarter& quarter, const SsWeek& week) {
+    auto& page = *Gtk::make_managed<SsWeekScreen>(c, quarter, week);
+    l.w.pushPage(page);
+    CvRichText* view = nullptr;
+    EXPECT_TRUE(runUntil([&] {
+      Gtk::Widget* card = findByName(page, "ss-memory-card");
+      view = card ? dynamic_cast<CvRichText*>(findByName(*card, "verseCardReference")) : nullptr;
+      return view != nullptr && view->get_mapped() && view->get_allocated_width() > 1;
+    }));
+    std::vector<std::pair<std::string, std::string>> lines;  // (the line, what stands before it)
+    if (view == nullptr) return lines;
+    PangoLayout* layout = view->layout().pangoLayout()->gobj();
+    const std::string all = pango_layout_get_text(layout);
+    for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
+      const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+      lines.emplace_back(all.substr(std::size_t(line->start_index), std::size_t(line->length)),
+                         all.substr(0, std::size_t(line->start_index)));
+    }
+    return lines;
+  };
+  const SsQuarter& sample = *l.w.state().repo().ssQuarter("en", "2026-04");
+  const auto one = linesOf(sample, sample.weeks()[2]);
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(one.size(), 1u) << "the second line: \"" << (one.size() > 1 ? one[1].first : "") << "\"";
+  EXPECT_EQ(one[0].first, "Galatians\u00A05:1");
+  const auto many = linesOf(listed, listed.weeks()[0]);
+  EXPECT_GT(many.size(), 1u);
+  for (std::size_t i = 1; i < many.size(); ++i) {
+    EXPECT_TRUE(many[i].second.ends_with("; ")) << "a line starts with \"" << many[i].first << "\"";
+  }
+}
+
+// Leaving a day stores how far it was read under the day's key.
+TEST(SabbathSchool, LeavingADayStoresItsReadFraction) {
+  Lessons l(560, false, {}, 600);
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 6, quarter);
+  l.w.pushPage(day);
+  const auto adjustment = day.adjustment();
+  ASSERT_TRUE(runUntil([&] {
+    return day.headerHeight() > 150 && adjustment->get_upper() > adjustment->get_page_size() + 300;
+  }));
+  const std::string key = day.texts().noteKey;
+  EXPECT_FALSE(l.w.state().readingProgressFor(key).has_value());
+  adjustment->set_value((adjustment->get_upper() - adjustment->get_page_size()) / 2);
+  test::pumpFor(std::chrono::milliseconds(50));
+  l.w.tab().pop();
+  ASSERT_TRUE(runUntil([&] { return l.w.state().readingProgressFor(key).has_value(); }));
+  const double fraction = *l.w.state().readingProgressFor(key);
+  EXPECT_GT(fraction, 0.5);
+  EXPECT_LT(fraction, 1.0);
+}
+
+// The fixtures ship no pictures: the heroes and the day's band keep their fills, veils and
+// gradients without them (and nothing complains).
+TEST(SabbathSchool, MissingPicturesLeaveTheFillsVeilsAndGradients) {
+  test::AppWindow w(560, 900);
+  w.app->shell()->selectTab(kLessonsTab);
+  auto* screen = dynamic_cast<SabbathSchoolScreen*>(&w.tab().rootPage());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->model().quarter, nullptr);
+  const SsQuarter& quarter = *screen->model().quarter;
+  const SsHeroPalette palette = *ssHeroPalette(quarter);
+  // What `widget` draws near its top right corner, below the bar and clear of its texts, as
+  // premultiplied red, green, blue and alpha.
+  const auto corner = [](Gtk::Widget& widget) -> std::array<int, 4> {
+    const auto surface = test::drawnAtFrameEnd(widget);
+    if (!surface || surface->get_width() < 8 || surface->get_height() < 70) return {-1, -1, -1, -1};
+    const unsigned char* p = surface->get_data() + 64 * surface->get_stride() + (surface->get_width() - 4) * 4;
+    return {p[2], p[1], p[0], p[3]};
+  };
+  const auto hero = [](Gtk::Widget& page, const std::string& name) -> SsPaintedBox& {
+    auto* box = dynamic_cast<SsPaintedBox*>(findByName(page, name));
+    EXPECT_NE(box, nullptr) << name;
+    EXPECT_TRUE(runUntil([&] { return box != nullptr && box->get_mapped(); })) << name;
+    return *box;
+  };
+
+  SsPaintedBox& quarterHero = hero(*screen, "ss-quarter-hero");
+  const std::array<int, 4> diagonal = corner(quarterHero);
+  const std::array<int, 3> from{palette.primary.r, palette.primary.g, palette.primary.b};
+  const std::array<int, 3> to{palette.primaryDark.r, palette.primaryDark.g, palette.primaryDark.b};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(diagonal[i], std::min(from[i], to[i]) - 2) << "the palette's gradient, channel " << i;
+    EXPECT_LE(diagonal[i], std::max(from[i], to[i]) + 2) << "the palette's gradient, channel " << i;
+  }
+  EXPECT_FALSE(quarterHero.pictureShown());
+
+  ScreenContext c = w.app->screenContext(w.tab());
+  const SsWeek& week = quarter.weeks()[0];
+  auto& weekScreen = *Gtk::make_managed<SsWeekScreen>(c, quarter, week);
+  w.pushPage(weekScreen);
+  SsPaintedBox& weekHero = hero(weekScreen, "ss-week-hero");
+  const std::array<int, 4> dark = corner(weekHero);
+  for (int i = 0; i < 3; ++i) EXPECT_LE(dark[i], 0x20) << "the dark fill under its veil, channel " << i;
+  EXPECT_EQ(dark[3], 255);
+  EXPECT_FALSE(weekHero.pictureShown());
+
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 0, quarter);
+  w.pushPage(day);
+  ASSERT_TRUE(runUntil([&] { return day.headerHeight() > 150 && day.band() == day.headerHeight() + 30; }));
+  // The scrim (black at 35 %) over the page, the picture's place left empty.
+  const std::array<int, 4> band = corner(day.scrollable());
+  for (int i = 0; i < 3; ++i) EXPECT_LE(band[i], 2) << "channel " << i;
+  EXPECT_NEAR(band[3], 0.35 * 255, 4);
 }
 
 TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
