@@ -3,7 +3,10 @@
 // in the list's search to the list's painted frame; the list scrolled frame by frame; a row's
 // click and the page's arrow (a swipe's page turn) to the hymn page's frame; the presentation
 // opened to its first frame; and slide changes by key and by a touchpad swipe, frame by frame.
-// Width 560 runs at text scale 1; 1920 (x 1080) at text scale 1.8.
+// Width 560 runs at text scale 1; 1920 (x 1080) at text scale 1.8. The row click and the page
+// turn also say where their wall time went (Span): the action, the wait for the frame, the UI
+// thread's CPU, its time queued for a core, and the X server's CPU when CV_BENCH_XSERVER_PID
+// names the server's process.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -39,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cv::bench::Clock;
+using cv::bench::threadCpuMs;
 
 constexpr int kHymns = 1000;
 
@@ -87,6 +91,115 @@ fs::path generatedBundle() {
   std::ofstream(root / "assets" / "data" / "hymnal_new.json", std::ios::trunc) << generatedHymnal();
   return root;
 }
+
+// CPU time of the X server in milliseconds, when CV_BENCH_XSERVER_PID names its process (run
+// the server by hand then, e.g. `Xvfb :91 & DISPLAY=:91 ...`); -1 without it. Tells drawing
+// the server does for the app from the app's own work.
+double serverCpuMs() {
+  static const char* pid = std::getenv("CV_BENCH_XSERVER_PID");
+  if (pid == nullptr || *pid == 0) return -1;
+  std::ifstream in(std::string("/proc/") + pid + "/schedstat");
+  double ns = 0;
+  if (!(in >> ns)) return -1;
+  return ns / 1e6;
+}
+
+// Time the UI thread stood ready to run while other processes had the cores (ms); tells a
+// loaded machine's delay from waiting for the X server or the frame clock.
+double runQueueMs() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  double cpuNs = 0, waitNs = 0;
+  if (!(in >> cpuNs >> waitNs)) return 0;
+  return waitNs / 1e6;
+}
+
+// Times one user action to the first painted frame that shows its result: wall time as the
+// iteration's time, the UI thread's CPU over the same span as "ui_cpu_ms", and the frames
+// painted in it as "frames" (1 when the result shows in the first frame after the action); the
+// median wall time as "median_ms", which other work on a shared machine moves less than the mean.
+// Where the rest of the wall time went: "action_ms" the action itself (building and pushing the
+// page), "to_frame_ms" up to the start of the next frame (more than action_ms when the frame
+// clock held it back), "queued_ms" the UI thread waiting for a core, and "x_cpu_ms" the X
+// server's CPU when it is known (serverCpuMs).
+struct Span {
+  Span(benchmark::State& s, Gtk::Window& window) : state(s) {
+    _clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+    _hook = g_signal_connect(_clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                               auto* self = static_cast<Span*>(data);
+                               if (self->_timing) ++self->_frames;
+                               self->_lastFrame = Clock::now();
+                             }),
+                             this);
+    _beforeHook = g_signal_connect(_clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                     auto* self = static_cast<Span*>(data);
+                                     if (self->_timing && !self->_started) {
+                                       self->_started = true;
+                                       self->_wait += msSince(self->_start);
+                                     }
+                                   }),
+                                   this);
+  }
+  ~Span() {
+    g_signal_handler_disconnect(_clock, _hook);
+    g_signal_handler_disconnect(_clock, _beforeHook);
+    state.counters["action_ms"] = benchmark::Counter(_action, benchmark::Counter::kAvgIterations);
+    state.counters["to_frame_ms"] = benchmark::Counter(_wait, benchmark::Counter::kAvgIterations);
+    state.counters["ui_cpu_ms"] = benchmark::Counter(_cpu, benchmark::Counter::kAvgIterations);
+    state.counters["frames"] = benchmark::Counter(_frames, benchmark::Counter::kAvgIterations);
+    state.counters["queued_ms"] = benchmark::Counter(_queued, benchmark::Counter::kAvgIterations);
+    if (_server >= 0) state.counters["x_cpu_ms"] = benchmark::Counter(_server, benchmark::Counter::kAvgIterations);
+    if (!_walls.empty()) {
+      std::sort(_walls.begin(), _walls.end());
+      state.counters["median_ms"] = _walls[_walls.size() / 2];
+    }
+  }
+  void begin() {
+    // Idle past the last frame, as between a user's actions: 25 ms without one (what the last
+    // step set going, a page's removal or a colour transition, has run out), 1 s at most.
+    const Clock::time_point latest = Clock::now() + std::chrono::seconds(1);
+    do {
+      cv::bench::pumpFor(5);
+    } while (Clock::now() - _lastFrame < std::chrono::milliseconds(25) && Clock::now() < latest);
+    _timing = true;
+    _started = false;
+    _start = Clock::now();
+    _cpuStart = threadCpuMs();
+    _serverStart = serverCpuMs();
+    _queuedStart = runQueueMs();
+  }
+  // The action itself has run (the page is built and pushed); the frame is still to come.
+  void acted() { _action += msSince(_start); }
+  void end() {
+    _cpu += threadCpuMs() - _cpuStart;
+    _queued += runQueueMs() - _queuedStart;
+    if (_serverStart >= 0) _server = std::max(_server, 0.0) + serverCpuMs() - _serverStart;
+    const double wall = std::chrono::duration<double>(Clock::now() - _start).count();
+    _walls.push_back(wall * 1e3);
+    state.SetIterationTime(wall);
+    _timing = false;
+  }
+
+  benchmark::State& state;
+
+ private:
+  GdkFrameClock* _clock = nullptr;
+  gulong _hook = 0;
+  gulong _beforeHook = 0;
+  bool _started = false;
+  Clock::time_point _lastFrame{};
+  double _wait = 0;    // from the action to the start of the frame that follows it
+  double _action = 0;  // the action alone
+  bool _timing = false;
+  double _frames = 0;
+  double _cpu = 0;
+  double _cpuStart = 0;
+  double _queued = 0;
+  double _queuedStart = 0;
+  double _server = -1;  // the X server's CPU over the spans; -1 when not known
+  double _serverStart = -1;
+  Clock::time_point _start{};
+  std::vector<double> _walls;  // ms
+};
 
 // The work of every frame the window paints: before-paint to after-paint, wall and UI thread CPU.
 struct FrameMeter {
@@ -311,28 +424,22 @@ void BM_HymnRowClickToPageFrame(benchmark::State& state) {
   b.configure(static_cast<int>(state.range(0)));
   cv::HymnalScreen* list = b.openList();
   int index = 0;
-  double cpuSum = 0, pushSum = 0;
-  int frames = 0;
   Worst worst;
+  Span span(state, b.w->window);
   for (auto _ : state) {
     auto* row = dynamic_cast<cv::CvActivatableRow*>(list->list().rowWidget(index));
     if (row == nullptr) return state.SkipWithError("the row is not built");
     const int number = list->shown()[static_cast<std::size_t>(index)]->number();
-    const int painted = b.meter.painted;
-    const double cpu = cv::bench::threadCpuMs();
-    const Clock::time_point start = Clock::now();
+    span.begin();
     row->activateRow();
-    const double pushCpu = cv::bench::threadCpuMs() - cpu;
+    span.acted();
     if (!b.w->untilPainted([&] {
           auto* page = dynamic_cast<cv::HymnDetailScreen*>(&b.nav().topPage());
           return page != nullptr && page->get_mapped() && page->hymn().number() == number;
         })) {
       return state.SkipWithError("the page never showed");
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    cpuSum += cv::bench::threadCpuMs() - cpu;
-    pushSum += pushCpu;
-    frames += b.meter.painted - painted;
+    span.end();
     worst.add(b.meter);
     state.PauseTiming();
     b.nav().pop();
@@ -341,10 +448,6 @@ void BM_HymnRowClickToPageFrame(benchmark::State& state) {
     index = (index + 1) % 5;
     state.ResumeTiming();
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["cpu_ms"] = cpuSum / n;
-  state.counters["push_cpu_ms"] = pushSum / n;
-  state.counters["frames"] = frames / n;
   worst.report(state);
 }
 BENCHMARK(BM_HymnRowClickToPageFrame)
@@ -360,22 +463,27 @@ void BM_HymnPageTurnToFrame(benchmark::State& state) {
   if (first == nullptr) return state.SkipWithError("the page never showed");
   first->swiper().grab_focus();  // as a click in the page leaves it
   int number = 500, step = 0;
+  Worst worst;
+  Span span(state, b.w->window);
   for (auto _ : state) {
     const bool forward = (step++ / 20) % 2 == 0;
     number += forward ? 1 : -1;
-    const Clock::time_point start = Clock::now();
+    span.begin();
     cv::bench::pressKey(b.w->window, forward ? GDK_KEY_Right : GDK_KEY_Left);
+    span.acted();
     if (!b.w->untilPainted([&] {
           auto* page = dynamic_cast<cv::HymnDetailScreen*>(&b.nav().topPage());
           return page != nullptr && page->get_mapped() && page->hymn().number() == number;
         })) {
       return state.SkipWithError("the next page never showed");
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    span.end();
+    worst.add(b.meter);
     state.PauseTiming();
     cv::bench::pumpUntilQuiet(b.w->window, 20);
     state.ResumeTiming();
   }
+  worst.report(state);
 }
 BENCHMARK(BM_HymnPageTurnToFrame)
     ->Arg(560)->Arg(1920)->ArgName("width")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);

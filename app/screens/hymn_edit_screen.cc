@@ -22,6 +22,63 @@ int lineHeightOf(Gtk::TextView& view) {
   return std::max(h, 1);
 }
 
+// A scrolled text field as tall as its text at the width it gets, between `minLines` and
+// `maxLines` lines of its font; past that it scrolls inside. The height is worked out from the
+// text laid out at the view's width (a scrolled window alone asks its child for a height
+// without a width, and a text view answers that from what it has laid out so far).
+class GrowingField : public Gtk::ScrolledWindow {
+ public:
+  GrowingField(Gtk::TextView& view, int minLines, int maxLines)
+      : _view(view), _minLines(minLines), _maxLines(maxLines) {
+    set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    add(view);
+    view.get_buffer()->signal_changed().connect(sigc::mem_fun(*this, &GrowingField::queue_resize));
+    view.signal_style_updated().connect(sigc::mem_fun(*this, &GrowingField::queue_resize));
+  }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = _chromeHeight() + _viewMargins() + _minLines * lineHeightOf(_view);
+  }
+
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    minimum = natural = _chromeHeight() + _contentHeight(width);
+  }
+
+ private:
+  // The field's own border and padding, logical pixels.
+  struct Chrome {
+    int horizontal = 0, vertical = 0;
+  };
+  Chrome _chrome() const {
+    auto style = const_cast<GrowingField*>(this)->get_style_context();
+    const Gtk::StateFlags state = style->get_state();
+    const Gtk::Border b = style->get_border(state);
+    const Gtk::Border p = style->get_padding(state);
+    return Chrome{b.get_left() + b.get_right() + p.get_left() + p.get_right(),
+                  b.get_top() + b.get_bottom() + p.get_top() + p.get_bottom()};
+  }
+  int _chromeHeight() const { return _chrome().vertical; }
+  int _viewMargins() const { return _view.get_top_margin() + _view.get_bottom_margin(); }
+
+  // The view's height for the field's `width`, clamped to the line counts, logical pixels.
+  int _contentHeight(int width) const {
+    const int textWidth = width - _chrome().horizontal - _view.get_left_margin() - _view.get_right_margin();
+    auto layout = _view.create_pango_layout(_view.get_buffer()->get_text());
+    layout->set_wrap(Pango::WRAP_WORD_CHAR);
+    if (textWidth > 0) layout->set_width(textWidth * PANGO_SCALE);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    const int line = lineHeightOf(_view);
+    return _viewMargins() + std::clamp(h, _minLines * line, _maxLines * line);
+  }
+
+  Gtk::TextView& _view;
+  int _minLines, _maxLines;
+};
+
 }  // namespace
 
 HymnEditScreen::HymnEditScreen(ScreenContext& context, HymnEditTarget target)
@@ -87,20 +144,9 @@ Gtk::TextView& HymnEditScreen::_addArea(const std::string& label, const std::u16
   view.set_top_margin(8);
   view.set_bottom_margin(8);
   view.get_buffer()->set_text(text::toU8(value));
-  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroll->set_propagate_natural_height(true);
+  auto* scroll = Gtk::make_managed<GrowingField>(view, minLines, maxLines);
   scroll->set_shadow_type(Gtk::SHADOW_IN);
   scroll->get_style_context()->add_class("cv-note-field");
-  scroll->add(view);
-  // The field grows with its text between its line counts, measured in its own font.
-  const auto size = [scroll, &view, minLines, maxLines] {
-    const int line = lineHeightOf(view);
-    scroll->set_min_content_height(minLines * line + 16);
-    scroll->set_max_content_height(maxLines * line + 16);
-  };
-  size();
-  view.signal_style_updated().connect(size);
   _column.pack_start(*scroll, Gtk::PACK_SHRINK);
   return view;
 }

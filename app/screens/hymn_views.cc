@@ -32,11 +32,17 @@ std::optional<std::string> hymnReadingFamilies(const std::string& typeface) {
   return families;
 }
 
-HymnNumberBadge::HymnNumberBadge(int number, int diameter) {
+int HymnNumberBadge::diameterAt(double scale, int diameter) {
+  return static_cast<int>(std::lround(diameter * std::max(scale, 0.1)));
+}
+
+HymnNumberBadge::HymnNumberBadge(int number, double scale, int diameter) {
+  set_name("hymnNumberBadge");
   set_text(std::to_string(number));
-  set_size_request(diameter, diameter);
+  const int d = diameterAt(scale, diameter);
+  set_size_request(d, d);
   set_valign(Gtk::ALIGN_CENTER);
-  setLabelFont(*this, std::nullopt, number >= 1000 ? 11 : 13, 700);
+  setLabelFont(*this, std::nullopt, number >= 1000 ? 11 : 13, 700, false, scale);
   get_style_context()->add_class("cv-primary");
 }
 

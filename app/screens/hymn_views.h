@@ -40,10 +40,13 @@ void setLabelFont(Gtk::Label& label, const std::optional<std::string>& family, d
 // theme's font.
 std::optional<std::string> hymnReadingFamilies(const std::string& typeface);
 
-// A hymn number in a filled circle of the primary container colour.
+// A hymn number in a filled circle of the primary container colour; the number's size and the
+// circle's diameter (logical pixels) both follow `scale`, the text scale in effect.
 class HymnNumberBadge : public Gtk::Label {
  public:
-  explicit HymnNumberBadge(int number, int diameter = 36);
+  HymnNumberBadge(int number, double scale, int diameter = 36);
+  // The diameter at `scale`, logical pixels.
+  static int diameterAt(double scale, int diameter = 36);
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;

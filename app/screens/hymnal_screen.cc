@@ -17,24 +17,24 @@
 namespace cv {
 namespace {
 
-// The left edge of a row's text: its padding, the badge and the gap after it (the dividers
-// start there).
+// A row's padding and the gap after its badge; the dividers start at the text's left edge.
 constexpr int kRowPad = 16;
-constexpr int kBadge = 36;
 constexpr int kBadgeGap = 16;
 
 // One hymn row: badge, title and preview on one line each, the favourite mark; the divider
 // above every row but the first.
 class HymnRow : public CvActivatableRow {
  public:
-  HymnRow(int number, bool divider) : _divider(divider) {
+  // `scale`: the text scale the badge is sized for (the list rebuilds its rows when it changes).
+  HymnRow(int number, bool divider, double scale)
+      : _divider(divider), _textStart(kRowPad + HymnNumberBadge::diameterAt(scale) + kBadgeGap) {
     set_name("hymnRow_" + std::to_string(number));
     auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, kBadgeGap);
     line->set_margin_start(kRowPad);
     line->set_margin_end(kRowPad);
     line->set_margin_top(10);
     line->set_margin_bottom(10);
-    line->pack_start(*Gtk::make_managed<HymnNumberBadge>(number, kBadge), Gtk::PACK_SHRINK);
+    line->pack_start(*Gtk::make_managed<HymnNumberBadge>(number, scale), Gtk::PACK_SHRINK);
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
     texts->set_valign(Gtk::ALIGN_CENTER);
     for (Gtk::Label* label : {&title, &preview}) {
@@ -66,7 +66,7 @@ class HymnRow : public CvActivatableRow {
     if (_divider) {
       const Rgb c = cvThemeOf(*this).colors.outlineVariant;
       cvSetSource(cr, c);
-      cr->rectangle(kRowPad + kBadge + kBadgeGap, 0, get_allocated_width() - (kRowPad + kBadge + kBadgeGap), 1);
+      cr->rectangle(_textStart, 0, get_allocated_width() - _textStart, 1);
       cr->fill();
     }
     return handled;
@@ -74,6 +74,7 @@ class HymnRow : public CvActivatableRow {
 
  private:
   bool _divider;
+  int _textStart;
 };
 
 const CisLang* shownLanguage(const AppState& state) {
@@ -228,7 +229,7 @@ void HymnListScreen::_updateRow(Gtk::Widget& widget, const Hymn& hymn) {
 std::unique_ptr<Gtk::Widget> HymnListScreen::_buildRow(int index) {
   if (index < 0 || index >= static_cast<int>(_shown.size())) return std::make_unique<Gtk::Box>();
   const Hymn& hymn = *_shown[static_cast<std::size_t>(index)];
-  auto row = std::make_unique<HymnRow>(hymn.number(), index > 0);
+  auto row = std::make_unique<HymnRow>(hymn.number(), index > 0, _context.theme.textScale());
   _updateRow(*row, hymn);
   row->signal_activated().connect([this, index] { openRow(index); });
   return row;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -452,6 +453,96 @@ TEST(HymnsTab, TheEditorSavesMovesHighlightsRevertsAndBackDiscards) {
   EXPECT_FALSE(page->editMark().get_visible());
   EXPECT_EQ(blockIndexes(*page), (std::vector<int>{0, -1, 1, -1, 2, -1}));
   EXPECT_EQ(blockTints(*page), (std::vector<bool>{false, true, false, true, false, true}));
+}
+
+// Lines "Line 1" .. "Line n", one per paragraph.
+std::string numberedLines(int n) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) out += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+  return out;
+}
+
+// A verse field grows from two lines to its cap of twelve as its text grows (a long line wrapping
+// too), scrolls inside only past the cap and shrinks back; the chorus stops at eight. At 100 %
+// and 180 % text.
+TEST(HymnsTab, TheEditorsFieldsGrowWithTheirTextUpToTheirCaps) {
+  for (const double scale : {1.0, 1.8}) {
+    SCOPED_TRACE(scale);
+    HymnsTab t;
+    t.state().setTextScale(scale);
+    HymnDetailScreen* page = t.openHymn("new", 120);
+    ASSERT_NE(page, nullptr);
+    page->openEditor();
+    HymnEditScreen* editor = t.waitTop<HymnEditScreen>();
+    ASSERT_NE(editor, nullptr);
+    Gtk::TextView& verse = *editor->verseFields()[0];
+    int w = 0, line = 0;
+    verse.create_pango_layout("Xg")->get_pixel_size(w, line);
+    const int margins = verse.get_top_margin() + verse.get_bottom_margin();
+    // The field shows `lines` lines, and scrolls inside exactly when `scrolls`.
+    const auto shows = [&](Gtk::TextView& view, int lines, bool scrolls) {
+      auto adj = view.get_vadjustment();
+      return runUntil([&] {
+        const double shown = adj->get_page_size();
+        return std::abs(shown - (lines * line + margins)) <= 2 && (adj->get_upper() > shown + 1) == scrolls;
+      });
+    };
+    // The verse as it opens, and a long paragraph wrapping to several lines, show whole.
+    auto adj = verse.get_vadjustment();
+    const auto whole = [&](int atLeast) {
+      return runUntil([&] {
+        return adj->get_page_size() >= atLeast * line + margins && adj->get_upper() <= adj->get_page_size() + 1;
+      });
+    };
+    EXPECT_TRUE(whole(2)) << "the verse as it opens";
+    struct Case {
+      int lines, shown;
+    };
+    for (const Case c : {Case{1, 2}, Case{2, 2}, Case{8, 8}, Case{12, 12}, Case{20, 12}, Case{3, 3}}) {
+      verse.get_buffer()->set_text(numberedLines(c.lines));
+      EXPECT_TRUE(shows(verse, c.shown, c.lines > 12)) << c.lines << " lines";
+    }
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "wrapping ";
+    verse.get_buffer()->set_text(words);
+    EXPECT_TRUE(whole(3)) << "a wrapped paragraph";
+    editor->chorusField().get_buffer()->set_text(numberedLines(10));
+    EXPECT_TRUE(shows(editor->chorusField(), 8, true)) << "the chorus";
+  }
+}
+
+// The list's number badges follow the text scale, live: the number and its circle both grow.
+TEST(HymnsTab, TheNumberBadgesFollowTheTextScale) {
+  HymnsTab t;
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  // The first row's badge once its row stands in the list at `scale`.
+  const auto badgeAt = [&](double scale) -> Gtk::Label* {
+    Gtk::Label* badge = nullptr;
+    runUntil([&] {
+      if (!list->list().isBuilt(0)) return false;
+      badge = dynamic_cast<Gtk::Label*>(test::findByName(*list->list().rowWidget(0), "hymnNumberBadge"));
+      return badge != nullptr && badge->get_mapped() && badge->get_allocated_height() == std::lround(36 * scale);
+    });
+    return badge;
+  };
+  std::vector<int> textHeights;
+  for (const double scale : {1.0, 1.8, 1.0}) {
+    SCOPED_TRACE(scale);
+    t.state().setTextScale(scale);
+    Gtk::Label* badge = badgeAt(scale);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->get_allocated_height(), std::lround(36 * scale));
+    EXPECT_EQ(badge->get_allocated_width(), std::lround(36 * scale));
+    int w = 0, h = 0;
+    badge->get_layout()->get_pixel_size(w, h);
+    textHeights.push_back(h);
+  }
+  // The number's own size: 13 px at 100 %, 1.8 times that at 180 %, and back.
+  ASSERT_EQ(textHeights.size(), 3u);
+  EXPECT_NEAR(textHeights[1] / double(textHeights[0]), 1.8, 0.15);
+  EXPECT_EQ(textHeights[2], textHeights[0]);
 }
 
 TEST(HymnsTab, ScreenshotsOfTheHubAndListsInDark) {

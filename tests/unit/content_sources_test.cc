@@ -327,6 +327,16 @@ TEST_F(ContentSources, BundleLoadsEveryModuleThroughTheRepository) {
   for (const Hymn& h : repo.hymns()) EXPECT_FALSE(h.verses().empty()) << h.number();
   ASSERT_TRUE(repo.hasCisHymnal());
   EXPECT_EQ(repo.cisHymnal()->hymns("english").size(), 27u);
+  // Every bundled hymn list has each number once (a page finds its place by number), in order.
+  const auto strictlyAscending = [](const std::vector<Hymn>& hymns) {
+    return std::adjacent_find(hymns.begin(), hymns.end(), [](const Hymn& a, const Hymn& b) {
+             return a.number() >= b.number();
+           }) == hymns.end();
+  };
+  EXPECT_TRUE(strictlyAscending(repo.hymns()));
+  for (const CisLang& lang : repo.cisHymnal()->languages()) {
+    EXPECT_TRUE(strictlyAscending(repo.cisHymnal()->hymns(lang.key()))) << lang.key();
+  }
   EXPECT_EQ(repo.lessonsEn().size(), arrayLength("doctrines_en.json"));
   EXPECT_GE(repo.lessonsEn().size(), 12u);
   EXPECT_EQ(repo.beliefsEn().size(), arrayLength("beliefs.json"));
