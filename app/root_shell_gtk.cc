@@ -253,7 +253,8 @@ void RootShell::_updateChrome() {
 }
 
 void RootShell::_openLink(const std::string& link) {
-  if (!get_mapped() && !get_visible()) return;
+  // Hidden under a page of the root stack, the shell still takes links; taken down, it does not.
+  if (!get_mapped() && !get_visible() && get_parent() == nullptr) return;
   const std::optional<ScreenArgs> args = readerArgsForLink(link, _state.repo().bibleBooks());
   if (!args) return;
   selectTab(kBible);
