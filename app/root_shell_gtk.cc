@@ -114,6 +114,8 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   show_all();
   _bar.show();
   _tabs.set_visible_child(*_navs[0]);
+  // The tabs not shown are hidden, so a restyle skips them too; each restyles when shown.
+  for (std::size_t i = 1; i < _navs.size(); ++i) _navs[i]->hide();
   _updateChrome();
   _warningWatch = _state.select<bool>([](const AppState& s) { return s.storageWarning(); },
                                       [this](const bool&) { _updateChrome(); });
@@ -137,8 +139,12 @@ RootShell::~RootShell() {
 
 void RootShell::selectTab(int index) {
   if (index < 0 || index >= kTabCount || index == _tab) return;
+  CvNavigator& leaving = *_navs[static_cast<std::size_t>(_tab)];
   _tab = index;
-  _tabs.set_visible_child(*_navs[static_cast<std::size_t>(index)]);
+  CvNavigator& shown = *_navs[static_cast<std::size_t>(index)];
+  shown.show();
+  _tabs.set_visible_child(shown);
+  leaving.hide();
   _bar.setSelected(index);
 }
 
@@ -247,7 +253,8 @@ void RootShell::_updateChrome() {
 }
 
 void RootShell::_openLink(const std::string& link) {
-  if (!get_mapped() && !get_visible()) return;
+  // Hidden under a page of the root stack, the shell still takes links; taken down, it does not.
+  if (!get_mapped() && !get_visible() && get_parent() == nullptr) return;
   const std::optional<ScreenArgs> args = readerArgsForLink(link, _state.repo().bibleBooks());
   if (!args) return;
   selectTab(kBible);

@@ -71,29 +71,74 @@ void BM_VerseCardLayoutAndPaint3x(benchmark::State& state) {
 }
 BENCHMARK(BM_VerseCardLayoutAndPaint3x)->Unit(benchmark::kMillisecond);
 
-// Steps `slider` between 100 % and 110 %, timing each step to the after-paint of the next frame.
+// Where a frame's time goes: the frame clock's update, the end of its layout (style validation,
+// measuring, allocating) and the end of its paint, each stamped by a handler that runs after the
+// toolkit's own.
+struct FramePhases {
+  Clock::time_point update, layout, paint;
+  gulong ids[3] = {0, 0, 0};
+  GdkFrameClock* clock = nullptr;
+  explicit FramePhases(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
+    auto stamp = +[](GdkFrameClock*, gpointer at) { *static_cast<Clock::time_point*>(at) = Clock::now(); };
+    ids[0] = g_signal_connect(clock, "update", G_CALLBACK(stamp), &update);
+    ids[1] = g_signal_connect_after(clock, "layout", G_CALLBACK(stamp), &layout);
+    ids[2] = g_signal_connect_after(clock, "paint", G_CALLBACK(stamp), &paint);
+  }
+  ~FramePhases() {
+    for (gulong id : ids) g_signal_handler_disconnect(clock, id);
+  }
+};
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Steps `slider` between 100 % and 110 %, timing each step to the after-paint of the next frame:
+// `cpu_ms` the UI thread's CPU time in all, `set_ms` the step itself (the setting, its listeners,
+// the style sheet's reload), `layout_ms` the frame's layout phase, `paint_ms` its paint.
 void stepFrames(benchmark::State& state, cv::bench::AppWindow& w, Gtk::Scale& slider) {
-  double cpu = 0;
+  double cpu = 0, set = 0, layout = 0, paint = 0;
   int step = 0;
+  FramePhases phases(w.window);
   for (auto _ : state) {
     const double value = step++ % 2 == 0 ? 1.1 : 1.0;
     const double cpuStart = cv::bench::threadCpuMs();
     const Clock::time_point start = Clock::now();
     slider.set_value(value);
+    const Clock::time_point setDone = Clock::now();
     w.window.queue_draw();
     if (!w.untilPainted([] { return true; })) return state.SkipWithError("no frame");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     cpu += cv::bench::threadCpuMs() - cpuStart;
+    set += msBetween(start, setDone);
+    layout += msBetween(phases.update, phases.layout);
+    paint += msBetween(phases.layout, phases.paint);
     state.PauseTiming();
     cv::bench::pumpUntilQuiet(w.window, 30);
     state.ResumeTiming();
   }
-  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpu / n;
+  state.counters["set_ms"] = set / n;
+  state.counters["layout_ms"] = layout / n;
+  state.counters["paint_ms"] = paint / n;
+}
+
+// Shows again every tab and page the navigators hide while they are not in sight, as they all
+// were before the navigators hid them (their stacks only unmap them).
+void showCovered(cv::CorvellaApp& app) {
+  std::vector<cv::CvNavigator*> navs{app.rootNavigator()};
+  for (int i = 0; i < cv::RootShell::kTabCount; ++i) navs.push_back(&app.shell()->tabNavigator(i));
+  for (cv::CvNavigator* nav : navs) {
+    nav->show();
+    for (Gtk::Widget* page : nav->pages()) page->show();
+  }
 }
 
 // One step of the settings screen's text-size slider (Home tab), to the after-paint of the next
-// frame; `cpu_ms` is the UI thread's CPU time. Argument 1: the reader open on Psalm 119 in the
-// Bible tab (the goal's case); 0: before the reader is opened, for its share.
+// frame. First argument 1: the reader open on Psalm 119 in the Bible tab (the goal's case); 0:
+// without it, for its share. Second argument 1: the tabs and pages out of sight shown again, for
+// what hiding them saves.
 void BM_TextScaleStepToFrame(benchmark::State& state) {
   cv::bench::AppWindow& w = window();
   if (!w.ok) return state.SkipWithError("the bundle did not start");
@@ -113,11 +158,19 @@ void BM_TextScaleStepToFrame(benchmark::State& state) {
   auto* settings = Gtk::make_managed<cv::SettingsScreen>(home);
   home.navigator.push(*settings);
   if (!cv::bench::pumpUntil([&] { return settings->get_mapped(); })) return state.SkipWithError("no settings");
+  if (state.range(1) == 1) showCovered(*w.app);
   cv::bench::pumpUntilQuiet(w.window, 50);
   stepFrames(state, w, settings->textScale());
   home.navigator.pop();
-  cv::bench::settle();
+  // The next run opens its own reader.
+  if (state.range(0) == 1) shell.tabNavigator(cv::RootShell::kBible).popToRoot();
+  cv::bench::pumpUntilQuiet(w.window, 100);
 }
-BENCHMARK(BM_TextScaleStepToFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextScaleStepToFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

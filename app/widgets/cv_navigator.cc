@@ -8,6 +8,14 @@ namespace {
 
 constexpr const char* kNavigatorKey = "cv-navigator";
 
+// Hides every page under the top page, unless a transition still shows one. A hidden page is
+// neither restyled nor measured, so a text-scale step or a theme change costs what shows only;
+// a page shown again restyles then.
+void hideCovered(const Gtk::Stack& stack, const std::vector<Gtk::Widget*>& pages) {
+  if (stack.get_transition_running()) return;
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i) pages[i]->hide();
+}
+
 }  // namespace
 
 CvNavigator::CvNavigator() {
@@ -17,6 +25,10 @@ CvNavigator::CvNavigator() {
   _stack.set_hhomogeneous(false);
   _stack.set_vhomogeneous(false);
   _stack.set_interpolate_size(false);
+  // A push's page below stays in sight until its slide ends.
+  _stack.property_transition_running().signal_changed().connect([this] {
+    if (!_stack.get_transition_running()) hideCovered(_stack, _pages);
+  });
   add(_stack);
   _stack.show();
 }
@@ -60,6 +72,7 @@ void CvNavigator::push(Gtk::Widget& page) {
   _pages.push_back(&page);
   _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT : Gtk::STACK_TRANSITION_TYPE_NONE);
   _stack.set_visible_child(page);
+  hideCovered(_stack, _pages);
   _changed.emit();
 }
 
@@ -92,6 +105,7 @@ void CvNavigator::replace(Gtk::Widget& page) {
   page.show();
   _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_CROSSFADE : Gtk::STACK_TRANSITION_TYPE_NONE);
   _stack.set_visible_child(page);
+  hideCovered(_stack, _pages);
   leaving->set_sensitive(false);
   _leaving.push_back(leaving);
   scheduleFlush();
@@ -138,6 +152,7 @@ bool CvNavigator::pop() {
   if (_pages.size() <= 1) return false;
   Gtk::Widget* leaving = _pages.back();
   _pages.pop_back();
+  _pages.back()->show();
   _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT : Gtk::STACK_TRANSITION_TYPE_NONE);
   _stack.set_visible_child(*_pages.back());
   leaving->set_sensitive(false);
@@ -170,8 +185,9 @@ void CvNavigator::popToRoot() {
       _leaving.push_back(_pages[i]);
     }
     _pages.resize(1);
+    _pages.front()->show();
     _stack.set_transition_type(_transitionMs > 0 ? Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT : Gtk::STACK_TRANSITION_TYPE_NONE);
-  _stack.set_visible_child(*_pages.front());
+    _stack.set_visible_child(*_pages.front());
     _removeTimer = Timer::once(std::chrono::milliseconds(_transitionMs + 30), [this] { flushRemoved(); });
     changed = true;
   }

@@ -42,10 +42,12 @@ struct SettingsFakes {
 };
 
 struct SettingsWindow : SettingsFakes, test::AppWindow {
-  explicit SettingsWindow(int width = 560, test::FakeScheduler* scheduler = nullptr, std::string prefs = {})
+  explicit SettingsWindow(int width = 560, test::FakeScheduler* scheduler = nullptr, std::string prefs = {},
+                          double textScale = 1)
       : test::AppWindow({.width = width,
                          .dataDir = test::bundleDataDir(),
                          .prefsPath = std::move(prefs),
+                         .textScale = textScale,
                          .app = [scheduler](CorvellaApp::Options& o) { o.scheduler = scheduler; }}) {}
   // The root stack's context, as the More sheet opens settings; with the fakes when asked.
   ScreenContext context() { return app->screenContext(*app->rootNavigator()); }
@@ -271,19 +273,41 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
   EXPECT_TRUE(runUntil([&] { return notice->get_visible() && notice->get_buffer()->get_char_count() > 100; }));
 }
 
+// Every screen light and dark at 560 wide, and at 1200 wide with 180 % text; the licence text
+// screen as one of the fonts' licences opens it.
 TEST(SettingsScreenshots, EveryScreenLightAndDark) {
-  for (bool dark : {false, true}) {
-    SettingsWindow w;
-    if (dark) w.state().setThemeMode(ThemeMode::dark);
-    for (const char* screen : {"SettingsScreen", "HelpFeedbackScreen", "SupportScreen", "AboutScreen", "LicensesScreen",
-                               "OpenSourceLicensesScreen"}) {
-      Gtk::Widget& page = w.open(screen);
-      if (std::string(screen) == "HelpFeedbackScreen") {
-        dynamic_cast<Gtk::Expander*>(findByName(page, "faq1"))->set_expanded(true);
+  const struct {
+    int width;
+    double scale;
+    const char* tag;
+  } sizes[] = {{560, 1.0, ""}, {1200, 1.8, "_1200_180"}};
+  for (const auto& size : sizes) {
+    for (bool dark : {false, true}) {
+      SettingsWindow w(size.width, nullptr, {}, size.scale);
+      if (dark) w.state().setThemeMode(ThemeMode::dark);
+      const std::string suffix = std::string(size.tag) + (dark ? "_dark" : "_light");
+      for (const char* screen : {"SettingsScreen", "HelpFeedbackScreen", "SupportScreen", "AboutScreen",
+                                 "LicensesScreen", "OpenSourceLicensesScreen"}) {
+        Gtk::Widget& page = w.open(screen);
+        if (std::string(screen) == "HelpFeedbackScreen") {
+          dynamic_cast<Gtk::Expander*>(findByName(page, "faq1"))->set_expanded(true);
+        }
+        test::saveScreenshot(w.window, std::string("settings_") + screen + suffix);
+        if (std::string(screen) == "OpenSourceLicensesScreen") {
+          std::vector<ColumnRow*> rows;
+          test::collectAll(page, rows);
+          ASSERT_FALSE(rows.empty());
+          rows.front()->activateRow();
+          auto* text = dynamic_cast<Gtk::TextView*>(findByName(w.root().topPage(), "licenseText"));
+          ASSERT_NE(text, nullptr);
+          ASSERT_TRUE(runUntil([&] { return text->get_mapped() && text->get_buffer()->get_char_count() > 100; }));
+          test::saveScreenshot(w.window, "settings_LicenseTextScreen" + suffix);
+          w.root().pop();
+          ASSERT_TRUE(runUntil([&] { return w.root().pageCount() == 2; }));
+        }
+        w.root().pop();
+        ASSERT_TRUE(runUntil([&] { return w.root().pageCount() == 1; }));
       }
-      test::saveScreenshot(w.window, std::string("settings_") + screen + (dark ? "_dark" : "_light"));
-      w.root().pop();
-      ASSERT_TRUE(runUntil([&] { return w.root().pageCount() == 1; }));
     }
   }
 }

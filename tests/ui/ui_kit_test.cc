@@ -119,6 +119,31 @@ TEST(UiKit, NavigatorPushPopAndPopToRoot) {
   pumpFor(100);  // popped pages are destroyed after the transition without trouble
 }
 
+// A page under the top page is hidden (so a restyle skips it) except while a slide shows it:
+// the push slides over it, the pop slides it back in.
+TEST(UiKit, NavigatorHidesCoveredPagesOutsideTheirSlides) {
+  Harness h;
+  Gtk::Widget& root = h.nav->rootPage();
+  h.nav->push(labelPage("a"));
+  EXPECT_FALSE(root.get_visible()) << "without a slide it is hidden at once";
+  h.nav->pop();
+  EXPECT_TRUE(root.get_visible());
+  EXPECT_TRUE(runUntil([&] { return root.get_mapped(); }));
+
+  h.nav->setTransitionDuration(200);
+  h.nav->push(labelPage("b"));
+  EXPECT_TRUE(root.get_visible()) << "the push slides over it";
+  EXPECT_TRUE(runUntil([&] { return !root.get_visible(); }));
+  h.nav->push(labelPage("c"));
+  EXPECT_TRUE(runUntil([&] { return !h.nav->pages()[1]->get_visible(); }));
+  h.nav->popToRoot();
+  EXPECT_TRUE(root.get_visible());
+  EXPECT_TRUE(runUntil([&] { return root.get_mapped(); })) << "the pop slides it in";
+  EXPECT_EQ(h.nav->pageCount(), 1);
+  pumpFor(300);
+  EXPECT_TRUE(root.get_visible() && root.get_mapped()) << "the top page stays shown";
+}
+
 TEST(UiKit, NavigatorReplaceKeepsTheDepthAndDestroysTheOldPage) {
   Harness h;
   // At the root there is nothing to replace: the page is pushed and the root stays.
