@@ -41,13 +41,14 @@ const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; 
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
-// A kicker row: the label in upper case taking what is left, a gap of 10, and the trailing view
-// at most `fraction` of the width.
+// A kicker row: the label in upper case taking what is left (wrapping there, so a large text
+// scale never cuts it), a gap of 10, and the trailing view at most `fraction` of the width.
 class HomeKicker : public Gtk::Box {
  public:
   HomeKicker(const std::string& label, Gtk::Widget* trailing, double fraction)
       : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _trailing(trailing), _fraction(fraction) {
-    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, 1, {}, 1.53);
+    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, std::nullopt, {}, 1.53);
+    _label->set_name("homeKickerLabel");
     _label->set_valign(Gtk::ALIGN_CENTER);
     pack_start(*_label, Gtk::PACK_EXPAND_WIDGET);
     if (_trailing != nullptr) {
@@ -58,32 +59,55 @@ class HomeKicker : public Gtk::Box {
   }
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    const Widths w = _widths(width);
+    int min = 0, nat = 0;
+    _label->get_preferred_height_for_width(w.label, min, nat);
+    int h = nat;
+    if (w.trailing > 0) {
+      _trailing->get_preferred_height_for_width(w.trailing, min, nat);
+      h = std::max(h, nat);
+    }
+    minimum = natural = h;
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    int min = 0, nat = 0;
+    get_preferred_width_vfunc(min, nat);
+    get_preferred_height_for_width_vfunc(nat, minimum, natural);
+  }
   void on_size_allocate(Gtk::Allocation& a) override {
     // The box lays out its own node first; the children are then placed again by the rule.
     Gtk::Box::on_size_allocate(a);
-    const int w = a.get_width();
-    int trailingW = 0;
-    if (_trailing != nullptr && _trailing->get_visible()) {
-      int min = 0, nat = 0;
-      _trailing->get_preferred_width(min, nat);
-      trailingW = std::max(0, std::min(nat, static_cast<int>(_fraction * w)));
-    }
-    const int labelW = std::max(1, w - trailingW - (trailingW > 0 ? 10 : 0));
-    Gtk::Allocation la(a.get_x(), a.get_y(), labelW, a.get_height());
+    const Widths w = _widths(a.get_width());
     int lmin = 0, lnat = 0;
-    _label->get_preferred_height_for_width(labelW, lmin, lnat);
-    la.set_y(a.get_y() + (a.get_height() - lnat) / 2);
-    la.set_height(lnat);
+    _label->get_preferred_height_for_width(w.label, lmin, lnat);
+    Gtk::Allocation la(a.get_x(), a.get_y() + (a.get_height() - lnat) / 2, w.label, lnat);
     _label->size_allocate(la);
-    if (trailingW > 0) {
+    if (w.trailing > 0) {
       int tmin = 0, tnat = 0;
-      _trailing->get_preferred_height_for_width(trailingW, tmin, tnat);
-      Gtk::Allocation ta(a.get_x() + w - trailingW, a.get_y() + (a.get_height() - tnat) / 2, trailingW, tnat);
+      _trailing->get_preferred_height_for_width(w.trailing, tmin, tnat);
+      Gtk::Allocation ta(a.get_x() + a.get_width() - w.trailing, a.get_y() + (a.get_height() - tnat) / 2, w.trailing,
+                         tnat);
       _trailing->size_allocate(ta);
     }
   }
 
  private:
+  struct Widths {
+    int label = 1, trailing = 0;
+  };
+  Widths _widths(int width) const {
+    Widths w;
+    if (_trailing != nullptr && _trailing->get_visible()) {
+      int min = 0, nat = 0;
+      _trailing->get_preferred_width(min, nat);
+      w.trailing = std::max(0, std::min(nat, static_cast<int>(_fraction * width)));
+    }
+    w.label = std::max(1, width - w.trailing - (w.trailing > 0 ? 10 : 0));
+    return w;
+  }
+
   detail::CardText* _label = nullptr;
   Gtk::Widget* _trailing;
   double _fraction;
