@@ -113,6 +113,62 @@ class HomeKicker : public Gtk::Box {
   double _fraction;
 };
 
+// The devotion's drop cap: one letter at its size (scaled by the text scale once), in a line box
+// 1.05 times that size which the font's ascent and descent fill in proportion, so its top stands
+// level with the excerpt's first line beside it.
+class DropCap : public Gtk::DrawingArea {
+ public:
+  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) { set_name("dropCapLetter"); }
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    int w = 0, h = 0;
+    _layoutNow()->get_pixel_size(w, h);
+    minimum = natural = std::max(1, w);
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = std::max(1, static_cast<int>(std::ceil(_box().height)));
+  }
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
+    cvSetSource(cr, tokensOf(cvThemeOf(*this)).accent);
+    cr->move_to(0, _box().baseline - static_cast<double>(layout->get_baseline()) / PANGO_SCALE);
+    layout->show_in_cairo_context(cr);
+    return true;
+  }
+  void on_style_updated() override {
+    Gtk::DrawingArea::on_style_updated();
+    _layout.reset();
+    queue_resize();
+  }
+
+ private:
+  Glib::RefPtr<Pango::Layout> _layoutNow() const {
+    if (!_layout) {
+      _layout = const_cast<DropCap*>(this)->create_pango_layout(_letter);
+      Pango::FontDescription desc = get_style_context()->get_font();
+      desc.set_family(joinFamilies(kSerif));
+      desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
+      desc.set_weight(static_cast<Pango::Weight>(600));
+      desc.set_style(Pango::STYLE_NORMAL);
+      _layout->set_font_description(desc);
+    }
+    return _layout;
+  }
+  HomeDropCapBox _box() const {
+    const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
+    Pango::Rectangle ink, logical;
+    layout->get_extents(ink, logical);
+    const double ascent = static_cast<double>(layout->get_baseline()) / PANGO_SCALE;
+    const double descent = static_cast<double>(logical.get_height()) / PANGO_SCALE - ascent;
+    return homeDropCapBox(_size * cvVerseTextScale(cvTextScaleOf(*this)), 1.05, ascent, descent);
+  }
+
+  std::string _letter;
+  double _size;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
+};
+
 // The card look of the dashboard: plain (a border in the token border colour) or an invitation
 // (a border in the dimmed accent over a faint primary gradient from the top left).
 void drawCard(Gtk::Widget& w, const Cairo::RefPtr<Cairo::Context>& cr, bool invitation) {
@@ -533,14 +589,7 @@ void HomeScreen::_buildDevotion() {
     if (!d->excerpt->cap.empty()) {
       auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
       row->set_name("dropCap");
-      detail::CardText::Style capStyle;
-      capStyle.families = kSerif;
-      capStyle.size = excerptSize * 1.5 * 1.5;
-      capStyle.weight = 600;
-      capStyle.lineHeight = 1.05;
-      capStyle.maxLines = 1;
-      capStyle.color = kAccent;
-      auto* cap = Gtk::make_managed<detail::CardText>(text::toU8(d->excerpt->cap), std::move(capStyle));
+      auto* cap = Gtk::make_managed<DropCap>(text::toU8(d->excerpt->cap), excerptSize * 1.5 * 1.5);
       cap->set_valign(Gtk::ALIGN_START);
       row->pack_start(*cap, Gtk::PACK_SHRINK);
       detail::CardText& rest = detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4);
