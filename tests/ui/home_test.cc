@@ -633,16 +633,18 @@ TEST(HomeScreen, TheDropCapStandsLevelWithTheExcerptsFirstLine) {
 
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
   for (bool dark : {false, true}) {
-    for (int width : {560, 1200}) {
+    for (const auto& [width, scale] : {std::pair{560, 1.0}, std::pair{950, 1.0}, std::pair{1200, 1.0},
+                                       std::pair{560, 1.8}, std::pair{1200, 1.8}}) {
       for (CivilDate day : {CivilDate{2026, 10, 5}, CivilDate{2026, 3, 10}}) {
         HomeApp h({.width = width, .day = day, .content = std::string(CV_BUNDLE_DIR) + "/data"});
         ASSERT_NE(h.screen(), nullptr);
         if (dark) h.state().setThemeMode(ThemeMode::dark);
+        if (scale != 1.0) h.state().setTextScale(scale);
         h.settle();
         pumpFor(300);
         char name[96];
-        std::snprintf(name, sizeof name, "home-%s-%d-%04d%02d%02d", dark ? "dark" : "light", width, day.year,
-                      day.month, day.day);
+        std::snprintf(name, sizeof name, "home-%s-%d%s-%04d%02d%02d", dark ? "dark" : "light", width,
+                      scale != 1.0 ? "-large" : "", day.year, day.month, day.day);
         test::saveScreenshot(h.window, name);
       }
     }
