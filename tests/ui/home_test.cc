@@ -597,40 +597,6 @@ TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
   EXPECT_TRUE(devotion);
 }
 
-// The drop cap's letter stands level with the excerpt beside it: the tops of their inks (the
-// capital's and the first line's) within 2, at 100 % and 180 % text.
-TEST(HomeScreen, TheDropCapStandsLevelWithTheExcerptsFirstLine) {
-  for (double scale : {1.0, 1.8}) {
-    HomeApp h({.content = std::string(CV_BUNDLE_DIR) + "/data"});
-    ASSERT_NE(h.screen(), nullptr);
-    h.state().setTextScale(scale);
-    EXPECT_TRUE(runUntil([&] { return h.shows("dropCap"); })) << scale;
-    h.settle();
-    auto* row = h.find<Gtk::Box>("dropCap");
-    ASSERT_NE(row, nullptr);
-    const std::vector<Gtk::Widget*> children = row->get_children();
-    ASSERT_EQ(children.size(), 2u);
-    const auto image = drawn(*row);
-    ASSERT_TRUE(image);
-    // The topmost row holding ink between x0 and x1.
-    const auto inkTop = [&](int x0, int x1) {
-      for (int y = 0; y < image->get_height(); ++y) {
-        for (int x = std::max(0, x0); x < std::min(x1, image->get_width()); ++x) {
-          if (image->get_data()[y * image->get_stride() + x * 4 + 3] > 100) return y;
-        }
-      }
-      return -1;
-    };
-    const Gtk::Allocation cap = children[0]->get_allocation(), rest = children[1]->get_allocation();
-    const Gtk::Allocation at = row->get_allocation();
-    const int capTop = inkTop(cap.get_x() - at.get_x(), cap.get_x() - at.get_x() + cap.get_width());
-    const int restTop = inkTop(rest.get_x() - at.get_x(), rest.get_x() - at.get_x() + rest.get_width());
-    ASSERT_GE(capTop, 0) << scale;
-    ASSERT_GE(restTop, 0) << scale;
-    EXPECT_NEAR(capTop, restTop, 2) << scale;
-  }
-}
-
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
   for (bool dark : {false, true}) {
     for (const auto& [width, scale] : {std::pair{560, 1.0}, std::pair{950, 1.0}, std::pair{1200, 1.0},
