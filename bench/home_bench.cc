@@ -6,6 +6,9 @@
 #include <gtkmm.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app_state.h"
@@ -23,6 +26,33 @@ namespace {
 using cv::bench::Clock;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The X server's own CPU time in milliseconds (the Xvfb process of this display, found once by
+// its command line), or a negative number when it cannot be read. Xvfb draws what the app sends
+// on its own side, so this is the share of a frame that the app's thread does not see.
+double xServerCpuMs() {
+  static const std::string schedstat = [] {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return std::string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (cmd.find("Xvfb") == std::string::npos) continue;
+      if (cmd.find(std::string(display) + '\0') == std::string::npos) continue;
+      return (entry.path() / "schedstat").string();
+    }
+    return std::string();
+  }();
+  if (schedstat.empty()) return -1;
+  std::ifstream in(schedstat);
+  double ns = -1;
+  if (!(in >> ns)) return -1;
+  return ns / 1e6;
+}
 
 // The app on the bundle with 30 history entries of several kinds, and a hook on the frame clock
 // that keeps the last frame's work and CPU time.
@@ -83,24 +113,40 @@ HomeWindow& window() {
   return *w;
 }
 
-// A new dashboard pushed on the Home tab to the after-paint of its first frame.
+// A new dashboard pushed on the Home tab to the after-paint of its first frame. Besides the
+// wall time and the UI thread's CPU: the build (construction and push, all CPU), the wait for
+// the frame clock's next frame, the frame's own work (wall and CPU, before-paint to
+// after-paint), the X server's CPU over the whole and what it still had to do at the
+// after-paint (a round trip then waits for it).
 void BM_HomeReadyToFirstFrame(benchmark::State& state) {
   HomeWindow& h = window();
   if (!h.ok) return state.SkipWithError("the bundle did not start");
   cv::CvNavigator& nav = h.w.nav(cv::RootShell::kHome);
-  double cpuTotal = 0;
+  double cpuTotal = 0, buildTotal = 0, waitTotal = 0, frameTotal = 0, frameCpuTotal = 0, serverTotal = 0,
+         backlogTotal = 0;
   std::size_t cards = 0;
   for (auto _ : state) {
     const int seen = h.painted;
+    const double serverStart = xServerCpuMs();
     const Clock::time_point start = Clock::now();
     const double cpuStart = cv::bench::threadCpuMs();
     auto* screen = Gtk::make_managed<cv::HomeScreen>(h.context());
     nav.push(*screen);
+    const Clock::time_point pushed = Clock::now();
     if (!cv::bench::pumpUntil([&] { return h.painted > seen && screen->get_mapped(); })) {
       return state.SkipWithError("the dashboard did not paint");
     }
     state.SetIterationTime(std::chrono::duration<double>(h.paintedAt - start).count());
     cpuTotal += h.cpuAtPaint - cpuStart;
+    buildTotal += msBetween(start, pushed);
+    waitTotal += std::max(0.0, msBetween(pushed, h.beforePaint));
+    frameTotal += h.lastFrameWork;
+    frameCpuTotal += h.lastFrameCpu;
+    const double serverAtPaint = xServerCpuMs();
+    const Clock::time_point syncStart = Clock::now();
+    gdk_display_sync(gdk_display_get_default());
+    backlogTotal += msSince(syncStart);
+    if (serverStart >= 0 && serverAtPaint >= 0) serverTotal += serverAtPaint - serverStart;
     if (Gtk::ScrolledWindow* rail = screen->rail()) {
       if (auto* row = dynamic_cast<Gtk::Container*>(rail->get_child())) {
         if (auto* inner = dynamic_cast<Gtk::Container*>(row->get_children().empty() ? nullptr : row->get_children()[0])) {
@@ -113,7 +159,14 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
     cv::bench::pumpUntilQuiet(h.w.window, 30);
     state.ResumeTiming();
   }
-  state.counters["cpu_ms"] = benchmark::Counter(cpuTotal, benchmark::Counter::kAvgIterations);
+  const auto avg = [](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+  state.counters["cpu_ms"] = avg(cpuTotal);
+  state.counters["build_ms"] = avg(buildTotal);
+  state.counters["clock_wait_ms"] = avg(waitTotal);
+  state.counters["frame_ms"] = avg(frameTotal);
+  state.counters["frame_cpu_ms"] = avg(frameCpuTotal);
+  state.counters["xserver_cpu_ms"] = avg(serverTotal);
+  state.counters["xserver_backlog_ms"] = avg(backlogTotal);
   state.counters["rail_built"] = static_cast<double>(cards);
 }
 BENCHMARK(BM_HomeReadyToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -41,13 +41,14 @@ const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; 
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
-// A kicker row: the label in upper case taking what is left, a gap of 10, and the trailing view
-// at most `fraction` of the width.
+// A kicker row: the label in upper case taking what is left (wrapping there, so a large text
+// scale never cuts it), a gap of 10, and the trailing view at most `fraction` of the width.
 class HomeKicker : public Gtk::Box {
  public:
   HomeKicker(const std::string& label, Gtk::Widget* trailing, double fraction)
       : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _trailing(trailing), _fraction(fraction) {
-    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, 1, {}, 1.53);
+    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, std::nullopt, {}, 1.53);
+    _label->set_name("homeKickerLabel");
     _label->set_valign(Gtk::ALIGN_CENTER);
     pack_start(*_label, Gtk::PACK_EXPAND_WIDGET);
     if (_trailing != nullptr) {
@@ -58,35 +59,114 @@ class HomeKicker : public Gtk::Box {
   }
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    const Widths w = _widths(width);
+    int min = 0, nat = 0;
+    _label->get_preferred_height_for_width(w.label, min, nat);
+    int h = nat;
+    if (w.trailing > 0) {
+      _trailing->get_preferred_height_for_width(w.trailing, min, nat);
+      h = std::max(h, nat);
+    }
+    minimum = natural = h;
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    int min = 0, nat = 0;
+    get_preferred_width_vfunc(min, nat);
+    get_preferred_height_for_width_vfunc(nat, minimum, natural);
+  }
   void on_size_allocate(Gtk::Allocation& a) override {
     // The box lays out its own node first; the children are then placed again by the rule.
     Gtk::Box::on_size_allocate(a);
-    const int w = a.get_width();
-    int trailingW = 0;
-    if (_trailing != nullptr && _trailing->get_visible()) {
-      int min = 0, nat = 0;
-      _trailing->get_preferred_width(min, nat);
-      trailingW = std::max(0, std::min(nat, static_cast<int>(_fraction * w)));
-    }
-    const int labelW = std::max(1, w - trailingW - (trailingW > 0 ? 10 : 0));
-    Gtk::Allocation la(a.get_x(), a.get_y(), labelW, a.get_height());
+    const Widths w = _widths(a.get_width());
     int lmin = 0, lnat = 0;
-    _label->get_preferred_height_for_width(labelW, lmin, lnat);
-    la.set_y(a.get_y() + (a.get_height() - lnat) / 2);
-    la.set_height(lnat);
+    _label->get_preferred_height_for_width(w.label, lmin, lnat);
+    Gtk::Allocation la(a.get_x(), a.get_y() + (a.get_height() - lnat) / 2, w.label, lnat);
     _label->size_allocate(la);
-    if (trailingW > 0) {
+    if (w.trailing > 0) {
       int tmin = 0, tnat = 0;
-      _trailing->get_preferred_height_for_width(trailingW, tmin, tnat);
-      Gtk::Allocation ta(a.get_x() + w - trailingW, a.get_y() + (a.get_height() - tnat) / 2, trailingW, tnat);
+      _trailing->get_preferred_height_for_width(w.trailing, tmin, tnat);
+      Gtk::Allocation ta(a.get_x() + a.get_width() - w.trailing, a.get_y() + (a.get_height() - tnat) / 2, w.trailing,
+                         tnat);
       _trailing->size_allocate(ta);
     }
   }
 
  private:
+  struct Widths {
+    int label = 1, trailing = 0;
+  };
+  Widths _widths(int width) const {
+    Widths w;
+    if (_trailing != nullptr && _trailing->get_visible()) {
+      int min = 0, nat = 0;
+      _trailing->get_preferred_width(min, nat);
+      w.trailing = std::max(0, std::min(nat, static_cast<int>(_fraction * width)));
+    }
+    w.label = std::max(1, width - w.trailing - (w.trailing > 0 ? 10 : 0));
+    return w;
+  }
+
   detail::CardText* _label = nullptr;
   Gtk::Widget* _trailing;
   double _fraction;
+};
+
+// The devotion's drop cap: one letter at its size (scaled by the text scale once), in a line box
+// 1.05 times that size which the font's ascent and descent fill in proportion, so its top stands
+// level with the excerpt's first line beside it.
+class DropCap : public Gtk::DrawingArea {
+ public:
+  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) { set_name("dropCapLetter"); }
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    int w = 0, h = 0;
+    _layoutNow()->get_pixel_size(w, h);
+    minimum = natural = std::max(1, w);
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = std::max(1, static_cast<int>(std::ceil(_box().height)));
+  }
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
+    cvSetSource(cr, tokensOf(cvThemeOf(*this)).accent);
+    cr->move_to(0, _box().baseline - static_cast<double>(layout->get_baseline()) / PANGO_SCALE);
+    layout->show_in_cairo_context(cr);
+    return true;
+  }
+  void on_style_updated() override {
+    Gtk::DrawingArea::on_style_updated();
+    _layout.reset();
+    queue_resize();
+  }
+
+ private:
+  Glib::RefPtr<Pango::Layout> _layoutNow() const {
+    if (!_layout) {
+      _layout = const_cast<DropCap*>(this)->create_pango_layout(_letter);
+      Pango::FontDescription desc = get_style_context()->get_font();
+      desc.set_family(joinFamilies(kSerif));
+      desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
+      desc.set_weight(static_cast<Pango::Weight>(600));
+      desc.set_style(Pango::STYLE_NORMAL);
+      _layout->set_font_description(desc);
+    }
+    return _layout;
+  }
+  HomeDropCapBox _box() const {
+    const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
+    Pango::Rectangle ink, logical;
+    layout->get_extents(ink, logical);
+    const double ascent = static_cast<double>(layout->get_baseline()) / PANGO_SCALE;
+    const double descent = static_cast<double>(logical.get_height()) / PANGO_SCALE - ascent;
+    return homeDropCapBox(_size * cvVerseTextScale(cvTextScaleOf(*this)), 1.05, ascent, descent);
+  }
+
+  std::string _letter;
+  double _size;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
 };
 
 // The card look of the dashboard: plain (a border in the token border colour) or an invitation
@@ -500,14 +580,7 @@ void HomeScreen::_buildDevotion() {
     if (!d->excerpt->cap.empty()) {
       auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
       row->set_name("dropCap");
-      detail::CardText::Style capStyle;
-      capStyle.families = kSerif;
-      capStyle.size = excerptSize * 1.5 * 1.5;
-      capStyle.weight = 600;
-      capStyle.lineHeight = 1.05;
-      capStyle.maxLines = 1;
-      capStyle.color = kAccent;
-      auto* cap = Gtk::make_managed<detail::CardText>(text::toU8(d->excerpt->cap), std::move(capStyle));
+      auto* cap = Gtk::make_managed<DropCap>(text::toU8(d->excerpt->cap), excerptSize * 1.5 * 1.5);
       cap->set_valign(Gtk::ALIGN_START);
       row->pack_start(*cap, Gtk::PACK_SHRINK);
       detail::CardText& rest = detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4);

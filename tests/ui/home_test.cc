@@ -567,18 +567,50 @@ TEST(HomeScreen, TheVerseReferenceShowsWholeWhereItFits) {
   }
 }
 
+// At 180 % text every kicker of the dashboard shows whole: the label wraps in the width its
+// trailing view leaves (on the bundle the devotion's, "DAILY DEVOTION · 1 MIN" beside the
+// devotional's title, was cut).
+TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
+  HomeApp h({.content = std::string(CV_BUNDLE_DIR) + "/data"});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().setTextScale(1.8);
+  EXPECT_TRUE(runUntil([&] { return h.shows("devotionCard") && h.shows("programmeCard"); }));
+  h.settle();
+  std::vector<Gtk::Box*> boxes;
+  test::collectAll(*h.screen(), boxes);
+  int kickers = 0;
+  bool devotion = false;
+  for (Gtk::Box* box : boxes) {
+    if (box->get_name() != "homeKicker" || !box->get_mapped()) continue;
+    const std::vector<Gtk::Widget*> children = box->get_children();
+    auto* label = children.empty() ? nullptr : dynamic_cast<detail::CardText*>(children.front());
+    ASSERT_NE(label, nullptr);
+    ++kickers;
+    devotion = devotion || label->text().rfind("DAILY DEVOTION", 0) == 0;
+    EXPECT_FALSE(label->ellipsized()) << label->text();
+    int w = 0, lh = 0;
+    label->layout()->get_pixel_size(w, lh);
+    EXPECT_GE(label->get_allocated_height(), lh) << label->text();
+    EXPECT_LE(label->get_allocated_width() + 10, box->get_allocated_width()) << label->text();
+  }
+  EXPECT_GE(kickers, 4) << "the week, the devotion, the programme and the library";
+  EXPECT_TRUE(devotion);
+}
+
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
   for (bool dark : {false, true}) {
-    for (int width : {560, 1200}) {
+    for (const auto& [width, scale] : {std::pair{560, 1.0}, std::pair{950, 1.0}, std::pair{1200, 1.0},
+                                       std::pair{560, 1.8}, std::pair{1200, 1.8}}) {
       for (CivilDate day : {CivilDate{2026, 10, 5}, CivilDate{2026, 3, 10}}) {
         HomeApp h({.width = width, .day = day, .content = std::string(CV_BUNDLE_DIR) + "/data"});
         ASSERT_NE(h.screen(), nullptr);
         if (dark) h.state().setThemeMode(ThemeMode::dark);
+        if (scale != 1.0) h.state().setTextScale(scale);
         h.settle();
         pumpFor(300);
         char name[96];
-        std::snprintf(name, sizeof name, "home-%s-%d-%04d%02d%02d", dark ? "dark" : "light", width, day.year,
-                      day.month, day.day);
+        std::snprintf(name, sizeof name, "home-%s-%d%s-%04d%02d%02d", dark ? "dark" : "light", width,
+                      scale != 1.0 ? "-large" : "", day.year, day.month, day.day);
         test::saveScreenshot(h.window, name);
       }
     }
