@@ -1,10 +1,13 @@
 // Rules of the converter's markup readers: OSIS verses to text and overlays, and TEI
-// dictionary entries to the six lexicon fields.
+// dictionary entries to the six lexicon fields; and the credits it writes with the figures it
+// measured, from module configurations and package copyright files.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "bible_credits.h"
+#include "credit_file.h"
 #include "lexicon_entry.h"
 #include "osis_renderer.h"
 #include "platform/text.h"
@@ -123,6 +126,142 @@ TEST(LexiconEntry, SplitsGreekAndHebrewEntriesIntoTheSixFields) {
   EXPECT_EQ(hebrew->k, "Jehovah, the Lord");
 
   EXPECT_FALSE(LexiconEntry::fromTei("<entryFree n=\"02717\">   <def>Not Used </def> </entryFree>"));
+}
+
+TEST(OsisRenderer, CountsTheTagsAndQuotesWhoseTextIsLeftOut) {
+  OsisRenderer r;
+  const RenderedVerse v = r.render(
+      "<title><w lemma=\"strong:H4210\">Psalm</w></title><w lemma=\"strong:H3068\">LORD</w> "
+      "<w>is</w> "
+      "<note><q who=\"Jesus\">x</q></note><q who=\"Jesus\"></q><w "
+      "lemma=\"strong:H7462\">shepherd</w>; "
+      "<q who=\"Jesus\" sID=\"a\"/><q eID=\"a\"/>amen.");
+  EXPECT_EQ(v.droppedTags, 1);  // the title's word
+  EXPECT_EQ(v.droppedRed, 3);   // inside the note, the empty quote, the empty milestone pair
+  const WordCoverage w = strongsCoverage(v);
+  EXPECT_EQ(w.words, 4);  // "LORD", "is", "shepherd;", "amen."
+  EXPECT_EQ(w.tagged, 2);
+  // A stretch carried over from the verse before is not a dropped mark when it ends at once.
+  OsisRenderer carry;
+  carry.render("<q who=\"Jesus\" sID=\"b\"/>Come.");
+  EXPECT_EQ(carry.render("<q eID=\"b\"/>And they came.").droppedRed, 0);
+}
+
+TEST(CreditFile, FormatsHeaderAndParagraphsAndRefusesWhatWouldReadOtherwise) {
+  EXPECT_EQ(formatCredit({"Title",
+                          {"assets/data/a.json", "assets/tiles/"},
+                          "https://x.example/l",
+                          {"One.", "Two."}}),
+            "title: Title\ncovers: assets/data/a.json assets/tiles/\nlink: "
+            "https://x.example/l\n\nOne.\n\nTwo.\n");
+  EXPECT_EQ(formatCredit({"T", {}, "", {"P."}}), "title: T\n\nP.\n");
+  const CreditFile bad[] = {
+      {"", {}, "", {"P."}}, {"T", {}, "", {"a\nb"}},         {"T", {}, "", {" "}},
+      {"T\n", {}, "", {}},  {"T", {"a b.json"}, "", {"P."}}, {"T", {}, "x\ny", {}}};
+  for (const CreditFile& c : bad) EXPECT_THROW(formatCredit(c), std::invalid_argument) << c.title;
+}
+
+TEST(CreditFile, ReadsModuleConfigurationsAndPackageCopyrightFiles) {
+  const auto conf = readModuleConf(
+      "[engKJV2006eb]\nDescription=King James Version\nVersion=14.3\nVersion=9\n# note\n"
+      "About=one \\\n  two\\\nthree\nDistributionLicense=Public Domain\r\n");
+  EXPECT_EQ(conf.at(""), "engKJV2006eb");
+  EXPECT_EQ(conf.at("Version"), "14.3");  // the first of a repeated key
+  EXPECT_EQ(conf.at("About"), "one two three");
+  EXPECT_EQ(conf.at("DistributionLicense"), "Public Domain");
+
+  const std::string copyright =
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+      "Upstream-Name: Strong's Hebrew Dictionary\n\n"
+      "Files: debian/*\nCopyright: Packagers\nLicense: GPL-2+\n\n"
+      "Files: *\nCopyright: James Strong,\n           Jens Grebner\nLicense: public-domain\n Copy "
+      "freely.\n\n"
+      "Files: 16.04/sunset_by_A.jpg 16.04/life_by_A.jpg\nCopyright: A, 2018\nLicense: CC-BY-4.0\n";
+  const PackageCopyright whole = readPackageCopyright(copyright);
+  EXPECT_EQ(whole.upstreamName, "Strong's Hebrew Dictionary");
+  EXPECT_EQ(whole.copyright, "James Strong,; Jens Grebner");
+  EXPECT_EQ(whole.license, "public-domain");
+  const PackageCopyright photo = readPackageCopyright(copyright, "life_by_A.jpg");
+  EXPECT_EQ(photo.copyright, "A, 2018");
+  EXPECT_EQ(photo.license, "CC-BY-4.0");
+  EXPECT_TRUE(readPackageCopyright(copyright, "ife_by_A.jpg").license.empty());
+  EXPECT_TRUE(readPackageCopyright("Files: debian/*\nLicense: GPL-2+\n").license.empty());
+
+  EXPECT_EQ(grouped(348118), "348,118");
+  EXPECT_EQ(grouped(999), "999");
+  EXPECT_EQ(grouped(1000000), "1,000,000");
+  EXPECT_EQ(percentOf(958, 63682), "1.50%");
+  EXPECT_EQ(percentOf(1, 0), "0.00%");
+}
+
+// Two small "modules": the figures the credits state are the ones measured on them.
+TEST(BibleCredits, CarryTheFiguresMeasuredOnTheConvertedText) {
+  OsisRenderer r;
+  RenderedBooks kjv;
+  kjv[1][1] = {r.render("<w lemma=\"strong:H7225\">In the beginning</w> God <transChange "
+                        "type=\"added\">was</transChange>"),
+               r.render("<title><w lemma=\"strong:H1\">Head</w></title>And")};
+  kjv[43][3] = {r.render("<q who=\"Jesus\">Verily</q>"),
+                r.render("<q who=\"Jesus\">I say</q> <q who=\"Jesus\"></q>")};
+  RenderedBooks web;
+  web[1][1] = {r.render("In the beginning")};
+
+  BibleCreditInput in;
+  in.kjv = moduleFacts(
+      "[engKJV2006eb]\nVersion=14.3\nDistributionLicense=Public Domain\n", "sword-text-kjv",
+      "Files: *\nCopyright: Crosswire Bible Society and eBible.org\nLicense: public-domain\n");
+  in.web = moduleFacts("[engWEB2015eb]\nVersion=426.0\n", "sword-text-web", "");
+  in.hebrew = moduleFacts("[StrongsHebrew]\nDescription=Hebrew Dictionary\n",
+                          "sword-dict-strongs-hebrew", "");
+  in.greek = moduleFacts("[StrongsGreek]\n", "sword-dict-strongs-greek", "");
+  in.kjvText = measureText(kjv);
+  in.webText = measureText(web);
+  EXPECT_EQ(in.kjvText.johnThreeRedThrough, 2);
+  in.hebrewEntries = {8674, 0, 1, 8674};
+  in.greekEntries = {5523, 1, 1, 5624};
+  in.dailyVerses = 366;
+
+  std::map<std::string, std::string> text;
+  std::vector<std::string> stems;
+  for (const auto& [stem, credit] : bibleCredits(in)) {
+    stems.push_back(stem);
+    text[stem] = formatCredit(credit);
+  }
+  EXPECT_EQ(stems,
+            (std::vector<std::string>{"kjv", "web", "redletter", "strongs", "dictionaries"}));
+  const std::pair<const char*, const char*> expected[] = {
+      {"kjv",
+       "the module engKJV2006eb version 14.3 from Debian's sword-text-kjv, whose configuration "
+       "states the "
+       "licence \u201CPublic Domain\u201D; the package's copyright file names Crosswire Bible "
+       "Society and "
+       "eBible.org (public-domain)"},
+      {"kjv", "2 books, 2 chapters and 4 verses."},
+      {"kjv", "(1 stretch in 1 verse)"},
+      {"kjv", "the 366 verses of the day"},
+      {"web", "the module engWEB2015eb version 426.0 from Debian's sword-text-web."},
+      {"web", "1 book of the Old and New Testaments, 1 chapter and 1 verse."},
+      {"redletter", "2 marked stretches in 2 verses of the KJV and 0 in 0 verses of the WEB"},
+      {"redletter", "which marks John 3 in the KJV through verse 2."},
+      {"redletter", "1 marked quotation held no text the app shows and was dropped."},
+      {"strongs",
+       "3 of the 9 words of the app's KJV text (33.33%) carry a Strong's number, and the other 6 "
+       "have none"},
+      {"strongs", "1 tagged word stood in text the app does not show"},
+      {"dictionaries",
+       "Hebrew: the 8,674 entries H1\u2013H8674 of \u201CHebrew Dictionary\u201D, the module "
+       "StrongsHebrew"},
+      {"dictionaries", "Greek: the 5,523 entries G1\u2013G5624 of the module StrongsGreek"},
+      {"dictionaries", "1 number that the module marks unused or leaves empty is not included."},
+  };
+  for (const auto& [stem, phrase] : expected)
+    EXPECT_NE(text[stem].find(phrase), std::string::npos) << stem << " lacks: " << phrase << "\n"
+                                                          << text[stem];
+  EXPECT_EQ(text["dictionaries"].find(
+                "Hebrew: the 8,674 entries H1\u2013H8674 of \u201CHebrew Dictionary\u201D, the "
+                "module StrongsHebrew from Debian's sword-dict-strongs-hebrew.\n"),
+            text["dictionaries"].find("Hebrew:"))
+      << "no licence or copyright named where none is stated";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // convert_bible: writes the Bible assets (texts, overlays, Strong's index and lexicon, book
 // list, daily verses) from the installed SWORD modules.
-// Usage: convert_bible --sword <library dir> --out <asset data dir>
+// Usage: convert_bible --sword <library dir> --out <asset data dir> [--credits <credit dir>]
+//        [--doc <folder of the packages' copyright files, /usr/share/doc>]
 #include <swmgr.h>
 #include <swmodule.h>
 
@@ -12,13 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bible_credits.h"
 #include "book_table.h"
+#include "credit_file.h"
 #include "daily_verse_list.h"
 #include "lexicon_entry.h"
 #include "module_text.h"
@@ -36,8 +40,7 @@ constexpr const char* kWebModule = "engWEB2015eb";
 constexpr const char* kGreekModule = "StrongsGreek";
 constexpr const char* kHebrewModule = "StrongsHebrew";
 
-// book -> chapter -> rendered verses (verse n at n - 1)
-using Rendered = std::map<int, std::map<int, std::vector<RenderedVerse>>>;
+using Rendered = RenderedBooks;
 
 Rendered renderModule(const ModuleText::Books& raw) {
   Rendered out;
@@ -167,16 +170,20 @@ json::array dailyVersesJson(const Rendered& kjv) {
   return a;
 }
 
-void addLexicon(sword::SWMgr& library, const char* moduleName, char letter, json::object& out) {
+LexiconFigures addLexicon(sword::SWMgr& library, const char* moduleName, char letter,
+                          json::object& out) {
   sword::SWModule* module = library.getModule(moduleName);
   if (!module) throw std::runtime_error(std::string("module ") + moduleName + " is not installed");
   std::map<int, LexiconEntry> entries;
+  LexiconFigures figures;
   for (module->setPosition(sword::TOP); !module->popError(); module->increment()) {
     const std::string_view keyText = module->getKeyText();
     int number = 0;
     const auto r = std::from_chars(keyText.data(), keyText.data() + keyText.size(), number);
     if (r.ec != std::errc() || r.ptr != keyText.data() + keyText.size() || number < 1) continue;
     if (auto e = LexiconEntry::fromTei(module->getRawEntry())) entries.emplace(number, std::move(*e));
+    else
+      ++figures.skipped;
   }
   if (entries.empty()) throw std::runtime_error(std::string("module ") + moduleName + " has no entries");
   for (auto& [number, e] : entries) {
@@ -189,6 +196,22 @@ void addLexicon(sword::SWMgr& library, const char* moduleName, char letter, json
     o.emplace("k", e.k);
     out.emplace(std::string(1, letter) + std::to_string(number), std::move(o));
   }
+  figures.entries = static_cast<long long>(entries.size());
+  figures.first = entries.begin()->first;
+  figures.last = entries.rbegin()->first;
+  return figures;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ModuleFacts facts(const fs::path& sword, const char* conf, const char* package,
+                  const fs::path& doc) {
+  return moduleFacts(readText(sword / "mods.d" / conf), package,
+                     readText(doc / package / "copyright"));
 }
 
 // Writes through a temporary file, so a reader never sees half a file.
@@ -205,14 +228,18 @@ void writeJson(const fs::path& dir, const std::string& name, const json::value& 
 
 int run(int argc, char** argv) {
   std::string swordDir = "/usr/share/sword";
-  fs::path outDir;
+  fs::path outDir, creditDir, docDir = "/usr/share/doc";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view opt = argv[i];
     if (opt == "--sword") swordDir = argv[i + 1];
     else if (opt == "--out") outDir = argv[i + 1];
+    else if (opt == "--credits")
+      creditDir = argv[i + 1];
+    else if (opt == "--doc")
+      docDir = argv[i + 1];
   }
   if (outDir.empty()) {
-    std::cerr << "usage: convert_bible [--sword DIR] --out DIR\n";
+    std::cerr << "usage: convert_bible [--sword DIR] --out DIR [--credits DIR] [--doc DIR]\n";
     return 2;
   }
   const auto t0 = std::chrono::steady_clock::now();
@@ -251,13 +278,28 @@ int run(int argc, char** argv) {
 
   lap("write texts");
   json::object lexicon;
-  addLexicon(library, kHebrewModule, 'H', lexicon);
-  addLexicon(library, kGreekModule, 'G', lexicon);
+  const LexiconFigures hebrew = addLexicon(library, kHebrewModule, 'H', lexicon);
+  const LexiconFigures greek = addLexicon(library, kGreekModule, 'G', lexicon);
   writeJson(outDir, "strongs_lexicon.json", lexicon);
   lap("lexicon");
 
   writeJson(outDir, "bible_books.json", booksJson(kjv));
   writeJson(outDir, "daily_verses.json", dailyVersesJson(kjv));
+
+  if (!creditDir.empty()) {
+    BibleCreditInput in;
+    in.kjv = facts(swordDir, "engKJV2006eb.conf", "sword-text-kjv", docDir);
+    in.web = facts(swordDir, "engWEB2015eb.conf", "sword-text-web", docDir);
+    in.hebrew = facts(swordDir, "strongshebrew.conf", "sword-dict-strongs-hebrew", docDir);
+    in.greek = facts(swordDir, "strongsgreek.conf", "sword-dict-strongs-greek", docDir);
+    in.kjvText = measureText(kjv);
+    in.webText = measureText(web);
+    in.hebrewEntries = hebrew;
+    in.greekEntries = greek;
+    in.dailyVerses = static_cast<long long>(DailyVerseList::references().size());
+    for (const auto& [stem, credit] : bibleCredits(in)) writeCredit(creditDir, stem, credit);
+    lap("credits");
+  }
 
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - t0).count();

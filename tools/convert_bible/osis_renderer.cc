@@ -157,12 +157,14 @@ class Builder {
   bool insideSkip() const { return _skipDepth > 0; }
 
   // Starts or ends a words-of-Jesus stretch that milestone quotes mark.
-  void beginRed() {
+  // `marked`: begun by a quote in this verse, not carried over from the one before.
+  void beginRed(bool marked) {
     _redStart = -1;
     _redOpen = true;
+    _redMarked = marked;
   }
   void endRed() {
-    if (_redOpen) record(_v.redLetter, _redStart);
+    if (_redOpen && !record(_v.redLetter, _redStart) && _redMarked) ++_v.droppedRed;
     _redOpen = false;
   }
   bool redOpen() const { return _redOpen; }
@@ -193,9 +195,11 @@ class Builder {
     _v.text += c;
   }
 
-  void record(std::vector<Range>& into, int start) {
+  bool record(std::vector<Range>& into, int start) {
     const int end = static_cast<int>(_v.text.size());
-    if (start >= 0 && end > start) into.emplace_back(start, end);
+    if (start < 0 || end <= start) return false;
+    into.emplace_back(start, end);
+    return true;
   }
 
   void finishTop() {
@@ -211,13 +215,15 @@ class Builder {
         const int end = static_cast<int>(_v.text.size());
         if (o.start >= 0 && end > o.start)
           for (std::string& code : o.codes) _v.strongs.push_back({o.start, end, std::move(code)});
+        else if (!o.codes.empty())
+          ++_v.droppedTags;
         break;
       }
       case Kind::Added:
         record(_v.italics, o.start);
         break;
       case Kind::Red:
-        record(_v.redLetter, o.start);
+        if (!record(_v.redLetter, o.start)) ++_v.droppedRed;
         _softBreak = true;  // a quotation's end separates words ("life.”</q>Then")
         break;
       case Kind::Inline:
@@ -232,6 +238,7 @@ class Builder {
   bool _softBreak = false;
   bool _afterSkip = false;  // a dropped element (note, title) stands before the next character
   bool _redOpen = false;
+  bool _redMarked = false;
   int _redStart = -1;
 };
 
@@ -251,7 +258,7 @@ std::string OsisRenderer::strongsCode(std::string_view token) {
 RenderedVerse OsisRenderer::render(std::string_view osis) {
   RenderedVerse verse;
   Builder b(verse);
-  if (_carryRed) b.beginRed();
+  if (_carryRed) b.beginRed(false);
 
   std::size_t i = 0;
   while (i < osis.size()) {
@@ -281,7 +288,7 @@ RenderedVerse OsisRenderer::render(std::string_view osis) {
       if (tag.name == "q") {
         if (auto sid = tag.attr("sID"); sid && tag.attr("who") == std::optional<std::string_view>("Jesus")) {
           _jesusQuoteIds.emplace(*sid);
-          if (!b.redOpen()) b.beginRed();
+          if (!b.redOpen()) b.beginRed(true);
         } else if (auto eid = tag.attr("eID"); eid && _jesusQuoteIds.erase(std::string(*eid)) > 0) {
           if (_jesusQuoteIds.empty()) b.endRed();
         }
@@ -320,6 +327,31 @@ RenderedVerse OsisRenderer::render(std::string_view osis) {
   _carryRed = b.redOpen();
   b.finish();
   return verse;
+}
+
+WordCoverage strongsCoverage(const RenderedVerse& verse) {
+  WordCoverage out;
+  const std::u16string& t = verse.text;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && t[i] == u' ') ++i;
+    const std::size_t start = i;
+    bool wordy = false;
+    for (; i < t.size() && t[i] != u' '; ++i) {
+      const char16_t c = t[i];
+      wordy = wordy || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+              (c >= u'a' && c <= u'z') || (c >= 0xC0 && !(c >= 0x2000 && c <= 0x206F));
+    }
+    if (!wordy) continue;
+    ++out.words;
+    for (const TaggedWord& w : verse.strongs) {
+      if (w.start < static_cast<int>(i) && w.end > static_cast<int>(start)) {
+        ++out.tagged;
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace cv::tools

@@ -23,7 +23,17 @@ struct RenderedVerse {
   std::vector<Range> redLetter;      // words of Jesus
   std::vector<Range> italics;        // words the translators supplied
   std::vector<TaggedWord> strongs;   // in the order the words stand
+  int droppedTags = 0;  // words with Strong's numbers whose text is left out (in a title, a note)
+  int droppedRed = 0;   // words-of-Jesus quotes marked in this verse that hold no shown text
 };
+
+// The words of a verse (runs between spaces holding a letter or digit) and how many of them
+// carry a Strong's number.
+struct WordCoverage {
+  long long words = 0;
+  long long tagged = 0;
+};
+WordCoverage strongsCoverage(const RenderedVerse& verse);
 
 // Renders verses one after another; keeps the words-of-Jesus state that milestone quotes
 // carry from one verse into the next, so one renderer is used per module, in verse order.
