@@ -27,12 +27,12 @@ std::string plainVerse(std::string_view text) {
 
 }  // namespace
 
-json::object Asv::build(std::string_view source, std::string& report) {
+json::object Asv::build(std::string_view source, std::string& report, AsvFigures* figures) {
   const json::value doc = json::parse(source);
   const json::array books = asList(doc.at("osis").at("osisText").at("div"));
   if (books.size() != 66) throw std::runtime_error("the ASV has " + std::to_string(books.size()) + " books, not 66");
   json::object top;
-  std::size_t verses = 0, supplied = 0;
+  std::size_t chapterCount = 0, verses = 0, supplied = 0;
   for (std::size_t b = 0; b < books.size(); ++b) {
     json::object bookObj;
     const json::array chapters = asList(books[b].at("chapter"));
@@ -52,10 +52,12 @@ json::object Asv::build(std::string_view source, std::string& report) {
         ++verses;
       }
       bookObj.emplace(std::to_string(c + 1), std::move(list));
+      ++chapterCount;
     }
     top.emplace(std::to_string(b + 1), std::move(bookObj));
   }
   report = std::to_string(verses) + " verses, " + std::to_string(supplied) + " with supplied words";
+  if (figures) *figures = {books.size(), chapterCount, verses, supplied};
   return top;
 }
 

@@ -57,7 +57,8 @@ const std::string* verseText(const VerseTexts& kjv, const Ref& r) {
 
 }  // namespace
 
-json::object CrossRefs::build(std::string_view lines, const VerseTexts& kjv, std::string& report) {
+json::object CrossRefs::build(std::string_view lines, const VerseTexts& kjv, std::string& report,
+                              CrossRefFigures* figures) {
   // book -> chapter -> verse -> packed targets, in the source's order
   std::map<int, std::map<int, std::map<int, std::vector<std::int64_t>>>> table;
   std::size_t targets = 0, self = 0;
@@ -105,6 +106,7 @@ json::object CrossRefs::build(std::string_view lines, const VerseTexts& kjv, std
   }
   report = std::to_string(verses) + " verses, " + std::to_string(targets) + " targets, " +
            std::to_string(self) + " self-references dropped";
+  if (figures) *figures = {verses, targets, self};
   return top;
 }
 

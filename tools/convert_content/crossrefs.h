@@ -11,11 +11,18 @@
 
 namespace cv::tools {
 
+struct CrossRefFigures {
+  std::size_t verses = 0;   // verses with references, one anchor each
+  std::size_t targets = 0;  // references kept
+  std::size_t self = 0;     // references of a verse to itself, dropped
+};
+
 class CrossRefs {
  public:
   // `lines` as written by extract_crossrefs.mjs. Throws on a line it cannot read, or on a
   // verse or target the KJV does not have.
-  static boost::json::object build(std::string_view lines, const VerseTexts& kjv, std::string& report);
+  static boost::json::object build(std::string_view lines, const VerseTexts& kjv, std::string& report,
+                                   CrossRefFigures* figures = nullptr);
 };
 
 }  // namespace cv::tools

@@ -1,6 +1,7 @@
 // convert_content: writes the study, library, hymnal and sample assets from their installed
 // sources, one source per call so the build can cache each on its own.
-// Usage: convert_content <source> --out <asset data dir> [source options]
+// Usage: convert_content <source> --out <asset data dir> [--credits <credit dir>] [source options]
+// With --credits, each source also writes its credit, with the figures it measured.
 #include <swmgr.h>
 
 #include <boost/json.hpp>
@@ -20,12 +21,14 @@
 
 #include "asv.h"
 #include "commentary.h"
+#include "content_credits.h"
 #include "content_io.h"
 #include "crossrefs.h"
+#include "data/vad_adoru27.h"
 #include "hymnal.h"
 #include "library.h"
+#include "sample_text.h"
 #include "samples.h"
-#include "data/vad_adoru27.h"
 
 namespace fs = std::filesystem;
 namespace bjson = boost::json;
@@ -39,6 +42,55 @@ const std::string& option(const Options& o, std::string_view name) {
   const auto it = o.find(name);
   if (it == o.end()) throw std::runtime_error("missing option --" + std::string(name));
   return it->second;
+}
+
+// Writes the step's credit when the build asks for credits (--credits DIR).
+void credit(const Options& o, const std::string& stem, const CreditFile& c) {
+  if (const auto it = o.find("credits"); it != o.end()) writeCredit(it->second, stem, c);
+}
+bool wantsCredits(const Options& o) { return o.contains("credits"); }
+
+fs::path docDir(const Options& o) {
+  const auto it = o.find("doc");
+  return it == o.end() ? fs::path("/usr/share/doc") : fs::path(it->second);
+}
+
+// The package.json and licence file of the npm package unpacked at `dir`.
+NpmFacts npmPackage(const fs::path& dir) {
+  std::string licence;
+  for (const char* name : {"LICENSE", "LICENSE.md", "LICENSE.txt"})
+    if (fs::exists(dir / name)) {
+      licence = readWholeFile(dir / name);
+      break;
+    }
+  return npmFacts(readWholeFile(dir / "package.json"), licence);
+}
+
+ModuleFacts swordModule(const Options& o, const char* conf, const char* package) {
+  return moduleFacts(readWholeFile(fs::path(option(o, "sword")) / "mods.d" / conf), package,
+                     readWholeFile(docDir(o) / package / "copyright"));
+}
+
+// Comments per source ("mhcc", "scofield") and the books each comments on.
+std::map<std::string, CommentaryFigures> commentaryFigures(const bjson::object& comments) {
+  std::map<std::string, CommentaryFigures> out;
+  for (const auto& book : comments) {
+    std::map<std::string, bool> seen;
+    for (const auto& chapter : book.value().as_object())
+      for (const bjson::value& c : chapter.value().as_array()) {
+        const std::string src(c.as_object().at("src").as_string());
+        ++out[src].entries;
+        seen[src] = true;
+      }
+    for (const auto& [src, _] : seen) ++out[src].books;
+  }
+  return out;
+}
+
+BookFigures bookFigures(const Book& b) {
+  std::size_t paragraphs = 0;
+  for (const BookChapter& c : b.chapters) paragraphs += c.paragraphs.size();
+  return {b.title, b.author, b.year, b.chapters.size(), paragraphs};
 }
 
 // A private SWORD library over the installed modules: the listed configs copied, with one
@@ -76,20 +128,33 @@ std::string commentary(const Options& o) {
   Commentary::build(library, comments, sources, report);
   writeJsonFile(out, "pelk_commentary.json", comments);
   writeJsonFile(out, "pelk_commentary_sources.json", sources);
+  if (wantsCredits(o)) {
+    auto figures = commentaryFigures(comments);
+    credit(o, "commentary",
+           commentaryCredit(swordModule(o, "mhcc.conf", "sword-comm-mhcc"), figures["mhcc"],
+                            swordModule(o, "scofield.conf", "sword-comm-scofield"),
+                            figures["scofield"]));
+  }
   return report;
 }
 
 std::string crossrefs(const Options& o) {
   std::string report;
+  CrossRefFigures figures;
   const bjson::object refs = CrossRefs::build(readWholeFile(option(o, "refs")),
-                                             readBibleAsset(option(o, "kjv")), report);
+                                              readBibleAsset(option(o, "kjv")), report, &figures);
   writeJsonFile(option(o, "out"), "crossrefs_tsk.json", refs);
+  if (wantsCredits(o))
+    credit(o, "crossrefs", crossrefsCredit(npmPackage(option(o, "package")), figures));
   return report;
 }
 
 std::string asv(const Options& o) {
   std::string report;
-  writeJsonFile(option(o, "out"), "bible_asv.json", Asv::build(readWholeFile(option(o, "source")), report));
+  AsvFigures figures;
+  writeJsonFile(option(o, "out"), "bible_asv.json",
+                Asv::build(readWholeFile(option(o, "source")), report, &figures));
+  if (wantsCredits(o)) credit(o, "asv", asvCredit(npmPackage(option(o, "package")), figures));
   return report;
 }
 
@@ -97,9 +162,12 @@ std::string hymnal(const Options& o) {
   std::string report;
   bjson::array hymns;
   bjson::object cis;
-  Hymnal::build(readWholeFile(option(o, "songbook")), hymns, cis, report);
+  const std::string songbook = readWholeFile(option(o, "songbook"));
+  Hymnal::build(songbook, hymns, cis, report);
   writeJsonFile(option(o, "out"), "hymnal_new.json", hymns);
   writeJsonFile(option(o, "out"), "cis_hymnal.json", cis);
+  credit(o, "hymns",
+         hymnsCredit(songbookFacts(songbook), hymns.size(), Hymnal::parse(songbook).size()));
   return report;
 }
 
@@ -146,6 +214,13 @@ std::string library(const Options& o) {
   report += treasury.code + " " + std::to_string(treasury.chapters.size()) + " ch";
   writeJsonFile(out, "pelk_index.json", index);
   writeJsonFile(out, "guides_index.json", guides);
+  if (wantsCredits(o)) {
+    const std::vector<BookFigures> classics = {bookFigures(books[1]), bookFigures(books[2])};
+    credit(o, "library",
+           libraryCredit(npmPackage(texts.parent_path()), classics,
+                         swordModule(o, "tdavid.conf", "sword-comm-tdavid"), bookFigures(treasury),
+                         bookFigures(books[0])));
+  }
   return report;
 }
 
@@ -169,7 +244,47 @@ std::chrono::year_month_day todayOption(const Options& o) {
 }
 
 std::string samples(const Options& o) {
-  return Samples::write(option(o, "out"), readBibleAsset(option(o, "kjv")), todayOption(o));
+  const std::string report =
+      Samples::write(option(o, "out"), readBibleAsset(option(o, "kjv")), todayOption(o));
+  credit(o, "samples",
+         samplesCredit(samples::weeks().size(), samples::lessons().size(),
+                       samples::beliefs().size(), samples::devotions().size()));
+  return report;
+}
+
+// "a/b/open_bible_01_01.svg,..." under --clipart, "x_by_Y.jpg,..." under --wallpapers, with the
+// wallpapers' Debian copyright file: the credit of the pictures make_pictures.cmake renders.
+std::vector<std::string> listOption(const Options& o, std::string_view name) {
+  std::vector<std::string> out;
+  std::string_view rest = option(o, name);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    if (comma != 0) out.emplace_back(rest.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+std::string pictures(const Options& o) {
+  std::vector<PictureSource> tiles, photos;
+  for (const std::string& svg : listOption(o, "tiles"))
+    tiles.push_back({fs::path(svg).stem().string(),
+                     svgCreator(readWholeFile(fs::path(option(o, "clipart")) / svg)),
+                     "public-domain"});
+  const std::string copyright = readWholeFile(option(o, "wallpaper-copyright"));
+  for (const std::string& photo : listOption(o, "photos")) {
+    const PackageCopyright c = readPackageCopyright(copyright, photo);
+    if (c.license.empty())
+      throw std::runtime_error("the wallpapers' copyright file does not list " + photo);
+    std::string name = photo.substr(0, photo.find("_by_"));
+    for (char& ch : name)
+      if (ch == '_') ch = ' ';
+    photos.push_back({name, c.copyright, c.license});
+  }
+  credit(o, "pictures", picturesCredit(tiles, photos));
+  return std::to_string(tiles.size()) + " tiles, " + std::to_string(photos.size()) +
+         " photos credited";
 }
 
 int run(int argc, char** argv) {
@@ -192,6 +307,8 @@ int run(int argc, char** argv) {
   else if (what == "hymnal") report = hymnal(o);
   else if (what == "library") report = library(o);
   else if (what == "samples") report = samples(o);
+  else if (what == "pictures")
+    report = pictures(o);
   else throw std::runtime_error("unknown source " + what);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();

@@ -2,21 +2,11 @@
 # week backdrops from wallpapers, into OUT/tiles and OUT/backdrops. Metadata chunks that carry
 # times are left out, so the same inputs give the same bytes.
 # -DOUT=<dir> -DRSVG=<rsvg-convert> -DMAGICK=<ImageMagick convert> -DCLIPART=<dir> -DWALLPAPERS=<dir>
-set(tiles
-  "bible|education/books/open_bible_01_01.svg"
-  "hymn|recreation/music/double_note_jean-victor__01.svg"
-  "lesson|education/books/stack_of_books_01.svg"
-  "doctrine|education/books/closed_bible_01_01.svg"
-  "beliefs|buildings/church_building_01_01.svg"
-  "devotional|unsorted/van_gogh_s_sun_flower_en_01.svg"
-  "sabbath|recreation/cartoon_tree_01.svg"
-  "plan|education/pen_01.svg")
-# CC BY 4.0 and CC0 pictures only (see content-sources.txt for the credits).
-set(photos
-  aitzgorri_by_Aitzol_Berasategi.jpg friends_by_Aitzol_Berasategi.jpg life_by_Aitzol_Berasategi.jpg
-  picosdeeuropa_by_Aitzol_Berasategi.jpg Picture_0B_by_freespace.jpg Picture_1A_by_freespace.jpg
-  seeding_by_Clements_Engelhardt.jpg sunset_by_Aitzol_Berasategi.jpg umang_by_Abhishek_Mudgal.jpg
-  Wine_by_Jakkub_Mede.jpg)
+# -DTILES=<list> -DPHOTOS=<list>
+# TILES: "name|file under CLIPART" entries and PHOTOS: file names under WALLPAPERS, each
+# ","-separated (the lists are in CMakeLists.txt, which also credits them).
+string(REPLACE "," ";" tiles "${TILES}")
+string(REPLACE "," ";" photos "${PHOTOS}")
 set(clean -strip -define png:exclude-chunks=date,time)
 file(MAKE_DIRECTORY ${OUT}/tiles ${OUT}/backdrops)
 
