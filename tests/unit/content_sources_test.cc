@@ -1,6 +1,7 @@
 // Checks the content the build converts besides the Bibles (commentary, cross references, the
 // ASV, the hymnals, the library, the sample content, the pictures), read through the app's
-// own readers, and that every conversion step gives the same bytes when run again.
+// own readers, that every conversion step gives the same bytes when run again, and that the
+// credits the converters wrote carry the figures of the files that ship.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
@@ -20,21 +21,22 @@
 #include <unistd.h>
 
 #include "data/crossrefs_tsk.h"
+#include "data/pelk_library.h"
 #include "data/repository.h"
 #include "data/ss_calendar.h"
-#include "data/pelk_library.h"
-#include "data/vad_adoru27.h"
 #include "data/study_data.h"
+#include "data/vad_adoru27.h"
 #include "models/bible.h"
 #include "models/hymn.h"
 #include "models/pelk_book.h"
 #include "platform/asset_bundle.h"
 #include "platform/json.h"
 #include "platform/memory_pressure.h"
-#include "support/fake_memory_pressure.h"
-#include "platform/worker_pool.h"
-#include "support/pump_until.h"
 #include "platform/text.h"
+#include "platform/worker_pool.h"
+#include "screens/licenses_model.h"
+#include "support/fake_memory_pressure.h"
+#include "support/pump_until.h"
 
 namespace cv {
 namespace {
@@ -441,7 +443,115 @@ TEST_F(ContentSources, TilesAndBackdropsDecodeThroughTheByteRead) {
   }
 }
 
-// Runs every conversion step again into a fresh folder and compares the bytes.
+// 31102 -> "31,102", as the credits write their figures.
+std::string grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+// Verses with text: a versification's gaps stand as empty strings.
+std::size_t versesOf(const fs::path& bible) {
+  std::size_t n = 0;
+  const json::Value doc = json::parse(readFile(bible));
+  for (const auto& [b, book] : doc.as_object())
+    for (const auto& [c, chapter] : book.as_object())
+      for (const auto& verse : chapter.as_array())
+        n += verse.as_string().empty() ? 0 : 1;  // not a gap
+  return n;
+}
+
+// Spans and verses with spans of a book -> chapter -> verse -> [...] overlay.
+std::pair<std::size_t, std::size_t> overlayCounts(const fs::path& overlay) {
+  std::size_t spans = 0, verses = 0;
+  const json::Value doc = json::parse(readFile(overlay));
+  for (const auto& [b, book] : doc.as_object())
+    for (const auto& [c, chapter] : book.as_object())
+      for (const auto& [v, list] : chapter.as_object()) {
+        spans += list.as_array().size();
+        ++verses;
+      }
+  return {spans, verses};
+}
+
+// The licences screen's sections, read from the bundle as the screen reads them, carry the
+// figures the shipped files show: counted here from those files.
+TEST_F(ContentSources, TheBundledCreditsCarryTheFiguresOfWhatShips) {
+  FileAssetBundle bundle(std::string(CV_BUNDLE_DIR) + "/data");
+  std::map<std::string, std::string> byTitle;
+  for (const CreditSection& c : loadCredits(bundle)) {
+    std::string all;
+    for (const std::string& p : c.paragraphs) all += p + "\n";
+    byTitle[c.title] = all;
+  }
+
+  std::size_t hebrew = 0, greek = 0;
+  int lastHebrew = 0;
+  const json::Value lexicon = json::parse(readFile(kBibleData / "strongs_lexicon.json"));
+  for (const auto& [key, entry] : lexicon.as_object()) {
+    if (key.starts_with("H")) {
+      ++hebrew;
+      lastHebrew = std::max(lastHebrew, std::stoi(std::string(key.substr(1))));
+    } else {
+      ++greek;
+    }
+  }
+  std::size_t refs = 0, refVerses = 0;
+  const json::Value crossrefs = json::parse(readFile(kData / "crossrefs_tsk.json"));
+  for (const auto& [b, book] : crossrefs.as_object())
+    for (const auto& [c, chapter] : book.as_object())
+      for (const auto& [v, anchors] : chapter.as_object()) {
+        ++refVerses;
+        for (const auto& anchor : anchors.as_array())
+          refs += anchor.as_array()[2].as_array().size();
+      }
+  std::map<std::string, std::size_t> comments;
+  const json::Value commentary = json::parse(readFile(kData / "pelk_commentary.json"));
+  for (const auto& [b, book] : commentary.as_object())
+    for (const auto& [c, chapter] : book.as_object())
+      for (const auto& comment : chapter.as_array())
+        ++comments[std::string(comment.as_object().at("src").as_string())];
+  const auto [kjvRed, kjvRedVerses] = overlayCounts(kBibleData / "redletter_kjv.json");
+  const auto [webRed, webRedVerses] = overlayCounts(kBibleData / "redletter_web.json");
+  const auto [italics, italicVerses] = overlayCounts(kBibleData / "italics_kjv.json");
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"Scripture \u2014 English (KJV)",
+       " and " + grouped(versesOf(kBibleData / "bible_kjv.json")) + " verses."},
+      {"Scripture \u2014 English (KJV)",
+       "(" + grouped(italics) + " stretches in " + grouped(italicVerses) + " verses)"},
+      {"Scripture \u2014 English (KJV)", "the module engKJV2006eb version "},
+      {"Scripture \u2014 English (WEB)",
+       " and " + grouped(versesOf(kBibleData / "bible_web.json")) + " verses."},
+      {"Scripture \u2014 English (ASV)",
+       " and " + grouped(versesOf(kData / "bible_asv.json")) + " verses;"},
+      {"Hymns", "The " + grouped(arrayLength("hymnal_new.json")) + " songs marked public domain"},
+      {"Cross-references \u2014 Treasury of Scripture Knowledge",
+       ": " + grouped(refs) + " references from " + grouped(refVerses) + " verses."},
+      {"Commentary", ": " + grouped(comments["mhcc"]) + " comments on "},
+      {"Commentary", ": " + grouped(comments["scofield"]) + " comments on "},
+      {"Words of Christ in red", grouped(kjvRed) + " marked stretches in " + grouped(kjvRedVerses) +
+                                     " verses of the KJV and " + grouped(webRed) + " in " +
+                                     grouped(webRedVerses) + " verses of the WEB."},
+      {"Strong\u2019s dictionaries \u2014 Hebrew and Greek",
+       "Hebrew: the " + grouped(hebrew) + " entries H1\u2013H" + std::to_string(lastHebrew) +
+           " of "},
+      {"Strong\u2019s dictionaries \u2014 Hebrew and Greek",
+       "Greek: the " + grouped(greek) + " entries G"},
+      {"Strong\u2019s numbers", " words of the app's KJV text ("},
+      {"Tiles and backdrops", "\u201Csunset\u201D by Aitzol Berasategi (2018)"},
+  };
+  for (const auto& [title, phrase] : cases) {
+    ASSERT_TRUE(byTitle.contains(title)) << "no credit titled " << title;
+    EXPECT_NE(byTitle[title].find(phrase), std::string::npos)
+        << title << " lacks: " << phrase << "\n"
+        << byTitle[title];
+  }
+}
+
+// Runs every conversion step again into a fresh folder and compares the bytes, of the data
+// files and of the credits.
 TEST_F(ContentSources, EveryConversionIsDeterministic) {
   std::ifstream steps(fs::path(CV_BINARY_DIR) / "content_work" / "content_steps.txt");
   std::string tool, line;
@@ -453,17 +563,28 @@ TEST_F(ContentSources, EveryConversionIsDeterministic) {
     const std::size_t at = line.find("@OUT@");
     ASSERT_NE(at, std::string::npos) << line;
     line.replace(at, 5, out.string());
+    const std::size_t credits = line.find("@CREDITS@");
+    ASSERT_NE(credits, std::string::npos) << line;
+    line.replace(credits, 9, (out / "credits").string());
     ASSERT_EQ(std::system((tool + " " + line + " > /dev/null").c_str()), 0) << line;
     ++ran;
   }
   EXPECT_GT(ran, 0u);
-  std::size_t files = 0;
+  std::size_t files = 0, credits = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
+    if (!entry.is_regular_file()) continue;
     ++files;
     EXPECT_EQ(readFile(entry.path()), readFile(kData / entry.path().filename()))
         << entry.path().filename();
   }
+  for (const auto& entry : fs::directory_iterator(out / "credits")) {
+    ++credits;
+    EXPECT_EQ(readFile(entry.path()),
+              readFile(kGenerated / "licenses" / "credits" / entry.path().filename()))
+        << entry.path().filename();
+  }
   EXPECT_GT(files, 0u);
+  EXPECT_EQ(credits, 7u) << "a credit from each step";
   fs::remove_all(out);
 }
 
