@@ -258,6 +258,17 @@ std::u16string_view trim(std::u16string_view text) {
   return text.substr(b, e - b);
 }
 
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    out.push_back(text.substr(0, nl));
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return out;
+}
+
 std::string_view trim(std::string_view utf8) {
   // Decodes one code point at a position (valid sequences only; others are not white space).
   auto at = [&](std::size_t i, std::size_t* len) -> char32_t {

@@ -49,6 +49,9 @@ char16_t toLowerUnit(char16_t c);  // BMP only; surrogates unchanged
 std::u16string_view trim(std::u16string_view text);
 std::string_view trim(std::string_view utf8);
 bool isWhiteSpace(char32_t c);
+// The lines of a text, without their "\n"; a last line without one counts, a final "\n" adds
+// no empty line. Views into `text`.
+std::vector<std::string_view> splitLines(std::string_view text);
 
 // Convenience for literals and tests.
 inline std::u16string u16(std::string_view utf8) { return toU16(utf8); }

@@ -4,6 +4,7 @@
 #include "build_config.h"
 #include "l10n.h"
 #include "platform/asset_bundle.h"
+#include "platform/text.h"
 
 namespace cv {
 namespace {
@@ -12,17 +13,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    out.push_back(text.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return out;
 }
 
 std::vector<std::string> words(std::string_view s) {
@@ -42,7 +32,7 @@ std::vector<std::string> words(std::string_view s) {
 
 std::optional<CreditSection> parseCredit(std::string_view text) {
   CreditSection section;
-  const std::vector<std::string_view> all = lines(text);
+  const std::vector<std::string_view> all = cv::text::splitLines(text);
   std::size_t i = 0;
   for (; i < all.size(); ++i) {
     const std::string_view line = trim(all[i]);
@@ -90,7 +80,7 @@ std::optional<CreditSection> parseCredit(std::string_view text) {
 
 std::vector<std::string> parseCreditIndex(std::string_view text) {
   std::vector<std::string> stems;
-  for (std::string_view line : lines(text)) {
+  for (std::string_view line : cv::text::splitLines(text)) {
     line = trim(line);
     if (line.empty() || line.front() == '#') continue;
     stems.emplace_back(line);
@@ -120,7 +110,7 @@ bool creditCovers(const CreditSection& section, std::string_view path) {
 
 std::vector<SoftwareNotice> parseSoftwareIndex(std::string_view text) {
   std::vector<SoftwareNotice> notices;
-  for (std::string_view line : lines(text)) {
+  for (std::string_view line : cv::text::splitLines(text)) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (true) {

@@ -273,6 +273,28 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
   EXPECT_TRUE(runUntil([&] { return notice->get_visible() && notice->get_buffer()->get_char_count() > 100; }));
 }
 
+// The licences page from its top to its end, a screenful at a time, at 560 and 1200 wide, light
+// and dark: the credits the converters wrote, as a reader pages through them.
+TEST(LicensesScreenshots, EverySectionLightAndDark) {
+  for (const int width : {560, 1200}) {
+    for (const bool dark : {false, true}) {
+      SettingsWindow w(width);
+      if (dark) w.state().setThemeMode(ThemeMode::dark);
+      auto& page = dynamic_cast<ColumnPage&>(w.open("LicensesScreen"));
+      Glib::RefPtr<Gtk::Adjustment> adj = page.scroller().get_vadjustment();
+      ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size(); }));
+      const std::string name = "licenses_" + std::to_string(width) + (dark ? "_dark_" : "_light_");
+      for (int shot = 0;; ++shot) {
+        test::saveScreenshot(w.window, name + std::to_string(shot));
+        const double next = std::min(adj->get_value() + adj->get_page_size() * 0.9, adj->get_upper() - adj->get_page_size());
+        if (next <= adj->get_value() || shot > 40) break;
+        adj->set_value(next);
+        ASSERT_TRUE(runUntil([&] { return adj->get_value() == next; }));
+      }
+    }
+  }
+}
+
 // Every screen light and dark at 560 wide, and at 1200 wide with 180 % text; the licence text
 // screen as one of the fonts' licences opens it.
 TEST(SettingsScreenshots, EveryScreenLightAndDark) {

@@ -5,27 +5,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/text.h"
+
 namespace cv::tools {
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    out.push_back(text.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return out;
-}
+using cv::text::trim;
 
 void checkLine(std::string_view what, std::string_view value) {
   if (value.find_first_of("\r\n") != std::string_view::npos)
@@ -82,7 +67,7 @@ std::map<std::string, std::string> readModuleConf(std::string_view text) {
     key.clear();
     value.clear();
   };
-  for (std::string_view line : lines(text)) {
+  for (std::string_view line : cv::text::splitLines(text)) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (runsOn) {
       runsOn = !line.empty() && line.back() == '\\';
@@ -157,7 +142,7 @@ PackageCopyright readPackageCopyright(std::string_view text, std::string_view fi
     fields.clear();
     last.clear();
   };
-  for (std::string_view line : lines(text)) {
+  for (std::string_view line : cv::text::splitLines(text)) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (trim(line).empty()) {
       finish();
