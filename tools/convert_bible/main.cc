@@ -208,10 +208,13 @@ std::string readText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A package installed without its documentation has no copyright file: its credit then names
+// only what the module's configuration states.
 ModuleFacts facts(const fs::path& sword, const char* conf, const char* package,
                   const fs::path& doc) {
+  const fs::path copyright = doc / package / "copyright";
   return moduleFacts(readText(sword / "mods.d" / conf), package,
-                     readText(doc / package / "copyright"));
+                     fs::exists(copyright) ? readText(copyright) : "");
 }
 
 // Writes through a temporary file, so a reader never sees half a file.

@@ -66,9 +66,12 @@ NpmFacts npmPackage(const fs::path& dir) {
   return npmFacts(readWholeFile(dir / "package.json"), licence);
 }
 
+// Without the package's copyright file (installed without its documentation), the credit
+// names only what the module's configuration states.
 ModuleFacts swordModule(const Options& o, const char* conf, const char* package) {
+  const fs::path copyright = docDir(o) / package / "copyright";
   return moduleFacts(readWholeFile(fs::path(option(o, "sword")) / "mods.d" / conf), package,
-                     readWholeFile(docDir(o) / package / "copyright"));
+                     fs::exists(copyright) ? readWholeFile(copyright) : "");
 }
 
 // Comments per source ("mhcc", "scofield") and the books each comments on.
