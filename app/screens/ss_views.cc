@@ -680,7 +680,6 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
   return *view;
 }
 
-
 Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
                                const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle) {
   auto* section = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
@@ -691,15 +690,19 @@ Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<L
   section->pack_start(*card, false, false);
   auto* blocksBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   blocksBox->set_name("ss-trailing-blocks");
-  for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
-    blocksBox->pack_start(ssBlockView(context, blocks[std::size_t(p)], unitOf(p)), false, false);
-  }
-  blocksBox->show_all();
   blocksBox->set_no_show_all(true);
-  blocksBox->hide();
   section->pack_start(*blocksBox, false, false);
-  card->signal_activated().connect([card, blocksBox, onToggle = std::move(onToggle)] {
+  // The closed section's blocks are built when it first opens.
+  const ScreenContext* ctx = &context;
+  card->signal_activated().connect([ctx, &blocks, start, unitOf, card, blocksBox, onToggle = std::move(onToggle)] {
     const bool open = !card->expanded();
+    if (open && blocksBox->get_children().empty()) {
+      for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
+        Gtk::Widget& view = ssBlockView(*ctx, blocks[std::size_t(p)], unitOf(p));
+        blocksBox->pack_start(view, false, false);
+        view.show_all();  // the box itself is left out of show_all
+      }
+    }
     card->setExpanded(open);
     blocksBox->set_visible(open);
     if (onToggle) onToggle(open);
