@@ -287,10 +287,9 @@ SsHero::SsHero(ScreenContext& context, SsHeroFields fields) {
   const Rgb ink = palette ? palette->foreground : kSsLight;
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   content->set_valign(Gtk::ALIGN_END);
-  content->set_margin_start(20);
-  content->set_margin_end(20);
-  content->set_margin_top(kSsBarHeight + 12);
-  content->set_margin_bottom(palette ? 20 : 28);  // the week's clears its fade
+  // The hero runs to the page's edges; its lines keep to the rows' column (the week's clear
+  // its fade at the foot).
+  cvBindPagePadding(*content, CvInsets{20, kSsBarHeight + 12, 20, palette ? 20.0 : 28.0});
   if (!fields.kicker.empty()) content->pack_start(ssLabel(fields.kicker, ssKickerLook(ink)), false, false);
   SsTextLook title;
   title.family = "PT Serif";

@@ -675,6 +675,55 @@ TEST(SabbathSchool, ALongDaysFirstFrameIsFullAndTheRestFollowsInOrder) {
   }
 }
 
+// The heroes run to the page's edges at every width, so the bar's light back arrow and actions
+// lie on the picture, and their lines keep to the rows' column.
+TEST(SabbathSchool, TheHeroesRunToThePagesEdges) {
+  const auto spans = [](Gtk::Widget& page, Gtk::Widget& hero, CvAppBar& bar, const std::string& share) {
+    ASSERT_TRUE(runUntil([&] { return hero.get_mapped() && hero.get_allocated_width() > 1; }));
+    // Page padding follows the first allocation: two more frames and the layout stands.
+    for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(test::waitForFrame(page));
+    int x = -1, y = -1;
+    ASSERT_TRUE(hero.translate_coordinates(page, 0, 0, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(hero.get_allocated_width(), page.get_allocated_width());
+    for (Gtk::Widget* icon : std::vector<Gtk::Widget*>{&bar.backButton(), findByName(bar, share)}) {
+      ASSERT_NE(icon, nullptr);
+      if (!icon->get_visible()) continue;  // a tab's first page has no back arrow
+      int ix = -1, iy = -1;
+      ASSERT_TRUE(icon->translate_coordinates(hero, 0, 0, ix, iy));
+      EXPECT_GE(ix, 0);
+      EXPECT_LE(ix + icon->get_allocated_width(), hero.get_allocated_width());
+    }
+  };
+  for (int width : {560, 1200}) {
+    SCOPED_TRACE(width);
+    Lessons l(width);
+    ScreenContext c = l.context();
+    const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+    auto& week = *Gtk::make_managed<SsWeekScreen>(c, quarter, quarter.weeks()[2]);
+    l.w.pushPage(week);
+    Gtk::Widget* hero = findByName(week, "ss-week-hero-box");
+    ASSERT_NE(hero, nullptr);
+    spans(week, *hero, week.appBar(), "ss-week-share");
+    const int row = week.rowOfDay(0);
+    ASSERT_TRUE(runUntil([&] { return week.list().rowWidget(row) && week.list().rowWidget(row)->get_mapped(); }));
+    Gtk::Widget* title = findByName(*hero, "ss-week-hero-title");
+    ASSERT_NE(title, nullptr);
+    int tx = 0, ty = 0, rx = 0, ry = 0;
+    ASSERT_TRUE(title->translate_coordinates(week, 0, 0, tx, ty));
+    ASSERT_TRUE(week.list().rowWidget(row)->translate_coordinates(week, 0, 0, rx, ry));
+    EXPECT_NEAR(tx - rx, 4, 1) << "the title stands at " << tx << ", the row at " << rx;
+
+    test::AppWindow palette(width, 900);
+    palette.app->shell()->selectTab(kLessonsTab);
+    auto* screen = dynamic_cast<SabbathSchoolScreen*>(&palette.tab().rootPage());
+    ASSERT_NE(screen, nullptr);
+    Gtk::Widget* quarterHero = findByName(*screen, "ss-quarter-hero-box");
+    ASSERT_NE(quarterHero, nullptr);
+    spans(*screen, *quarterHero, screen->appBar(), "ss-quarter-share");
+  }
+}
+
 // The fixtures ship no pictures: the heroes and the day's band keep their fills, veils and
 // gradients without them (and nothing complains).
 TEST(SabbathSchool, MissingPicturesLeaveTheFillsVeilsAndGradients) {
