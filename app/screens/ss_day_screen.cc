@@ -255,8 +255,9 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
                        return *card;
                      }});
   }
-  // The header's height is left out of the fill, a margin for the guesses.
-  const double fold = viewport.get_height();
+  // Of the header only what no text scale changes counts against the screen (the bar's inset,
+  // the strip and their margins); the rest of it is a margin for the guesses.
+  const double fold = viewport.get_height() - (kBarHeight + 8 + 58 + 10 + 16);
   double filled = 0;
   for (Part& part : parts) {
     if (filled < fold) {
