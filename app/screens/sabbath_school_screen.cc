@@ -90,7 +90,7 @@ void SabbathSchoolScreen::_rebuild() {
     _hero->hide();
     _hero = nullptr;
   }
-  if (hero) setHeader(_makeHero(), CvInsets{0, 0, 0, 0});
+  if (hero) setEdgeHeader(_makeHero());
   _bandHost->queue_draw();
 
   _rows.clear();

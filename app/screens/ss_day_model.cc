@@ -1,6 +1,9 @@
 // The Sabbath School day reader's and teacher page's units, labels and texts.
 #include "screens/ss_day_model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/item_keys.h"
 #include "data/repository.h"
 #include "l10n.h"
@@ -196,6 +199,13 @@ std::string ssTeacherBarTitle(const SsWeek& teacherWeek) {
 std::string ssTeacherScopeTitle(const SsQuarter& teacherQuarter, const SsWeek& teacherWeek) {
   return joinTitles(text::u8(teacherQuarter.title()),
                     ssTeacherBarTitle(teacherWeek) + ": " + text::u8(teacherWeek.title()));
+}
+
+double ssBlockHeightLow(std::size_t chars, double width, double fontPx) {
+  if (chars == 0 || !(width > 0) || !(fontPx > 0)) return 0;
+  // Narrow letters and a tight line: the real paragraph is taller.
+  const double perLine = std::max(1.0, std::floor(width / (0.4 * fontPx)));
+  return std::ceil(double(chars) / perLine) * 1.3 * fontPx;
 }
 
 }  // namespace cv

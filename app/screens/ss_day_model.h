@@ -3,6 +3,7 @@
 // titles, the share text, and the teacher edition of a lesson week.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ std::optional<int> ssTeacherBlockUnit(int section, int block);
 // The day's listed units: the blocks before the closing heading, the closing paragraphs while
 // the section is open, then the story's blocks when the day has the story.
 std::vector<int> ssDayUnits(const SsDay& day, bool trailingOpen, const std::vector<LessonBlock>* story);
+// A guess of a paragraph's height in px that stays below what it takes: `chars` characters of
+// `fontPx` type in a column `width` wide (a page builds the parts that fill its first screen by it).
+double ssBlockHeightLow(std::size_t chars, double width, double fontPx);
+
 // The text a unit of the day shows and copies; none for a unit without a block.
 std::optional<std::u16string> ssDayTextOf(const SsDay& day, const std::vector<LessonBlock>* story, int unit);
 // The block highlight index of a day unit: unit − 1 for a day block, none otherwise.

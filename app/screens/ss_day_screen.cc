@@ -2,6 +2,7 @@
 #include "screens/ss_day_screen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "data/repository.h"
@@ -201,31 +202,70 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   cvBindPagePadding(*_body, CvInsets{20, 0, 20, 0}, kMaxWidth);
   col.pack_start(*_body, false, false);
 
+  // The body's parts in reading order, each with a low guess of its height: those that the
+  // first screenful shows are built now, the rest after the first frame (the passage units of
+  // the later ones are listed and have their texts all along; a view joins the selection as it
+  // is built).
   const SsDay& today = day();
-  if (_dayIndex == 0 && !_week.memoryText().empty()) _body->pack_start(ssMemoryCard(ctx, _week), false, false);
+  const double scale = ctx.theme.textScale();
+  // The page takes the navigator's size; a navigator not laid out yet (its tab just chosen)
+  // has the window's.
+  Gtk::Allocation viewport = ctx.navigator.get_allocation();
+  if (viewport.get_width() <= 1 || viewport.get_height() <= 1) {
+    if (Gtk::Widget* top = ctx.navigator.get_toplevel()) viewport = top->get_allocation();
+  }
+  const double width = std::min<double>(kMaxWidth, viewport.get_width() - 40);
+  struct Part {
+    double low;  // px
+    std::function<Gtk::Widget&()> build;
+  };
+  std::vector<Part> parts;
+  if (_dayIndex == 0 && !_week.memoryText().empty()) {
+    parts.push_back({120 * scale, [this]() -> Gtk::Widget& {
+                       return ssMemoryCard(const_cast<ScreenContext&>(this->context()), _week);
+                     }});
+  }
   const auto& blocks = today.blocks();
   const int start = ssTrailingSectionStart(blocks);
   const int end = start < 0 ? static_cast<int>(blocks.size()) : start;
-  for (int p = 0; p < end; ++p) _body->pack_start(_block(blocks[std::size_t(p)], ssDayBlockUnit(p)), false, false);
-  _body->pack_start(_noteRow(), false, false);
-  if (start >= 0) _body->pack_start(_trailing(start), false, false);
-  if (_story()) _body->pack_start(_insideStory(), false, false);
-  _body->pack_start(_pager(), false, false);
+  for (int p = 0; p < end; ++p) {
+    const LessonBlock* block = &blocks[std::size_t(p)];
+    parts.push_back({ssBlockHeightLow(block->text().size(), width, 17 * scale),
+                     [this, block, p]() -> Gtk::Widget& { return _block(*block, ssDayBlockUnit(p)); }});
+  }
+  parts.push_back({40 * scale, [this]() -> Gtk::Widget& { return _noteRow(); }});
+  if (start >= 0) parts.push_back({40 * scale, [this, start]() -> Gtk::Widget& { return _trailing(start); }});
+  if (_story()) parts.push_back({40 * scale, [this]() -> Gtk::Widget& { return _insideStory(); }});
+  parts.push_back({40 * scale, [this]() -> Gtk::Widget& { return _pager(); }});
   const SsQuarter* teacherQuarter = ssTeacherQuarter(ctx.state.repo(), _quarter);
   const SsWeek* teacherWeek = ssTeacherWeek(ctx.state.repo(), _quarter, _week);
   if (teacherQuarter && teacherWeek) {
-    std::string names;
-    for (const SsDay& section : teacherWeek->days()) {
-      if (!names.empty()) names += " \u00B7 ";
-      names += text::u8(section.dayName());
+    parts.push_back({40 * scale, [this, teacherQuarter, teacherWeek]() -> Gtk::Widget& {
+                       std::string names;
+                       for (const SsDay& section : teacherWeek->days()) {
+                         if (!names.empty()) names += " \u00B7 ";
+                         names += text::u8(section.dayName());
+                       }
+                       auto* card = Gtk::make_managed<CvSectionCard>(kTeacherGlyph, L::get("teacherGuide"), names, false);
+                       card->set_name("ss-teacher-card");
+                       card->signal_activated().connect([this, teacherQuarter, teacherWeek] {
+                         ScreenContext& c = const_cast<ScreenContext&>(this->context());
+                         c.navigator.push(*Gtk::make_managed<SsTeacherScreen>(c, *teacherQuarter, *teacherWeek));
+                       });
+                       return *card;
+                     }});
+  }
+  // Of the header only what no text scale changes counts against the screen (the bar's inset,
+  // the strip and their margins); the rest of it is a margin for the guesses.
+  const double fold = viewport.get_height() - (kBarHeight + 8 + 58 + 10 + 16);
+  double filled = 0;
+  for (Part& part : parts) {
+    if (filled < fold) {
+      _body->pack_start(part.build(), false, false);
+      filled += part.low;
+    } else {
+      _later.push_back(std::move(part.build));
     }
-    auto* card = Gtk::make_managed<CvSectionCard>(kTeacherGlyph, L::get("teacherGuide"), names, false);
-    card->set_name("ss-teacher-card");
-    card->signal_activated().connect([this, teacherQuarter, teacherWeek] {
-      ScreenContext& c = const_cast<ScreenContext&>(this->context());
-      c.navigator.push(*Gtk::make_managed<SsTeacherScreen>(c, *teacherQuarter, *teacherWeek));
-    });
-    _body->pack_start(*card, false, false);
   }
 
   // The day bar and its veil lie over the body.
@@ -318,8 +358,8 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
         return false;
       },
       false);
-  const int scale = std::max(1, get_scale_factor());
-  loadPicture(ctx, ssWeekPlate(_week.number()), 1280 * scale, 420 * scale)
+  const int deviceScale = std::max(1, get_scale_factor());
+  loadPicture(ctx, ssWeekPlate(_week.number()), 1280 * deviceScale, 420 * deviceScale)
       .onComplete(*this, [this](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
         if (f.hasValue() && f.value()) {
           _plate = f.value();
@@ -337,6 +377,31 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   });
   show_all();
   _applyEffects();
+  if (!_later.empty()) {
+    LifeToken life(*this);
+    ctx.frames.afterNextFrame([this, life] {
+      if (life) _buildLater();
+    });
+  }
+}
+
+void SsDayScreen::_buildLater() {
+  _laterSlices = Timer::idle([this] { return _buildSlice(); });
+}
+
+// Builds parts for a few milliseconds and yields, so a frame in between is never held back long.
+bool SsDayScreen::_buildSlice() {
+  constexpr auto kSlice = std::chrono::milliseconds(6);
+  const auto began = std::chrono::steady_clock::now();
+  while (_laterNext < _later.size()) {
+    Gtk::Widget& part = _later[_laterNext]();
+    _later[_laterNext] = nullptr;
+    ++_laterNext;
+    _body->pack_start(part, false, false);
+    part.show_all();
+    if (std::chrono::steady_clock::now() - began >= kSlice) break;
+  }
+  return _laterNext < _later.size();
 }
 
 SsDayScreen::~SsDayScreen() {

@@ -6,12 +6,14 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app_state.h"
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/ss_day_model.h"
 #include "widgets/cv_app_bar.h"
@@ -51,6 +53,11 @@ class SsDayScreen : public PassageHostPage {
   bool trailingOpen() const { return _trailingOpen; }
   CvAppBar& dayBar() { return _barView; }
   SwipeNavigator* swipe() const { return _swipe; }
+  // The body's parts below the first screenful are built after the first frame, a slice per
+  // idle turn; true once every part stands in the body.
+  bool wholeBuilt() const { return _laterNext >= _later.size(); }
+  // Parts still waiting to be built.
+  std::size_t partsWaiting() const { return _later.size() - _laterNext; }
 
  private:
   static Setup _setupFor(SsDayScreen* self, const ScreenContext& context, const SsQuarter& quarter,
@@ -69,6 +76,9 @@ class SsDayScreen : public PassageHostPage {
   void _measured(int height);
   void _applyEffects();
   void _noteChanged();
+  // The parts under the fold, in order, built after the first frame.
+  void _buildLater();
+  bool _buildSlice();
 
   const SsWeek& _week;
   int _dayIndex;
@@ -92,6 +102,9 @@ class SsDayScreen : public PassageHostPage {
   Gtk::Label* _noteSubtitle = nullptr;
   SwipeNavigator* _swipe = nullptr;
   std::vector<Gtk::Widget*> _stripCells;
+  std::vector<std::function<Gtk::Widget&()>> _later;
+  std::size_t _laterNext = 0;
+  Timer _laterSlices;
   Glib::RefPtr<Gdk::Pixbuf> _plate;
   sigc::connection _scrollWatch;
   sigc::connection _themeWatch;

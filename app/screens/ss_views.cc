@@ -287,10 +287,9 @@ SsHero::SsHero(ScreenContext& context, SsHeroFields fields) {
   const Rgb ink = palette ? palette->foreground : kSsLight;
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   content->set_valign(Gtk::ALIGN_END);
-  content->set_margin_start(20);
-  content->set_margin_end(20);
-  content->set_margin_top(kSsBarHeight + 12);
-  content->set_margin_bottom(palette ? 20 : 28);  // the week's clears its fade
+  // The hero runs to the page's edges; its lines keep to the rows' column (the week's clear
+  // its fade at the foot).
+  cvBindPagePadding(*content, CvInsets{20, kSsBarHeight + 12, 20, palette ? 20.0 : 28.0});
   if (!fields.kicker.empty()) content->pack_start(ssLabel(fields.kicker, ssKickerLook(ink)), false, false);
   SsTextLook title;
   title.family = "PT Serif";
@@ -680,7 +679,6 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
   return *view;
 }
 
-
 Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
                                const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle) {
   auto* section = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
@@ -691,15 +689,19 @@ Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<L
   section->pack_start(*card, false, false);
   auto* blocksBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   blocksBox->set_name("ss-trailing-blocks");
-  for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
-    blocksBox->pack_start(ssBlockView(context, blocks[std::size_t(p)], unitOf(p)), false, false);
-  }
-  blocksBox->show_all();
   blocksBox->set_no_show_all(true);
-  blocksBox->hide();
   section->pack_start(*blocksBox, false, false);
-  card->signal_activated().connect([card, blocksBox, onToggle = std::move(onToggle)] {
+  // The closed section's blocks are built when it first opens.
+  const ScreenContext* ctx = &context;
+  card->signal_activated().connect([ctx, &blocks, start, unitOf, card, blocksBox, onToggle = std::move(onToggle)] {
     const bool open = !card->expanded();
+    if (open && blocksBox->get_children().empty()) {
+      for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
+        Gtk::Widget& view = ssBlockView(*ctx, blocks[std::size_t(p)], unitOf(p));
+        blocksBox->pack_start(view, false, false);
+        view.show_all();  // the box itself is left out of show_all
+      }
+    }
     card->setExpanded(open);
     blocksBox->set_visible(open);
     if (onToggle) onToggle(open);

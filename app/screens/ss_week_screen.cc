@@ -40,7 +40,7 @@ SsWeekScreen::SsWeekScreen(const ScreenContext& context, const SsQuarter& quarte
   _hero = Gtk::make_managed<SsHero>(_context, SsHeroFields{"ss-week-hero", ssWeekPlate(_week.number()), std::nullopt,
                                                            _model.kicker, text::u8(_week.title()), _model.range,
                                                            "ss-week-hero-date", nullptr});
-  setHeader(*_hero, CvInsets{0, 0, 0, 0});
+  setEdgeHeader(*_hero);
   setRows([this](int index) { return _buildRow(index); });
   setListInsets(12, 24);
   _refresh();

@@ -42,9 +42,13 @@ SearchHeaderScaffold& CvListPage::useSearchHeader(SearchHeaderScaffold::Options 
 }
 
 void CvListPage::setHeader(Gtk::Widget& header, CvInsets insets) {
+  cvBindPagePadding(header, insets);
+  setEdgeHeader(header);
+}
+
+void CvListPage::setEdgeHeader(Gtk::Widget& header) {
   if (_header != nullptr) _body.remove(*_header);
   _header = &header;
-  cvBindPagePadding(header, insets);
   _body.pack_start(header, Gtk::PACK_SHRINK);
   _body.reorder_child(header, 0);
   header.show();

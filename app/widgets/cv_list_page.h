@@ -48,6 +48,9 @@ class CvListPage : public Gtk::Box {
   // A row between the bar and the list that does not scroll (a count line, a filter row),
   // lined up with the rows by the page padding of `insets`. The page holds it from now on.
   void setHeader(Gtk::Widget& header, CvInsets insets = CvInsets{16, 0, 16, 8});
+  // The same, running to the page's edges at every width (a picture under the bar): it keeps
+  // its own content in line with the rows.
+  void setEdgeHeader(Gtk::Widget& header);
   Gtk::Widget* header() const { return _header; }
   // A widget above the first row that scrolls with the rows (chips, cards, a status line).
   void setListHeader(std::unique_ptr<Gtk::Widget> header) { _list.setHeader(std::move(header)); }

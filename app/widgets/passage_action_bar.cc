@@ -21,11 +21,9 @@ const Theme& fallbackTheme() {
 
 }  // namespace
 
-PassageActionBar::PassageActionBar()
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _bar(WordActionBarInputs{}, fallbackTheme(), 1.0) {
+PassageActionBar::PassageActionBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("passage-action-bar");
   get_style_context()->add_class("passage-action-bar");
-  _width.add(_bar);
   pack_start(_width, false, false);
   _width.show();
   _width.set_no_show_all(true);
@@ -34,6 +32,15 @@ PassageActionBar::PassageActionBar()
 
 PassageActionBar::~PassageActionBar() {
   if (_key && _key->target == this) _key->target = nullptr;
+}
+
+// Most pages are opened and left without a selection: the bar's many widgets wait for one.
+WordActionBar& PassageActionBar::_word() {
+  if (!_bar) {
+    _bar = std::make_unique<WordActionBar>(WordActionBarInputs{}, fallbackTheme(), 1.0);
+    _width.add(*_bar);
+  }
+  return *_bar;
 }
 
 std::optional<CvRect> PassageActionBar::globalBox() const {
@@ -95,12 +102,13 @@ void PassageActionBar::_rebuild() {
     return;
   }
   const CvThemeHost& theme = _scope->context().theme;
-  _bar.update(_inputs(), theme.theme(), theme.textScale());
+  _word().update(_inputs(), theme.theme(), theme.textScale());
   _width.show();
 }
 
 bool PassageActionBar::colorSelected(const std::string& color) {
-  for (HighlightColorSwatch* swatch : _bar.colorSwatches()) {
+  if (!_bar) return false;
+  for (HighlightColorSwatch* swatch : _bar->colorSwatches()) {
     if (swatch->get_name() == "colorSwatch-" + color) return swatch->selected();
   }
   return false;

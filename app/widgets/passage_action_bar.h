@@ -4,6 +4,7 @@
 
 #include <gtkmm.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,10 +43,11 @@ class PassageActionBar : public Gtk::Box, public LaidOutBox {
   void note();
   void close();
 
-  WordActionBar& wordBar() { return _bar; }
-  Gtk::Label& titleLabel() { return _bar.titleLabel(); }
-  Gtk::Label& quoteLabel() { return _bar.quoteLabel(); }
-  Gtk::Button& styleButton() { return _bar.styleSwatch(); }
+  // The bar's widgets are made when a selection first shows them (or when asked for here).
+  WordActionBar& wordBar() { return _word(); }
+  Gtk::Label& titleLabel() { return _word().titleLabel(); }
+  Gtk::Label& quoteLabel() { return _word().quoteLabel(); }
+  Gtk::Button& styleButton() { return _word().styleSwatch(); }
 
  protected:
   void on_hierarchy_changed(Gtk::Widget* previous) override;
@@ -54,6 +56,7 @@ class PassageActionBar : public Gtk::Box, public LaidOutBox {
   void _attachScope();
   void _rebuild();
   WordActionBarInputs _inputs();
+  WordActionBar& _word();
 
   PassageScope* _scope = nullptr;
   std::optional<PassageBarValues> _values;
@@ -63,7 +66,7 @@ class PassageActionBar : public Gtk::Box, public LaidOutBox {
   std::shared_ptr<LayoutKey> _key;
 
   CvContentWidth _width{640, true};
-  WordActionBar _bar;
+  std::unique_ptr<WordActionBar> _bar;
 };
 
 }  // namespace cv

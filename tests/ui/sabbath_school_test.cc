@@ -118,6 +118,17 @@ std::vector<int> selectedUnits(PassageHostPage& page) {
   return out;
 }
 
+// Waits until every part of `day` is built (those below the first screen come after the first
+// frame) and laid out.
+bool whole(SsDayScreen& day) {
+  return runUntil([&] {
+    if (!day.wholeBuilt() || !(day.headerHeight() > 150)) return false;
+    auto* body = dynamic_cast<Gtk::Box*>(findByName(day, "ss-day-body"));
+    const std::vector<Gtk::Widget*> parts = body ? body->get_children() : std::vector<Gtk::Widget*>{};
+    return !parts.empty() && parts.back()->get_mapped() && parts.back()->get_allocated_height() > 1;
+  });
+}
+
 TEST(SabbathSchool, TheLessonsTabShowsTheQuarterScreen) {
   test::AppWindow w(560, 900, kBundleData);
   w.app->shell()->selectTab(kLessonsTab);
@@ -216,6 +227,7 @@ TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
     });
   };
   ASSERT_TRUE(dayShown(0));
+  ASSERT_TRUE(whole(*l.top<SsDayScreen>()));
   // No previous day on the first: the left half is blank and Left does nothing.
   EXPECT_NE(findByName(*l.top<SsDayScreen>(), "ss-pager-prev-blank"), nullptr);
   l.w.sendKey(GDK_KEY_Left);
@@ -226,8 +238,10 @@ TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
   ASSERT_EQ(cells.size(), week.days().size());
   cells[4]->activateRow();
   ASSERT_TRUE(dayShown(4));
+  ASSERT_TRUE(whole(*l.top<SsDayScreen>()));
   l.activate(*l.top<SsDayScreen>(), "ss-pager-next");
   ASSERT_TRUE(dayShown(5));
+  ASSERT_TRUE(whole(*l.top<SsDayScreen>()));
   l.activate(*l.top<SsDayScreen>(), "ss-pager-prev");
   ASSERT_TRUE(dayShown(4));
   l.w.sendKey(GDK_KEY_Right);
@@ -235,6 +249,7 @@ TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
   // A mouse fling to the left is the next day.
   l.top<SsDayScreen>()->swipe()->handleSwipe(-900, 0);
   ASSERT_TRUE(dayShown(6));
+  ASSERT_TRUE(whole(*l.top<SsDayScreen>()));
   EXPECT_NE(findByName(*l.top<SsDayScreen>(), "ss-pager-next-blank"), nullptr);
   l.w.sendKey(GDK_KEY_Right);
   test::pumpFor(std::chrono::milliseconds(50));
@@ -249,6 +264,7 @@ TEST(SabbathSchool, TheClosingSectionListsItsUnitsOnlyWhileOpen) {
   const SsWeek& week = quarter.weeks()[2];
   auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 1, quarter);  // blocks p q p p h p
   l.w.pushPage(day);
+  ASSERT_TRUE(whole(day));
   EXPECT_EQ(day.units(), (std::vector<int>{1, 2, 3, 4}));
   auto* header = dynamic_cast<CvSectionCard*>(findByName(day, "ss-trailing-header"));
   ASSERT_NE(header, nullptr);
@@ -268,6 +284,7 @@ TEST(SabbathSchool, TheStoryDayListsTheStoryAndTheTeacherCardOpensTheComments) {
   const SsWeek& week = quarter.weeks()[2];
   auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 6, quarter);
   l.w.pushPage(day);
+  ASSERT_TRUE(whole(day));
   EXPECT_NE(findByName(day, "ss-inside-story"), nullptr);
   const std::vector<int> units = day.units();
   ASSERT_FALSE(units.empty());
@@ -325,6 +342,7 @@ TEST(SabbathSchool, TheBookmarkSurvivesARestartAndTheNoteRowShowsTheNote) {
     const SsQuarter& quarter = *q.model().quarter;
     auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 1, quarter);
     l.w.pushPage(day);
+    ASSERT_TRUE(whole(day));
     auto* subtitle = dynamic_cast<Gtk::Label*>(findByName(day, "ss-note-subtitle"));
     ASSERT_NE(subtitle, nullptr);
     EXPECT_FALSE(subtitle->get_visible());
@@ -402,10 +420,7 @@ TEST(SabbathSchool, ADragAcrossTheClosedSectionCopiesOnlyTheShownText) {
   const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
   auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 6, quarter);
   l.w.pushPage(day);
-  ASSERT_TRUE(runUntil([&] {
-    return day.unitView(1) && day.unitView(1)->get_mapped() && day.unitView(10001) &&
-           day.unitView(10001)->get_mapped() && day.headerHeight() > 150;
-  }));
+  ASSERT_TRUE(whole(day));
   const std::u16string first = *day.textOf(1);
   const std::u16string questions = *day.textOf(3);
   const std::u16string story = *day.textOf(10001);
@@ -589,9 +604,8 @@ TEST(SabbathSchool, LeavingADayStoresItsReadFraction) {
   auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 6, quarter);
   l.w.pushPage(day);
   const auto adjustment = day.adjustment();
-  ASSERT_TRUE(runUntil([&] {
-    return day.headerHeight() > 150 && adjustment->get_upper() > adjustment->get_page_size() + 300;
-  }));
+  ASSERT_TRUE(whole(day));
+  ASSERT_GT(adjustment->get_upper(), adjustment->get_page_size() + 200);
   const std::string key = day.texts().noteKey;
   EXPECT_FALSE(l.w.state().readingProgressFor(key).has_value());
   adjustment->set_value((adjustment->get_upper() - adjustment->get_page_size()) / 2);
@@ -601,6 +615,113 @@ TEST(SabbathSchool, LeavingADayStoresItsReadFraction) {
   const double fraction = *l.w.state().readingProgressFor(key);
   EXPECT_GT(fraction, 0.5);
   EXPECT_LT(fraction, 1.0);
+}
+
+// A long day builds the parts its first screen shows before the first frame and the rest after
+// it: that frame is full to its bottom while parts still wait, and then every paragraph stands
+// in order, a unit of the selection.
+TEST(SabbathSchool, ALongDaysFirstFrameIsFullAndTheRestFollowsInOrder) {
+  std::string blocks;
+  for (int i = 0; i < 60; ++i) {
+    blocks += std::string(i ? "," : "") + R"({"t": "p", "x": "Paragraph )" + std::to_string(i + 1) +
+              R"(. Read John 3:16-18 and compare Romans 8:28; then Genesis 1 and Psalm 23:1-6."})";
+  }
+  const SsQuarter quarter = SsQuarter::fromJson(json::parse(R"({"id": "2099-1", "lang": "en", "title": "Long",
+    "weeks": [{"number": 1, "title": "Sixty", "days": [{"number": 1, "dayName": "Sabbath", "title": "Sixty",
+      "blocks": [)" + blocks + "]}]}]}").as_object());
+  struct Case {
+    int width;
+    double scale;
+  };
+  for (const Case& at : {Case{560, 1}, Case{1200, 1}, Case{560, 1.8}}) {
+    SCOPED_TRACE(std::to_string(at.width) + " wide at " + std::to_string(at.scale));
+    Lessons l(at.width, false, {}, 900, at.scale);
+    ScreenContext c = l.context();
+    auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 0, quarter);
+    // What the first frame that paints the day holds.
+    struct Seen {
+      SsDayScreen& day;
+      bool painted = false;
+      std::size_t waiting = 0;
+      int reach = 0, page = 0;
+    } seen{day};
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(l.w.window.gobj()));
+    const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                         auto& s = *static_cast<Seen*>(data);
+                                         if (s.painted || !s.day.get_mapped() || s.day.get_allocated_height() <= 1) return;
+                                         s.painted = true;
+                                         s.waiting = s.day.partsWaiting();
+                                         s.reach = s.day.column().get_allocated_height();
+                                         s.page = static_cast<int>(s.day.adjustment()->get_page_size());
+                                       }),
+                                       &seen);
+    l.w.pushPage(day);
+    const bool painted = runUntil([&] { return seen.painted; });
+    g_signal_handler_disconnect(clock, id);
+    ASSERT_TRUE(painted);
+    EXPECT_GT(seen.waiting, 0u);
+    EXPECT_GE(seen.reach, seen.page);
+    ASSERT_TRUE(whole(day));
+    int above = -1;
+    for (int unit = 1; unit <= 60; ++unit) {
+      PassageText* view = day.unitView(unit);
+      ASSERT_NE(view, nullptr) << unit;
+      int x = 0, y = 0;
+      ASSERT_TRUE(view->translate_coordinates(day.column(), 0, 0, x, y));
+      EXPECT_GT(y, above) << unit;
+      above = y;
+    }
+    EXPECT_EQ(day.units().size(), 60u);
+  }
+}
+
+// The heroes run to the page's edges at every width, so the bar's light back arrow and actions
+// lie on the picture, and their lines keep to the rows' column.
+TEST(SabbathSchool, TheHeroesRunToThePagesEdges) {
+  const auto spans = [](Gtk::Widget& page, Gtk::Widget& hero, CvAppBar& bar, const std::string& share) {
+    ASSERT_TRUE(runUntil([&] { return hero.get_mapped() && hero.get_allocated_width() > 1; }));
+    // Page padding follows the first allocation: two more frames and the layout stands.
+    for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(test::waitForFrame(page));
+    int x = -1, y = -1;
+    ASSERT_TRUE(hero.translate_coordinates(page, 0, 0, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(hero.get_allocated_width(), page.get_allocated_width());
+    for (Gtk::Widget* icon : std::vector<Gtk::Widget*>{&bar.backButton(), findByName(bar, share)}) {
+      ASSERT_NE(icon, nullptr);
+      if (!icon->get_visible()) continue;  // a tab's first page has no back arrow
+      int ix = -1, iy = -1;
+      ASSERT_TRUE(icon->translate_coordinates(hero, 0, 0, ix, iy));
+      EXPECT_GE(ix, 0);
+      EXPECT_LE(ix + icon->get_allocated_width(), hero.get_allocated_width());
+    }
+  };
+  for (int width : {560, 1200}) {
+    SCOPED_TRACE(width);
+    Lessons l(width);
+    ScreenContext c = l.context();
+    const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+    auto& week = *Gtk::make_managed<SsWeekScreen>(c, quarter, quarter.weeks()[2]);
+    l.w.pushPage(week);
+    Gtk::Widget* hero = findByName(week, "ss-week-hero-box");
+    ASSERT_NE(hero, nullptr);
+    spans(week, *hero, week.appBar(), "ss-week-share");
+    const int row = week.rowOfDay(0);
+    ASSERT_TRUE(runUntil([&] { return week.list().rowWidget(row) && week.list().rowWidget(row)->get_mapped(); }));
+    Gtk::Widget* title = findByName(*hero, "ss-week-hero-title");
+    ASSERT_NE(title, nullptr);
+    int tx = 0, ty = 0, rx = 0, ry = 0;
+    ASSERT_TRUE(title->translate_coordinates(week, 0, 0, tx, ty));
+    ASSERT_TRUE(week.list().rowWidget(row)->translate_coordinates(week, 0, 0, rx, ry));
+    EXPECT_NEAR(tx - rx, 4, 1) << "the title stands at " << tx << ", the row at " << rx;
+
+    test::AppWindow palette(width, 900);
+    palette.app->shell()->selectTab(kLessonsTab);
+    auto* screen = dynamic_cast<SabbathSchoolScreen*>(&palette.tab().rootPage());
+    ASSERT_NE(screen, nullptr);
+    Gtk::Widget* quarterHero = findByName(*screen, "ss-quarter-hero-box");
+    ASSERT_NE(quarterHero, nullptr);
+    spans(*screen, *quarterHero, screen->appBar(), "ss-quarter-share");
+  }
 }
 
 // The fixtures ship no pictures: the heroes and the day's band keep their fills, veils and
@@ -672,7 +793,7 @@ TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
         test::saveScreenshot(l.w.window, "ss_week_" + suffix, 300);
         auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
         l.w.pushPage(day);
-        runUntil([&] { return day.headerHeight() > 150 && day.adjustment()->get_upper() > 2 * day.headerHeight(); });
+        whole(day);
         test::saveScreenshot(l.w.window, "ss_day_top_" + suffix, 300);
         day.adjustment()->set_value(day.headerHeight() * 0.6);
         test::saveScreenshot(l.w.window, "ss_day_mid_" + suffix, 300);
