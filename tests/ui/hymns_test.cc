@@ -841,29 +841,57 @@ bool windowManagerRunning() {
   return check != 0 && checkOf(check) == check;
 }
 
+// Whether the window manager frames the windows mapped from now on. It takes the display
+// before its event loop runs, and a map request it gets while still starting may go unanswered:
+// that window then stays unmapped. So a bare probe window is mapped, and mapped anew, until the
+// manager puts one in a frame (its parent is no longer the root).
+bool windowManagerFramesWindows(const test::ChildProcess& wm) {
+  GdkDisplay* gdk = gdk_display_get_default();
+  Display* d = gdk_x11_display_get_xdisplay(gdk);
+  const Window root = DefaultRootWindow(d);
+  auto framed = [&](Window w) {
+    Window rootOut = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    gdk_x11_display_error_trap_push(gdk);
+    const Status ok = XQueryTree(d, w, &rootOut, &parent, &children, &count);
+    gdk_x11_display_error_trap_pop_ignored(gdk);
+    if (children != nullptr) XFree(children);
+    return ok != 0 && parent != 0 && parent != root;
+  };
+  // Each probe waits a while before the next is mapped; all of them together as long as any wait.
+  constexpr int kProbeMs = 1000;
+  for (int waited = 0; waited < test::kWaitMs && !wm.exited(); waited += kProbeMs) {
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 32, 32, 0, 0, 0);
+    XMapWindow(d, probe);
+    XFlush(d);
+    const bool done = runUntil([&] { return framed(probe) || wm.exited(); }, kProbeMs) && !wm.exited();
+    XDestroyWindow(d, probe);
+    XFlush(d);
+    if (done) return true;
+  }
+  return false;
+}
+
 // Under a real window manager the window goes full screen and comes back to its size. It runs
 // alone (with the pointer cases): a window manager on the display takes every window there.
-// The window maps once openbox has taken the display, so it is never one openbox finds while
-// starting.
+// The window maps once openbox frames windows, so it is never one openbox misses while starting.
 TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
   if (!Glib::find_program_in_path("openbox").size()) GTEST_SKIP() << "openbox is not installed";
   test::ChildProcess wm;
   ASSERT_TRUE(wm.start({Glib::find_program_in_path("openbox"), "--sm-disable"}));
   ASSERT_TRUE(runUntil([&] { return windowManagerRunning() || wm.exited(); }));
-  if (!windowManagerRunning()) GTEST_SKIP() << "openbox did not start: " << wm.stderrText();
+  ASSERT_TRUE(windowManagerRunning()) << "openbox did not start: " << wm.stderrText();
+  ASSERT_TRUE(windowManagerFramesWindows(wm)) << "openbox frames no window: " << wm.stderrText();
   HymnsTab t({}, 560, 700);
-  // The window manager has taken the window once it frames it (the frame is larger). Started
-  // through ctest, openbox sometimes runs (it holds the display) yet never frames the window;
-  // started directly it always does. Nothing here can be checked then.
-  if (!runUntil([&] {
+  // The window manager has taken the window once it frames it (the frame is larger).
+  ASSERT_TRUE(runUntil([&] {
     GdkWindow* w = t.w.window.get_window() ? t.w.window.get_window()->gobj() : nullptr;
     if (w == nullptr) return false;
     GdkRectangle frame;
     gdk_window_get_frame_extents(w, &frame);
     return frame.width > t.w.window.get_allocated_width() || frame.height > t.w.window.get_allocated_height();
-  })) {
-    GTEST_SKIP() << "openbox holds the display but did not frame the window";
-  }
+  })) << "openbox did not frame the window";
   HymnPresentationScreen::setSettleMs(0);
   HymnDetailScreen* page = t.openHymn("new", 12);
   ASSERT_NE(page, nullptr);
