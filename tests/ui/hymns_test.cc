@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,51 @@ TEST(HymnsTab, AWidePageIsCentredFromItsFirstFrame) {
     page->swiper().handleSwipe(-900, 0);
   }
   watch.disconnect();
+}
+
+// The page's first frame lays out only the blocks in view; the others show right after it, and
+// no block in view is missing from that first frame.
+TEST(HymnsTab, TheFirstFrameHoldsEveryBlockInViewAndTheRestFollow) {
+  for (const WindowSize size : {WindowSize{560, 420, 1.0}, WindowSize{1200, 700, 1.8}}) {
+    HymnsTab t({}, size.width, size.height);
+    t.state().setTextScale(size.textScale);
+    ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
+    ASSERT_TRUE(test::waitForFrame(t.nav().rootPage()));
+    std::optional<std::vector<bool>> first;  // which blocks showed in the page's first frame
+    sigc::connection watch = t.w.window.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+          HymnDetailScreen* page = t.top<HymnDetailScreen>();
+          if (first || page == nullptr || !page->get_mapped()) return false;
+          first.emplace();
+          for (HymnBlockView* b : page->blocks()) first->push_back(b->get_visible());
+          return false;
+        },
+        false);
+    HymnDetailScreen* page = t.openHymn("new", 120);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->blocks().size(), 6u);
+    ASSERT_TRUE(runUntil([&] {
+      return first && std::ranges::all_of(page->blocks(), [](HymnBlockView* b) { return b->get_visible(); });
+    }));
+    watch.disconnect();
+    ASSERT_TRUE(test::waitForFrame(*page));
+    EXPECT_LT(std::ranges::count(*first, true), 6) << size.width;  // some waited for the second frame
+    const int viewport = page->scroller().get_allocated_height();
+    for (std::size_t i = 0; i < page->blocks().size(); ++i) {
+      int x = 0, y = 0;
+      page->blocks()[i]->translate_coordinates(page->scroller(), 0, 0, x, y);
+      if (y < viewport) {
+        EXPECT_TRUE((*first)[i]) << size.width << ": block " << i << " at " << y;
+      }
+    }
+    // The last block can be scrolled to.
+    auto adj = page->scroller().get_vadjustment();
+    adj->set_value(adj->get_upper() - adj->get_page_size());
+    ASSERT_TRUE(test::waitForFrame(*page));
+    int x = 0, y = 0;
+    page->blocks().back()->translate_coordinates(page->scroller(), 0, 0, x, y);
+    EXPECT_LT(y, viewport) << size.width;
+  }
 }
 
 TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTheList) {

@@ -150,6 +150,22 @@ TEST_F(HymnModels, BlocksAlternateVersesAndChorusAndShareOneChorusHighlight) {
   EXPECT_EQ(hymnBlocks(state, key, shown.text).size(), 2u);
 }
 
+TEST(HymnBlocksInView, CountsTheBlocksAPageOfThatHeightCanShow) {
+  std::vector<HymnBlock> blocks(8);
+  for (HymnBlock& b : blocks) b.text = u"One\nTwo\nThree\nFour";
+  EXPECT_EQ(hymnBlocksInView({}, 1, 900), 0u);
+  EXPECT_EQ(hymnBlocksInView(blocks, 1, 100), 0u);      // the head alone fills it
+  EXPECT_EQ(hymnBlocksInView(blocks, 1, 100000), 8u);
+  const std::size_t at560 = hymnBlocksInView(blocks, 1, 900);
+  EXPECT_GT(at560, 0u);
+  EXPECT_LT(at560, 8u);
+  EXPECT_LE(hymnBlocksInView(blocks, 1.8, 900), at560);  // larger text, fewer blocks
+  // A block of one line takes less room than one of four.
+  std::vector<HymnBlock> short_(8);
+  for (HymnBlock& b : short_) b.text = u"One";
+  EXPECT_GT(hymnBlocksInView(short_, 1, 900), at560);
+}
+
 TEST(HymnShareText, ChorusOnceAfterTheFirstVerseAndEachNumberOnItsOwnLine) {
   EXPECT_EQ(text::toU8(hymnShareText(120, HymnText(u"Rock of Ages", {u"One\nline", u"Two", u"Three"}, u"Refrain"))),
             "120. Rock of Ages\n\n1.\nOne\nline\n\n[Chorus]\nRefrain\n\n2.\nTwo\n\n3.\nThree");
