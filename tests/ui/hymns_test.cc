@@ -632,6 +632,11 @@ TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
       list->openRow(last);
       HymnDetailScreen* page = t.waitTop<HymnDetailScreen>();
       ASSERT_NE(page, nullptr);
+      // The blocks below the fold show after the first frame, and then the page has its length.
+      ASSERT_TRUE(runUntil([&] {
+        return std::ranges::all_of(page->blocks(), [](HymnBlockView* b) { return b->get_visible(); });
+      }));
+      ASSERT_TRUE(test::waitForFrame(*page));
       auto adj = page->scroller().get_vadjustment();
       ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size(); }));
       adj->set_value(adj->get_upper());
