@@ -53,6 +53,9 @@ struct HymnsTab {
       : w(width, height, dataDir), context(contextWith(w, clipboard)) {
     w.app->shell()->selectTab(RootShell::kHymns);
   }
+  explicit HymnsTab(const test::AppWindowOptions& options) : w(options), context(contextWith(w, clipboard)) {
+    w.app->shell()->selectTab(RootShell::kHymns);
+  }
 
   // The one place this file spells a context out: the tab's, with the fake clipboard.
   static ScreenContext contextWith(test::AppWindow& w, FakeClipboard& clipboard) {
@@ -616,9 +619,10 @@ TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
        {WindowSize{560, 900, 1.0}, WindowSize{1200, 900, 1.0}, WindowSize{560, 900, 1.8}, WindowSize{1920, 1080, 1.8}}) {
     for (const bool dark : {false, true}) {
       const int width = size.width;
-      HymnsTab t(bundleData(), width, size.height);
-      t.state().setTextScale(size.textScale);
-      t.w.app->theme().overrideDesktopDark(dark);
+      // Dark and the text scale from the start: a switch while shown glides its colours over
+      // 200 ms, and a picture taken meanwhile shows the texts half-way.
+      HymnsTab t(test::AppWindowOptions{.width = width, .height = size.height, .dataDir = bundleData(),
+                                        .desktopDark = dark, .textScale = size.textScale});
       const std::string tag = std::to_string(width) + (size.textScale > 1 ? "_180" : "") + (dark ? "_dark" : "_light");
       ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
       test::saveScreenshot(t.w.window, "hymns_walk_hub_" + tag);
