@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +45,7 @@
 namespace cv {
 namespace {
 
+namespace fs = std::filesystem;
 using test::runUntil;
 
 std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
@@ -168,6 +171,40 @@ TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->field().get_text(), std::to_string(all[1].number()));
   EXPECT_EQ(list->shown().front()->number(), first);
+}
+
+// The fixture content with a main hymnal that holds no hymns.
+std::string contentWithAnEmptyMainHymnal() {
+  const fs::path dir = test::makeTempDir("hymns-empty");
+  fs::copy(fs::path(CV_FIXTURES_DIR) / "content" / "assets", dir / "assets", fs::copy_options::recursive);
+  std::ofstream(dir / "assets" / "data" / "hymnal_new.json") << "[]";
+  return dir.string();
+}
+
+// A hub card opens its hymnal on Enter or Space (and a click, in the pointer test below); the
+// card of a hymnal with no hymns takes no focus and opens nothing.
+TEST(HymnsTab, HubCardsOpenOnEnterOrSpaceAndAnEmptyHymnalsCardIsInert) {
+  HymnsTab t(contentWithAnEmptyMainHymnal());
+  auto* hub = dynamic_cast<HymnalsHubScreen*>(&t.nav().rootPage());
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(runUntil([&] { return hub->get_mapped(); }));
+  ASSERT_EQ(hub->cards().size(), 2u);
+  CvActivatableRow& cis = *hub->cards()[0];
+  CvActivatableRow& empty = *hub->cards()[1];
+  for (const guint key : {GDK_KEY_Return, GDK_KEY_space}) {
+    cis.grab_focus();
+    ASSERT_TRUE(cis.is_focus());
+    t.w.sendKey(key);
+    ASSERT_NE(t.waitTop<CisHymnalScreen>(), nullptr) << key;
+    t.nav().pop();
+    ASSERT_TRUE(runUntil([&] { return &t.nav().topPage() == hub && t.nav().pageCount() == 1; })) << key;
+  }
+  t.w.window.unset_focus();
+  empty.grab_focus();
+  EXPECT_FALSE(empty.is_focus());
+  t.w.sendKey(GDK_KEY_Return);
+  test::pumpFor(100);
+  EXPECT_EQ(t.nav().pageCount(), 1);
 }
 
 // The arrows keep turning the page however many times they are pressed: a turn leaves the focus
@@ -301,6 +338,11 @@ TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTh
   page->blocks()[2]->grab_focus();
   t.w.sendKey(GDK_KEY_Return);
   EXPECT_TRUE(t.state().isHighlighted(hymnKey("new", 120), 1));
+  // And Space on the next verse.
+  page->blocks()[4]->grab_focus();
+  t.w.sendKey(GDK_KEY_space);
+  EXPECT_TRUE(t.state().isHighlighted(hymnKey("new", 120), 2));
+  EXPECT_EQ(blockTints(*page), (std::vector<bool>{false, true, true, true, true, true}));
 
   page->favouriteButton().clicked();
   EXPECT_TRUE(t.state().isFavHymnal("new", 120));
@@ -326,6 +368,40 @@ TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTh
   t.state().toggleFavHymnal("new", 120);
   EXPECT_TRUE(list->shown().empty());
   EXPECT_TRUE(list->favouritesToggle().get_style_context()->has_class("cv-selected"));
+}
+
+// A notify that keeps the same hymns shown updates the built rows in place: the scroll, the
+// focused row and the query stay, and an edited title shows at once.
+TEST(HymnsTab, ANotifyUpdatesTheListInPlaceKeepingScrollFocusAndQuery) {
+  HymnsTab t(bundleData(), 560, 600);
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  list->field().set_text("1");
+  const std::vector<const Hymn*> shown = list->shown();
+  ASSERT_GT(shown.size(), 6u);
+  const int at = static_cast<int>(shown.size()) - 2;
+  list->list().scrollToRow(at);
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(at) && list->list().rowWidget(at)->get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*list));
+  Gtk::Widget* row = list->list().rowWidget(at);
+  row->grab_focus();
+  ASSERT_TRUE(row->is_focus());
+  const double scroll = list->list().vadjustment()->get_value();
+  ASSERT_GT(scroll, 0);
+
+  const int number = shown[static_cast<std::size_t>(at)]->number();
+  t.state().setHymnEdit("new", number, "sn", HymnText(u"Renamed In Place 1", {u"One"}, u""));
+  t.state().toggleFavHymnal("new", shown.front()->number());
+  ASSERT_TRUE(test::waitForFrame(*list));
+  EXPECT_EQ(list->shown(), shown);
+  EXPECT_EQ(list->list().rowWidget(at), row);
+  EXPECT_TRUE(row->is_focus());
+  EXPECT_EQ(list->list().vadjustment()->get_value(), scroll);
+  EXPECT_EQ(list->field().get_text(), "1");
+  auto* title = dynamic_cast<Gtk::Label*>(test::findByName(*row, "hymnRowTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->get_text(), "Renamed In Place 1");
 }
 
 TEST(HymnsTab, TheMultilingualListFallsBackWithoutWritingAndThePickerKeepsTheQuery) {
@@ -869,6 +945,36 @@ TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
   t.w.sendKey(GDK_KEY_Right);
   test::sendClick(*s, s->get_allocated_width() * 0.9, 100);
   EXPECT_EQ(s->index(), 0);
+}
+
+// Real clicks: on a hub card it opens its hymnal, on the empty hymnal's card nothing; on a chorus
+// block of a page it tints every chorus block.
+TEST(HymnsPointer, AClickOpensAHubCardAndTintsEveryChorusBlock) {
+  HymnsTab t(contentWithAnEmptyMainHymnal());
+  auto* hub = dynamic_cast<HymnalsHubScreen*>(&t.nav().rootPage());
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(runUntil([&] { return hub->get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*hub));
+  const auto click = [](Gtk::Widget& widget) {
+    test::pointerMoveTo(widget, 24, 12);
+    test::pointerButton(true);
+    test::pointerButton(false);
+  };
+  click(*hub->cards()[1]);
+  test::pumpFor(100);
+  EXPECT_EQ(t.nav().pageCount(), 1);
+  click(*hub->cards()[0]);
+  ASSERT_NE(t.waitTop<CisHymnalScreen>(), nullptr);
+
+  HymnDetailScreen* page = t.openHymn("cis_shona", t.state().repo().cisHymnal()->hymns("shona").front().number());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitForFrame(*page));
+  const std::vector<int> indexes = blockIndexes(*page);
+  const auto chorus = std::ranges::find(indexes, -1);
+  ASSERT_NE(chorus, indexes.end()) << "the fixture's first hymn has a chorus";
+  click(*page->blocks()[static_cast<std::size_t>(chorus - indexes.begin())]);
+  ASSERT_TRUE(runUntil([&] { return t.state().isHighlighted(hymnKey("cis_shona", page->hymn().number()), -1); }));
+  for (std::size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(blockTints(*page)[i], indexes[i] == -1) << i;
 }
 
 // Whether a window manager has taken the display: the root window's _NET_SUPPORTING_WM_CHECK
