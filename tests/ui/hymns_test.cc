@@ -786,9 +786,11 @@ TEST(HymnPresentation, KeysMoveOnceAPressStopAtTheEndsAndEscapeRestoresFullScree
                {GDK_KEY_KP_Right, 5}, {GDK_KEY_Right, 5},     {GDK_KEY_KP_Page_Down, 5}, {GDK_KEY_KP_Left, 4},
                {GDK_KEY_Up, 3},      {GDK_KEY_Page_Up, 2},   {GDK_KEY_KP_Up, 1},     {GDK_KEY_KP_Down, 2},
                {GDK_KEY_KP_Page_Up, 1}, {GDK_KEY_KP_Space, 2}, {GDK_KEY_Left, 1}};
+  Gtk::Widget* focused = p.t.w.window.get_focus();
   for (const Step& step : steps) {
     p.key(step.key);
     EXPECT_EQ(s->index(), step.index) << step.key;
+    EXPECT_EQ(p.t.w.window.get_focus(), focused) << step.key;  // the keys never move the focus
   }
   EXPECT_EQ(s->counter().get_text(), "2 / 6");
   EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1; }));
@@ -800,6 +802,20 @@ TEST(HymnPresentation, KeysMoveOnceAPressStopAtTheEndsAndEscapeRestoresFullScree
   p.key(GDK_KEY_Right);  // the last press, then its release
   EXPECT_EQ(s->index(), 2);
   p.key(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 3);
+  // A key held while the window loses the focus never sends its release: the next press moves.
+  p.key(GDK_KEY_Right, false);
+  EXPECT_EQ(s->index(), 4);
+  GdkEvent* out = gdk_event_new(GDK_FOCUS_CHANGE);
+  out->focus_change.window = GDK_WINDOW(g_object_ref(p.t.w.window.get_window()->gobj()));
+  out->focus_change.in = FALSE;
+  gtk_widget_send_focus_change(GTK_WIDGET(p.t.w.window.gobj()), out);
+  gdk_event_free(out);
+  p.key(GDK_KEY_Left);
+  EXPECT_EQ(s->index(), 3);
+  p.key(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 4);
+  p.key(GDK_KEY_Left);
   EXPECT_EQ(s->index(), 3);
   // F11 leaves and takes full screen; Escape gives back the state found.
   p.key(GDK_KEY_F11);
@@ -921,6 +937,27 @@ TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
     p.key(GDK_KEY_Right);
     test::saveScreenshot(p.t.w.window, size.shot);
   }
+}
+
+TEST(HymnPresentation, AChorusOnlyHymnIsOneChorusSlide) {
+  FakeImmersiveMode immersive;
+  HymnsTab t;
+  t.state().setHymnEdit("new", 3, "sn", HymnText(u"Refrain", {}, u"Alleluia"));
+  HymnDetailScreen* page = t.openHymn("new", 3);
+  ASSERT_NE(page, nullptr);
+  page->setImmersiveMode(&immersive);
+  page->present();
+  HymnPresentationScreen* s = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
+    return s != nullptr && s->get_mapped();
+  }));
+  ASSERT_EQ(s->slideCount(), 1);
+  EXPECT_EQ(s->slides()[0].kind(), "chorus");
+  EXPECT_EQ(s->slides()[0].text(), u"Alleluia");
+  EXPECT_EQ(s->counter().get_text(), "1 / 1");
+  t.w.sendKey(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 0);
 }
 
 TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
