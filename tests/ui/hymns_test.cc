@@ -443,6 +443,23 @@ TEST(HymnsTab, TheMultilingualListFallsBackWithoutWritingAndThePickerKeepsTheQue
   EXPECT_EQ(list->headerMessage()->get_text(), "No favorites yet");
 }
 
+// The dial-pad button stands clear above the floating tab bar, at 100 % and 180 % text.
+TEST(HymnsTab, TheDialPadButtonStandsClearOfTheTabBar) {
+  for (const double scale : {1.0, 1.8}) {
+    HymnsTab t;
+    t.state().setTextScale(scale);
+    HymnDetailScreen* page = t.openHymn("new", 120);
+    ASSERT_NE(page, nullptr);
+    Gtk::Widget& bar = t.w.app->shell()->tabBar();
+    ASSERT_TRUE(runUntil([&] { return page->dialButton().get_mapped() && bar.get_mapped(); }));
+    ASSERT_TRUE(test::waitForFrame(*page));
+    int x = 0, dialTop = 0, barTop = 0;
+    page->dialButton().translate_coordinates(t.w.window, 0, 0, x, dialTop);
+    bar.translate_coordinates(t.w.window, 0, 0, x, barTop);
+    EXPECT_LE(dialTop + page->dialButton().get_allocated_height(), barTop) << scale;
+  }
+}
+
 TEST(HymnsTab, TheNumberDialogRefusesLettersReportsMissingNumbersAndShares) {
   HymnsTab t;
   HymnDetailScreen* page = t.openHymn("new", 12);
@@ -878,6 +895,13 @@ TEST(HymnPresentationPointer, ZoneClicksAndADragTurnSlides) {
   EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
   EXPECT_EQ(s->index(), 1);
   EXPECT_EQ(s->counter().get_text(), "2 / 6");
+
+  // A click on the close button, in the right-hand zone, closes the screen.
+  test::pointerMoveTo(s->closeButton(), s->closeButton().get_allocated_width() / 2.0,
+                      s->closeButton().get_allocated_height() / 2.0);
+  test::pointerButton(true);
+  test::pointerButton(false);
+  EXPECT_TRUE(p.gone());
 }
 
 TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
