@@ -538,16 +538,28 @@ TEST(HymnsTab, TheEditorSavesMovesHighlightsRevertsAndBackDiscards) {
   ASSERT_NE(page, nullptr);
   for (int i : {0, 1, 2, -1}) state.toggleHighlight(key, i);
 
-  // Back discards.
-  page->openEditor();
-  HymnEditScreen* editor = t.waitTop<HymnEditScreen>();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_FALSE(editor->revertButton().get_visible());
-  ASSERT_EQ(editor->verseFields().size(), 3u);
-  editor->titleField().set_text("Changed");
-  t.nav().pop();
-  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
-  EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn"));
+  // Every Back discards: the navigator's, the back arrow and the system back key.
+  HymnEditScreen* editor = nullptr;
+  for (const char* way : {"pop", "arrow", "Alt+Left"}) {
+    page->openEditor();
+    editor = t.waitTop<HymnEditScreen>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->revertButton().get_visible());
+    ASSERT_EQ(editor->verseFields().size(), 3u);
+    editor->titleField().set_text("Changed");
+    editor->verseFields()[0]->get_buffer()->set_text("Changed too");
+    const std::string w = way;
+    if (w == "pop") {
+      t.nav().pop();
+    } else if (w == "arrow") {
+      editor->appBar().backButton().clicked();
+    } else {
+      t.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+    }
+    ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page) << way;
+    EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn")) << way;
+    EXPECT_EQ(page->titleLabel().get_text(), "Rock of Ages") << way;
+  }
 
   page->openEditor();
   editor = t.waitTop<HymnEditScreen>();
