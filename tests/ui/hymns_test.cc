@@ -939,20 +939,28 @@ TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
   EXPECT_TRUE(runUntil([&] { return !s->pager()->settling() && s->index() == 0; }));
 }
 
-TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
-  FakeImmersiveMode immersive;
-  HymnsTab edited;
-  edited.state().setHymnEdit("new", 12, "sn", HymnText(u"Edited", {u"Only verse, edited"}, u""));
-  HymnPresentationScreen::setSettleMs(0);
-  HymnDetailScreen* page = edited.openHymn("new", 12);
-  ASSERT_NE(page, nullptr);
+// Hymn `number` of the main hymnal, edited to `edit`, presented from its page; null when the
+// page or the presentation does not show.
+HymnPresentationScreen* presentEdited(HymnsTab& t, int number, HymnText edit, ImmersiveMode& immersive) {
+  t.state().setHymnEdit("new", number, "sn", std::move(edit));
+  HymnDetailScreen* page = t.openHymn("new", number);
+  if (page == nullptr) return nullptr;
   page->setImmersiveMode(&immersive);
   page->present();
   HymnPresentationScreen* s = nullptr;
-  ASSERT_TRUE(runUntil([&] {
-    s = dynamic_cast<HymnPresentationScreen*>(&edited.context.outermostNavigator().topPage());
+  runUntil([&] {
+    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
     return s != nullptr && s->get_mapped();
-  }));
+  });
+  return s != nullptr && s->get_mapped() ? s : nullptr;
+}
+
+TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
+  FakeImmersiveMode immersive;
+  HymnsTab edited;
+  HymnPresentationScreen::setSettleMs(0);
+  HymnPresentationScreen* s = presentEdited(edited, 12, HymnText(u"Edited", {u"Only verse, edited"}, u""), immersive);
+  ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->slideCount(), 1);
   EXPECT_EQ(s->slides()[0].text(), u"Only verse, edited");
   EXPECT_EQ(s->counter().get_text(), "1 / 1");
@@ -978,16 +986,8 @@ TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
 TEST(HymnPresentation, AChorusOnlyHymnIsOneChorusSlide) {
   FakeImmersiveMode immersive;
   HymnsTab t;
-  t.state().setHymnEdit("new", 3, "sn", HymnText(u"Refrain", {}, u"Alleluia"));
-  HymnDetailScreen* page = t.openHymn("new", 3);
-  ASSERT_NE(page, nullptr);
-  page->setImmersiveMode(&immersive);
-  page->present();
-  HymnPresentationScreen* s = nullptr;
-  ASSERT_TRUE(runUntil([&] {
-    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
-    return s != nullptr && s->get_mapped();
-  }));
+  HymnPresentationScreen* s = presentEdited(t, 3, HymnText(u"Refrain", {}, u"Alleluia"), immersive);
+  ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->slideCount(), 1);
   EXPECT_EQ(s->slides()[0].kind(), "chorus");
   EXPECT_EQ(s->slides()[0].text(), u"Alleluia");
@@ -999,17 +999,10 @@ TEST(HymnPresentation, AChorusOnlyHymnIsOneChorusSlide) {
 TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
   FakeImmersiveMode immersive;
   HymnsTab t;
-  t.state().setHymnEdit("new", 3, "sn", HymnText(u"Blank", {}, u"  "));
-  HymnDetailScreen* page = t.openHymn("new", 3);
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->blocks().empty());
-  page->setImmersiveMode(&immersive);
-  page->present();
-  HymnPresentationScreen* s = nullptr;
-  ASSERT_TRUE(runUntil([&] {
-    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
-    return s != nullptr && s->get_mapped();
-  }));
+  HymnPresentationScreen* s = presentEdited(t, 3, HymnText(u"Blank", {}, u"  "), immersive);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(t.top<HymnDetailScreen>(), nullptr);
+  EXPECT_TRUE(t.top<HymnDetailScreen>()->blocks().empty());
   EXPECT_EQ(s->slideCount(), 0);
   EXPECT_EQ(s->pager(), nullptr);
   EXPECT_EQ(s->emptyMark().get_text(), "\u2014");
