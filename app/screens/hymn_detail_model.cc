@@ -1,6 +1,7 @@
 // What the hymn page shows.
 #include "screens/hymn_detail_model.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app_state.h"
@@ -38,6 +39,22 @@ std::vector<HymnBlock> hymnBlocks(const AppState& state, const std::string& item
     blocks.push_back(std::move(block));
   }
   return blocks;
+}
+
+std::size_t hymnBlocksInView(const std::vector<HymnBlock>& blocks, double scale, int height) {
+  // The least each part takes: a line is at least 1.15 of its font's size. The head: the app
+  // bar, the top padding, the number (40 px) and the title (22 px), the hint row (16 px) and the
+  // column's gaps; a block: its margins, its label (11 px) and each of its lines (17 px).
+  constexpr double kLine = 1.15;
+  double top = 48 + 16 + 16 + 3 * 12 + (40 + 22) * kLine * scale;
+  std::size_t count = 0;
+  for (const HymnBlock& block : blocks) {
+    if (top >= height) break;
+    ++count;
+    const auto lines = static_cast<double>(std::count(block.text.begin(), block.text.end(), u'\n') + 1);
+    top += 12 + 6 + 12 + (11 + 17 * lines) * kLine * scale + 12;
+  }
+  return count;
 }
 
 std::u16string hymnShareText(int number, const HymnText& words) {

@@ -32,6 +32,12 @@ struct HymnBlock {
 };
 std::vector<HymnBlock> hymnBlocks(const AppState& state, const std::string& itemKey, const HymnText& text);
 
+// How many of `blocks`, from the first, can stand in a page `height` logical pixels tall at
+// text scale `scale`. Each block is taken at its own lines only (no wrapping) and the page's
+// head at its least, so the count is never below the blocks a first frame shows: the page
+// lays out only those before its first frame and the rest after it.
+std::size_t hymnBlocksInView(const std::vector<HymnBlock>& blocks, double scale, int height);
+
 // "12. Title", a blank line, then each verse as "i." on its own line above its text, the
 // chorus once after verse 1 under "[Chorus]"; trimmed at both ends.
 std::u16string hymnShareText(int number, const HymnText& text);

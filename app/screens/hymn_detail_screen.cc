@@ -5,6 +5,7 @@
 
 #include "data/item_keys.h"
 #include "l10n.h"
+#include "platform/frame_scheduler.h"
 #include "platform/text.h"
 #include "screens/hymn_edit_screen.h"
 #include "screens/hymn_presentation_screen.h"
@@ -56,6 +57,7 @@ HymnBlockView::HymnBlockView(const HymnBlock& block) : _block(block) {
   _text.set_line_wrap(true);
   _text.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   _text.set_name("hymnBlockText");
+  _text.setWidthFromMetrics(true);  // the block fills the column's width
   box->pack_start(_label, Gtk::PACK_SHRINK);
   box->pack_start(_text, Gtk::PACK_SHRINK);
   add(*box);
@@ -201,7 +203,9 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
 
   _langToggle.set_name("hymnLanguageToggle");
   _langToggle.set_halign(Gtk::ALIGN_START);
+  // Only a hymn with an English text shows the toggle, so only it builds the segments' labels.
   for (auto [button, lang, key] : {std::tuple{&_segSn, "sn", "shona"}, std::tuple{&_segEn, "en", "english"}}) {
+    if (!_hymn.hasEnglish()) break;
     button->set_label(L::get(key));
     button->set_name(std::string("hymnLang_") + lang);
     button->get_style_context()->add_class("cv-segment");
@@ -342,14 +346,26 @@ void HymnDetailScreen::_updateFavourite() {
 void HymnDetailScreen::_rebuildBlocks() {
   _blocks.clear();
   _blockViews.clear();
-  for (const HymnBlock& block : hymnBlocks(_context.state, _itemKey, _shown.text)) {
+  const std::vector<HymnBlock> blocks = hymnBlocks(_context.state, _itemKey, _shown.text);
+  // A page not yet shown lays out, in its first frame, only the blocks that can stand in the
+  // navigator's height; the others show after that frame.
+  std::size_t inView = blocks.size();
+  const int height = _context.navigator.get_allocated_height();
+  if (!get_mapped() && height > 1) inView = hymnBlocksInView(blocks, _context.theme.textScale(), height);
+  for (const HymnBlock& block : blocks) {
     auto* view = Gtk::make_managed<HymnBlockView>(block);
     const int index = block.index;
     view->signal_activated().connect([this, index] { _context.state.toggleHighlight(_itemKey, index); });
     _blocks.append(*view);
+    if (_blockViews.size() >= inView) view->hide();
     _blockViews.push_back(view);
   }
   _applyFonts();
+  if (inView < blocks.size()) {
+    _context.frames.afterNextFrame(whileAlive(*this, [this] {
+      for (HymnBlockView* view : _blockViews) view->show();
+    }));
+  }
 }
 
 void HymnDetailScreen::_applyFonts() {

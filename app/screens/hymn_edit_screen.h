@@ -24,6 +24,7 @@ class HymnEditScreen : public Gtk::Box {
   // The verse fields, in order, and the chorus field.
   const std::vector<Gtk::TextView*>& verseFields() const { return _verses; }
   Gtk::TextView& chorusField() { return _chorus; }
+  CvAppBar& appBar() { return _bar; }
   Gtk::Button& saveButton() { return _save; }
   // Shown only while the hymn has a stored edit in this language.
   CvIconButton& revertButton() { return *_revert; }

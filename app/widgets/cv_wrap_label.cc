@@ -88,7 +88,7 @@ void CvWrapLabel::get_preferred_width_vfunc(int& minimum, int& natural) const {
   const char* plain = gtk_label_get_text(const_cast<GtkLabel*>(gobj()));
   const int charWidth = _approxCharWidth();
   const int sides = _cssExtents().horizontal;
-  if (_long()) {
+  if (_widthFromMetrics || _long()) {
     natural = static_cast<int>(g_utf8_strlen(plain, -1)) * charWidth;
   } else {
     // The text on one line, laid out on a copy so the label's own layout keeps its width.

@@ -22,6 +22,9 @@ class CvWrapLabel : public Glib::ExtraClassInit, public Gtk::Label {
 
   // Texts of more characters than this are measured on the one layout.
   static constexpr int kLongChars = 300;
+  // Estimates the widths from the font's metrics at any length, as for a long text: for a label
+  // that always fills the width it is given, so no layout is shaped on one line for its width.
+  void setWidthFromMetrics(bool on) { _widthFromMetrics = on; }
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -43,6 +46,8 @@ class CvWrapLabel : public Glib::ExtraClassInit, public Gtk::Label {
   int _approxCharWidth() const;
   // Lays the label's layout out for an allocation `width` wide; its height then.
   int _heightAt(int width) const;
+
+  bool _widthFromMetrics = false;
 };
 
 }  // namespace cv

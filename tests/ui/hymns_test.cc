@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,7 @@
 namespace cv {
 namespace {
 
+namespace fs = std::filesystem;
 using test::runUntil;
 
 std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
@@ -49,6 +54,9 @@ std::string bundleData() { return std::string(CV_BUNDLE_DIR) + "/data"; }
 struct HymnsTab {
   explicit HymnsTab(const std::string& dataDir = {}, int width = 560, int height = 900)
       : w(width, height, dataDir), context(contextWith(w, clipboard)) {
+    w.app->shell()->selectTab(RootShell::kHymns);
+  }
+  explicit HymnsTab(const test::AppWindowOptions& options) : w(options), context(contextWith(w, clipboard)) {
     w.app->shell()->selectTab(RootShell::kHymns);
   }
 
@@ -165,6 +173,40 @@ TEST(HymnsTab, HubToListToPageWalksTheWholeHymnalAndBackKeepsTheQuery) {
   EXPECT_EQ(list->shown().front()->number(), first);
 }
 
+// The fixture content with a main hymnal that holds no hymns.
+std::string contentWithAnEmptyMainHymnal() {
+  const fs::path dir = test::makeTempDir("hymns-empty");
+  fs::copy(fs::path(CV_FIXTURES_DIR) / "content" / "assets", dir / "assets", fs::copy_options::recursive);
+  std::ofstream(dir / "assets" / "data" / "hymnal_new.json") << "[]";
+  return dir.string();
+}
+
+// A hub card opens its hymnal on Enter or Space (and a click, in the pointer test below); the
+// card of a hymnal with no hymns takes no focus and opens nothing.
+TEST(HymnsTab, HubCardsOpenOnEnterOrSpaceAndAnEmptyHymnalsCardIsInert) {
+  HymnsTab t(contentWithAnEmptyMainHymnal());
+  auto* hub = dynamic_cast<HymnalsHubScreen*>(&t.nav().rootPage());
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(runUntil([&] { return hub->get_mapped(); }));
+  ASSERT_EQ(hub->cards().size(), 2u);
+  CvActivatableRow& cis = *hub->cards()[0];
+  CvActivatableRow& empty = *hub->cards()[1];
+  for (const guint key : {GDK_KEY_Return, GDK_KEY_space}) {
+    cis.grab_focus();
+    ASSERT_TRUE(cis.is_focus());
+    t.w.sendKey(key);
+    ASSERT_NE(t.waitTop<CisHymnalScreen>(), nullptr) << key;
+    t.nav().pop();
+    ASSERT_TRUE(runUntil([&] { return &t.nav().topPage() == hub && t.nav().pageCount() == 1; })) << key;
+  }
+  t.w.window.unset_focus();
+  empty.grab_focus();
+  EXPECT_FALSE(empty.is_focus());
+  t.w.sendKey(GDK_KEY_Return);
+  test::pumpFor(100);
+  EXPECT_EQ(t.nav().pageCount(), 1);
+}
+
 // The arrows keep turning the page however many times they are pressed: a turn leaves the focus
 // where the next arrow still reaches the page (the stack hands the new page's focus on to its
 // next widget, the dial-pad button at large sizes), on the bundle at both sizes.
@@ -227,6 +269,51 @@ TEST(HymnsTab, AWidePageIsCentredFromItsFirstFrame) {
   watch.disconnect();
 }
 
+// The page's first frame lays out only the blocks in view; the others show right after it, and
+// no block in view is missing from that first frame.
+TEST(HymnsTab, TheFirstFrameHoldsEveryBlockInViewAndTheRestFollow) {
+  for (const WindowSize size : {WindowSize{560, 420, 1.0}, WindowSize{1200, 700, 1.8}}) {
+    HymnsTab t({}, size.width, size.height);
+    t.state().setTextScale(size.textScale);
+    ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
+    ASSERT_TRUE(test::waitForFrame(t.nav().rootPage()));
+    std::optional<std::vector<bool>> first;  // which blocks showed in the page's first frame
+    sigc::connection watch = t.w.window.signal_draw().connect(
+        [&](const Cairo::RefPtr<Cairo::Context>&) {
+          HymnDetailScreen* page = t.top<HymnDetailScreen>();
+          if (first || page == nullptr || !page->get_mapped()) return false;
+          first.emplace();
+          for (HymnBlockView* b : page->blocks()) first->push_back(b->get_visible());
+          return false;
+        },
+        false);
+    HymnDetailScreen* page = t.openHymn("new", 120);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->blocks().size(), 6u);
+    ASSERT_TRUE(runUntil([&] {
+      return first && std::ranges::all_of(page->blocks(), [](HymnBlockView* b) { return b->get_visible(); });
+    }));
+    watch.disconnect();
+    ASSERT_TRUE(test::waitForFrame(*page));
+    EXPECT_LT(std::ranges::count(*first, true), 6) << size.width;  // some waited for the second frame
+    const int viewport = page->scroller().get_allocated_height();
+    for (std::size_t i = 0; i < page->blocks().size(); ++i) {
+      int x = 0, y = 0;
+      page->blocks()[i]->translate_coordinates(page->scroller(), 0, 0, x, y);
+      if (y < viewport) {
+        EXPECT_TRUE((*first)[i]) << size.width << ": block " << i << " at " << y;
+      }
+    }
+    // The last block can be scrolled to.
+    auto adj = page->scroller().get_vadjustment();
+    adj->set_value(adj->get_upper() - adj->get_page_size());
+    ASSERT_TRUE(test::waitForFrame(*page));
+    int x = 0, y = 0;
+    page->blocks().back()->translate_coordinates(page->scroller(), 0, 0, x, y);
+    EXPECT_LT(y, viewport) << size.width;
+  }
+}
+
 TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTheList) {
   HymnsTab t({}, 560, 600);
   HymnDetailScreen* page = t.openHymn("new", 120);
@@ -251,6 +338,11 @@ TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTh
   page->blocks()[2]->grab_focus();
   t.w.sendKey(GDK_KEY_Return);
   EXPECT_TRUE(t.state().isHighlighted(hymnKey("new", 120), 1));
+  // And Space on the next verse.
+  page->blocks()[4]->grab_focus();
+  t.w.sendKey(GDK_KEY_space);
+  EXPECT_TRUE(t.state().isHighlighted(hymnKey("new", 120), 2));
+  EXPECT_EQ(blockTints(*page), (std::vector<bool>{false, true, true, true, true, true}));
 
   page->favouriteButton().clicked();
   EXPECT_TRUE(t.state().isFavHymnal("new", 120));
@@ -276,6 +368,40 @@ TEST(HymnsTab, ChorusTintsEveryChorusBlockKeepsTheScrollAndTheFavouriteShowsInTh
   t.state().toggleFavHymnal("new", 120);
   EXPECT_TRUE(list->shown().empty());
   EXPECT_TRUE(list->favouritesToggle().get_style_context()->has_class("cv-selected"));
+}
+
+// A notify that keeps the same hymns shown updates the built rows in place: the scroll, the
+// focused row and the query stay, and an edited title shows at once.
+TEST(HymnsTab, ANotifyUpdatesTheListInPlaceKeepingScrollFocusAndQuery) {
+  HymnsTab t(bundleData(), 560, 600);
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  list->field().set_text("1");
+  const std::vector<const Hymn*> shown = list->shown();
+  ASSERT_GT(shown.size(), 6u);
+  const int at = static_cast<int>(shown.size()) - 2;
+  list->list().scrollToRow(at);
+  ASSERT_TRUE(runUntil([&] { return list->list().isBuilt(at) && list->list().rowWidget(at)->get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*list));
+  Gtk::Widget* row = list->list().rowWidget(at);
+  row->grab_focus();
+  ASSERT_TRUE(row->is_focus());
+  const double scroll = list->list().vadjustment()->get_value();
+  ASSERT_GT(scroll, 0);
+
+  const int number = shown[static_cast<std::size_t>(at)]->number();
+  t.state().setHymnEdit("new", number, "sn", HymnText(u"Renamed In Place 1", {u"One"}, u""));
+  t.state().toggleFavHymnal("new", shown.front()->number());
+  ASSERT_TRUE(test::waitForFrame(*list));
+  EXPECT_EQ(list->shown(), shown);
+  EXPECT_EQ(list->list().rowWidget(at), row);
+  EXPECT_TRUE(row->is_focus());
+  EXPECT_EQ(list->list().vadjustment()->get_value(), scroll);
+  EXPECT_EQ(list->field().get_text(), "1");
+  auto* title = dynamic_cast<Gtk::Label*>(test::findByName(*row, "hymnRowTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->get_text(), "Renamed In Place 1");
 }
 
 TEST(HymnsTab, TheMultilingualListFallsBackWithoutWritingAndThePickerKeepsTheQuery) {
@@ -315,6 +441,23 @@ TEST(HymnsTab, TheMultilingualListFallsBackWithoutWritingAndThePickerKeepsTheQue
   EXPECT_EQ(list->headerMessage()->get_text(), "No results");
   list->favouritesToggle().clicked();
   EXPECT_EQ(list->headerMessage()->get_text(), "No favorites yet");
+}
+
+// The dial-pad button stands clear above the floating tab bar, at 100 % and 180 % text.
+TEST(HymnsTab, TheDialPadButtonStandsClearOfTheTabBar) {
+  for (const double scale : {1.0, 1.8}) {
+    HymnsTab t;
+    t.state().setTextScale(scale);
+    HymnDetailScreen* page = t.openHymn("new", 120);
+    ASSERT_NE(page, nullptr);
+    Gtk::Widget& bar = t.w.app->shell()->tabBar();
+    ASSERT_TRUE(runUntil([&] { return page->dialButton().get_mapped() && bar.get_mapped(); }));
+    ASSERT_TRUE(test::waitForFrame(*page));
+    int x = 0, dialTop = 0, barTop = 0;
+    page->dialButton().translate_coordinates(t.w.window, 0, 0, x, dialTop);
+    bar.translate_coordinates(t.w.window, 0, 0, x, barTop);
+    EXPECT_LE(dialTop + page->dialButton().get_allocated_height(), barTop) << scale;
+  }
 }
 
 TEST(HymnsTab, TheNumberDialogRefusesLettersReportsMissingNumbersAndShares) {
@@ -395,16 +538,28 @@ TEST(HymnsTab, TheEditorSavesMovesHighlightsRevertsAndBackDiscards) {
   ASSERT_NE(page, nullptr);
   for (int i : {0, 1, 2, -1}) state.toggleHighlight(key, i);
 
-  // Back discards.
-  page->openEditor();
-  HymnEditScreen* editor = t.waitTop<HymnEditScreen>();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_FALSE(editor->revertButton().get_visible());
-  ASSERT_EQ(editor->verseFields().size(), 3u);
-  editor->titleField().set_text("Changed");
-  t.nav().pop();
-  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
-  EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn"));
+  // Every Back discards: the navigator's, the back arrow and the system back key.
+  HymnEditScreen* editor = nullptr;
+  for (const char* way : {"pop", "arrow", "Alt+Left"}) {
+    page->openEditor();
+    editor = t.waitTop<HymnEditScreen>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->revertButton().get_visible());
+    ASSERT_EQ(editor->verseFields().size(), 3u);
+    editor->titleField().set_text("Changed");
+    editor->verseFields()[0]->get_buffer()->set_text("Changed too");
+    const std::string w = way;
+    if (w == "pop") {
+      t.nav().pop();
+    } else if (w == "arrow") {
+      editor->appBar().backButton().clicked();
+    } else {
+      t.w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+    }
+    ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page) << way;
+    EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn")) << way;
+    EXPECT_EQ(page->titleLabel().get_text(), "Rock of Ages") << way;
+  }
 
   page->openEditor();
   editor = t.waitTop<HymnEditScreen>();
@@ -569,9 +724,10 @@ TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
        {WindowSize{560, 900, 1.0}, WindowSize{1200, 900, 1.0}, WindowSize{560, 900, 1.8}, WindowSize{1920, 1080, 1.8}}) {
     for (const bool dark : {false, true}) {
       const int width = size.width;
-      HymnsTab t(bundleData(), width, size.height);
-      t.state().setTextScale(size.textScale);
-      t.w.app->theme().overrideDesktopDark(dark);
+      // Dark and the text scale from the start: a switch while shown glides its colours over
+      // 200 ms, and a picture taken meanwhile shows the texts half-way.
+      HymnsTab t(test::AppWindowOptions{.width = width, .height = size.height, .dataDir = bundleData(),
+                                        .desktopDark = dark, .textScale = size.textScale});
       const std::string tag = std::to_string(width) + (size.textScale > 1 ? "_180" : "") + (dark ? "_dark" : "_light");
       ASSERT_TRUE(runUntil([&] { return t.nav().rootPage().get_mapped(); }));
       test::saveScreenshot(t.w.window, "hymns_walk_hub_" + tag);
@@ -585,6 +741,11 @@ TEST(HymnsTab, ScreenshotsOfEveryScreenAtBothWidthsLightAndDark) {
       list->openRow(last);
       HymnDetailScreen* page = t.waitTop<HymnDetailScreen>();
       ASSERT_NE(page, nullptr);
+      // The blocks below the fold show after the first frame, and then the page has its length.
+      ASSERT_TRUE(runUntil([&] {
+        return std::ranges::all_of(page->blocks(), [](HymnBlockView* b) { return b->get_visible(); });
+      }));
+      ASSERT_TRUE(test::waitForFrame(*page));
       auto adj = page->scroller().get_vadjustment();
       ASSERT_TRUE(runUntil([&] { return adj->get_upper() > adj->get_page_size(); }));
       adj->set_value(adj->get_upper());
@@ -654,9 +815,11 @@ TEST(HymnPresentation, KeysMoveOnceAPressStopAtTheEndsAndEscapeRestoresFullScree
                {GDK_KEY_KP_Right, 5}, {GDK_KEY_Right, 5},     {GDK_KEY_KP_Page_Down, 5}, {GDK_KEY_KP_Left, 4},
                {GDK_KEY_Up, 3},      {GDK_KEY_Page_Up, 2},   {GDK_KEY_KP_Up, 1},     {GDK_KEY_KP_Down, 2},
                {GDK_KEY_KP_Page_Up, 1}, {GDK_KEY_KP_Space, 2}, {GDK_KEY_Left, 1}};
+  Gtk::Widget* focused = p.t.w.window.get_focus();
   for (const Step& step : steps) {
     p.key(step.key);
     EXPECT_EQ(s->index(), step.index) << step.key;
+    EXPECT_EQ(p.t.w.window.get_focus(), focused) << step.key;  // the keys never move the focus
   }
   EXPECT_EQ(s->counter().get_text(), "2 / 6");
   EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1; }));
@@ -668,6 +831,20 @@ TEST(HymnPresentation, KeysMoveOnceAPressStopAtTheEndsAndEscapeRestoresFullScree
   p.key(GDK_KEY_Right);  // the last press, then its release
   EXPECT_EQ(s->index(), 2);
   p.key(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 3);
+  // A key held while the window loses the focus never sends its release: the next press moves.
+  p.key(GDK_KEY_Right, false);
+  EXPECT_EQ(s->index(), 4);
+  GdkEvent* out = gdk_event_new(GDK_FOCUS_CHANGE);
+  out->focus_change.window = GDK_WINDOW(g_object_ref(p.t.w.window.get_window()->gobj()));
+  out->focus_change.in = FALSE;
+  gtk_widget_send_focus_change(GTK_WIDGET(p.t.w.window.gobj()), out);
+  gdk_event_free(out);
+  p.key(GDK_KEY_Left);
+  EXPECT_EQ(s->index(), 3);
+  p.key(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 4);
+  p.key(GDK_KEY_Left);
   EXPECT_EQ(s->index(), 3);
   // F11 leaves and takes full screen; Escape gives back the state found.
   p.key(GDK_KEY_F11);
@@ -730,6 +907,13 @@ TEST(HymnPresentationPointer, ZoneClicksAndADragTurnSlides) {
   EXPECT_TRUE(runUntil([&] { return s->pager()->position() == 1 && !s->pager()->settling(); }));
   EXPECT_EQ(s->index(), 1);
   EXPECT_EQ(s->counter().get_text(), "2 / 6");
+
+  // A click on the close button, in the right-hand zone, closes the screen.
+  test::pointerMoveTo(s->closeButton(), s->closeButton().get_allocated_width() / 2.0,
+                      s->closeButton().get_allocated_height() / 2.0);
+  test::pointerButton(true);
+  test::pointerButton(false);
+  EXPECT_TRUE(p.gone());
 }
 
 TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
@@ -755,20 +939,28 @@ TEST(HymnPresentation, ATouchpadScrollDragsTheSlidesAndSettlesByPosition) {
   EXPECT_TRUE(runUntil([&] { return !s->pager()->settling() && s->index() == 0; }));
 }
 
-TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
-  FakeImmersiveMode immersive;
-  HymnsTab edited;
-  edited.state().setHymnEdit("new", 12, "sn", HymnText(u"Edited", {u"Only verse, edited"}, u""));
-  HymnPresentationScreen::setSettleMs(0);
-  HymnDetailScreen* page = edited.openHymn("new", 12);
-  ASSERT_NE(page, nullptr);
+// Hymn `number` of the main hymnal, edited to `edit`, presented from its page; null when the
+// page or the presentation does not show.
+HymnPresentationScreen* presentEdited(HymnsTab& t, int number, HymnText edit, ImmersiveMode& immersive) {
+  t.state().setHymnEdit("new", number, "sn", std::move(edit));
+  HymnDetailScreen* page = t.openHymn("new", number);
+  if (page == nullptr) return nullptr;
   page->setImmersiveMode(&immersive);
   page->present();
   HymnPresentationScreen* s = nullptr;
-  ASSERT_TRUE(runUntil([&] {
-    s = dynamic_cast<HymnPresentationScreen*>(&edited.context.outermostNavigator().topPage());
+  runUntil([&] {
+    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
     return s != nullptr && s->get_mapped();
-  }));
+  });
+  return s != nullptr && s->get_mapped() ? s : nullptr;
+}
+
+TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
+  FakeImmersiveMode immersive;
+  HymnsTab edited;
+  HymnPresentationScreen::setSettleMs(0);
+  HymnPresentationScreen* s = presentEdited(edited, 12, HymnText(u"Edited", {u"Only verse, edited"}, u""), immersive);
+  ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->slideCount(), 1);
   EXPECT_EQ(s->slides()[0].text(), u"Only verse, edited");
   EXPECT_EQ(s->counter().get_text(), "1 / 1");
@@ -791,20 +983,26 @@ TEST(HymnPresentation, SmallWindowsAreCompactAndAnEditShowsAsEdited) {
   }
 }
 
+TEST(HymnPresentation, AChorusOnlyHymnIsOneChorusSlide) {
+  FakeImmersiveMode immersive;
+  HymnsTab t;
+  HymnPresentationScreen* s = presentEdited(t, 3, HymnText(u"Refrain", {}, u"Alleluia"), immersive);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->slideCount(), 1);
+  EXPECT_EQ(s->slides()[0].kind(), "chorus");
+  EXPECT_EQ(s->slides()[0].text(), u"Alleluia");
+  EXPECT_EQ(s->counter().get_text(), "1 / 1");
+  t.w.sendKey(GDK_KEY_Right);
+  EXPECT_EQ(s->index(), 0);
+}
+
 TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
   FakeImmersiveMode immersive;
   HymnsTab t;
-  t.state().setHymnEdit("new", 3, "sn", HymnText(u"Blank", {}, u"  "));
-  HymnDetailScreen* page = t.openHymn("new", 3);
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->blocks().empty());
-  page->setImmersiveMode(&immersive);
-  page->present();
-  HymnPresentationScreen* s = nullptr;
-  ASSERT_TRUE(runUntil([&] {
-    s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
-    return s != nullptr && s->get_mapped();
-  }));
+  HymnPresentationScreen* s = presentEdited(t, 3, HymnText(u"Blank", {}, u"  "), immersive);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(t.top<HymnDetailScreen>(), nullptr);
+  EXPECT_TRUE(t.top<HymnDetailScreen>()->blocks().empty());
   EXPECT_EQ(s->slideCount(), 0);
   EXPECT_EQ(s->pager(), nullptr);
   EXPECT_EQ(s->emptyMark().get_text(), "\u2014");
@@ -813,6 +1011,36 @@ TEST(HymnPresentation, NoSlidesShowADashAndNoCounter) {
   t.w.sendKey(GDK_KEY_Right);
   test::sendClick(*s, s->get_allocated_width() * 0.9, 100);
   EXPECT_EQ(s->index(), 0);
+}
+
+// Real clicks: on a hub card it opens its hymnal, on the empty hymnal's card nothing; on a chorus
+// block of a page it tints every chorus block.
+TEST(HymnsPointer, AClickOpensAHubCardAndTintsEveryChorusBlock) {
+  HymnsTab t(contentWithAnEmptyMainHymnal());
+  auto* hub = dynamic_cast<HymnalsHubScreen*>(&t.nav().rootPage());
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(runUntil([&] { return hub->get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*hub));
+  const auto click = [](Gtk::Widget& widget) {
+    test::pointerMoveTo(widget, 24, 12);
+    test::pointerButton(true);
+    test::pointerButton(false);
+  };
+  click(*hub->cards()[1]);
+  test::pumpFor(100);
+  EXPECT_EQ(t.nav().pageCount(), 1);
+  click(*hub->cards()[0]);
+  ASSERT_NE(t.waitTop<CisHymnalScreen>(), nullptr);
+
+  HymnDetailScreen* page = t.openHymn("cis_shona", t.state().repo().cisHymnal()->hymns("shona").front().number());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitForFrame(*page));
+  const std::vector<int> indexes = blockIndexes(*page);
+  const auto chorus = std::ranges::find(indexes, -1);
+  ASSERT_NE(chorus, indexes.end()) << "the fixture's first hymn has a chorus";
+  click(*page->blocks()[static_cast<std::size_t>(chorus - indexes.begin())]);
+  ASSERT_TRUE(runUntil([&] { return t.state().isHighlighted(hymnKey("cis_shona", page->hymn().number()), -1); }));
+  for (std::size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(blockTints(*page)[i], indexes[i] == -1) << i;
 }
 
 // Whether a window manager has taken the display: the root window's _NET_SUPPORTING_WM_CHECK
@@ -841,29 +1069,57 @@ bool windowManagerRunning() {
   return check != 0 && checkOf(check) == check;
 }
 
+// Whether the window manager frames the windows mapped from now on. It takes the display
+// before its event loop runs, and a map request it gets while still starting may go unanswered:
+// that window then stays unmapped. So a bare probe window is mapped, and mapped anew, until the
+// manager puts one in a frame (its parent is no longer the root).
+bool windowManagerFramesWindows(const test::ChildProcess& wm) {
+  GdkDisplay* gdk = gdk_display_get_default();
+  Display* d = gdk_x11_display_get_xdisplay(gdk);
+  const Window root = DefaultRootWindow(d);
+  auto framed = [&](Window w) {
+    Window rootOut = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    gdk_x11_display_error_trap_push(gdk);
+    const Status ok = XQueryTree(d, w, &rootOut, &parent, &children, &count);
+    gdk_x11_display_error_trap_pop_ignored(gdk);
+    if (children != nullptr) XFree(children);
+    return ok != 0 && parent != 0 && parent != root;
+  };
+  // Each probe waits a while before the next is mapped; all of them together as long as any wait.
+  constexpr int kProbeMs = 1000;
+  for (int waited = 0; waited < test::kWaitMs && !wm.exited(); waited += kProbeMs) {
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 32, 32, 0, 0, 0);
+    XMapWindow(d, probe);
+    XFlush(d);
+    const bool done = runUntil([&] { return framed(probe) || wm.exited(); }, kProbeMs) && !wm.exited();
+    XDestroyWindow(d, probe);
+    XFlush(d);
+    if (done) return true;
+  }
+  return false;
+}
+
 // Under a real window manager the window goes full screen and comes back to its size. It runs
 // alone (with the pointer cases): a window manager on the display takes every window there.
-// The window maps once openbox has taken the display, so it is never one openbox finds while
-// starting.
+// The window maps once openbox frames windows, so it is never one openbox misses while starting.
 TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
   if (!Glib::find_program_in_path("openbox").size()) GTEST_SKIP() << "openbox is not installed";
   test::ChildProcess wm;
   ASSERT_TRUE(wm.start({Glib::find_program_in_path("openbox"), "--sm-disable"}));
   ASSERT_TRUE(runUntil([&] { return windowManagerRunning() || wm.exited(); }));
-  if (!windowManagerRunning()) GTEST_SKIP() << "openbox did not start: " << wm.stderrText();
+  ASSERT_TRUE(windowManagerRunning()) << "openbox did not start: " << wm.stderrText();
+  ASSERT_TRUE(windowManagerFramesWindows(wm)) << "openbox frames no window: " << wm.stderrText();
   HymnsTab t({}, 560, 700);
-  // The window manager has taken the window once it frames it (the frame is larger). Started
-  // through ctest, openbox sometimes runs (it holds the display) yet never frames the window;
-  // started directly it always does. Nothing here can be checked then.
-  if (!runUntil([&] {
+  // The window manager has taken the window once it frames it (the frame is larger).
+  ASSERT_TRUE(runUntil([&] {
     GdkWindow* w = t.w.window.get_window() ? t.w.window.get_window()->gobj() : nullptr;
     if (w == nullptr) return false;
     GdkRectangle frame;
     gdk_window_get_frame_extents(w, &frame);
     return frame.width > t.w.window.get_allocated_width() || frame.height > t.w.window.get_allocated_height();
-  })) {
-    GTEST_SKIP() << "openbox holds the display but did not frame the window";
-  }
+  })) << "openbox did not frame the window";
   HymnPresentationScreen::setSettleMs(0);
   HymnDetailScreen* page = t.openHymn("new", 12);
   ASSERT_NE(page, nullptr);

@@ -94,6 +94,27 @@ TEST_F(HymnModels, HymnalIdsNameTheirListsAndTheFixtureFiltersTwelveInOrder) {
   EXPECT_EQ(numbers(filterHymns(state, "new", repo.hymns(), u" 12 ", false)), (std::vector<int>{12, 112, 120}));
 }
 
+// The hub's cards: the multilingual one only while that hymnal reads, the main one counting its
+// hymns and inert when it has none.
+TEST_F(HymnModels, TheHubCardsCountTheirHymnalsAndAnEmptyOneIsInert) {
+  const ContentRepository& repo = start().repo();
+  std::vector<HymnalCard> cards = hymnalHubCards(repo);
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0].target, HymnalCard::Target::multilingual);
+  EXPECT_EQ(cards[0].subtitle, std::to_string(repo.cisHymnal()->languages().size()) + " languages \u00B7 Multilingual");
+  EXPECT_EQ(cards[1].target, HymnalCard::Target::main);
+  EXPECT_EQ(cards[1].subtitle, std::to_string(repo.hymns().size()) + " hymns \u00B7 English");
+  EXPECT_TRUE(cards[0].enabled && cards[1].enabled);
+
+  _assets.put("assets/data/hymnal_new.json", "[]");
+  _assets.put("assets/data/cis_hymnal.json", "");
+  cards = hymnalHubCards(restart().repo());
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].target, HymnalCard::Target::main);
+  EXPECT_EQ(cards[0].subtitle, "0 hymns \u00B7 English");
+  EXPECT_FALSE(cards[0].enabled);
+}
+
 TEST_F(HymnModels, RowTextsFollowTheLanguageAndTheEdit) {
   AppState& state = start();
   const std::vector<Hymn> hymns = sampleHymns();
@@ -148,6 +169,22 @@ TEST_F(HymnModels, BlocksAlternateVersesAndChorusAndShareOneChorusHighlight) {
   EXPECT_EQ(shown.lang, "en");
   EXPECT_FALSE(shown.edited);
   EXPECT_EQ(hymnBlocks(state, key, shown.text).size(), 2u);
+}
+
+TEST(HymnBlocksInView, CountsTheBlocksAPageOfThatHeightCanShow) {
+  std::vector<HymnBlock> blocks(8);
+  for (HymnBlock& b : blocks) b.text = u"One\nTwo\nThree\nFour";
+  EXPECT_EQ(hymnBlocksInView({}, 1, 900), 0u);
+  EXPECT_EQ(hymnBlocksInView(blocks, 1, 100), 0u);      // the head alone fills it
+  EXPECT_EQ(hymnBlocksInView(blocks, 1, 100000), 8u);
+  const std::size_t at560 = hymnBlocksInView(blocks, 1, 900);
+  EXPECT_GT(at560, 0u);
+  EXPECT_LT(at560, 8u);
+  EXPECT_LE(hymnBlocksInView(blocks, 1.8, 900), at560);  // larger text, fewer blocks
+  // A block of one line takes less room than one of four.
+  std::vector<HymnBlock> short_(8);
+  for (HymnBlock& b : short_) b.text = u"One";
+  EXPECT_GT(hymnBlocksInView(short_, 1, 900), at560);
 }
 
 TEST(HymnShareText, ChorusOnceAfterTheFirstVerseAndEachNumberOnItsOwnLine) {
