@@ -162,6 +162,9 @@ TEST(SettingsScreen, RemindersFollowThePermission) {
 TEST(SettingsScreen, PagesOutOfSightShowTheNewScaleWhenTheyShow) {
   SettingsWindow w;
   RootShell& shell = w.shell();
+  for (int tab : {RootShell::kBible, RootShell::kHymns, RootShell::kLesson}) {
+    EXPECT_FALSE(shell.tabNavigator(tab).get_visible()) << "tab " << tab << " is out of sight from the start";
+  }
   shell.selectTab(RootShell::kBible);
   auto* reader = dynamic_cast<BibleReaderScreen*>(
       openScreen("BibleReaderScreen", shell.tabContext(RootShell::kBible), {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}));
