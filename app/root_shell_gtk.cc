@@ -114,8 +114,12 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   show_all();
   _bar.show();
   _tabs.set_visible_child(*_navs[0]);
-  // The tabs not shown are hidden, so a restyle skips them too; each restyles when shown.
-  for (std::size_t i = 1; i < _navs.size(); ++i) _navs[i]->hide();
+  // The tabs not shown are hidden, so a restyle skips them too; each restyles when shown. They
+  // stay hidden through a show_all above them (the app root shows the shell so).
+  for (std::size_t i = 1; i < _navs.size(); ++i) {
+    _navs[i]->hide();
+    _navs[i]->set_no_show_all(true);
+  }
   _updateChrome();
   _warningWatch = _state.select<bool>([](const AppState& s) { return s.storageWarning(); },
                                       [this](const bool&) { _updateChrome(); });
@@ -142,9 +146,11 @@ void RootShell::selectTab(int index) {
   CvNavigator& leaving = *_navs[static_cast<std::size_t>(_tab)];
   _tab = index;
   CvNavigator& shown = *_navs[static_cast<std::size_t>(index)];
+  shown.set_no_show_all(false);
   shown.show();
   _tabs.set_visible_child(shown);
   leaving.hide();
+  leaving.set_no_show_all(true);
   _bar.setSelected(index);
 }
 

@@ -443,4 +443,32 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   return css;
 }
 
+ThemeCssSheets splitThemeCss(const std::string& css) {
+  // The sheet is written rule by rule as "selector {\n", one "  property: value;\n" a line, "}\n".
+  ThemeCssSheets out;
+  std::size_t at = 0;
+  while (at < css.size()) {
+    const std::size_t open = css.find(" {\n", at);
+    const std::size_t close = open == std::string::npos ? std::string::npos : css.find("}\n", open);
+    if (close == std::string::npos) {
+      out.base += css.substr(at);  // not in the written form: kept whole
+      break;
+    }
+    const std::string selector = css.substr(at, open - at);
+    std::string base, sizes;
+    for (std::size_t line = open + 3; line < close;) {
+      std::size_t end = css.find('\n', line);
+      if (end == std::string::npos || end > close) end = close - 1;
+      const std::string text = css.substr(line, end + 1 - line);
+      const bool scaled = text.rfind("  font-size:", 0) == 0 || text.rfind("  letter-spacing:", 0) == 0;
+      (scaled ? sizes : base) += text;
+      line = end + 1;
+    }
+    if (!base.empty()) out.base += selector + " {\n" + base + "}\n";
+    if (!sizes.empty()) out.sizes += selector + " {\n" + sizes + "}\n";
+    at = close + 2;
+  }
+  return out;
+}
+
 }  // namespace cv

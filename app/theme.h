@@ -85,4 +85,13 @@ double composeTextScaler(double systemScale, double userScale);
 // The style classes it defines are listed in theme.cc beside the rules.
 std::string buildThemeCss(const Theme& theme, double textScale = 1.0);
 
+// The same CSS as two sheets that style alike loaded side by side: `sizes` holds every
+// font-size and letter-spacing declaration (the only ones the text scale changes), `base` the
+// rest. A text-scale step then reloads only the small sheet.
+struct ThemeCssSheets {
+  std::string base;
+  std::string sizes;
+};
+ThemeCssSheets splitThemeCss(const std::string& css);
+
 }  // namespace cv

@@ -231,9 +231,18 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   // started behind the loading page would find no list and give up).
   if (verse && *verse > 1) _openVerse = verse;
 
-  _watch = _state.listen([this] { _refresh(); });
-  _themeWatch = _context.theme.signal_changed().connect([this] { _refresh(true); });
+  _watch = _state.listen([this] { _refreshWhenShown(false); });
+  _themeWatch = _context.theme.signal_changed().connect([this] { _refreshWhenShown(true); });
   _refresh();
+}
+
+void BibleReaderScreen::_refreshWhenShown(bool restyle) {
+  _restyleKept = _restyleKept || restyle;
+  _shown.run("refresh", [this] {
+    const bool restyleNow = _restyleKept;
+    _restyleKept = false;
+    _refresh(restyleNow);
+  });
 }
 
 BibleReaderScreen::~BibleReaderScreen() {

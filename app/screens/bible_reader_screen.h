@@ -20,6 +20,7 @@
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_when_shown.h"
 
 namespace cv {
 
@@ -139,6 +140,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // `restyle`: the theme or text scale changed, every row is drawn again. `tintOnly`: only the
   // selection or the flash changed, so the rows keep their heights.
   void _refresh(bool restyle = false, bool tintOnly = false);
+  // A notification or restyle refreshes at once while the page shows, else once it shows again.
+  void _refreshWhenShown(bool restyle);
   bool _ensureBible(const std::string& key);
   void _syncStrongs(bool wanted, int verseCount);
   void _syncCrossRefs(bool wanted, int verseCount);
@@ -245,6 +248,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
 
   AppState::Subscription _watch;
   sigc::connection _themeWatch;
+  CvWhenShown _shown{*this};
+  bool _restyleKept = false;  // a restyle came while out of sight
 
   // ---- word and verse selection: destroyed before the list and its overlay ----
   std::unique_ptr<ReaderLayoutGtk> _selLayout;

@@ -381,11 +381,13 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   add(_page);
 
   _themeChanged = _context.theme.signal_changed().connect([this] {
-    _toggle->icon().setGlyph(homeToggleIcon(_context.theme.brightness()));
-    _verseSig.clear();
-    _buildVerse();
+    _shown.run("theme", [this] {
+      _toggle->icon().setGlyph(homeToggleIcon(_context.theme.brightness()));
+      _verseSig.clear();
+      _buildVerse();
+    });
   });
-  _sub = _context.state.listen([this] { _refresh(); });
+  _sub = _context.state.listen([this] { _shown.run("state", [this] { _refresh(); }); });
   _refresh();
   show_all();
 }

@@ -15,6 +15,7 @@
 #include "screens/home_model.h"
 #include "widgets/cv_home.h"
 #include "widgets/cv_row_box.h"
+#include "widgets/cv_when_shown.h"
 
 namespace cv {
 
@@ -76,6 +77,8 @@ class HomeScreen : public CvHomeBackground {
   EntryOpener _openEntry = openEntryRoute;
   AppState::Subscription _sub;
   sigc::connection _themeChanged;
+  // Under another page or another tab, notifications and restyles wait until Home shows.
+  CvWhenShown _shown{*this};
 
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL};
   Gtk::ScrolledWindow _top;

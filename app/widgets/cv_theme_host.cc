@@ -16,9 +16,12 @@ constexpr guint kPriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION;
 }  // namespace
 
 CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
-    : _screen(std::move(screen)), _provider(Gtk::CssProvider::create()) {
+    : _screen(std::move(screen)), _provider(Gtk::CssProvider::create()), _sizes(Gtk::CssProvider::create()) {
   _theme = buildTheme(Brightness::light);
-  if (_screen) Gtk::StyleContext::add_provider_for_screen(_screen, _provider, kPriority);
+  if (_screen) {
+    Gtk::StyleContext::add_provider_for_screen(_screen, _provider, kPriority);
+    Gtk::StyleContext::add_provider_for_screen(_screen, _sizes, kPriority);
+  }
   if (auto settings = Gtk::Settings::get_default()) {
     auto changed = [this] { restyle(false); };
     _settingsWatch.push_back(settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(changed));
@@ -31,7 +34,10 @@ CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
 CvThemeHost::~CvThemeHost() {
   for (auto& c : _settingsWatch) c.disconnect();
   _colorSchemeWatch.disconnect();
-  if (_screen) Gtk::StyleContext::remove_provider_for_screen(_screen, _provider);
+  if (_screen) {
+    Gtk::StyleContext::remove_provider_for_screen(_screen, _sizes);
+    Gtk::StyleContext::remove_provider_for_screen(_screen, _provider);
+  }
   detach();
 }
 
@@ -119,12 +125,20 @@ void CvThemeHost::restyle(bool force) {
   _theme = buildTheme(b);
   _appliedScale = scale;
   _css = buildThemeCss(_theme, scale);
-  try {
-    _provider->load_from_data(_css);
-  } catch (const Glib::Error& e) {
-    // The generated CSS is tested to parse; a failure keeps the previous look.
-    g_debug("theme CSS rejected: %s", e.what().c_str());
-  }
+  // Each sheet is parsed again only when its text changed: a text-scale step parses the sizes.
+  ThemeCssSheets sheets = splitThemeCss(_css);
+  auto load = [](const Glib::RefPtr<Gtk::CssProvider>& provider, std::string& loaded, std::string& text) {
+    if (text == loaded) return;
+    try {
+      provider->load_from_data(text);
+      loaded = std::move(text);
+    } catch (const Glib::Error& e) {
+      // The generated CSS is tested to parse; a failure keeps the previous look.
+      g_debug("theme CSS rejected: %s", e.what().c_str());
+    }
+  };
+  load(_provider, _loaded.base, sheets.base);
+  load(_sizes, _loaded.sizes, sheets.sizes);
   _changed.emit();
 }
 

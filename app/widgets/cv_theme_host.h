@@ -60,7 +60,9 @@ class CvThemeHost : public sigc::trackable {
   static void _onRootDisposed(gpointer self, GObject* root);
 
   Glib::RefPtr<Gdk::Screen> _screen;
+  // The theme's sheet in two (see splitThemeCss): a text-scale step reloads only the sizes.
   Glib::RefPtr<Gtk::CssProvider> _provider;
+  Glib::RefPtr<Gtk::CssProvider> _sizes;
   ThemeMode _mode = ThemeMode::system;
   double _userScale = 1.0;
   std::optional<bool> _darkOverride;
@@ -69,6 +71,7 @@ class CvThemeHost : public sigc::trackable {
   Theme _theme;
   double _appliedScale = 0;
   std::string _css;
+  ThemeCssSheets _loaded;
   sigc::signal<void()> _changed;
   std::vector<sigc::connection> _settingsWatch;
   Gtk::Widget* _root = nullptr;  // cleared when the root is disposed

@@ -15,6 +15,9 @@
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
 #include "screens/about_screens.h"
+#include "screens/bible_reader_screen.h"
+#include "screens/home_screen.h"
+#include "screens/verse_tile.h"
 #include "screens/settings_screen.h"
 #include "support/app_harness.h"
 #include "support/app_state_harness.h"
@@ -23,6 +26,7 @@
 #include "support/ui_support.h"
 #include "widgets/column_page.h"
 #include "widgets/cv_app_bar.h"
+#include "widgets/cv_home.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
@@ -150,6 +154,82 @@ TEST(SettingsScreen, RemindersFollowThePermission) {
   EXPECT_TRUE(devotion.timeButton().is_sensitive());
   w.state().setDevotionReminderTime(21 * 60 + 30);
   EXPECT_TRUE(runUntil([&] { return devotion.timeButton().get_label() == "9:30 PM"; }));
+}
+
+// A step of the slider reaches the pages out of sight: the reader in the Bible tab, Home under
+// the settings screen and another tab's root each show the new scale (and a setting changed
+// meanwhile) once they show again.
+TEST(SettingsScreen, PagesOutOfSightShowTheNewScaleWhenTheyShow) {
+  SettingsWindow w;
+  RootShell& shell = w.shell();
+  for (int tab : {RootShell::kBible, RootShell::kHymns, RootShell::kLesson}) {
+    EXPECT_FALSE(shell.tabNavigator(tab).get_visible()) << "tab " << tab << " is out of sight from the start";
+  }
+  shell.selectTab(RootShell::kBible);
+  auto* reader = dynamic_cast<BibleReaderScreen*>(
+      openScreen("BibleReaderScreen", shell.tabContext(RootShell::kBible), {{"book", "43"}, {"chapter", "3"}, {"verse", "16"}}));
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(runUntil([&] { return reader->get_mapped() && !reader->loading() && reader->tileOf(16) != nullptr; }));
+  ASSERT_FALSE(reader->tileOf(16)->inputs().redRanges.empty()) << "John 3:16 is in red";
+  shell.selectTab(RootShell::kHymns);
+  Gtk::Widget& hymns = shell.tabNavigator(RootShell::kHymns).topPage();
+  ASSERT_TRUE(runUntil([&] { return hymns.get_mapped(); }));
+  shell.selectTab(RootShell::kHome);
+  auto* home = dynamic_cast<HomeScreen*>(&shell.tabNavigator(RootShell::kHome).rootPage());
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(runUntil([&] { return home->get_mapped(); }));
+
+  // Heights at a fixed width of what each page draws itself, and a styled label's font size.
+  constexpr int kWidth = 400;
+  auto heightOf = [](Gtk::Widget& widget) {
+    int min = 0, natural = 0;
+    widget.get_preferred_height_for_width(kWidth, min, natural);
+    return static_cast<double>(natural);
+  };
+  auto greeting = [&]() -> Gtk::Widget& {
+    std::vector<detail::CardText*> texts;
+    test::collectAll(home->header(), texts);
+    for (detail::CardText* t : texts) {
+      if (t->text() == home->header().greeting()) return *t;
+    }
+    ADD_FAILURE() << "no greeting";
+    return home->header();
+  };
+  auto fontOf = [](Gtk::Widget& page) {
+    std::vector<CvAppBar*> bars;
+    test::collectAll(page, bars);
+    EXPECT_FALSE(bars.empty());
+    return bars[0]->titleLabel().get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL).get_size() /
+           static_cast<double>(PANGO_SCALE);
+  };
+  const double verseBefore = heightOf(reader->tileOf(16)->paragraph());
+  const double greetingBefore = heightOf(greeting());
+  const double titleBefore = fontOf(hymns);
+  ASSERT_GT(verseBefore, 0);
+  ASSERT_GT(greetingBefore, 0);
+
+  ScreenContext& context = shell.tabContext(RootShell::kHome);
+  auto* settings = Gtk::make_managed<SettingsScreen>(context);
+  context.navigator.push(*settings);
+  ASSERT_TRUE(runUntil([&] { return settings->get_mapped() && !home->get_mapped(); }));
+  settings->textScale().set_value(1.8);
+  settings->redLetterSwitch().set_active(false);
+  ASSERT_FALSE(w.state().redLetter());
+  ASSERT_TRUE(test::waitForFrame(*settings));
+  const double ratio = w.app->theme().textScale() / composeTextScaler(w.app->theme().systemTextScale(), 1.0);
+  ASSERT_GT(ratio, 1.5);
+
+  context.navigator.pop();
+  EXPECT_TRUE(runUntil([&] { return home->get_mapped(); }));
+  EXPECT_TRUE(runUntil([&] { return heightOf(greeting()) > greetingBefore * 1.5; }))
+      << heightOf(greeting()) << " against " << greetingBefore;
+  shell.selectTab(RootShell::kBible);
+  EXPECT_TRUE(runUntil([&] { return reader->get_mapped(); }));
+  EXPECT_TRUE(reader->tileOf(16)->inputs().redRanges.empty()) << "red letters are off";
+  EXPECT_GT(heightOf(reader->tileOf(16)->paragraph()), verseBefore * 1.5);
+  shell.selectTab(RootShell::kHymns);
+  EXPECT_TRUE(runUntil([&] { return hymns.get_mapped(); }));
+  EXPECT_NEAR(fontOf(hymns), titleBefore * ratio, 0.3);
 }
 
 TEST(SettingsScreen, EachRowOpensItsScreenAndBackReturns) {

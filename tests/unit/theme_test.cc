@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace cv {
@@ -127,6 +129,46 @@ TEST(Theme, CssFontSizesFollowTheTextScale) {
   EXPECT_NE(big.find("font-size: 22.50px"), std::string::npos);
   EXPECT_NE(big.find("font-size: 13.50px"), std::string::npos);  // kicker 9 × 1.5
   EXPECT_EQ(buildThemeCss(theme, std::numeric_limits<double>::quiet_NaN()), base);
+}
+
+// The two sheets hold every declaration of the whole sheet, each once and under its own
+// selector; only the sizes change with the text scale, and only the base with the brightness.
+TEST(Theme, SplitSheetsKeepEveryDeclarationAndOnlyTheSizesFollowTheScale) {
+  auto declarations = [](const std::string& css) {
+    std::multiset<std::string> out;
+    std::string selector;
+    std::istringstream in(css);
+    for (std::string line; std::getline(in, line);) {
+      if (line.size() > 2 && line.compare(line.size() - 2, 2, " {") == 0) {
+        selector = line;
+      } else if (line != "}") {
+        out.insert(selector + "|" + line);
+      }
+    }
+    return out;
+  };
+  for (Brightness b : {Brightness::light, Brightness::dark}) {
+    const Theme theme = buildTheme(b);
+    for (double scale : {0.8, 1.0, 1.8}) {
+      const std::string css = buildThemeCss(theme, scale);
+      const ThemeCssSheets sheets = splitThemeCss(css);
+      std::multiset<std::string> both = declarations(sheets.base);
+      for (const std::string& d : declarations(sheets.sizes)) {
+        EXPECT_TRUE(d.find("|  font-size: ") != std::string::npos || d.find("|  letter-spacing: ") != std::string::npos)
+            << d;
+        both.insert(d);
+      }
+      EXPECT_EQ(both, declarations(css)) << scale;
+      EXPECT_EQ(sheets.base.find("font-size"), std::string::npos);
+      EXPECT_EQ(sheets.base.find("letter-spacing"), std::string::npos);
+      EXPECT_EQ(sheets.base, splitThemeCss(buildThemeCss(theme, 1.3)).base) << scale;
+    }
+  }
+  const ThemeCssSheets light = splitThemeCss(buildThemeCss(buildTheme(Brightness::light), 1.2));
+  const ThemeCssSheets dark = splitThemeCss(buildThemeCss(buildTheme(Brightness::dark), 1.2));
+  EXPECT_EQ(light.sizes, dark.sizes);
+  EXPECT_NE(light.base, dark.base);
+  EXPECT_NE(light.sizes, splitThemeCss(buildThemeCss(buildTheme(Brightness::light), 1.3)).sizes);
 }
 
 }  // namespace
