@@ -299,7 +299,8 @@ bool BibleReaderScreen::_ensureBible(const std::string& key) {
 
 void BibleReaderScreen::_refresh(bool restyle, bool tintOnly) {
   _page = readerPage(_state, _book, _chapter, _bibleFailed);
-  _bar.setTitle(_page.title);
+  // A label given its own text again lays itself out anew, and the bar with it.
+  if (_bar.title() != _page.title) _bar.setTitle(_page.title);
   _updateSplitViews();
   if (!_page.bible && !_bibleFailed.contains(_page.versionKey)) {
     _ensureBible(_page.versionKey);

@@ -45,6 +45,12 @@ void styleLabel(Gtk::Label& label, double size, int weight, bool italic, Rgb col
       static_cast<guint16>(color.r * 257), static_cast<guint16>(color.g * 257),
       static_cast<guint16>(color.b * 257));
   attrs.insert(colorAttr);
+  // The same attributes set again would still throw the label's layout away, and the bars
+  // restyle their labels on every update: each would be shaped and measured anew.
+  if (Pango::AttrList current = label.get_attributes();
+      current.gobj() != nullptr && pango_attr_list_equal(current.gobj(), attrs.gobj())) {
+    return;
+  }
   label.set_attributes(attrs);
 }
 

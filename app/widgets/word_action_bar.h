@@ -55,7 +55,10 @@ class ActionBarButton : public Gtk::Button {
 class SwatchBase : public Gtk::Button {
  public:
   explicit SwatchBase(std::function<void()> onTap);
+  // Paints again only when the colours changed: the bars apply the theme on every update.
   void apply(const Theme& theme) {
+    if (_themed && theme.colors == _theme.colors) return;
+    _themed = true;
     _theme = theme;
     repaint();
   }
@@ -74,6 +77,7 @@ class SwatchBase : public Gtk::Button {
   Theme _theme;
 
  private:
+  bool _themed = false;
   Gtk::DrawingArea _area;
   std::function<void()> _onTap;
   // What paint() drew, kept for the draws that follow: a bar over a list is drawn again in

@@ -227,6 +227,27 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   EXPECT_FALSE(bar.get_visible());
 }
 
+// The bar is updated on every tap; labels whose text and look stay keep their laid-out text,
+// so a tap does not shape and measure the whole bar again.
+TEST_F(ReaderBarsReal, ATapKeepsTheLaidOutLabelsOfTheBar) {
+  BarsWindow w(kBundleData);
+  BibleReaderScreen& reader = w.open(43, 3);
+  reader.onVerseTap(16);
+  VerseActionBar& bar = w.verseBar();
+  ASSERT_TRUE(runUntil([&] { return bar.get_mapped() && bar.get_allocated_height() > 1; }));
+  std::vector<Gtk::Label*> labels{&bar.referenceLabel(), &bar.hintLabel()};
+  for (ActionBarButton* b : bar.actionButtons()) labels.push_back(&b->label());
+  std::vector<PangoLayout*> layouts;
+  for (Gtk::Label* l : labels) layouts.push_back(l->get_layout()->gobj());
+
+  reader.onVerseTap(16);
+  reader.onVerseTap(16);
+  ASSERT_EQ(w.bars().bottom(), ReaderBars::Bottom::verses);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i]->get_layout()->gobj(), layouts[i]) << "label " << i << ": " << labels[i]->get_text();
+  }
+}
+
 // In split view the verse bar's Copy and Share give a block per version, the WEB after the
 // KJV; the share link and the word bar stay with the primary version.
 TEST_F(ReaderBarsReal, SplitViewCopyAndShareTakeTheSecondVersion) {
