@@ -282,16 +282,38 @@ CvResumeCard::CvResumeCard(std::string category, std::string kicker, std::string
   get_accessible()->set_name(_title);
 }
 
+namespace {
+
+// What a card draws from a picture: the picture as a Cairo surface and its drawn part. Made
+// once per picture and kept on it, so the rail's cards (and a new dashboard's) share it.
+struct PictureArt {
+  Cairo::RefPtr<Cairo::Surface> surface;
+  Gdk::Rectangle art;
+};
+
+const PictureArt& pictureArt(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  static const GQuark key = g_quark_from_static_string("cv-resume-art");
+  if (auto* kept = static_cast<PictureArt*>(g_object_get_qdata(G_OBJECT(picture->gobj()), key))) return *kept;
+  auto* made = new PictureArt;
+  made->surface = Cairo::RefPtr<Cairo::Surface>(
+      new Cairo::Surface(gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, nullptr), true));
+  made->art = picture->get_has_alpha() ? visibleBounds(*picture.operator->())
+                                       : Gdk::Rectangle(0, 0, picture->get_width(), picture->get_height());
+  g_object_set_qdata_full(G_OBJECT(picture->gobj()), key, made, [](gpointer p) { delete static_cast<PictureArt*>(p); });
+  return *made;
+}
+
+}  // namespace
+
 void CvResumeCard::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   _picture = std::move(picture);
   _surface.clear();
   _art = Gdk::Rectangle();
   if (_picture) {
-    // Converted once: the card draws from this surface, not from the pixbuf each time.
-    _surface = Cairo::RefPtr<Cairo::Surface>(
-        new Cairo::Surface(gdk_cairo_surface_create_from_pixbuf(_picture->gobj(), 1, nullptr), true));
-    _art = Gdk::Rectangle(0, 0, _picture->get_width(), _picture->get_height());
-    if (_picture->get_has_alpha()) _art = visibleBounds(*_picture.operator->());
+    // Converted once per picture: the card draws from this surface, not from the pixbuf.
+    const PictureArt& art = pictureArt(_picture);
+    _surface = art.surface;
+    _art = art.art;
   }
   queue_draw();
 }

@@ -440,6 +440,29 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
 }
 
+// A dashboard pushed onto a tab that has its width builds the sections that follow the width
+// (the module grid, the fitted verse card) once, at that width: what its first frame shows is
+// what stays, at 3 columns at 950.
+TEST(HomeScreen, WidthSectionsAreBuiltOnceAtTheLandingWidth) {
+  HomeApp h({.width = 950, .content = contentCopy(false, true)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  ScreenContext context = h.context();
+  auto* page = Gtk::make_managed<HomeScreen>(context);
+  h.home().push(*page);
+  ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*page));
+  Gtk::Widget* grid = test::findByName(*page, "modulesGrid");
+  Gtk::Widget* verse = test::findByName(*page, "verseCard");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(verse, nullptr);
+  EXPECT_EQ(page->moduleColumns(), 3);
+  test::waitForFrame(*page);
+  pumpFor(100);
+  EXPECT_EQ(test::findByName(*page, "modulesGrid"), grid);
+  EXPECT_EQ(test::findByName(*page, "verseCard"), verse);
+}
+
 // Each code point the dashboard draws, in the font it draws it with, is in the vendored
 // Phosphor fonts: the table of every one the Home code names, and each icon a full dashboard shows.
 TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
@@ -449,6 +472,8 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   h.state().setPlanDaysUpTo("zi27-DA", 2);
   h.state().recordRead("bible:43:3");
   EXPECT_TRUE(runUntil([&] { return h.shows("reminderPrompt") && h.shows("resumeRail"); }));
+  // The module grid follows the width: it is built in the page's first layout, not before.
+  h.settle();
   const auto has = [&](char32_t cp, CvIconFont font) {
     Glib::RefPtr<Pango::Context> context = h.screen()->get_pango_context();
     Pango::FontDescription desc;
