@@ -118,7 +118,10 @@ class HomeKicker : public Gtk::Box {
 // level with the excerpt's first line beside it.
 class DropCap : public Gtk::DrawingArea {
  public:
-  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) { set_name("dropCapLetter"); }
+  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) {
+    set_name("dropCapLetter");
+    set_has_window(false);
+  }
 
  protected:
   void get_preferred_width_vfunc(int& minimum, int& natural) const override {
@@ -192,14 +195,15 @@ void drawCard(Gtk::Widget& w, const Cairo::RefPtr<Cairo::Context>& cr, bool invi
   cr->stroke();
 }
 
-class CardBox : public Gtk::EventBox {
+// A card that takes no input: a box holding one child across its width, with no window.
+class CardBox : public Gtk::Box {
  public:
-  explicit CardBox(bool invitation) : _invitation(invitation) { set_visible_window(false); }
+  explicit CardBox(bool invitation) : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _invitation(invitation) {}
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
     drawCard(*this, cr, _invitation);
-    return Gtk::EventBox::on_draw(cr);
+    return Gtk::Box::on_draw(cr);
   }
 
  private:
@@ -478,6 +482,7 @@ void HomeScreen::_buildWeek() {
     legend->set_tooltip_text(a11y);
     auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
     auto* swatch = Gtk::make_managed<Gtk::DrawingArea>();
+    gtk_widget_set_has_window(GTK_WIDGET(swatch->gobj()), FALSE);
     swatch->set_size_request(8, 8);
     swatch->set_valign(Gtk::ALIGN_CENTER);
     swatch->signal_draw().connect([swatch](const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -86,6 +86,7 @@ bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 // ---- faded rule ----
 
 CvFadedRule::CvFadedRule(double fade, double thickness) : _fade(fade) {
+  set_has_window(false);
   set_size_request(-1, static_cast<int>(std::ceil(thickness)));
   set_hexpand(true);
 }
@@ -179,6 +180,7 @@ class DayBar : public Gtk::DrawingArea {
  public:
   enum class Kind { read, programme };
   DayBar(Kind kind, bool today) : _kind(kind), _today(today) {
+    set_has_window(false);
     set_hexpand(true);
     if (kind == Kind::programme) {
       set_size_request(-1, 19);
@@ -238,7 +240,7 @@ void CvWeekStrip::set(Fields fields) {
       slot->attach(w, from, 0, width, 1);
     };
     // Empty cells keep the 17 / 2 / 10 parts of the slot when a bar is absent.
-    const auto spacer = [&](int from, int width) { cell(*Gtk::make_managed<Gtk::DrawingArea>(), from, width); };
+    const auto spacer = [&](int from, int width) { cell(*Gtk::make_managed<Gtk::Box>(), from, width); };
     if (!_fields.programme) {
       if (read) {
         cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 29);
@@ -419,22 +421,23 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
   column->set_margin_end(14);
   column->set_margin_top(14);
   column->set_margin_bottom(14);
-  auto* circle = Gtk::make_managed<Gtk::Overlay>();
-  auto* disc = Gtk::make_managed<Gtk::DrawingArea>();
-  disc->set_size_request(36, 36);
-  disc->signal_draw().connect([disc](const Cairo::RefPtr<Cairo::Context>& cr) {
-    cvSetSource(cr, kCvModuleCircle(cvThemeOf(*disc)));
-    const double w = disc->get_allocated_width(), h = disc->get_allocated_height();
-    cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
-    cr->fill();
-    return true;
-  });
-  circle->add(*disc);
+  // The glyph centred in a 36 disc the box paints under it (no windows of their own).
+  auto* circle = Gtk::make_managed<Gtk::Box>();
+  circle->set_size_request(36, 36);
+  circle->signal_draw().connect(
+      [circle](const Cairo::RefPtr<Cairo::Context>& cr) {
+        cvSetSource(cr, kCvModuleCircle(cvThemeOf(*circle)));
+        const double w = circle->get_allocated_width(), h = circle->get_allocated_height();
+        cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
+        cr->fill();
+        return false;
+      },
+      false);
   auto* glyph = Gtk::make_managed<CvIcon>(icon, CvIconFont::phosphorRegular, 18);
   glyph->set_halign(Gtk::ALIGN_CENTER);
   glyph->set_valign(Gtk::ALIGN_CENTER);
   glyph->signal_style_updated().connect([glyph] { glyph->setColor(cvTokensOf(*glyph).accent); });
-  circle->add_overlay(*glyph);
+  circle->pack_start(*glyph, Gtk::PACK_EXPAND_WIDGET);
   circle->set_halign(Gtk::ALIGN_START);
   column->pack_start(*circle, Gtk::PACK_SHRINK);
   column->pack_start(detail::makeCardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),

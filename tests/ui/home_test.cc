@@ -637,6 +637,12 @@ TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
         std::snprintf(name, sizeof name, "home-%s-%d%s-%04d%02d%02d", dark ? "dark" : "light", width,
                       scale != 1.0 ? "-large" : "", day.year, day.month, day.day);
         test::saveScreenshot(h.window, name);
+        // The end of the list, above the tab bar.
+        Glib::RefPtr<Gtk::Adjustment> adj = h.screen()->list().get_vadjustment();
+        adj->set_value(adj->get_upper() - adj->get_page_size());
+        h.settle();
+        pumpFor(100);
+        test::saveScreenshot(h.window, std::string(name) + "-end");
       }
     }
   }
