@@ -208,6 +208,56 @@ class DayBar : public Gtk::DrawingArea {
   bool _today;
 };
 
+// A day's slot, 28 high: each bar takes its share of the 29 parts of the width (read 0-17,
+// programme 19-29; read 0-29 while no programme runs), placed by exact proportion, where a
+// homogeneous grid of 29 columns rounds each column to whole pixels and skews the shares.
+class DaySlot : public Gtk::Box {
+ public:
+  DaySlot() {
+    set_size_request(-1, 28);
+    set_margin_start(2);
+    set_margin_end(2);
+  }
+  void add(Gtk::Widget& bar, int from, int to, bool fullHeight) {
+    _bars.push_back({&bar, from, to, fullHeight});
+    pack_start(bar, Gtk::PACK_SHRINK);
+  }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& a) override {
+    Gtk::Box::on_size_allocate(a);
+    for (const Bar& b : _bars) {
+      const int x0 = static_cast<int>(std::lround(a.get_width() * b.from / 29.0));
+      const int x1 = static_cast<int>(std::lround(a.get_width() * b.to / 29.0));
+      int min = 0, natural = 0;
+      b.widget->get_preferred_height(min, natural);
+      const int h = b.fullHeight ? a.get_height() : std::min(a.get_height(), natural);
+      Gtk::Allocation ba(a.get_x() + x0, a.get_y() + a.get_height() - h, std::max(1, x1 - x0), h);
+      b.widget->size_allocate(ba);
+    }
+  }
+
+ private:
+  struct Bar {
+    Gtk::Widget* widget;
+    int from, to;
+    bool fullHeight;
+  };
+  std::vector<Bar> _bars;
+};
+
+// A day's bars; a day with no bar is the slot's height alone.
+Gtk::Widget& daySlot(int day, bool read, bool today, bool programme, bool marked) {
+  auto* slot = Gtk::make_managed<DaySlot>();
+  if (read) slot->add(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, programme ? 17 : 29, true);
+  if (programme && marked) {
+    auto* bar = Gtk::make_managed<DayBar>(DayBar::Kind::programme, false);
+    bar->set_name("programmeBar" + std::to_string(day));
+    slot->add(*bar, 19, 29, false);
+  }
+  return *slot;
+}
+
 }  // namespace
 
 CvWeekStrip::CvWeekStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
@@ -227,43 +277,10 @@ void CvWeekStrip::set(Fields fields) {
   for (int i = 0; i < n; ++i) {
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 7);
     column->set_valign(Gtk::ALIGN_END);
-    auto* slot = Gtk::make_managed<Gtk::Grid>();
-    slot->set_size_request(-1, 28);
-    slot->set_margin_start(2);
-    slot->set_margin_end(2);
-    slot->set_column_homogeneous(true);
-    slot->set_row_homogeneous(true);
     const bool today = i == _fields.today;
     const bool read = i < static_cast<int>(_fields.read.size()) && _fields.read[static_cast<std::size_t>(i)];
-    const auto cell = [&](Gtk::Widget& w, int from, int width) {
-      w.set_vexpand(true);
-      slot->attach(w, from, 0, width, 1);
-    };
-    // Empty cells keep the 17 / 2 / 10 parts of the slot when a bar is absent.
-    const auto spacer = [&](int from, int width) { cell(*Gtk::make_managed<Gtk::Box>(), from, width); };
-    if (!_fields.programme) {
-      if (read) {
-        cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 29);
-      } else {
-        spacer(0, 29);
-      }
-    } else {
-      if (read) {
-        cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 17);
-      } else {
-        spacer(0, 17);
-      }
-      spacer(17, 2);
-      if ((*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))]) {
-        auto* bar = Gtk::make_managed<DayBar>(DayBar::Kind::programme, false);
-        bar->set_name("programmeBar" + std::to_string(i));
-        bar->set_vexpand(false);
-        slot->attach(*bar, 19, 0, 10, 1);
-      } else {
-        spacer(19, 10);
-      }
-    }
-    column->pack_start(*slot, Gtk::PACK_SHRINK);
+    const bool marked = _fields.programme && (*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))];
+    column->pack_start(daySlot(i, read, today, _fields.programme.has_value(), marked), Gtk::PACK_SHRINK);
     auto* letter = &detail::makeCardText(_fields.letters[static_cast<std::size_t>(i)], 11, today ? 700 : 500,
                             today ? std::function<Rgb(const Theme&)>([](const Theme& t) { return t.colors.onSurface; })
                                   : [](const Theme& t) { return tokensOf(t).muted; },

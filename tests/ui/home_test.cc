@@ -339,6 +339,30 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   EXPECT_FALSE(tall.screen()->animating()) << "nothing to scroll";
 }
 
+// The week strip on a programme day: a programme bar on each day done, in the last 10 of the
+// 29 parts of its slot, and none on a day not done.
+TEST(HomeScreen, TheWeekStripShowsTheProgrammeDaysDone) {
+  HomeApp h({.content = contentCopy(true, false)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().markActiveToday();
+  h.state().setPlanDaysUpTo("zi27-DA", 5);  // Sunday 4 and Monday 5 October
+  EXPECT_TRUE(runUntil([&] { return h.shows("programmeBar0") && h.shows("programmeBar1"); }));
+  h.settle();
+  EXPECT_EQ(h.find("programmeBar2"), nullptr);
+  for (const char* name : {"programmeBar0", "programmeBar1"}) {
+    Gtk::Widget* bar = h.find(name);
+    ASSERT_NE(bar, nullptr) << name;
+    Gtk::Widget* slot = bar->get_parent();
+    ASSERT_NE(slot, nullptr);
+    int x = 0, y = 0;
+    bar->translate_coordinates(*slot, 0, 0, x, y);
+    const double part = slot->get_allocated_width() / 29.0;
+    EXPECT_NEAR(bar->get_allocated_width(), 10 * part, 1.5) << name;
+    EXPECT_NEAR(x, 19 * part, 1.5) << name;
+    EXPECT_EQ(bar->get_allocated_height(), 19) << name;
+  }
+}
+
 TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
   for (const auto& [width, columns] : {std::pair{560, 2}, std::pair{950, 3}, std::pair{1200, 4}}) {
     HomeApp h({.width = width});
