@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/cv_wrap_label.h"
+#include "widgets/verse_card_model.h"
 
 namespace cv {
 namespace {
@@ -39,6 +39,21 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s,
     attrs.insert(spacing);
     layout->set_attributes(attrs);
   }
+  return layout;
+}
+
+// A layout in the card texts' font: the style's family at `size` times the text scale, in
+// `weight`, wrapping at word or character.
+Glib::RefPtr<Pango::Layout> cardTextLayout(Gtk::Widget& widget, const Glib::ustring& s, double size, int weight) {
+  Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout(s);
+  Pango::FontDescription font = widget.get_style_context()->get_font();
+  font.set_absolute_size(std::max(1.0, size * cvVerseTextScale(cvTextScaleOf(widget))) * PANGO_SCALE);
+  font.set_weight(static_cast<Pango::Weight>(weight));
+  font.set_style(Pango::STYLE_NORMAL);
+  layout->set_font_description(font);
+  layout->set_auto_dir(false);
+  layout->set_alignment(Pango::ALIGN_LEFT);
+  layout->set_wrap(Pango::WRAP_WORD_CHAR);
   return layout;
 }
 
@@ -269,28 +284,98 @@ void CvWeekStrip::set(Fields fields) {
   if (_built && fields == _fields) return;
   _fields = std::move(fields);
   _built = true;
+  _letters.clear();
   for (Gtk::Widget* child : get_children()) {
     remove(*child);
     delete child;
   }
   const int n = static_cast<int>(_fields.letters.size());
   for (int i = 0; i < n; ++i) {
-    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 7);
-    column->set_valign(Gtk::ALIGN_END);
     const bool today = i == _fields.today;
     const bool read = i < static_cast<int>(_fields.read.size()) && _fields.read[static_cast<std::size_t>(i)];
     const bool marked = _fields.programme && (*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))];
-    column->pack_start(daySlot(i, read, today, _fields.programme.has_value(), marked), Gtk::PACK_SHRINK);
-    auto* letter = &detail::makeCardText(_fields.letters[static_cast<std::size_t>(i)], 11, today ? 700 : 500,
-                            today ? std::function<Rgb(const Theme&)>([](const Theme& t) { return t.colors.onSurface; })
-                                  : [](const Theme& t) { return tokensOf(t).muted; },
-                            1);
-    letter->set_halign(Gtk::ALIGN_CENTER);
-    letter->set_name("weekLetter" + std::to_string(i));
-    column->pack_start(*letter, Gtk::PACK_SHRINK);
-    pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
+    pack_start(daySlot(i, read, today, _fields.programme.has_value(), marked), Gtk::PACK_EXPAND_WIDGET);
   }
   show_all();
+  queue_resize();
+}
+
+Glib::RefPtr<Pango::Layout> CvWeekStrip::letter(int i) const {
+  if (i < 0 || i >= static_cast<int>(_fields.letters.size())) return {};
+  if (_letters.size() != _fields.letters.size()) {
+    auto& self = const_cast<CvWeekStrip&>(*this);
+    _letters.clear();
+    for (std::size_t d = 0; d < _fields.letters.size(); ++d) {
+      auto layout = cardTextLayout(self, _fields.letters[d], 11, static_cast<int>(d) == _fields.today ? 700 : 500);
+      layout->set_width(-1);
+      _letters.push_back(layout);
+    }
+  }
+  return _letters[static_cast<std::size_t>(i)];
+}
+
+int CvWeekStrip::_letterBand() const {
+  int tallest = 0;
+  for (int i = 0; i < static_cast<int>(_fields.letters.size()); ++i) {
+    int w = 0, h = 0;
+    letter(i)->get_pixel_size(w, h);
+    tallest = std::max(tallest, h);
+  }
+  return kLetterGap + tallest;
+}
+
+void CvWeekStrip::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = kSlotHeight + _letterBand();
+}
+
+void CvWeekStrip::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_height_vfunc(minimum, natural);
+}
+
+void CvWeekStrip::on_size_allocate(Gtk::Allocation& a) {
+  // Columns of equal share, the slots at the bottom above the letters' band (the box lays out
+  // its own node first).
+  Gtk::Box::on_size_allocate(a);
+  const std::vector<Gtk::Widget*> slots = get_children();
+  const int n = static_cast<int>(slots.size());
+  const int y = a.get_y() + std::max(0, a.get_height() - _letterBand() - kSlotHeight);
+  for (int i = 0; i < n; ++i) {
+    const int x0 = static_cast<int>(std::lround(a.get_width() * static_cast<double>(i) / n));
+    const int x1 = static_cast<int>(std::lround(a.get_width() * static_cast<double>(i + 1) / n));
+    Gtk::Allocation slot(a.get_x() + x0, y, std::max(1, x1 - x0), kSlotHeight);
+    slots[static_cast<std::size_t>(i)]->size_allocate(slot);
+  }
+}
+
+bool CvWeekStrip::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  Gtk::Box::on_draw(cr);
+  const int n = static_cast<int>(_fields.letters.size());
+  if (n == 0) return true;
+  const double w = get_allocated_width(), h = get_allocated_height();
+  const Theme& theme = cvThemeOf(*this);
+  for (int i = 0; i < n; ++i) {
+    Glib::RefPtr<Pango::Layout> layout = letter(i);
+    int lw = 0, lh = 0;
+    layout->get_pixel_size(lw, lh);
+    const double x0 = std::lround(w * i / n), x1 = std::lround(w * (i + 1) / n);
+    cvSetSource(cr, i == _fields.today ? theme.colors.onSurface : tokensOf(theme).muted);
+    cr->move_to(std::floor(x0 + (x1 - x0 - lw) / 2), h - lh);
+    layout->show_in_cairo_context(cr);
+  }
+  return true;
+}
+
+void CvWeekStrip::on_style_updated() {
+  Gtk::Box::on_style_updated();
+  // A restyle may bring a new text scale or font.
+  _letters.clear();
+  queue_resize();
+}
+
+void CvWeekStrip::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Box::on_screen_changed(previous);
+  _letters.clear();
+  queue_resize();
 }
 
 // ---- resume card ----
@@ -430,55 +515,78 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
                            const std::optional<std::string>& badge)
-    : _subtitleText(subtitle + badge.value_or("")) {
+    : _glyph(icon), _label(label), _subtitle(subtitle), _subtitleText(subtitle + badge.value_or("")), _badge(badge) {
   set_tooltip_text(label);
   get_accessible()->set_name(label);
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
-  column->set_margin_start(14);
-  column->set_margin_end(14);
-  column->set_margin_top(14);
-  column->set_margin_bottom(14);
-  // The glyph centred in a 36 disc the box paints under it (no windows of their own).
-  auto* circle = Gtk::make_managed<Gtk::Box>();
-  circle->set_size_request(36, 36);
-  circle->signal_draw().connect(
-      [circle](const Cairo::RefPtr<Cairo::Context>& cr) {
-        cvSetSource(cr, kCvModuleCircle(cvThemeOf(*circle)));
-        const double w = circle->get_allocated_width(), h = circle->get_allocated_height();
-        cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
-        cr->fill();
-        return false;
-      },
-      false);
-  auto* glyph = Gtk::make_managed<CvIcon>(icon, CvIconFont::phosphorRegular, 18);
-  glyph->set_halign(Gtk::ALIGN_CENTER);
-  glyph->set_valign(Gtk::ALIGN_CENTER);
-  glyph->signal_style_updated().connect([glyph] { glyph->setColor(cvTokensOf(*glyph).accent); });
-  circle->pack_start(*glyph, Gtk::PACK_EXPAND_WIDGET);
-  circle->set_halign(Gtk::ALIGN_START);
-  column->pack_start(*circle, Gtk::PACK_SHRINK);
-  column->pack_start(detail::makeCardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),
-                     Gtk::PACK_SHRINK);
-  auto* sub = Gtk::make_managed<CvWrapLabel>();
-  sub->set_name("moduleSubtitle");
-  sub->set_xalign(0);
-  sub->set_line_wrap(true);
-  sub->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  sub->get_style_context()->add_class("cv-module-subtitle");
-  const auto markup = [sub, subtitle, badge] {
-    const CvTokens& tokens = cvTokensOf(*sub);
-    std::string m = "<span foreground=\"" + tokens.muted.hex() + "\">" + Glib::Markup::escape_text(subtitle).raw() +
+}
+
+void CvModuleTile::_layOut(int inner) const {
+  auto& self = const_cast<CvModuleTile&>(*this);
+  if (!_labelLayout) {
+    _glyphLayout = self.create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(18 * PANGO_SCALE);
+    _glyphLayout->set_font_description(icon);
+    _labelLayout = cardTextLayout(self, _label, 14, 600);
+    _labelLayout->set_ellipsize(Pango::ELLIPSIZE_END);
+    _labelLayout->set_height(-2);
+    // The subtitle in the style's small size, muted, then the badge in the accent colour.
+    const CvTokens& tokens = cvTokensOf(self);
+    std::string m = "<span foreground=\"" + tokens.muted.hex() + "\">" + Glib::Markup::escape_text(_subtitle).raw() +
                     "</span>";
-    if (badge) {
+    if (_badge) {
       m += "<span foreground=\"" + tokens.accent.hex() + "\" weight=\"600\">" +
-           Glib::Markup::escape_text(*badge).raw() + "</span>";
+           Glib::Markup::escape_text(*_badge).raw() + "</span>";
     }
-    sub->set_markup("<small>" + m + "</small>");
-  };
-  markup();
-  sub->signal_style_updated().connect(markup);
-  column->pack_start(*sub, Gtk::PACK_SHRINK);
-  add(*column);
+    _subLayout = self.create_pango_layout("");
+    _subLayout->set_markup("<small>" + m + "</small>");
+    _subLayout->set_wrap(Pango::WRAP_WORD_CHAR);
+    _laidWidth = -2;
+  }
+  if (inner == _laidWidth) return;
+  _laidWidth = inner;
+  _labelLayout->set_width(inner >= 0 ? inner * PANGO_SCALE : -1);
+  _subLayout->set_width(inner >= 0 ? inner * PANGO_SCALE : -1);
+}
+
+Glib::RefPtr<Pango::Layout> CvModuleTile::labelLayout() const {
+  _layOut(std::max(1, get_allocated_width() - 2 * kPad));
+  return _labelLayout;
+}
+
+Glib::RefPtr<Pango::Layout> CvModuleTile::subtitleLayout() const {
+  _layOut(std::max(1, get_allocated_width() - 2 * kPad));
+  return _subLayout;
+}
+
+Gtk::SizeRequestMode CvModuleTile::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void CvModuleTile::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _layOut(-1);
+  int lw = 0, lh = 0, sw = 0, sh = 0;
+  _labelLayout->get_pixel_size(lw, lh);
+  _subLayout->get_pixel_size(sw, sh);
+  minimum = 2 * kPad + kDisc;
+  natural = 2 * kPad + std::max({kDisc, lw, sw});
+}
+
+void CvModuleTile::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  _layOut(std::max(1, width - 2 * kPad));
+  int lw = 0, lh = 0, sw = 0, sh = 0;
+  _labelLayout->get_pixel_size(lw, lh);
+  _subLayout->get_pixel_size(sw, sh);
+  minimum = natural = 2 * kPad + kDisc + kGap + lh + kGap + sh;
+}
+
+void CvModuleTile::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvModuleTile::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
 }
 
 bool CvModuleTile::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -490,7 +598,39 @@ bool CvModuleTile::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cvSetSource(cr, tokensOf(theme).border);
   cr->set_line_width(1);
   cr->stroke();
+  _layOut(std::max(1, get_allocated_width() - 2 * kPad));
+  // The disc with the glyph centred in it.
+  cvSetSource(cr, kCvModuleCircle(theme));
+  cr->arc(kPad + kDisc / 2.0, kPad + kDisc / 2.0, kDisc / 2.0, 0, 2 * M_PI);
+  cr->fill();
+  int gw = 0, gh = 0;
+  _glyphLayout->get_pixel_size(gw, gh);
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(kPad + (kDisc - gw) / 2, kPad + (kDisc - gh) / 2);
+  _glyphLayout->show_in_cairo_context(cr);
+  // The label, then the subtitle (its colours are in its markup).
+  int lw = 0, lh = 0;
+  _labelLayout->get_pixel_size(lw, lh);
+  const double labelY = kPad + kDisc + kGap;
+  cvSetSource(cr, theme.colors.onSurface);
+  cr->move_to(kPad, labelY);
+  _labelLayout->show_in_cairo_context(cr);
+  cr->move_to(kPad, labelY + lh + kGap);
+  _subLayout->show_in_cairo_context(cr);
   return CvActivatableRow::on_draw(cr);
+}
+
+void CvModuleTile::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // A new theme, text scale or font: the texts and the subtitle's colours are made again.
+  _labelLayout.reset();
+  queue_resize();
+}
+
+void CvModuleTile::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _labelLayout.reset();
+  queue_resize();
 }
 
 }  // namespace cv

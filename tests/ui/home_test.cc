@@ -514,10 +514,17 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   }
   std::vector<CvIcon*> icons;
   test::collectAll(*h.screen(), icons);
-  EXPECT_GT(icons.size(), 10u);
   for (CvIcon* icon : icons) {
     ASSERT_NE(icon->font(), CvIconFont::material) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
     EXPECT_TRUE(has(icon->glyph(), icon->font())) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
+  }
+  // The tiles draw their glyphs themselves, in the regular face.
+  std::vector<CvModuleTile*> tiles;
+  test::collectAll(*h.screen(), tiles);
+  EXPECT_FALSE(tiles.empty());
+  EXPECT_GT(icons.size() + tiles.size(), 10u);
+  for (CvModuleTile* tile : tiles) {
+    EXPECT_TRUE(has(tile->glyph(), CvIconFont::phosphorRegular)) << "U+" << std::hex << static_cast<unsigned>(tile->glyph());
   }
 }
 
@@ -644,6 +651,61 @@ TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
   }
   EXPECT_GE(kickers, 4) << "the week, the devotion, the programme and the library";
   EXPECT_TRUE(devotion);
+}
+
+// The module tiles and the week strip draw their own texts: a tile is one focusable widget, as
+// tall as its texts, and both follow a change of the text scale while they show.
+TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
+  HomeApp h({.content = std::string(CV_BUNDLE_DIR) + "/data"});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  const auto sizeOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
+    return pango_font_description_get_size(pango_layout_get_font_description(layout->gobj())) / double(PANGO_SCALE);
+  };
+  const auto weightOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
+    return static_cast<int>(pango_font_description_get_weight(pango_layout_get_font_description(layout->gobj())));
+  };
+  for (double scale : {1.0, 1.8}) {
+    SCOPED_TRACE(scale);
+    if (scale != 1.0) {
+      h.state().setTextScale(scale);
+      EXPECT_TRUE(runUntil([&] {
+        auto* strip = h.find<CvWeekStrip>("weekStrip");
+        return strip != nullptr && std::abs(sizeOf(strip->letter(0)) - 11 * scale) < 0.1;
+      }));
+      h.settle();
+    }
+    std::vector<CvModuleTile*> tiles;
+    test::collectAll(*h.screen(), tiles);
+    ASSERT_EQ(tiles.size(), 8u);
+    for (CvModuleTile* tile : tiles) {
+      SCOPED_TRACE(tile->label());
+      EXPECT_EQ(tile->get_child(), nullptr);
+      EXPECT_TRUE(tile->get_can_focus());
+      EXPECT_EQ(tile->get_tooltip_text(), tile->label());
+      EXPECT_NEAR(sizeOf(tile->labelLayout()), 14 * scale, 0.1);
+      int lw = 0, lh = 0, sw = 0, sh = 0;
+      tile->labelLayout()->get_pixel_size(lw, lh);
+      tile->subtitleLayout()->get_pixel_size(sw, sh);
+      EXPECT_LE(tile->labelLayout()->get_line_count(), 2);
+      EXPECT_FALSE(pango_layout_is_ellipsized(tile->subtitleLayout()->gobj()));
+      EXPECT_LE(std::max(lw, sw), tile->get_allocated_width() - 2 * CvModuleTile::kPad);
+      EXPECT_GE(tile->get_allocated_height(),
+                2 * CvModuleTile::kPad + CvModuleTile::kDisc + 2 * CvModuleTile::kGap + lh + sh);
+    }
+    auto* strip = h.find<CvWeekStrip>("weekStrip");
+    ASSERT_NE(strip, nullptr);
+    const int today = strip->fields().today;
+    ASSERT_EQ(strip->fields().letters.size(), 7u);
+    int tallest = 0;
+    for (int i = 0; i < 7; ++i) {
+      int w = 0, lh = 0;
+      strip->letter(i)->get_pixel_size(w, lh);
+      tallest = std::max(tallest, lh);
+      EXPECT_EQ(weightOf(strip->letter(i)), i == today ? 700 : 500) << i;
+    }
+    EXPECT_EQ(strip->get_allocated_height(), CvWeekStrip::kSlotHeight + CvWeekStrip::kLetterGap + tallest);
+  }
 }
 
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
