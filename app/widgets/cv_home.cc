@@ -543,6 +543,8 @@ void CvModuleTile::_layOut(int inner) const {
     _subLayout->set_markup("<small>" + m + "</small>");
     _subLayout->set_wrap(Pango::WRAP_WORD_CHAR);
     _laidWidth = -2;
+    _naturalWidth = -1;
+    _heights.clear();
   }
   if (inner == _laidWidth) return;
   _laidWidth = inner;
@@ -563,20 +565,33 @@ Glib::RefPtr<Pango::Layout> CvModuleTile::subtitleLayout() const {
 Gtk::SizeRequestMode CvModuleTile::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 
 void CvModuleTile::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  _layOut(-1);
-  int lw = 0, lh = 0, sw = 0, sh = 0;
-  _labelLayout->get_pixel_size(lw, lh);
-  _subLayout->get_pixel_size(sw, sh);
+  if (!_labelLayout || _naturalWidth < 0) {
+    _layOut(-1);
+    int lw = 0, lh = 0, sw = 0, sh = 0;
+    _labelLayout->get_pixel_size(lw, lh);
+    _subLayout->get_pixel_size(sw, sh);
+    _naturalWidth = 2 * kPad + std::max({kDisc, lw, sw});
+  }
   minimum = 2 * kPad + kDisc;
-  natural = 2 * kPad + std::max({kDisc, lw, sw});
+  natural = _naturalWidth;
 }
 
 void CvModuleTile::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  if (_labelLayout) {
+    for (const auto& [w, h] : _heights) {
+      if (w == width) {
+        minimum = natural = h;
+        return;
+      }
+    }
+  }
   _layOut(std::max(1, width - 2 * kPad));
   int lw = 0, lh = 0, sw = 0, sh = 0;
   _labelLayout->get_pixel_size(lw, lh);
   _subLayout->get_pixel_size(sw, sh);
   minimum = natural = 2 * kPad + kDisc + kGap + lh + kGap + sh;
+  if (_heights.size() >= 4) _heights.erase(_heights.begin());
+  _heights.emplace_back(width, natural);
 }
 
 void CvModuleTile::get_preferred_height_vfunc(int& minimum, int& natural) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/cv_activatable_row.h"
@@ -176,6 +177,9 @@ class CvModuleTile : public CvActivatableRow {
   std::optional<std::string> _badge;
   mutable Glib::RefPtr<Pango::Layout> _glyphLayout, _labelLayout, _subLayout;
   mutable int _laidWidth = -2;
+  mutable int _naturalWidth = -1;  // -1 until measured
+  // The heights answered for the last few widths: a grid asks again at the same widths.
+  mutable std::vector<std::pair<int, int>> _heights;
 };
 
 }  // namespace cv
