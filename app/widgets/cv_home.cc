@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "widgets/cv_theme_host.h"
@@ -539,12 +540,12 @@ void CvModuleTile::_layOut(int inner) const {
       m += "<span foreground=\"" + tokens.accent.hex() + "\" weight=\"600\">" +
            Glib::Markup::escape_text(*_badge).raw() + "</span>";
     }
+    _subMarkup = "<small>" + m + "</small>";
     _subLayout = self.create_pango_layout("");
-    _subLayout->set_markup("<small>" + m + "</small>");
+    _subLayout->set_markup(_subMarkup);
     _subLayout->set_wrap(Pango::WRAP_WORD_CHAR);
     _laidWidth = -2;
     _naturalWidth = -1;
-    _heights.clear();
   }
   if (inner == _laidWidth) return;
   _laidWidth = inner;
@@ -564,34 +565,36 @@ Glib::RefPtr<Pango::Layout> CvModuleTile::subtitleLayout() const {
 
 Gtk::SizeRequestMode CvModuleTile::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 
+std::array<int, 4> CvModuleTile::_measure(int inner) const {
+  // Shared by every tile: a new dashboard asks the same questions of the same texts, and each
+  // layout at a new width costs the text's shaping again.
+  static std::unordered_map<std::string, std::array<int, 4>> sizes;
+  if (!_labelLayout) _layOut(inner);
+  std::string key = _labelLayout->get_font_description().to_string() + '\n' +
+                    _subLayout->get_context()->get_font_description().to_string() + '\n' + std::to_string(inner) +
+                    '\n' + _label + '\n' + _subMarkup;
+  if (auto found = sizes.find(key); found != sizes.end()) return found->second;
+  _layOut(inner);
+  std::array<int, 4> size{};
+  _labelLayout->get_pixel_size(size[0], size[1]);
+  _subLayout->get_pixel_size(size[2], size[3]);
+  if (sizes.size() >= 512) sizes.clear();
+  sizes.emplace(std::move(key), size);
+  return size;
+}
+
 void CvModuleTile::get_preferred_width_vfunc(int& minimum, int& natural) const {
   if (!_labelLayout || _naturalWidth < 0) {
-    _layOut(-1);
-    int lw = 0, lh = 0, sw = 0, sh = 0;
-    _labelLayout->get_pixel_size(lw, lh);
-    _subLayout->get_pixel_size(sw, sh);
-    _naturalWidth = 2 * kPad + std::max({kDisc, lw, sw});
+    const std::array<int, 4> size = _measure(-1);
+    _naturalWidth = 2 * kPad + std::max({kDisc, size[0], size[2]});
   }
   minimum = 2 * kPad + kDisc;
   natural = _naturalWidth;
 }
 
 void CvModuleTile::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
-  if (_labelLayout) {
-    for (const auto& [w, h] : _heights) {
-      if (w == width) {
-        minimum = natural = h;
-        return;
-      }
-    }
-  }
-  _layOut(std::max(1, width - 2 * kPad));
-  int lw = 0, lh = 0, sw = 0, sh = 0;
-  _labelLayout->get_pixel_size(lw, lh);
-  _subLayout->get_pixel_size(sw, sh);
-  minimum = natural = 2 * kPad + kDisc + kGap + lh + kGap + sh;
-  if (_heights.size() >= 4) _heights.erase(_heights.begin());
-  _heights.emplace_back(width, natural);
+  const std::array<int, 4> size = _measure(std::max(1, width - 2 * kPad));
+  minimum = natural = 2 * kPad + kDisc + kGap + size[1] + kGap + size[3];
 }
 
 void CvModuleTile::get_preferred_height_vfunc(int& minimum, int& natural) const {

@@ -171,15 +171,16 @@ class CvModuleTile : public CvActivatableRow {
  private:
   // Lays the texts out at `inner` pixels (below 0: unwrapped).
   void _layOut(int inner) const;
+  // The label's and the subtitle's sizes at `inner`: {label w, label h, subtitle w, subtitle h}.
+  std::array<int, 4> _measure(int inner) const;
 
   char32_t _glyph;
   std::string _label, _subtitle, _subtitleText;
   std::optional<std::string> _badge;
   mutable Glib::RefPtr<Pango::Layout> _glyphLayout, _labelLayout, _subLayout;
+  mutable std::string _subMarkup;
   mutable int _laidWidth = -2;
   mutable int _naturalWidth = -1;  // -1 until measured
-  // The heights answered for the last few widths: a grid asks again at the same widths.
-  mutable std::vector<std::pair<int, int>> _heights;
 };
 
 }  // namespace cv
