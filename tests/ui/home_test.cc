@@ -705,6 +705,16 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
       EXPECT_EQ(weightOf(strip->letter(i)), i == today ? 700 : 500) << i;
     }
     EXPECT_EQ(strip->get_allocated_height(), CvWeekStrip::kSlotHeight + CvWeekStrip::kLetterGap + tallest);
+    // The day slots stand in their seventh of the width, right above the letters.
+    const std::vector<Gtk::Widget*> slots = strip->get_children();
+    ASSERT_EQ(slots.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+      int x = 0, y = 0;
+      slots[static_cast<std::size_t>(i)]->translate_coordinates(*strip, 0, 0, x, y);
+      EXPECT_EQ(y, 0) << i;
+      EXPECT_NEAR(x, strip->get_allocated_width() * i / 7.0 + 2, 1.5) << i;
+      EXPECT_EQ(slots[static_cast<std::size_t>(i)]->get_allocated_height(), CvWeekStrip::kSlotHeight) << i;
+    }
   }
 }
 
