@@ -118,7 +118,10 @@ class HomeKicker : public Gtk::Box {
 // level with the excerpt's first line beside it.
 class DropCap : public Gtk::DrawingArea {
  public:
-  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) { set_name("dropCapLetter"); }
+  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) {
+    set_name("dropCapLetter");
+    set_has_window(false);
+  }
 
  protected:
   void get_preferred_width_vfunc(int& minimum, int& natural) const override {
@@ -192,14 +195,15 @@ void drawCard(Gtk::Widget& w, const Cairo::RefPtr<Cairo::Context>& cr, bool invi
   cr->stroke();
 }
 
-class CardBox : public Gtk::EventBox {
+// A card that takes no input: a box holding one child across its width, with no window.
+class CardBox : public Gtk::Box {
  public:
-  explicit CardBox(bool invitation) : _invitation(invitation) { set_visible_window(false); }
+  explicit CardBox(bool invitation) : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _invitation(invitation) {}
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
     drawCard(*this, cr, _invitation);
-    return Gtk::EventBox::on_draw(cr);
+    return Gtk::Box::on_draw(cr);
   }
 
  private:
@@ -411,7 +415,26 @@ void HomeScreen::_refresh() {
   _buildModules();
 }
 
+void HomeScreen::_buildForWidth() {
+  _buildModules();
+  _buildVerse();
+}
+
+void HomeScreen::on_hierarchy_changed(Gtk::Widget* previous) {
+  CvHomeBackground::on_hierarchy_changed(previous);
+  // Landed in a window that has its size: the sections that follow the width are built at it
+  // now, so the first layout is already the one kept. (Taken out of the window: nothing.)
+  Gtk::Widget* top = get_toplevel();
+  if (top != nullptr && top->get_is_toplevel()) _buildForWidth();
+}
+
 void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  // A new width: the sections that follow it are built (or changed) before the page is laid
+  // out, so this layout already holds them; no later pass, no frame at the old width.
+  if (allocation.get_width() != _width) {
+    _width = allocation.get_width();
+    _buildForWidth();
+  }
   // The top zone is as tall as its content at this width, at most half the body; taller content
   // scrolls within it. The height is set before the page is laid out, so this layout already
   // uses it; an unchanged height queues nothing, so no layout follows from it.
@@ -423,15 +446,6 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
     _top.set_min_content_height(height);
   }
   CvHomeBackground::on_size_allocate(allocation);
-  if (allocation.get_width() != _width) {
-    _width = allocation.get_width();
-    Glib::signal_idle().connect_once(sigc::track_obj(
-        [this] {
-          _buildModules();
-          _buildVerse();
-        },
-        *this));
-  }
 }
 
 void HomeScreen::on_map() {
@@ -470,6 +484,7 @@ void HomeScreen::_buildWeek() {
     legend->set_tooltip_text(a11y);
     auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
     auto* swatch = Gtk::make_managed<Gtk::DrawingArea>();
+    gtk_widget_set_has_window(GTK_WIDGET(swatch->gobj()), FALSE);
     swatch->set_size_request(8, 8);
     swatch->set_valign(Gtk::ALIGN_CENTER);
     swatch->signal_draw().connect([swatch](const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -503,15 +518,14 @@ void HomeScreen::_buildWeek() {
 
 void HomeScreen::_buildVerse() {
   std::optional<HomeVerseView> verse = homeVerse(_context.state);
-  // The card's width: the section's once laid out, else the page's less its insets.
-  int width = _verseSlot.get_allocated_width();
-  if (width <= 1) {
-    const double media = cvMediaOf(*this).width;
-    const double gutter = cvGutter(*this);
-    width = std::isfinite(media) && std::isfinite(gutter) ? static_cast<int>(media - 2 * (gutter + 20)) : 0;
-  }
+  // The card's width: the page's less its insets. Before the page has a width nothing is built:
+  // a card at a guessed size would be built again at the real one.
+  const double media = cvMediaOf(*this).width;
+  const double gutter = cvGutter(*this);
+  if (!std::isfinite(media) || media <= 0 || !std::isfinite(gutter)) return;
+  const int width = std::max(1, static_cast<int>(std::lround(media - 2 * (gutter + 20))));
   int size = 23;
-  if (verse && width > 0) {
+  if (verse) {
     // The fit lays the verse out up to three times: only when what it measures changed.
     const double scale = cvTextScaleOf(*this);
     std::string fitKey = text::toU8(verse->text) + "|" + verse->family.value_or("") + "|" + std::to_string(scale) +
@@ -852,10 +866,15 @@ void HomeScreen::_buildRail() {
     card->signal_activated().connect([this, route] { _openEntry(_context, route); });
     // At its own size: a clip-art tile is fitted by its drawn part, which may be a small
     // share of the picture.
-    loadPicture(_context, cvSectionTile(c.entry.category), 0, 0)
-        .onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
-          if (f.hasValue() && f.value()) card->setPicture(f.value());
-        });
+    const Future<Glib::RefPtr<Gdk::Pixbuf>> picture = loadPicture(_context, cvSectionTile(c.entry.category), 0, 0);
+    if (const Glib::RefPtr<Gdk::Pixbuf>* ready = picture.peek()) {
+      // Decoded before: drawn in the card's first frame, not one frame later.
+      if (*ready) card->setPicture(*ready);
+    } else {
+      picture.onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+        if (f.hasValue() && f.value()) card->setPicture(f.value());
+      });
+    }
     row->pack_start(*card, Gtk::PACK_SHRINK);
   }
   rail->add(*row);
@@ -869,8 +888,10 @@ void HomeScreen::_buildRail() {
 // ---- modules ----
 
 void HomeScreen::_buildModules() {
+  // Built once the page has a width: the columns follow it.
   const double width = cvMediaOf(*this).width;
-  const int columns = cvGridColumns(2, std::isfinite(width) ? width : 0, 300, 4);
+  if (!std::isfinite(width) || width <= 0) return;
+  const int columns = cvGridColumns(2, width, 300, 4);
   const HomeModulesView view = homeModules(_context.state, _now(), kText, homeQuarterDate(_context.state, _now()));
   std::string sig = std::to_string(columns) + "|" + view.count;
   for (const HomeModule& m : view.modules) sig += "|" + m.labelKey + m.subtitle + m.badge.value_or("");

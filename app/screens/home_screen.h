@@ -54,11 +54,15 @@ class HomeScreen : public CvHomeBackground {
 
  protected:
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_hierarchy_changed(Gtk::Widget* previous) override;
   // Page Up and Page Down scroll the list wherever the focus is inside the screen.
   void on_map() override;
 
  private:
   void _refresh();
+  // The sections that follow the page's width (the module columns, the verse's fitted size),
+  // at the width the page has now; nothing while it has none.
+  void _buildForWidth();
   void _buildWeek();
   void _buildVerse();
   void _buildDevotion();

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/cv_wrap_label.h"
+#include "widgets/verse_card_model.h"
 
 namespace cv {
 namespace {
@@ -39,6 +40,21 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s,
     attrs.insert(spacing);
     layout->set_attributes(attrs);
   }
+  return layout;
+}
+
+// A layout in the card texts' font: the style's family at `size` times the text scale, in
+// `weight`, wrapping at word or character.
+Glib::RefPtr<Pango::Layout> cardTextLayout(Gtk::Widget& widget, const Glib::ustring& s, double size, int weight) {
+  Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout(s);
+  Pango::FontDescription font = widget.get_style_context()->get_font();
+  font.set_absolute_size(std::max(1.0, size * cvVerseTextScale(cvTextScaleOf(widget))) * PANGO_SCALE);
+  font.set_weight(static_cast<Pango::Weight>(weight));
+  font.set_style(Pango::STYLE_NORMAL);
+  layout->set_font_description(font);
+  layout->set_auto_dir(false);
+  layout->set_alignment(Pango::ALIGN_LEFT);
+  layout->set_wrap(Pango::WRAP_WORD_CHAR);
   return layout;
 }
 
@@ -86,6 +102,7 @@ bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 // ---- faded rule ----
 
 CvFadedRule::CvFadedRule(double fade, double thickness) : _fade(fade) {
+  set_has_window(false);
   set_size_request(-1, static_cast<int>(std::ceil(thickness)));
   set_hexpand(true);
 }
@@ -179,6 +196,7 @@ class DayBar : public Gtk::DrawingArea {
  public:
   enum class Kind { read, programme };
   DayBar(Kind kind, bool today) : _kind(kind), _today(today) {
+    set_has_window(false);
     set_hexpand(true);
     if (kind == Kind::programme) {
       set_size_request(-1, 19);
@@ -206,6 +224,56 @@ class DayBar : public Gtk::DrawingArea {
   bool _today;
 };
 
+// A day's slot, 28 high: each bar takes its share of the 29 parts of the width (read 0-17,
+// programme 19-29; read 0-29 while no programme runs), placed by exact proportion, where a
+// homogeneous grid of 29 columns rounds each column to whole pixels and skews the shares.
+class DaySlot : public Gtk::Box {
+ public:
+  DaySlot() {
+    set_size_request(-1, 28);
+    set_margin_start(2);
+    set_margin_end(2);
+  }
+  void add(Gtk::Widget& bar, int from, int to, bool fullHeight) {
+    _bars.push_back({&bar, from, to, fullHeight});
+    pack_start(bar, Gtk::PACK_SHRINK);
+  }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& a) override {
+    Gtk::Box::on_size_allocate(a);
+    for (const Bar& b : _bars) {
+      const int x0 = static_cast<int>(std::lround(a.get_width() * b.from / 29.0));
+      const int x1 = static_cast<int>(std::lround(a.get_width() * b.to / 29.0));
+      int min = 0, natural = 0;
+      b.widget->get_preferred_height(min, natural);
+      const int h = b.fullHeight ? a.get_height() : std::min(a.get_height(), natural);
+      Gtk::Allocation ba(a.get_x() + x0, a.get_y() + a.get_height() - h, std::max(1, x1 - x0), h);
+      b.widget->size_allocate(ba);
+    }
+  }
+
+ private:
+  struct Bar {
+    Gtk::Widget* widget;
+    int from, to;
+    bool fullHeight;
+  };
+  std::vector<Bar> _bars;
+};
+
+// A day's bars; a day with no bar is the slot's height alone.
+Gtk::Widget& daySlot(int day, bool read, bool today, bool programme, bool marked) {
+  auto* slot = Gtk::make_managed<DaySlot>();
+  if (read) slot->add(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, programme ? 17 : 29, true);
+  if (programme && marked) {
+    auto* bar = Gtk::make_managed<DayBar>(DayBar::Kind::programme, false);
+    bar->set_name("programmeBar" + std::to_string(day));
+    slot->add(*bar, 19, 29, false);
+  }
+  return *slot;
+}
+
 }  // namespace
 
 CvWeekStrip::CvWeekStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
@@ -217,61 +285,98 @@ void CvWeekStrip::set(Fields fields) {
   if (_built && fields == _fields) return;
   _fields = std::move(fields);
   _built = true;
+  _letters.clear();
   for (Gtk::Widget* child : get_children()) {
     remove(*child);
     delete child;
   }
   const int n = static_cast<int>(_fields.letters.size());
   for (int i = 0; i < n; ++i) {
-    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 7);
-    column->set_valign(Gtk::ALIGN_END);
-    auto* slot = Gtk::make_managed<Gtk::Grid>();
-    slot->set_size_request(-1, 28);
-    slot->set_margin_start(2);
-    slot->set_margin_end(2);
-    slot->set_column_homogeneous(true);
-    slot->set_row_homogeneous(true);
     const bool today = i == _fields.today;
     const bool read = i < static_cast<int>(_fields.read.size()) && _fields.read[static_cast<std::size_t>(i)];
-    const auto cell = [&](Gtk::Widget& w, int from, int width) {
-      w.set_vexpand(true);
-      slot->attach(w, from, 0, width, 1);
-    };
-    // Empty cells keep the 17 / 2 / 10 parts of the slot when a bar is absent.
-    const auto spacer = [&](int from, int width) { cell(*Gtk::make_managed<Gtk::DrawingArea>(), from, width); };
-    if (!_fields.programme) {
-      if (read) {
-        cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 29);
-      } else {
-        spacer(0, 29);
-      }
-    } else {
-      if (read) {
-        cell(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, 17);
-      } else {
-        spacer(0, 17);
-      }
-      spacer(17, 2);
-      if ((*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))]) {
-        auto* bar = Gtk::make_managed<DayBar>(DayBar::Kind::programme, false);
-        bar->set_name("programmeBar" + std::to_string(i));
-        bar->set_vexpand(false);
-        slot->attach(*bar, 19, 0, 10, 1);
-      } else {
-        spacer(19, 10);
-      }
-    }
-    column->pack_start(*slot, Gtk::PACK_SHRINK);
-    auto* letter = &detail::makeCardText(_fields.letters[static_cast<std::size_t>(i)], 11, today ? 700 : 500,
-                            today ? std::function<Rgb(const Theme&)>([](const Theme& t) { return t.colors.onSurface; })
-                                  : [](const Theme& t) { return tokensOf(t).muted; },
-                            1);
-    letter->set_halign(Gtk::ALIGN_CENTER);
-    letter->set_name("weekLetter" + std::to_string(i));
-    column->pack_start(*letter, Gtk::PACK_SHRINK);
-    pack_start(*column, Gtk::PACK_EXPAND_WIDGET);
+    const bool marked = _fields.programme && (*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))];
+    pack_start(daySlot(i, read, today, _fields.programme.has_value(), marked), Gtk::PACK_EXPAND_WIDGET);
   }
   show_all();
+  queue_resize();
+}
+
+Glib::RefPtr<Pango::Layout> CvWeekStrip::letter(int i) const {
+  if (i < 0 || i >= static_cast<int>(_fields.letters.size())) return {};
+  if (_letters.size() != _fields.letters.size()) {
+    auto& self = const_cast<CvWeekStrip&>(*this);
+    _letters.clear();
+    for (std::size_t d = 0; d < _fields.letters.size(); ++d) {
+      auto layout = cardTextLayout(self, _fields.letters[d], 11, static_cast<int>(d) == _fields.today ? 700 : 500);
+      layout->set_width(-1);
+      _letters.push_back(layout);
+    }
+  }
+  return _letters[static_cast<std::size_t>(i)];
+}
+
+int CvWeekStrip::_letterBand() const {
+  int tallest = 0;
+  for (int i = 0; i < static_cast<int>(_fields.letters.size()); ++i) {
+    int w = 0, h = 0;
+    letter(i)->get_pixel_size(w, h);
+    tallest = std::max(tallest, h);
+  }
+  return kLetterGap + tallest;
+}
+
+void CvWeekStrip::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = kSlotHeight + _letterBand();
+}
+
+void CvWeekStrip::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_height_vfunc(minimum, natural);
+}
+
+void CvWeekStrip::on_size_allocate(Gtk::Allocation& a) {
+  // Columns of equal share, the slots at the bottom above the letters' band (the box lays out
+  // its own node first).
+  Gtk::Box::on_size_allocate(a);
+  const std::vector<Gtk::Widget*> slots = get_children();
+  const int n = static_cast<int>(slots.size());
+  const int y = a.get_y() + std::max(0, a.get_height() - _letterBand() - kSlotHeight);
+  for (int i = 0; i < n; ++i) {
+    const int x0 = static_cast<int>(std::lround(a.get_width() * static_cast<double>(i) / n));
+    const int x1 = static_cast<int>(std::lround(a.get_width() * static_cast<double>(i + 1) / n));
+    Gtk::Allocation slot(a.get_x() + x0, y, std::max(1, x1 - x0), kSlotHeight);
+    slots[static_cast<std::size_t>(i)]->size_allocate(slot);
+  }
+}
+
+bool CvWeekStrip::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  Gtk::Box::on_draw(cr);
+  const int n = static_cast<int>(_fields.letters.size());
+  if (n == 0) return true;
+  const double w = get_allocated_width(), h = get_allocated_height();
+  const Theme& theme = cvThemeOf(*this);
+  for (int i = 0; i < n; ++i) {
+    Glib::RefPtr<Pango::Layout> layout = letter(i);
+    int lw = 0, lh = 0;
+    layout->get_pixel_size(lw, lh);
+    const double x0 = std::lround(w * i / n), x1 = std::lround(w * (i + 1) / n);
+    cvSetSource(cr, i == _fields.today ? theme.colors.onSurface : tokensOf(theme).muted);
+    cr->move_to(std::floor(x0 + (x1 - x0 - lw) / 2), h - lh);
+    layout->show_in_cairo_context(cr);
+  }
+  return true;
+}
+
+void CvWeekStrip::on_style_updated() {
+  Gtk::Box::on_style_updated();
+  // A restyle may bring a new text scale or font.
+  _letters.clear();
+  queue_resize();
+}
+
+void CvWeekStrip::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Box::on_screen_changed(previous);
+  _letters.clear();
+  queue_resize();
 }
 
 // ---- resume card ----
@@ -282,16 +387,38 @@ CvResumeCard::CvResumeCard(std::string category, std::string kicker, std::string
   get_accessible()->set_name(_title);
 }
 
+namespace {
+
+// What a card draws from a picture: the picture as a Cairo surface and its drawn part. Made
+// once per picture and kept on it, so the rail's cards (and a new dashboard's) share it.
+struct PictureArt {
+  Cairo::RefPtr<Cairo::Surface> surface;
+  Gdk::Rectangle art;
+};
+
+const PictureArt& pictureArt(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  static const GQuark key = g_quark_from_static_string("cv-resume-art");
+  if (auto* kept = static_cast<PictureArt*>(g_object_get_qdata(G_OBJECT(picture->gobj()), key))) return *kept;
+  auto* made = new PictureArt;
+  made->surface = Cairo::RefPtr<Cairo::Surface>(
+      new Cairo::Surface(gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, nullptr), true));
+  made->art = picture->get_has_alpha() ? visibleBounds(*picture.operator->())
+                                       : Gdk::Rectangle(0, 0, picture->get_width(), picture->get_height());
+  g_object_set_qdata_full(G_OBJECT(picture->gobj()), key, made, [](gpointer p) { delete static_cast<PictureArt*>(p); });
+  return *made;
+}
+
+}  // namespace
+
 void CvResumeCard::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   _picture = std::move(picture);
   _surface.clear();
   _art = Gdk::Rectangle();
   if (_picture) {
-    // Converted once: the card draws from this surface, not from the pixbuf each time.
-    _surface = Cairo::RefPtr<Cairo::Surface>(
-        new Cairo::Surface(gdk_cairo_surface_create_from_pixbuf(_picture->gobj(), 1, nullptr), true));
-    _art = Gdk::Rectangle(0, 0, _picture->get_width(), _picture->get_height());
-    if (_picture->get_has_alpha()) _art = visibleBounds(*_picture.operator->());
+    // Converted once per picture: the card draws from this surface, not from the pixbuf.
+    const PictureArt& art = pictureArt(_picture);
+    _surface = art.surface;
+    _art = art.art;
   }
   queue_draw();
 }
@@ -389,54 +516,95 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
                            const std::optional<std::string>& badge)
-    : _subtitleText(subtitle + badge.value_or("")) {
+    : _glyph(icon), _label(label), _subtitle(subtitle), _subtitleText(subtitle + badge.value_or("")), _badge(badge) {
   set_tooltip_text(label);
   get_accessible()->set_name(label);
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
-  column->set_margin_start(14);
-  column->set_margin_end(14);
-  column->set_margin_top(14);
-  column->set_margin_bottom(14);
-  auto* circle = Gtk::make_managed<Gtk::Overlay>();
-  auto* disc = Gtk::make_managed<Gtk::DrawingArea>();
-  disc->set_size_request(36, 36);
-  disc->signal_draw().connect([disc](const Cairo::RefPtr<Cairo::Context>& cr) {
-    cvSetSource(cr, kCvModuleCircle(cvThemeOf(*disc)));
-    const double w = disc->get_allocated_width(), h = disc->get_allocated_height();
-    cr->arc(w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
-    cr->fill();
-    return true;
-  });
-  circle->add(*disc);
-  auto* glyph = Gtk::make_managed<CvIcon>(icon, CvIconFont::phosphorRegular, 18);
-  glyph->set_halign(Gtk::ALIGN_CENTER);
-  glyph->set_valign(Gtk::ALIGN_CENTER);
-  glyph->signal_style_updated().connect([glyph] { glyph->setColor(cvTokensOf(*glyph).accent); });
-  circle->add_overlay(*glyph);
-  circle->set_halign(Gtk::ALIGN_START);
-  column->pack_start(*circle, Gtk::PACK_SHRINK);
-  column->pack_start(detail::makeCardText(label, 14, 600, [](const Theme& t) { return t.colors.onSurface; }, 2),
-                     Gtk::PACK_SHRINK);
-  auto* sub = Gtk::make_managed<CvWrapLabel>();
-  sub->set_name("moduleSubtitle");
-  sub->set_xalign(0);
-  sub->set_line_wrap(true);
-  sub->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  sub->get_style_context()->add_class("cv-module-subtitle");
-  const auto markup = [sub, subtitle, badge] {
-    const CvTokens& tokens = cvTokensOf(*sub);
-    std::string m = "<span foreground=\"" + tokens.muted.hex() + "\">" + Glib::Markup::escape_text(subtitle).raw() +
+}
+
+void CvModuleTile::_layOut(int inner) const {
+  auto& self = const_cast<CvModuleTile&>(*this);
+  if (!_labelLayout) {
+    _glyphLayout = self.create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(18 * PANGO_SCALE);
+    _glyphLayout->set_font_description(icon);
+    _labelLayout = cardTextLayout(self, _label, 14, 600);
+    _labelLayout->set_ellipsize(Pango::ELLIPSIZE_END);
+    _labelLayout->set_height(-2);
+    // The subtitle in the style's small size, muted, then the badge in the accent colour.
+    const CvTokens& tokens = cvTokensOf(self);
+    std::string m = "<span foreground=\"" + tokens.muted.hex() + "\">" + Glib::Markup::escape_text(_subtitle).raw() +
                     "</span>";
-    if (badge) {
+    if (_badge) {
       m += "<span foreground=\"" + tokens.accent.hex() + "\" weight=\"600\">" +
-           Glib::Markup::escape_text(*badge).raw() + "</span>";
+           Glib::Markup::escape_text(*_badge).raw() + "</span>";
     }
-    sub->set_markup("<small>" + m + "</small>");
-  };
-  markup();
-  sub->signal_style_updated().connect(markup);
-  column->pack_start(*sub, Gtk::PACK_SHRINK);
-  add(*column);
+    _subMarkup = "<small>" + m + "</small>";
+    _subLayout = self.create_pango_layout("");
+    _subLayout->set_markup(_subMarkup);
+    _subLayout->set_wrap(Pango::WRAP_WORD_CHAR);
+    _laidWidth = -2;
+    _naturalWidth = -1;
+  }
+  if (inner == _laidWidth) return;
+  _laidWidth = inner;
+  _labelLayout->set_width(inner >= 0 ? inner * PANGO_SCALE : -1);
+  _subLayout->set_width(inner >= 0 ? inner * PANGO_SCALE : -1);
+}
+
+Glib::RefPtr<Pango::Layout> CvModuleTile::labelLayout() const {
+  _layOut(std::max(1, get_allocated_width() - 2 * kPad));
+  return _labelLayout;
+}
+
+Glib::RefPtr<Pango::Layout> CvModuleTile::subtitleLayout() const {
+  _layOut(std::max(1, get_allocated_width() - 2 * kPad));
+  return _subLayout;
+}
+
+Gtk::SizeRequestMode CvModuleTile::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+std::array<int, 4> CvModuleTile::_measure(int inner) const {
+  // Shared by every tile: a new dashboard asks the same questions of the same texts, and each
+  // layout at a new width costs the text's shaping again.
+  static std::unordered_map<std::string, std::array<int, 4>> sizes;
+  if (!_labelLayout) _layOut(inner);
+  std::string key = _labelLayout->get_font_description().to_string() + '\n' +
+                    _subLayout->get_context()->get_font_description().to_string() + '\n' + std::to_string(inner) +
+                    '\n' + _label + '\n' + _subMarkup;
+  if (auto found = sizes.find(key); found != sizes.end()) return found->second;
+  _layOut(inner);
+  std::array<int, 4> size{};
+  _labelLayout->get_pixel_size(size[0], size[1]);
+  _subLayout->get_pixel_size(size[2], size[3]);
+  if (sizes.size() >= 512) sizes.clear();
+  sizes.emplace(std::move(key), size);
+  return size;
+}
+
+void CvModuleTile::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  if (!_labelLayout || _naturalWidth < 0) {
+    const std::array<int, 4> size = _measure(-1);
+    _naturalWidth = 2 * kPad + std::max({kDisc, size[0], size[2]});
+  }
+  minimum = 2 * kPad + kDisc;
+  natural = _naturalWidth;
+}
+
+void CvModuleTile::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  const std::array<int, 4> size = _measure(std::max(1, width - 2 * kPad));
+  minimum = natural = 2 * kPad + kDisc + kGap + size[1] + kGap + size[3];
+}
+
+void CvModuleTile::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvModuleTile::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
 }
 
 bool CvModuleTile::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -448,7 +616,39 @@ bool CvModuleTile::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cvSetSource(cr, tokensOf(theme).border);
   cr->set_line_width(1);
   cr->stroke();
+  _layOut(std::max(1, get_allocated_width() - 2 * kPad));
+  // The disc with the glyph centred in it.
+  cvSetSource(cr, kCvModuleCircle(theme));
+  cr->arc(kPad + kDisc / 2.0, kPad + kDisc / 2.0, kDisc / 2.0, 0, 2 * M_PI);
+  cr->fill();
+  int gw = 0, gh = 0;
+  _glyphLayout->get_pixel_size(gw, gh);
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(kPad + (kDisc - gw) / 2, kPad + (kDisc - gh) / 2);
+  _glyphLayout->show_in_cairo_context(cr);
+  // The label, then the subtitle (its colours are in its markup).
+  int lw = 0, lh = 0;
+  _labelLayout->get_pixel_size(lw, lh);
+  const double labelY = kPad + kDisc + kGap;
+  cvSetSource(cr, theme.colors.onSurface);
+  cr->move_to(kPad, labelY);
+  _labelLayout->show_in_cairo_context(cr);
+  cr->move_to(kPad, labelY + lh + kGap);
+  _subLayout->show_in_cairo_context(cr);
   return CvActivatableRow::on_draw(cr);
+}
+
+void CvModuleTile::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // A new theme, text scale or font: the texts and the subtitle's colours are made again.
+  _labelLayout.reset();
+  queue_resize();
+}
+
+void CvModuleTile::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _labelLayout.reset();
+  queue_resize();
 }
 
 }  // namespace cv

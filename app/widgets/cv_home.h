@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/cv_activatable_row.h"
@@ -72,7 +73,7 @@ class CvHomeHeader : public Gtk::Box {
 };
 
 // The days of the week: a read bar per day (and, while the programme runs, a programme bar
-// beside it, named "programmeBar<i>"), then the day letters.
+// beside it, named "programmeBar<i>"), then the day letters, which the strip draws itself.
 class CvWeekStrip : public Gtk::Box {
  public:
   struct Fields {
@@ -86,10 +87,26 @@ class CvWeekStrip : public Gtk::Box {
   // Rebuilds the columns when the fields change.
   void set(Fields fields);
   const Fields& fields() const { return _fields; }
+  // The letter of day `i` as laid out for drawing (for tests).
+  Glib::RefPtr<Pango::Layout> letter(int i) const;
+
+  static constexpr int kSlotHeight = 28;
+  static constexpr int kLetterGap = 7;
+
+ protected:
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
+  // The letters' band under the slots: the gap and the tallest letter.
+  int _letterBand() const;
   Fields _fields;
   bool _built = false;
+  mutable std::vector<Glib::RefPtr<Pango::Layout>> _letters;
 };
 
 // One card of the continue-reading rail: the section's tile picture (an accent box when it did
@@ -125,18 +142,45 @@ class CvResumeCard : public CvActivatableRow {
   Gdk::Rectangle _art;  // the drawn part of the picture, in its pixels
 };
 
-// A module of the grid: the icon in a circle, the label, the subtitle and its badge.
+// A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn
+// by the tile itself (a tile is one widget: it takes focus, opens on Enter or Space, and has its
+// tooltip and accessible name).
 class CvModuleTile : public CvActivatableRow {
  public:
   CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
                const std::optional<std::string>& badge);
+  const std::string& label() const { return _label; }
   const std::string& subtitleText() const { return _subtitleText; }
+  char32_t glyph() const { return _glyph; }
+  // The label's and the subtitle's layouts at the current allocation (for tests).
+  Glib::RefPtr<Pango::Layout> labelLayout() const;
+  Glib::RefPtr<Pango::Layout> subtitleLayout() const;
+
+  static constexpr int kPad = 14, kDisc = 36, kGap = 6;
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
-  std::string _subtitleText;
+  // Lays the texts out at `inner` pixels (below 0: unwrapped).
+  void _layOut(int inner) const;
+  // The label's and the subtitle's sizes at `inner`: {label w, label h, subtitle w, subtitle h}.
+  std::array<int, 4> _measure(int inner) const;
+
+  char32_t _glyph;
+  std::string _label, _subtitle, _subtitleText;
+  std::optional<std::string> _badge;
+  mutable Glib::RefPtr<Pango::Layout> _glyphLayout, _labelLayout, _subLayout;
+  mutable std::string _subMarkup;
+  mutable int _laidWidth = -2;
+  mutable int _naturalWidth = -1;  // -1 until measured
 };
 
 }  // namespace cv

@@ -72,6 +72,7 @@ void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alp
 // ---- the rule ----
 
 CvVerseRule::CvVerseRule(double thickness) : _thickness(thickness) {
+  set_has_window(false);
   set_name("verseRule");
   set_size_request(-1, std::max(1, static_cast<int>(std::ceil(thickness))));
   set_valign(Gtk::ALIGN_CENTER);
@@ -94,7 +95,11 @@ namespace detail {
 
 // ---- one text ----
 
-CardText::CardText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {}
+CardText::CardText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {
+  // Drawn in its parent's window: a text takes no input, and a window of its own costs its
+  // realization and a paint pass of its own on every frame.
+  set_has_window(false);
+}
 
 CardText& makeCardText(const std::string& text, double size, int weight, std::function<Rgb(const Theme&)> color,
                        std::optional<int> maxLines, std::vector<std::string> families, double letterSpacing) {

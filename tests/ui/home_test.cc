@@ -339,6 +339,30 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   EXPECT_FALSE(tall.screen()->animating()) << "nothing to scroll";
 }
 
+// The week strip on a programme day: a programme bar on each day done, in the last 10 of the
+// 29 parts of its slot, and none on a day not done.
+TEST(HomeScreen, TheWeekStripShowsTheProgrammeDaysDone) {
+  HomeApp h({.content = contentCopy(true, false)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().markActiveToday();
+  h.state().setPlanDaysUpTo("zi27-DA", 5);  // Sunday 4 and Monday 5 October
+  EXPECT_TRUE(runUntil([&] { return h.shows("programmeBar0") && h.shows("programmeBar1"); }));
+  h.settle();
+  EXPECT_EQ(h.find("programmeBar2"), nullptr);
+  for (const char* name : {"programmeBar0", "programmeBar1"}) {
+    Gtk::Widget* bar = h.find(name);
+    ASSERT_NE(bar, nullptr) << name;
+    Gtk::Widget* slot = bar->get_parent();
+    ASSERT_NE(slot, nullptr);
+    int x = 0, y = 0;
+    bar->translate_coordinates(*slot, 0, 0, x, y);
+    const double part = slot->get_allocated_width() / 29.0;
+    EXPECT_NEAR(bar->get_allocated_width(), 10 * part, 1.5) << name;
+    EXPECT_NEAR(x, 19 * part, 1.5) << name;
+    EXPECT_EQ(bar->get_allocated_height(), 19) << name;
+  }
+}
+
 TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
   for (const auto& [width, columns] : {std::pair{560, 2}, std::pair{950, 3}, std::pair{1200, 4}}) {
     HomeApp h({.width = width});
@@ -440,6 +464,29 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
 }
 
+// A dashboard pushed onto a tab that has its width builds the sections that follow the width
+// (the module grid, the fitted verse card) once, at that width: what its first frame shows is
+// what stays, at 3 columns at 950.
+TEST(HomeScreen, WidthSectionsAreBuiltOnceAtTheLandingWidth) {
+  HomeApp h({.width = 950, .content = contentCopy(false, true)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  ScreenContext context = h.context();
+  auto* page = Gtk::make_managed<HomeScreen>(context);
+  h.home().push(*page);
+  ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*page));
+  Gtk::Widget* grid = test::findByName(*page, "modulesGrid");
+  Gtk::Widget* verse = test::findByName(*page, "verseCard");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(verse, nullptr);
+  EXPECT_EQ(page->moduleColumns(), 3);
+  test::waitForFrame(*page);
+  pumpFor(100);
+  EXPECT_EQ(test::findByName(*page, "modulesGrid"), grid);
+  EXPECT_EQ(test::findByName(*page, "verseCard"), verse);
+}
+
 // Each code point the dashboard draws, in the font it draws it with, is in the vendored
 // Phosphor fonts: the table of every one the Home code names, and each icon a full dashboard shows.
 TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
@@ -449,6 +496,8 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   h.state().setPlanDaysUpTo("zi27-DA", 2);
   h.state().recordRead("bible:43:3");
   EXPECT_TRUE(runUntil([&] { return h.shows("reminderPrompt") && h.shows("resumeRail"); }));
+  // The module grid follows the width: it is built in the page's first layout, not before.
+  h.settle();
   const auto has = [&](char32_t cp, CvIconFont font) {
     Glib::RefPtr<Pango::Context> context = h.screen()->get_pango_context();
     Pango::FontDescription desc;
@@ -465,10 +514,17 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   }
   std::vector<CvIcon*> icons;
   test::collectAll(*h.screen(), icons);
-  EXPECT_GT(icons.size(), 10u);
   for (CvIcon* icon : icons) {
     ASSERT_NE(icon->font(), CvIconFont::material) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
     EXPECT_TRUE(has(icon->glyph(), icon->font())) << "U+" << std::hex << static_cast<unsigned>(icon->glyph());
+  }
+  // The tiles draw their glyphs themselves, in the regular face.
+  std::vector<CvModuleTile*> tiles;
+  test::collectAll(*h.screen(), tiles);
+  EXPECT_FALSE(tiles.empty());
+  EXPECT_GT(icons.size() + tiles.size(), 10u);
+  for (CvModuleTile* tile : tiles) {
+    EXPECT_TRUE(has(tile->glyph(), CvIconFont::phosphorRegular)) << "U+" << std::hex << static_cast<unsigned>(tile->glyph());
   }
 }
 
@@ -597,6 +653,71 @@ TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
   EXPECT_TRUE(devotion);
 }
 
+// The module tiles and the week strip draw their own texts: a tile is one focusable widget, as
+// tall as its texts, and both follow a change of the text scale while they show.
+TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
+  HomeApp h({.content = std::string(CV_BUNDLE_DIR) + "/data"});
+  ASSERT_NE(h.screen(), nullptr);
+  h.settle();
+  const auto sizeOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
+    return pango_font_description_get_size(pango_layout_get_font_description(layout->gobj())) / double(PANGO_SCALE);
+  };
+  const auto weightOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
+    return static_cast<int>(pango_font_description_get_weight(pango_layout_get_font_description(layout->gobj())));
+  };
+  for (double scale : {1.0, 1.8}) {
+    SCOPED_TRACE(scale);
+    if (scale != 1.0) {
+      h.state().setTextScale(scale);
+      EXPECT_TRUE(runUntil([&] {
+        auto* strip = h.find<CvWeekStrip>("weekStrip");
+        return strip != nullptr && std::abs(sizeOf(strip->letter(0)) - 11 * scale) < 0.1;
+      }));
+      h.settle();
+    }
+    std::vector<CvModuleTile*> tiles;
+    test::collectAll(*h.screen(), tiles);
+    ASSERT_EQ(tiles.size(), 8u);
+    for (CvModuleTile* tile : tiles) {
+      SCOPED_TRACE(tile->label());
+      EXPECT_EQ(tile->get_child(), nullptr);
+      EXPECT_TRUE(tile->get_can_focus());
+      EXPECT_EQ(tile->get_tooltip_text(), tile->label());
+      EXPECT_NEAR(sizeOf(tile->labelLayout()), 14 * scale, 0.1);
+      int lw = 0, lh = 0, sw = 0, sh = 0;
+      tile->labelLayout()->get_pixel_size(lw, lh);
+      tile->subtitleLayout()->get_pixel_size(sw, sh);
+      EXPECT_LE(tile->labelLayout()->get_line_count(), 2);
+      EXPECT_FALSE(pango_layout_is_ellipsized(tile->subtitleLayout()->gobj()));
+      EXPECT_LE(std::max(lw, sw), tile->get_allocated_width() - 2 * CvModuleTile::kPad);
+      EXPECT_GE(tile->get_allocated_height(),
+                2 * CvModuleTile::kPad + CvModuleTile::kDisc + 2 * CvModuleTile::kGap + lh + sh);
+    }
+    auto* strip = h.find<CvWeekStrip>("weekStrip");
+    ASSERT_NE(strip, nullptr);
+    const int today = strip->fields().today;
+    ASSERT_EQ(strip->fields().letters.size(), 7u);
+    int tallest = 0;
+    for (int i = 0; i < 7; ++i) {
+      int w = 0, lh = 0;
+      strip->letter(i)->get_pixel_size(w, lh);
+      tallest = std::max(tallest, lh);
+      EXPECT_EQ(weightOf(strip->letter(i)), i == today ? 700 : 500) << i;
+    }
+    EXPECT_EQ(strip->get_allocated_height(), CvWeekStrip::kSlotHeight + CvWeekStrip::kLetterGap + tallest);
+    // The day slots stand in their seventh of the width, right above the letters.
+    const std::vector<Gtk::Widget*> slots = strip->get_children();
+    ASSERT_EQ(slots.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+      int x = 0, y = 0;
+      slots[static_cast<std::size_t>(i)]->translate_coordinates(*strip, 0, 0, x, y);
+      EXPECT_EQ(y, 0) << i;
+      EXPECT_NEAR(x, strip->get_allocated_width() * i / 7.0 + 2, 1.5) << i;
+      EXPECT_EQ(slots[static_cast<std::size_t>(i)]->get_allocated_height(), CvWeekStrip::kSlotHeight) << i;
+    }
+  }
+}
+
 TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
   for (bool dark : {false, true}) {
     for (const auto& [width, scale] : {std::pair{560, 1.0}, std::pair{950, 1.0}, std::pair{1200, 1.0},
@@ -612,6 +733,12 @@ TEST(HomeScreenScreenshots, BundleOnAProgrammeDayAndOutsideIt) {
         std::snprintf(name, sizeof name, "home-%s-%d%s-%04d%02d%02d", dark ? "dark" : "light", width,
                       scale != 1.0 ? "-large" : "", day.year, day.month, day.day);
         test::saveScreenshot(h.window, name);
+        // The end of the list, above the tab bar.
+        Glib::RefPtr<Gtk::Adjustment> adj = h.screen()->list().get_vadjustment();
+        adj->set_value(adj->get_upper() - adj->get_page_size());
+        h.settle();
+        pumpFor(100);
+        test::saveScreenshot(h.window, std::string(name) + "-end");
       }
     }
   }

@@ -268,6 +268,23 @@ TEST_F(HomeModel, ModulesCountTheContentAndThePlansTileFollowsTheProgramme) {
   EXPECT_EQ(tile.screen, "PlansScreen");
 }
 
+// Content without Sabbath School quarters and without the library: their tiles go, and the
+// count says so.
+TEST_F(HomeModel, ModulesLeaveOutTheSectionsTheContentLacks) {
+  _assets.remove("assets/data/ss_index.json");
+  _assets.remove("assets/data/pelk_index.json");
+  AppState& state = startOn({2026, 10, 5});
+  ASSERT_FALSE(state.repo().hasSabbathSchool());
+  ASSERT_FALSE(state.repo().hasPelkLibrary());
+  const HomeModulesView view = homeModules(state, now(), kText, std::nullopt);
+  std::vector<std::string> labels;
+  for (const HomeModule& m : view.modules) labels.push_back(m.labelKey);
+  EXPECT_EQ(labels, (std::vector<std::string>{"bible", "christInSong", "sdaHymnal", "bibleDoctrines",
+                                              "fundamentalBeliefs", "readingPlans"}))
+      << "no programme without its book";
+  EXPECT_EQ(view.count, "6 modules");
+}
+
 TEST_F(HomeModel, RailKeepsTheFirstTenEntriesThatStillResolveInHistoryOrder) {
   AppState& state = startOn({2026, 3, 10});
   EXPECT_TRUE(homeRail(state, kText).empty());
