@@ -346,13 +346,19 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
   _top.pack_start(_label, Gtk::PACK_EXPAND_WIDGET);
   _top.pack_end(_menuButton, Gtk::PACK_SHRINK);
   _box.pack_start(_top, Gtk::PACK_SHRINK);
-  _chipBox.set_selection_mode(Gtk::SELECTION_NONE);
-  _chipBox.set_homogeneous(false);
-  _chipBox.set_column_spacing(6);
-  _chipBox.set_row_spacing(6);
-  _chipBox.set_max_children_per_line(12);
-  _chipBox.set_margin_start(32);
-  _box.pack_start(_chipBox, Gtk::PACK_SHRINK);
+  // Several chips wrap in a flow box; one, as most days have, goes in the row itself (a flow box
+  // and its child per row are a good part of the first frame of a long plan).
+  Gtk::FlowBox* flow = nullptr;
+  if (row.chips.size() > 1) {
+    flow = Gtk::make_managed<Gtk::FlowBox>();
+    flow->set_selection_mode(Gtk::SELECTION_NONE);
+    flow->set_homogeneous(false);
+    flow->set_column_spacing(6);
+    flow->set_row_spacing(6);
+    flow->set_max_children_per_line(12);
+    flow->set_margin_start(32);
+    _box.pack_start(*flow, Gtk::PACK_SHRINK);
+  }
   add(_box);
   _box.show_all();
   _toggled = _check.signal_toggled().connect([this] { _app.setPlanDay(_planId, _row.day, _check.get_active()); });
@@ -371,10 +377,14 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
     button->add(*caption);
     button->signal_clicked().connect([this, run = chip.run] { _open(_row.day, run); });
     button->show_all();
-    _chipBox.add(*button);
+    if (flow != nullptr) {
+      flow->add(*button);
+    } else {
+      button->set_margin_start(32);
+      _box.pack_start(*button, Gtk::PACK_SHRINK);
+    }
     _chips.push_back(button);
   }
-  _chipBox.set_visible(!_chips.empty());
   update(row);
 }
 

@@ -116,7 +116,6 @@ class PlanDayRowWidget : public Gtk::EventBox {
   // Made when first opened: most rows never open theirs.
   std::unique_ptr<Gtk::Popover> _menu;
   Gtk::Button* _catchUp = nullptr;
-  Gtk::FlowBox _chipBox;
   std::vector<Gtk::Button*> _chips;
   sigc::connection _toggled;
 };

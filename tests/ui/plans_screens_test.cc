@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "corvella_app_gtk.h"
+#include "data/plans.h"
 #include "data/repository.h"
 #include "data/vad_adoru27.h"
 #include "l10n.h"
@@ -171,6 +172,30 @@ TEST(PlansScreens, ABibleRunOpensTheReaderAndOffersTheDay) {
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PlanDetailScreen"; }));
   test::pumpFor(100);
   EXPECT_EQ(w.app->toasts().shownCount(), shown);
+}
+
+TEST(PlansScreens, ADayAcrossTwoBooksShowsAChipForEachRun) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
+  int day = 1;
+  while (day <= detail.plan().days && planDayFor(detail.plan(), day).runs.size() < 2) ++day;
+  ASSERT_LE(day, detail.plan().days) << "no day reads two books";
+  detail.list().scrollToRow(day - detail.firstDay());
+  ASSERT_TRUE(runUntil([&] { return detail.dayRow(day) != nullptr && detail.dayRow(day)->get_mapped(); }));
+  PlanDayRowWidget& row = *detail.dayRow(day);
+  const std::vector<Gtk::Button*> chips = row.chips();
+  ASSERT_EQ(chips.size(), planDayFor(detail.plan(), day).runs.size());
+  ASSERT_TRUE(runUntil([&] { return chips.back()->get_mapped() && chips.back()->get_allocated_width() > 1; }));
+  for (Gtk::Button* chip : chips) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(chip->translate_coordinates(row, 0, 0, x, y));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
+    EXPECT_LE(y + chip->get_allocated_height(), row.get_allocated_height());
+  }
+  // The one-run day before it has its chip too.
+  ASSERT_NE(detail.dayRow(day - 1), nullptr);
+  EXPECT_EQ(detail.dayRow(day - 1)->chips().size(), planDayFor(detail.plan(), day - 1).runs.size());
 }
 
 TEST(PlansScreens, TickCatchUpResetAndLeave) {
@@ -366,6 +391,10 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
       (void)detail;
       test::saveScreenshot(w.window, "plan_detail_programme_" + suffix, 300);
+      openScreen("BibleBookPlanPicker", w.context());
+      test::saveScreenshot(w.window, "plan_picker_bible_" + suffix, 300);
+      openScreen("PelkBookPlanPicker", w.context());
+      test::saveScreenshot(w.window, "plan_picker_pelk_" + suffix, 300);
     }
   }
   for (int width : {560, 1200}) {
@@ -383,6 +412,10 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       test::saveScreenshot(big.window, "plan_detail_bible_year_" + suffix, 300);
       big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
       test::saveScreenshot(big.window, "plan_detail_programme_" + suffix, 300);
+      // Days that read two books, their chips side by side or wrapped.
+      auto& year = big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
+      year.list().scrollToRow(14);
+      test::saveScreenshot(big.window, "plan_detail_bible_year_day15_" + suffix, 300);
     }
   }
 }
