@@ -380,7 +380,10 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
     if (flow != nullptr) {
       flow->add(*button);
     } else {
-      button->set_margin_start(32);
+      // Where a flow box would place it: inside its child's padding of 3.
+      button->set_margin_start(32 + 3);
+      button->set_margin_top(3);
+      button->set_margin_bottom(3);
       _box.pack_start(*button, Gtk::PACK_SHRINK);
     }
     _chips.push_back(button);

@@ -193,9 +193,17 @@ TEST(PlansScreens, ADayAcrossTwoBooksShowsAChipForEachRun) {
     EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
     EXPECT_LE(y + chip->get_allocated_height(), row.get_allocated_height());
   }
-  // The one-run day before it has its chip too.
-  ASSERT_NE(detail.dayRow(day - 1), nullptr);
-  EXPECT_EQ(detail.dayRow(day - 1)->chips().size(), planDayFor(detail.plan(), day - 1).runs.size());
+  // The one-run day after it has its chip too, in the same place as the first of two.
+  PlanDayRowWidget* before = detail.dayRow(day + 1);
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->chips().size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return before->chips()[0]->get_mapped(); }));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(before->chips()[0]->translate_coordinates(*before, 0, 0, x0, y0));
+  ASSERT_TRUE(chips[0]->translate_coordinates(row, 0, 0, x1, y1));
+  EXPECT_EQ(x0, x1);
+  EXPECT_EQ(y0, y1);
+  EXPECT_EQ(before->get_allocated_height(), row.get_allocated_height()) << "both chips on one line";
 }
 
 TEST(PlansScreens, TickCatchUpResetAndLeave) {
