@@ -206,6 +206,44 @@ TEST(PlansScreens, ADayAcrossTwoBooksShowsAChipForEachRun) {
   EXPECT_EQ(before->get_allocated_height(), row.get_allocated_height()) << "both chips on one line";
 }
 
+TEST(PlansScreens, ANarrowDayRowWrapsItsChipsAndCutsItsLabel) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  PlanDayRow day;
+  day.day = 7;
+  day.label = "Day 7 \u00b7 " + std::string(120, 'x');
+  day.enrolled = true;
+  ChapterRun run;
+  run.book = 13;
+  for (int from : {1, 22, 43}) {
+    day.chips.push_back({"Chronicles " + std::to_string(from) + "\u2013" + std::to_string(from + 20), run});
+  }
+  Gtk::Window narrow;  // before the row, which leaves it when destroyed
+  PlanDayRowWidget row(w.state(), "bible-year", day, [](int, const ChapterRun&) {});
+  narrow.set_default_size(240, 60);
+  narrow.add(row);
+  row.show();
+  narrow.show();
+  const std::vector<Gtk::Button*> chips = row.chips();
+  ASSERT_EQ(chips.size(), 3u);
+  ASSERT_TRUE(runUntil([&] { return chips.back()->get_mapped() && chips.back()->get_allocated_width() > 1; }));
+  EXPECT_EQ(row.get_allocated_width(), 240) << "the long label widened the row";
+  int x = 0, below = 0;
+  ASSERT_TRUE(row.check().translate_coordinates(row, 0, 0, x, below));
+  below += row.check().get_allocated_height();
+  for (Gtk::Button* chip : chips) {
+    int y = 0;
+    ASSERT_TRUE(chip->translate_coordinates(row, 0, 0, x, y));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
+    EXPECT_GE(y, below) << "a chip overlaps the one before it or the top line";
+    below = y + chip->get_allocated_height();
+  }
+  EXPECT_LE(below, row.get_allocated_height());
+  // The drawn label and captions still name the row and the chips for assistive tools.
+  EXPECT_EQ(row.get_accessible()->get_name(), day.label);
+  EXPECT_EQ(chips[1]->get_accessible()->get_name(), "Chronicles 22\u201342");
+}
+
 TEST(PlansScreens, TickCatchUpResetAndLeave) {
   PlansWindow w(CivilDate{2026, 11, 2});
   auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "gospels-40"}});
