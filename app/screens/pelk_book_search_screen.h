@@ -27,11 +27,11 @@ class PelkBookSearchScreen : public CvListPage {
   // Whether every hit has its row in the list: new results come in over a few frames.
   bool allRowsListed() const;
 
-  // The tiles the first frame of new results holds, and those each frame after it adds, before
-  // the rest join at once (they are below the viewport, so none of them is built then).
-  static constexpr int kFirstTiles = 3;
-  static constexpr int kTilesPerFrame = 3;
-  static constexpr int kStagedFrames = 2;
+  // The tiles the first frame of new results holds, and those each of the next frames adds,
+  // before the rest join at once (a window of the usual height builds none of them then).
+  static constexpr int kFirstTiles = 2;
+  static constexpr int kTilesPerFrame = 2;
+  static constexpr int kStagedFrames = 3;
 
  private:
   void _changed();
