@@ -22,6 +22,7 @@ namespace cv::bench {
 
 // GTK and gtkmm on the display, with the bundle's fonts; once per program.
 inline void initGtk() {
+  g_setenv("GDK_GL", "disable", FALSE);  // as the corvella program starts GTK
   gtk_init(nullptr, nullptr);
   Gtk::Main::init_gtkmm_internals();
   fonts::registerAppFonts(bundleDataDir().string());

@@ -205,7 +205,10 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
     bool shown = false;
     const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < giveUp) {
-      const bool done = !screen->search().searching() && screen->search().shownQuery() == wanted;
+      // Done once a frame has shown the results with every hit's row listed (they come in over
+      // a few frames).
+      const bool done = !screen->search().searching() && screen->search().shownQuery() == wanted &&
+                        screen->allRowsListed();
       if (done && seen < 0) seen = frames.painted;
       if (done && frames.painted > seen) {
         shown = true;

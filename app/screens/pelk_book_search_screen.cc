@@ -1,7 +1,11 @@
 // The in-book search.
 #include "screens/pelk_book_search_screen.h"
 
+#include <algorithm>
+
 #include "data/repository.h"
+#include "platform/frame_scheduler.h"
+#include "platform/future.h"
 #include "l10n.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
@@ -63,8 +67,15 @@ void PelkBookSearchScreen::_changed() {
     if (s.hits().empty()) {
       showEmpty(L::get("noResults"));
     } else {
-      resetRows(static_cast<int>(s.hits().size()) + 1);
+      // A page of tiles, each laid out for its snippet, is too much for one frame: the first
+      // frame shows the count and a few, and the next frames add the rest of the page.
+      const int rows = static_cast<int>(s.hits().size()) + 1;
+      const int generation = ++_generation;
+      resetRows(std::min(rows, 1 + kFirstTiles));
       showList();
+      if (rows > 1 + kFirstTiles) {
+        _context.frames.afterNextFrame(whileAlive(*this, [this, generation] { _listMore(generation, 1); }));
+      }
     }
   } else {
     showEmpty(L::get("searchInBookEmpty"));
@@ -72,6 +83,22 @@ void PelkBookSearchScreen::_changed() {
   // Results no longer shown go now, not in the turn that shows the next ones, which builds its
   // first page of tiles.
   if (!listShown() && list().rowCount() > 0) resetRows(0);
+}
+
+void PelkBookSearchScreen::_listMore(int generation, int frame) {
+  if (generation != _generation || !listShown()) return;
+  const int rows = static_cast<int>(_search->hits().size()) + 1;
+  const int now = list().rowCount();
+  const int next = frame >= kStagedFrames ? rows : std::min(rows, now + kTilesPerFrame);
+  if (next <= now) return;
+  list().setRowCount(next);
+  if (next < rows) {
+    _context.frames.afterNextFrame(whileAlive(*this, [this, generation, frame] { _listMore(generation, frame + 1); }));
+  }
+}
+
+bool PelkBookSearchScreen::allRowsListed() const {
+  return list().rowCount() == static_cast<int>(_search->hits().size()) + 1;
 }
 
 std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {

@@ -3,7 +3,10 @@
 
 #include <gdkmm/general.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "data/plans.h"
 #include "data/repository.h"
@@ -323,6 +326,283 @@ void PlanDetailScreen::confirmLeave() {
 
 // --- day rows ---
 
+namespace detail {
+
+// A reading chip: a button that draws its one-line caption (the book icon and the run's label)
+// itself, in place of a label child. The caption keeps the padding the theme gives a chip's label.
+class PlanChip : public Gtk::Button {
+ public:
+  static constexpr int kCaptionPadX = 8;
+  static constexpr int kCaptionPadY = 4;
+
+  PlanChip(const std::string& label) {
+    set_name("planDayChip");
+    get_style_context()->add_class("cv-chip");
+    set_halign(Gtk::ALIGN_START);
+    _markup = "<span font_family=\"" + std::string(fonts::kPhosphorRegular) + "\" size=\"small\">" +
+              Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() + "</span>  " +
+              Glib::Markup::escape_text(label).raw();
+    _name = label;
+  }
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    Gtk::Button::get_preferred_width_vfunc(minimum, natural);
+    const int w = _size().first + 2 * kCaptionPadX;
+    minimum += w;
+    natural += w;
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    Gtk::Button::get_preferred_height_vfunc(minimum, natural);
+    const int h = _size().second + 2 * kCaptionPadY;
+    minimum += h;
+    natural += h;
+  }
+  void get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const override {
+    get_preferred_height_vfunc(minimum, natural);
+  }
+  void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
+    get_preferred_width_vfunc(minimum, natural);
+  }
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    Gtk::Button::on_draw(cr);
+    const auto [w, h] = _size();
+    cr->save();
+    Gdk::Cairo::set_source_rgba(cr, get_style_context()->get_color(get_state_flags()));
+    cr->move_to((get_allocated_width() - w) / 2, (get_allocated_height() - h) / 2);
+    _layout->show_in_cairo_context(cr);
+    cr->restore();
+    return false;
+  }
+  // Named when an assistive tool first asks: most chips never are.
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
+    Glib::RefPtr<Atk::Object> accessible = Gtk::Button::get_accessible_vfunc();
+    if (accessible) accessible->set_name(_name);
+    return accessible;
+  }
+  void on_style_updated() override {
+    Gtk::Button::on_style_updated();
+    if (_layout) _layout->context_changed();
+    queue_resize();
+  }
+
+ private:
+  std::pair<int, int> _size() const {
+    if (!_layout) {
+      _layout = const_cast<PlanChip*>(this)->create_pango_layout("");
+      _layout->set_markup(_markup);
+    }
+    int w = 0, h = 0;
+    _layout->get_pixel_size(w, h);
+    return {w, h};
+  }
+
+  std::string _name;
+  std::string _markup;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
+};
+
+// The inside of a day row: the check box, the bold label (drawn here, ellipsized) and the menu
+// button on the top line, and the chips below it, wrapping when they do not fit one line. The
+// chips stand where a flow box would place them: 32 in, inside a child padding of 3.
+class PlanDayBody : public Gtk::Container {
+ public:
+  static constexpr int kTopGap = 8;  // between the top line's parts
+  static constexpr int kLineGap = 6;  // between the top line and the chips
+  static constexpr int kChipIndent = 32;
+  static constexpr int kChipPad = 3;
+  static constexpr int kChipGap = 6;
+
+  PlanDayBody(Gtk::Widget& check, Gtk::Widget& menu) : _check(&check), _menu(&menu) {
+    set_has_window(false);
+    set_redraw_on_allocate(false);
+    check.set_parent(*this);
+    menu.set_parent(*this);
+  }
+
+  void addChip(Gtk::Widget& chip) {
+    _chips.push_back(&chip);
+    chip.set_parent(*this);
+  }
+  void setLabel(const std::string& markup) {
+    _layout()->set_markup(markup);
+    _textW = -1;
+    queue_resize();
+  }
+  void setMuted(bool muted) {
+    if (muted == _muted) return;
+    _muted = muted;
+    queue_draw();
+  }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    const int check = _natWidth(_check), menu = _natWidth(_menu);
+    const int top = check + kTopGap + (menu > 0 ? kTopGap + menu : 0);
+    int chipsMin = 0, chipsNat = 0;
+    for (Gtk::Widget* chip : _chips) {
+      if (!chip->get_visible()) continue;
+      int min = 0, nat = 0;
+      chip->get_preferred_width(min, nat);
+      chipsMin = std::max(chipsMin, min + 2 * kChipPad);
+      chipsNat += (chipsNat > 0 ? kChipGap : 0) + nat + 2 * kChipPad;
+    }
+    const int indent = chipsNat > 0 ? kChipIndent : 0;
+    minimum = std::max(top, indent + chipsMin);
+    natural = std::max(top + _textSize().first, indent + chipsNat);
+  }
+
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    minimum = natural = _layoutFor(width, nullptr);
+  }
+
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    int min = 0, nat = 0;
+    get_preferred_width_vfunc(min, nat);
+    get_preferred_height_for_width_vfunc(nat, minimum, natural);
+  }
+
+  void on_size_allocate(Gtk::Allocation& allocation) override {
+    set_allocation(allocation);
+    _layoutFor(allocation.get_width(), &allocation);
+  }
+
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    auto style = get_style_context();
+    style->context_save();
+    if (_muted) style->add_class("cv-muted");
+    const Gdk::RGBA color = style->get_color(get_state_flags());
+    style->context_restore();
+    cr->save();
+    Gdk::Cairo::set_source_rgba(cr, color);
+    cr->move_to(_textX, _textY);
+    _layout()->show_in_cairo_context(cr);
+    cr->restore();
+    return Gtk::Container::on_draw(cr);
+  }
+
+  void on_style_updated() override {
+    Gtk::Container::on_style_updated();
+    if (_text) _text->context_changed();
+    _textW = -1;
+    queue_resize();
+  }
+
+  void forall_vfunc(gboolean, GtkCallback callback, gpointer data) override {
+    // The callback may take the child out (a destroy does): walk a copy.
+    std::vector<Gtk::Widget*> children;
+    if (_check) children.push_back(_check);
+    children.insert(children.end(), _chips.begin(), _chips.end());
+    if (_menu) children.push_back(_menu);
+    for (Gtk::Widget* child : children) callback(child->gobj(), data);
+  }
+  void on_add(Gtk::Widget*) override {}
+  void on_remove(Gtk::Widget* child) override {
+    if (child == nullptr) return;
+    if (child == _check) {
+      _check = nullptr;
+    } else if (child == _menu) {
+      _menu = nullptr;
+    } else if (auto it = std::find(_chips.begin(), _chips.end(), child); it != _chips.end()) {
+      _chips.erase(it);
+    } else {
+      return;
+    }
+    const bool visible = child->get_visible();
+    child->unparent();
+    if (visible) queue_resize();
+  }
+  GType child_type_vfunc() const override { return G_TYPE_NONE; }
+
+ private:
+  static int _natWidth(const Gtk::Widget* w) {
+    if (w == nullptr || !w->get_visible()) return 0;
+    int min = 0, nat = 0;
+    w->get_preferred_width(min, nat);
+    return nat;
+  }
+  static int _natHeight(const Gtk::Widget* w, int width) {
+    if (w == nullptr || !w->get_visible()) return 0;
+    int min = 0, nat = 0;
+    w->get_preferred_height_for_width(std::max(1, width), min, nat);
+    return nat;
+  }
+
+  // Lays the parts out at `width` and returns the height they take; places them when `at` is given.
+  int _layoutFor(int width, const Gtk::Allocation* at) const {
+    const int checkW = _natWidth(_check), menuW = _natWidth(_menu);
+    const int checkH = _natHeight(_check, checkW), menuH = _natHeight(_menu, menuW);
+    const int textH = _textSize().second;
+    const int top = std::max({checkH, menuH, textH});
+    const int x0 = at ? at->get_x() : 0, y0 = at ? at->get_y() : 0;
+    auto place = [](Gtk::Widget& w, int x, int y, int cw, int ch) {
+      Gtk::Allocation a(x, y, std::max(1, cw), std::max(1, ch));
+      w.size_allocate(a);
+    };
+    if (at != nullptr) {
+      if (checkW > 0) place(*_check, x0, y0 + (top - checkH) / 2, checkW, checkH);
+      if (menuW > 0) place(*_menu, x0 + width - menuW, y0 + (top - menuH) / 2, menuW, menuH);
+      const int textX = checkW + kTopGap;
+      const int textW = std::max(0, width - textX - (menuW > 0 ? kTopGap + menuW : 0));
+      if (_text->get_width() != textW * PANGO_SCALE) _text->set_width(textW * PANGO_SCALE);
+      _textX = textX;
+      _textY = (top - textH) / 2;
+    }
+    // The chips, left to right, wrapping to a new line when the next does not fit.
+    const int avail = std::max(1, width - kChipIndent - 2 * kChipPad);
+    int x = 0, lineH = 0, y = top + kLineGap;
+    bool any = false;
+    for (Gtk::Widget* chip : _chips) {
+      if (!chip->get_visible()) continue;
+      const int w = std::min(_natWidth(chip), avail);
+      const int h = _natHeight(chip, w);
+      if (x > 0 && x + w > avail) {
+        y += lineH + 2 * kChipPad + kChipGap;
+        x = lineH = 0;
+      }
+      if (at != nullptr) place(*chip, x0 + kChipIndent + kChipPad + x, y0 + y + kChipPad, w, h);
+      x += w + 2 * kChipPad + kChipGap;
+      lineH = std::max(lineH, h);
+      any = true;
+    }
+    return any ? y + lineH + 2 * kChipPad : top;
+  }
+
+  Glib::RefPtr<Pango::Layout> _layout() const {
+    if (!_text) {
+      _text = const_cast<PlanDayBody*>(this)->create_pango_layout("");
+      _text->set_ellipsize(Pango::ELLIPSIZE_END);
+    }
+    return _text;
+  }
+  // The label's width and height, unwrapped; measured once per text and look, so that the
+  // layout is not laid out again at no width between the allocation and the draw.
+  std::pair<int, int> _textSize() const {
+    if (_textW < 0) {
+      Glib::RefPtr<Pango::Layout> layout = _layout();
+      const int was = layout->get_width();
+      layout->set_width(-1);
+      layout->get_pixel_size(_textW, _textH);
+      layout->set_width(was);
+    }
+    return {_textW, _textH};
+  }
+
+  Gtk::Widget* _check;
+  Gtk::Widget* _menu;
+  std::vector<Gtk::Widget*> _chips;
+  mutable Glib::RefPtr<Pango::Layout> _text;
+  mutable int _textW = -1;
+  mutable int _textH = 0;
+  mutable int _textX = 0;
+  mutable int _textY = 0;
+  bool _muted = false;
+};
+
+}  // namespace detail
+
 PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const PlanDayRow& row, OpenRun open)
     : _app(state),
       _planId(std::move(planId)),
@@ -330,56 +610,31 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
       _menuButton(kDotsGlyph, L::get("catchUp"), CvIconFont::phosphorRegular, 18) {
   set_visible_window(false);
   set_can_focus(true);
-  _box.set_margin_start(12);
-  _box.set_margin_end(8);
-  _box.set_margin_top(8);
-  _box.set_margin_bottom(10);
   _check.set_name("planDayCheck");
-  _check.set_valign(Gtk::ALIGN_CENTER);
-  _label.set_xalign(0);
-  _label.set_ellipsize(Pango::ELLIPSIZE_END);
-  _label.set_name("planDayLabel");
   _menuButton.set_name("planDayMenu");
   _menuButton.get_style_context()->add_class("cv-dense");
   _menuButton.signal_clicked().connect([this] { popupMenu(); });
-  _top.pack_start(_check, Gtk::PACK_SHRINK);
-  _top.pack_start(_label, Gtk::PACK_EXPAND_WIDGET);
-  _top.pack_end(_menuButton, Gtk::PACK_SHRINK);
-  _box.pack_start(_top, Gtk::PACK_SHRINK);
-  _chipBox.set_selection_mode(Gtk::SELECTION_NONE);
-  _chipBox.set_homogeneous(false);
-  _chipBox.set_column_spacing(6);
-  _chipBox.set_row_spacing(6);
-  _chipBox.set_max_children_per_line(12);
-  _chipBox.set_margin_start(32);
-  _box.pack_start(_chipBox, Gtk::PACK_SHRINK);
-  add(_box);
-  _box.show_all();
+  _body = Gtk::make_managed<detail::PlanDayBody>(_check, _menuButton);
+  _body->set_margin_start(12);
+  _body->set_margin_end(8);
+  _body->set_margin_top(8);
+  _body->set_margin_bottom(10);
   _toggled = _check.signal_toggled().connect([this] { _app.setPlanDay(_planId, _row.day, _check.get_active()); });
 
   _row = row;
   for (const PlanDayChip& chip : row.chips) {
-    auto* button = Gtk::make_managed<Gtk::Button>();
-    button->set_name("planDayChip");
-    button->get_style_context()->add_class("cv-chip");
-    button->set_halign(Gtk::ALIGN_START);
-    // One label: the chip pads each label it holds, which would part a separate icon from its text.
-    auto* caption = Gtk::make_managed<Gtk::Label>();
-    caption->set_markup("<span font_family=\"" + std::string(fonts::kPhosphorRegular) + "\" size=\"small\">" +
-                        Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() + "</span>  " +
-                        Glib::Markup::escape_text(chip.label).raw());
-    button->add(*caption);
+    auto* button = Gtk::make_managed<detail::PlanChip>(chip.label);
     button->signal_clicked().connect([this, run = chip.run] { _open(_row.day, run); });
-    button->show_all();
-    _chipBox.add(*button);
+    _body->addChip(*button);
     _chips.push_back(button);
   }
-  _chipBox.set_visible(!_chips.empty());
+  add(*_body);
+  _body->show_all();
   update(row);
 }
 
 void PlanDayRowWidget::update(const PlanDayRow& row) {
-  // A notification updates every built row: one that shows the same is left alone, and a label
+  // A notification updates every built row: one that shows the same is left alone, and the label
   // is set only when its text changes (each set lays the row out again).
   if (_shown && row == _row) return;
   const bool first = !_shown;
@@ -391,12 +646,11 @@ void PlanDayRowWidget::update(const PlanDayRow& row) {
   _check.set_active(row.done);
   _toggled.unblock();
   _check.set_sensitive(row.enrolled);
-  if (relabel) _label.set_markup("<b>" + Glib::Markup::escape_text(row.label).raw() + "</b>");
-  if (row.done) {
-    _label.get_style_context()->add_class("cv-muted");
-  } else {
-    _label.get_style_context()->remove_class("cv-muted");
+  if (relabel) {
+    _body->setLabel("<b>" + Glib::Markup::escape_text(row.label).raw() + "</b>");
+    if (_named) get_accessible()->set_name(row.label);
   }
+  _body->setMuted(row.done);
   _menuButton.set_visible(row.enrolled);
   if (!row.enrolled && _menu) _menu->popdown();
   set_name("planDay-" + std::to_string(row.day));
@@ -423,6 +677,16 @@ void PlanDayRowWidget::popupMenu() {
   if (!_row.enrolled) return;
   catchUpItem();
   _menu->popup();
+}
+
+Glib::RefPtr<Atk::Object> PlanDayRowWidget::get_accessible_vfunc() {
+  // The row is named by its label when an assistive tool first asks, and renamed from then on.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::EventBox::get_accessible_vfunc();
+  if (accessible && !_named) {
+    _named = true;
+    accessible->set_name(_row.label);
+  }
+  return accessible;
 }
 
 bool PlanDayRowWidget::on_button_press_event(GdkEventButton* event) {

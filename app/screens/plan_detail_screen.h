@@ -78,8 +78,13 @@ class PlanDetailScreen : public CvListPage {
   AppState::Subscription _sub;
 };
 
+namespace detail {
+class PlanDayBody;
+}
+
 // One day of a plan: the check box, the label, the catch-up menu and the reading chips. It is
-// updated in place from the day's row view.
+// updated in place from the day's row view. A long plan builds a screenful of these for its first
+// frame, so the row draws its label and lays its parts out itself, and a chip draws its caption.
 class PlanDayRowWidget : public Gtk::EventBox {
  public:
   using OpenRun = std::function<void(int day, const ChapterRun& run)>;
@@ -88,7 +93,6 @@ class PlanDayRowWidget : public Gtk::EventBox {
   void update(const PlanDayRow& row);
   const PlanDayRow& row() const { return _row; }
   Gtk::CheckButton& check() { return _check; }
-  Gtk::Label& label() { return _label; }
   CvIconButton& menuButton() { return _menuButton; }
   // The catch-up entry ("Mark all up to here"); its menu is made on first use.
   Gtk::Button& catchUpItem();
@@ -101,22 +105,22 @@ class PlanDayRowWidget : public Gtk::EventBox {
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
   AppState& _app;
   std::string _planId;
   PlanDayRow _row;
   bool _shown = false;
+  bool _named = false;  // the accessible exists and carries the label
   OpenRun _open;
-  Gtk::Box _box{Gtk::ORIENTATION_VERTICAL, 6};
-  Gtk::Box _top{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::CheckButton _check;
-  Gtk::Label _label;
   CvIconButton _menuButton;
+  // The row's only child: it holds the check box, the menu button and the chips, and draws the label.
+  detail::PlanDayBody* _body = nullptr;
   // Made when first opened: most rows never open theirs.
   std::unique_ptr<Gtk::Popover> _menu;
   Gtk::Button* _catchUp = nullptr;
-  Gtk::FlowBox _chipBox;
   std::vector<Gtk::Button*> _chips;
   sigc::connection _toggled;
 };

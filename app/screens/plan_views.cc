@@ -200,9 +200,17 @@ void PlanGroupHeading::setImage(Glib::RefPtr<Gdk::Pixbuf> image, Cairo::RefPtr<C
 
 Cairo::RefPtr<Cairo::Surface> planHeadingPicture(const Glib::RefPtr<Gdk::Pixbuf>& image) {
   if (!image) return {};
-  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(image->gobj(), 1, nullptr);
-  if (surface == nullptr) return {};
-  return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface, true));
+  // Converted once per picture: the loader keeps its pictures for the app's life, and the
+  // surface goes with the pixbuf.
+  static const GQuark kSurface = g_quark_from_static_string("cv-plan-heading-surface");
+  auto* surface = static_cast<cairo_surface_t*>(g_object_get_qdata(G_OBJECT(image->gobj()), kSurface));
+  if (surface == nullptr) {
+    surface = gdk_cairo_surface_create_from_pixbuf(image->gobj(), 1, nullptr);
+    if (surface == nullptr) return {};
+    g_object_set_qdata_full(G_OBJECT(image->gobj()), kSurface, surface,
+                            [](gpointer s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
+  }
+  return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(cairo_surface_reference(surface), true));
 }
 
 bool PlanGroupHeading::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -218,6 +226,7 @@ Gtk::Label& planLabel(const std::string& text, const std::vector<std::string>& c
     label->set_line_wrap(true);
     label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     label->set_lines(lines);
+    label->measureEllipsizedOnLayout();
   }
   label->set_ellipsize(Pango::ELLIPSIZE_END);
   return *label;

@@ -37,7 +37,8 @@ bool CvWrapLabel::_long() const {
 }
 
 bool CvWrapLabel::_measuredOnLayout() const {
-  if (!get_line_wrap() || get_ellipsize() != Pango::ELLIPSIZE_NONE || get_angle() != 0.0 ||
+  const bool cut = get_ellipsize() != Pango::ELLIPSIZE_NONE;
+  if (!get_line_wrap() || (cut && !_ellipsizedOnLayout) || get_angle() != 0.0 ||
       get_width_chars() >= 0 || get_max_width_chars() >= 0) {
     return false;
   }
@@ -57,16 +58,23 @@ CvWrapLabel::Extents CvWrapLabel::_cssExtents() const {
   return {margin.get_left() + margin.get_right(), margin.get_top() + margin.get_bottom()};
 }
 
-PangoFontMetrics* CvWrapLabel::_metrics() const {
-  PangoContext* context = pango_layout_get_context(const_cast<CvWrapLabel*>(this)->get_layout()->gobj());
-  return pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
+const CvWrapLabel::Metrics& CvWrapLabel::_fontMetrics() const {
+  // Asking Pango for a font's metrics lays a sample text out: asked once per look, not on every
+  // width and height question.
+  if (_metrics.charWidth == 0) {
+    PangoContext* context = pango_layout_get_context(const_cast<CvWrapLabel*>(this)->get_layout()->gobj());
+    PangoFontMetrics* metrics =
+        pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
+    _metrics.charWidth = std::max(1, PANGO_PIXELS_CEIL(pango_font_metrics_get_approximate_char_width(metrics)));
+    _metrics.line = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+  }
+  return _metrics;
 }
 
-int CvWrapLabel::_approxCharWidth() const {
-  PangoFontMetrics* metrics = _metrics();
-  const int width = pango_font_metrics_get_approximate_char_width(metrics);
-  pango_font_metrics_unref(metrics);
-  return std::max(1, PANGO_PIXELS_CEIL(width));
+void CvWrapLabel::on_style_updated() {
+  _metrics = {};
+  Gtk::Label::on_style_updated();
 }
 
 int CvWrapLabel::_heightAt(int width) const {
@@ -86,7 +94,7 @@ Gtk::SizeRequestMode CvWrapLabel::get_request_mode_vfunc() const {
 void CvWrapLabel::get_preferred_width_vfunc(int& minimum, int& natural) const {
   if (!_measuredOnLayout()) return Gtk::Label::get_preferred_width_vfunc(minimum, natural);
   const char* plain = gtk_label_get_text(const_cast<GtkLabel*>(gobj()));
-  const int charWidth = _approxCharWidth();
+  const int charWidth = _fontMetrics().charWidth;
   const int sides = _cssExtents().horizontal;
   if (_widthFromMetrics || _long()) {
     natural = static_cast<int>(g_utf8_strlen(plain, -1)) * charWidth;
@@ -124,10 +132,7 @@ void CvWrapLabel::get_preferred_height_vfunc(int& minimum, int& natural) const {
   // Asked without a width (a scrolled window asks its content so, and then uses only the height
   // for its width), a plain label lays its text out at its narrowest, the costliest layout
   // there is. This answers for its natural width instead, one line, from the font's metrics.
-  PangoFontMetrics* metrics = _metrics();
-  const int line = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
-  pango_font_metrics_unref(metrics);
-  minimum = natural = line + _cssExtents().vertical;
+  minimum = natural = _fontMetrics().line + _cssExtents().vertical;
 }
 
 void CvWrapLabel::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {

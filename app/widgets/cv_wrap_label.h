@@ -26,6 +26,11 @@ class CvWrapLabel : public Glib::ExtraClassInit, public Gtk::Label {
   // that always fills the width it is given, so no layout is shaped on one line for its width.
   void setWidthFromMetrics(bool on) { _widthFromMetrics = on; }
 
+  // A wrapping label cut to its lines with an ellipsis is measured on its layout too (at the
+  // width asked, with its line limit), not by GtkLabel, which lays the text out again at its
+  // narrowest, one character a line, for every width question.
+  void measureEllipsizedOnLayout() { _ellipsizedOnLayout = true; }
+
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
@@ -33,6 +38,7 @@ class CvWrapLabel : public Glib::ExtraClassInit, public Gtk::Label {
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
 
  private:
   struct Extents {
@@ -42,12 +48,18 @@ class CvWrapLabel : public Glib::ExtraClassInit, public Gtk::Label {
   bool _long() const;
   bool _measuredOnLayout() const;
   Extents _cssExtents() const;
-  PangoFontMetrics* _metrics() const;
-  int _approxCharWidth() const;
+  // The font's approximate character width and line height, pixels; kept until the style changes.
+  struct Metrics {
+    int charWidth = 0;
+    int line = 0;
+  };
+  const Metrics& _fontMetrics() const;
   // Lays the label's layout out for an allocation `width` wide; its height then.
   int _heightAt(int width) const;
 
   bool _widthFromMetrics = false;
+  bool _ellipsizedOnLayout = false;
+  mutable Metrics _metrics;
 };
 
 }  // namespace cv

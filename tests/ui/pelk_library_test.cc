@@ -403,6 +403,30 @@ TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
   test::saveScreenshot(w.window, "pelk_reader_hit_560", 300);
 }
 
+TEST(PelkLibrary, ManyResultsComeInOverAFewFramesToTheLastHit) {
+  Bundle w(560);
+  ScreenContext& home = w.home();
+  openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "the"}});
+  auto* search = w.top<PelkBookSearchScreen>(home.navigator);
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(runUntil([&] { return !search->search().searching() && !search->search().hits().empty(); }));
+  const int rows = static_cast<int>(search->search().hits().size()) + 1;
+  ASSERT_GT(rows, 1 + PelkBookSearchScreen::kFirstTiles + PelkBookSearchScreen::kTilesPerFrame);
+  EXPECT_EQ(search->list().rowCount(), 1 + PelkBookSearchScreen::kFirstTiles) << "the first frame builds a page of tiles";
+  ASSERT_TRUE(runUntil([&] { return search->allRowsListed(); }));
+  // The page is full and the end is reachable.
+  const double page = search->list().vadjustment()->get_page_size();
+  ASSERT_TRUE(runUntil([&] { return search->list().vadjustment()->get_upper() > page; }));
+  int inView = 0;
+  for (int i = 0; i < rows && search->list().rowTop(i) < page; ++i, ++inView) {
+    EXPECT_TRUE(search->list().isBuilt(i)) << i;
+  }
+  EXPECT_GT(inView, 1 + PelkBookSearchScreen::kFirstTiles);
+  search->list().scrollToRow(rows - 1);
+  ASSERT_TRUE(runUntil([&] { return search->list().isBuilt(rows - 1); }));
+  EXPECT_EQ(search->list().rowCount(), rows);
+}
+
 TEST(PelkLibraryScreenshots, EveryScreen) {
   for (const double scale : {1.0, 1.8}) {
   for (int width : {560, 1200}) {

@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "corvella_app_gtk.h"
+#include "data/plans.h"
 #include "data/repository.h"
 #include "data/vad_adoru27.h"
 #include "l10n.h"
@@ -171,6 +172,76 @@ TEST(PlansScreens, ABibleRunOpensTheReaderAndOffersTheDay) {
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PlanDetailScreen"; }));
   test::pumpFor(100);
   EXPECT_EQ(w.app->toasts().shownCount(), shown);
+}
+
+TEST(PlansScreens, ADayAcrossTwoBooksShowsAChipForEachRun) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
+  int day = 1;
+  while (day <= detail.plan().days && planDayFor(detail.plan(), day).runs.size() < 2) ++day;
+  ASSERT_LE(day, detail.plan().days) << "no day reads two books";
+  detail.list().scrollToRow(day - detail.firstDay());
+  ASSERT_TRUE(runUntil([&] { return detail.dayRow(day) != nullptr && detail.dayRow(day)->get_mapped(); }));
+  PlanDayRowWidget& row = *detail.dayRow(day);
+  const std::vector<Gtk::Button*> chips = row.chips();
+  ASSERT_EQ(chips.size(), planDayFor(detail.plan(), day).runs.size());
+  ASSERT_TRUE(runUntil([&] { return chips.back()->get_mapped() && chips.back()->get_allocated_width() > 1; }));
+  for (Gtk::Button* chip : chips) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(chip->translate_coordinates(row, 0, 0, x, y));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
+    EXPECT_LE(y + chip->get_allocated_height(), row.get_allocated_height());
+  }
+  // The one-run day after it has its chip too, in the same place as the first of two.
+  PlanDayRowWidget* before = detail.dayRow(day + 1);
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->chips().size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return before->chips()[0]->get_mapped(); }));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(before->chips()[0]->translate_coordinates(*before, 0, 0, x0, y0));
+  ASSERT_TRUE(chips[0]->translate_coordinates(row, 0, 0, x1, y1));
+  EXPECT_EQ(x0, x1);
+  EXPECT_EQ(y0, y1);
+  EXPECT_EQ(before->get_allocated_height(), row.get_allocated_height()) << "both chips on one line";
+}
+
+TEST(PlansScreens, ANarrowDayRowWrapsItsChipsAndCutsItsLabel) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  PlanDayRow day;
+  day.day = 7;
+  day.label = "Day 7 \u00b7 " + std::string(120, 'x');
+  day.enrolled = true;
+  ChapterRun run;
+  run.book = 13;
+  for (int from : {1, 22, 43}) {
+    day.chips.push_back({"Chronicles " + std::to_string(from) + "\u2013" + std::to_string(from + 20), run});
+  }
+  Gtk::Window narrow;  // before the row, which leaves it when destroyed
+  PlanDayRowWidget row(w.state(), "bible-year", day, [](int, const ChapterRun&) {});
+  narrow.set_default_size(240, 60);
+  narrow.add(row);
+  row.show();
+  narrow.show();
+  const std::vector<Gtk::Button*> chips = row.chips();
+  ASSERT_EQ(chips.size(), 3u);
+  ASSERT_TRUE(runUntil([&] { return chips.back()->get_mapped() && chips.back()->get_allocated_width() > 1; }));
+  EXPECT_EQ(row.get_allocated_width(), 240) << "the long label widened the row";
+  int x = 0, below = 0;
+  ASSERT_TRUE(row.check().translate_coordinates(row, 0, 0, x, below));
+  below += row.check().get_allocated_height();
+  for (Gtk::Button* chip : chips) {
+    int y = 0;
+    ASSERT_TRUE(chip->translate_coordinates(row, 0, 0, x, y));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
+    EXPECT_GE(y, below) << "a chip overlaps the one before it or the top line";
+    below = y + chip->get_allocated_height();
+  }
+  EXPECT_LE(below, row.get_allocated_height());
+  // The drawn label and captions still name the row and the chips for assistive tools.
+  EXPECT_EQ(row.get_accessible()->get_name(), day.label);
+  EXPECT_EQ(chips[1]->get_accessible()->get_name(), "Chronicles 22\u201342");
 }
 
 TEST(PlansScreens, TickCatchUpResetAndLeave) {
@@ -366,6 +437,10 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
       (void)detail;
       test::saveScreenshot(w.window, "plan_detail_programme_" + suffix, 300);
+      openScreen("BibleBookPlanPicker", w.context());
+      test::saveScreenshot(w.window, "plan_picker_bible_" + suffix, 300);
+      openScreen("PelkBookPlanPicker", w.context());
+      test::saveScreenshot(w.window, "plan_picker_pelk_" + suffix, 300);
     }
   }
   for (int width : {560, 1200}) {
@@ -383,6 +458,10 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       test::saveScreenshot(big.window, "plan_detail_bible_year_" + suffix, 300);
       big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
       test::saveScreenshot(big.window, "plan_detail_programme_" + suffix, 300);
+      // Days that read two books, their chips side by side or wrapped.
+      auto& year = big.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "bible-year"}});
+      year.list().scrollToRow(14);
+      test::saveScreenshot(big.window, "plan_detail_bible_year_day15_" + suffix, 300);
     }
   }
 }

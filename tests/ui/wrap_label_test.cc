@@ -146,5 +146,38 @@ TEST(CvWrapLabel, FollowsItsTextAndFallsBackWhereItCannotMeasure) {
   EXPECT_EQ(heightFor(pair.ours, 300), heightFor(pair.plain, 300));
 }
 
+
+TEST(CvWrapLabel, AnEllipsizedLabelOptedInMeasuresAndCutsAsAPlainOne) {
+  // Cut to its lines with an ellipsis, on its own layout: the heights of a plain label at every
+  // width, and drawn with the lines a plain label draws, the last one cut where the text is longer.
+  for (int lines : {1, 2, 3}) {
+    SCOPED_TRACE(lines);
+    Pair pair(words(30), Pango::WRAP_WORD_CHAR);
+    pair.ours.measureEllipsizedOnLayout();
+    for (Gtk::Label* l : {static_cast<Gtk::Label*>(&pair.ours), &pair.plain}) {
+      l->set_lines(lines);
+      l->set_ellipsize(Pango::ELLIPSIZE_END);
+    }
+    for (int width : {90, 240, 333, 560, 1400, 4000}) {
+      SCOPED_TRACE(width);
+      EXPECT_EQ(heightFor(pair.ours, width), heightFor(pair.plain, width));
+    }
+    int minimum = 0, natural = 0, plainMin = 0, plainNat = 0;
+    pair.ours.get_preferred_width(minimum, natural);
+    pair.plain.get_preferred_width(plainMin, plainNat);
+    EXPECT_EQ(natural, plainNat);
+    EXPECT_LE(minimum, natural);
+    pair.ours.queue_draw();
+    ASSERT_TRUE(runUntil([&] { return pair.ours.get_layout()->get_width() == pair.ours.get_allocated_width() * PANGO_SCALE; }));
+    EXPECT_EQ(pair.ours.get_allocated_height(), pair.plain.get_allocated_height());
+    EXPECT_EQ(pair.ours.get_layout()->get_line_count(), pair.plain.get_layout()->get_line_count());
+    EXPECT_LE(pair.ours.get_layout()->get_line_count(), lines);
+    EXPECT_EQ(pair.ours.get_layout()->is_ellipsized(), pair.plain.get_layout()->is_ellipsized());
+    if (lines < 3) {
+      EXPECT_TRUE(pair.ours.get_layout()->is_ellipsized());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cv
