@@ -123,10 +123,17 @@ TEST(ThemePointer, ATooltipShowsItsTextLightAndDark) {
       Gtk::Button& search = t.books().searchButton();
       ASSERT_TRUE(runUntil([&] { return search.get_mapped() && search.get_allocated_width() > 1; }));
       ASSERT_FALSE(search.get_tooltip_text().empty());
-      test::pointerMoveTo(t.window, 2, 2);
-      test::pointerGlideTo(test::rootPointOf(search, search.get_allocated_width() / 2.0, 4).get_x(),
-                           test::rootPointOf(search, search.get_allocated_width() / 2.0, 4).get_y());
-      ASSERT_TRUE(runUntil([&] { return shownTooltip() != nullptr && shownTooltip()->get_allocated_width() > 1; }));
+      // Hovers as a person does, moving the pointer again while no tooltip shows: a move made
+      // while the window is still being mapped on the server reaches no widget.
+      auto tipShows = [] { return shownTooltip() != nullptr && shownTooltip()->get_allocated_width() > 1; };
+      bool shows = false;
+      for (int attempt = 0; attempt < 20 && !shows; ++attempt) {
+        test::pointerMoveTo(t.window, 2, 2);
+        test::pointerGlideTo(test::rootPointOf(search, search.get_allocated_width() / 2.0, 4).get_x(),
+                             test::rootPointOf(search, search.get_allocated_width() / 2.0, 4).get_y());
+        shows = runUntil(tipShows, 1500);
+      }
+      ASSERT_TRUE(shows);
       Gtk::Window& tip = *shownTooltip();
       Gtk::Label* label = firstOf<Gtk::Label>(tip);
       ASSERT_NE(label, nullptr);
