@@ -35,10 +35,14 @@ struct ThreadSched {
   }
 };
 
-// The CPU time (user + system, ms) of the X server this program draws on, found once by its
-// display number among the processes named Xvfb; -1 when there is none.
+// The CPU time (user + system, ms) of the X server this program draws on: the process named by
+// CV_BENCH_XSERVER_PID, else the one found once by its display number among the processes named
+// Xvfb; -1 when there is none.
 inline double xServerCpuMs() {
   static std::string statPath = [] {
+    if (const char* pid = std::getenv("CV_BENCH_XSERVER_PID"); pid != nullptr && *pid != 0) {
+      return "/proc/" + std::string(pid) + "/stat";
+    }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] != ':') return std::string();
     const std::string wanted = std::string(display).substr(0, std::string(display).find('.'));

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "bench_frame_phases.h"
 #include "bench_window.h"
 #include "data/item_keys.h"
 #include "data/repository.h"
@@ -75,42 +76,8 @@ cv::LessonsScreen* openLessons(const cv::Lesson& lesson) {
   return list;
 }
 
-// The scheduler's figures of a thread (/proc/.../schedstat), in ms: on a core, and runnable
-// while waiting for one.
-struct Sched {
-  double run = 0, queued = 0;
-};
-Sched schedOf(const char* path) {
-  unsigned long long run = 0, queued = 0;
-  if (FILE* f = std::fopen(path, "r")) {
-    if (std::fscanf(f, "%llu %llu", &run, &queued) != 2) run = queued = 0;
-    std::fclose(f);
-  }
-  return {static_cast<double>(run) / 1e6, static_cast<double>(queued) / 1e6};
-}
-Sched uiThreadSched() { return schedOf("/proc/thread-self/schedstat"); }
-
-// The schedstat path of the X server this program draws on (Xvfb, found by its display
-// argument), or "" when there is none to read.
-const std::string& xServerSchedPath() {
-  static const std::string path = [] {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr) return std::string();
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-      const std::string pid = entry.path().filename().string();
-      if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-      const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (cmdline.find("Xvfb") == std::string::npos) continue;
-      for (std::size_t at = 0; at < cmdline.size(); at += std::strlen(cmdline.c_str() + at) + 1) {
-        if (std::strcmp(cmdline.c_str() + at, display) == 0) return (entry.path() / "schedstat").string();
-      }
-    }
-    return std::string();
-  }();
-  return path;
-}
-double xServerCpuMs() { return xServerSchedPath().empty() ? 0 : schedOf(xServerSchedPath().c_str()).run; }
+using cv::bench::ThreadSched;
+using cv::bench::xServerCpuMs;
 
 // What the clicks of one benchmark cost, summed (see the file's comment).
 struct ClickCosts {
@@ -126,7 +93,7 @@ struct ClickCosts {
     avg("clock_wait_ms", clockWait);
     avg("x_wait_ms", xWait);
     avg("frame_cpu_ms", frameCpu);
-    if (!xServerSchedPath().empty()) avg("xvfb_cpu_ms", xServer);
+    if (xServerCpuMs() >= 0) avg("xvfb_cpu_ms", xServer);
   }
 };
 
@@ -137,11 +104,11 @@ bool clickToFrame(benchmark::State& state, ClickCosts& costs, Click click, Shown
   struct Mark {
     Clock::time_point at;
     double cpu = 0;
-    Sched sched;
+    ThreadSched sched;
     void take() {
       at = Clock::now();
       cpu = cv::bench::threadCpuMs();
-      sched = uiThreadSched();
+      sched = ThreadSched::now();
     }
   };
   // The before-paint of the latest frame, so the one that shows the page splits in two.
@@ -164,11 +131,11 @@ bool clickToFrame(benchmark::State& state, ClickCosts& costs, Click click, Shown
   state.SetIterationTime(seconds(end.at - start.at));
   costs.cpu += end.cpu - start.cpu;
   costs.xServer += xServerCpuMs() - xStart;
-  costs.runq += end.sched.queued - start.sched.queued;
+  costs.runq += end.sched.runq - start.sched.runq;
   if (frameStart.at < clicked.at) frameStart = clicked;  // a frame inside the click's handler
   const auto asleep = [](const Mark& a, const Mark& b) {
     const double wall = std::chrono::duration<double, std::milli>(b.at - a.at).count();
-    return wall - (b.sched.run - a.sched.run) - (b.sched.queued - a.sched.queued);
+    return wall - (b.sched.cpu - a.sched.cpu) - (b.sched.runq - a.sched.runq);
   };
   costs.clockWait += asleep(clicked, frameStart);
   costs.xWait += asleep(frameStart, end);

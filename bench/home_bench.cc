@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "bench_frame_phases.h"
 #include "bench_window.h"
 #include "data/item_keys.h"
 #include "data/repository.h"
@@ -30,29 +31,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The X server's own CPU time in milliseconds (the Xvfb process of this display, found once by
-// its command line), or a negative number when it cannot be read. Xvfb draws what the app sends
-// on its own side, so this is the share of a frame that the app's thread does not see.
-double xServerCpuMs() {
-  static const std::string schedstat = [] {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr) return std::string();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-      std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (cmd.find("Xvfb") == std::string::npos) continue;
-      if (cmd.find(std::string(display) + '\0') == std::string::npos) continue;
-      return (entry.path() / "schedstat").string();
-    }
-    return std::string();
-  }();
-  if (schedstat.empty()) return -1;
-  std::ifstream in(schedstat);
-  double ns = -1;
-  if (!(in >> ns)) return -1;
-  return ns / 1e6;
-}
+using cv::bench::xServerCpuMs;
 
 // The app on the bundle with 30 history entries of several kinds, and a hook on the frame clock
 // that keeps the last frame's work and CPU time.

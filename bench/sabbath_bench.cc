@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "bench_frame_phases.h"
 #include "bench_window.h"
 #include "data/repository.h"
 #include "models/sabbath_school.h"
@@ -37,49 +38,6 @@ constexpr int kLessonsTab = 3;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 double msSince(Clock::time_point t) { return seconds(Clock::now() - t) * 1000; }
-
-// The X server's process: CV_BENCH_XSERVER_PID, else the Xvfb serving $DISPLAY (as xvfb-run
-// starts it); empty when neither is found.
-std::string serverPid() {
-  if (const char* pid = std::getenv("CV_BENCH_XSERVER_PID"); pid != nullptr && *pid != 0) return pid;
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == 0) return {};
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    std::ifstream in(entry.path() / "cmdline");
-    std::string arg;
-    bool server = false, ours = false;
-    while (std::getline(in, arg, '\0')) {
-      if (!server) {
-        server = arg.ends_with("Xvfb");
-        if (!server) break;
-      } else if (arg == display) {
-        ours = true;
-      }
-    }
-    if (server && ours) return entry.path().filename().string();
-  }
-  return {};
-}
-
-// CPU time of the X server in ms (-1 unknown): Xvfb rasterises what the app draws, so this is
-// drawing done outside the UI thread's CPU counter.
-double serverCpuMs() {
-  static const std::string pid = serverPid();
-  if (pid.empty()) return -1;
-  std::ifstream in("/proc/" + pid + "/schedstat");
-  double ns = 0;
-  if (!(in >> ns)) return -1;
-  return ns / 1e6;
-}
-
-// Time the UI thread stood ready to run while other processes had the cores, in ms.
-double runQueueMs() {
-  std::ifstream in("/proc/thread-self/schedstat");
-  double cpuNs = 0, waitNs = 0;
-  if (!(in >> cpuNs >> waitNs)) return 0;
-  return waitNs / 1e6;
-}
 
 // A week whose first day holds 60 paragraphs, each with verse, range and chapter references.
 const cv::SsQuarter& referenceQuarter() {
@@ -193,7 +151,7 @@ struct Lessons {
 // next frame (past click_ms: the frame clock holding the frame back, or main-loop work before
 // it), `frame_ms` and `frame_cpu_ms` that frame's wall and UI-thread CPU time (style, measure,
 // allocation, paint), `queued_ms` the UI thread ready but without a core, `x_cpu_ms` the X
-// server's CPU (serverCpuMs; -1 unknown). `frame_ms_worst` is the worst first frame.
+// server's CPU (xServerCpuMs; -1 unknown). `frame_ms_worst` is the worst first frame.
 void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
   cv::bench::initGtk();
   Lessons l(static_cast<int>(state.range(0)));
@@ -205,7 +163,7 @@ void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
   if (week == nullptr) return state.SkipWithError("the week screen did not come up");
   Frames frames(l.w.window);
   double frameWorst = 0, cpu = 0, click = 0, toFrame = 0, frame = 0, frameCpu = 0, queued = 0, server = 0;
-  bool serverKnown = serverCpuMs() >= 0;
+  bool serverKnown = cv::bench::xServerCpuMs() >= 0;
   bool warm = false;  // the first open loads the week's picture into the cache
   for (auto _ : state) {
     auto* row = dynamic_cast<cv::CvActivatableRow*>(week->list().rowWidget(week->rowOfDay(at.day)));
@@ -222,16 +180,16 @@ void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
     }
     const Clock::time_point start = Clock::now();
     const double cpuStart = cv::bench::threadCpuMs();
-    const double queuedStart = runQueueMs();
-    const double serverStart = serverCpuMs();
+    const double queuedStart = cv::bench::ThreadSched::now().runq;
+    const double serverStart = cv::bench::xServerCpuMs();
     row->activateRow();
     click += msSince(start);
     if (!l.w.untilPainted([&] { return l.topMapped<cv::SsDayScreen>() != nullptr; }))
       return state.SkipWithError("the day never painted");
     state.SetIterationTime(seconds(Clock::now() - start));
     cpu += cv::bench::threadCpuMs() - cpuStart;
-    queued += runQueueMs() - queuedStart;
-    if (serverKnown) server += serverCpuMs() - serverStart;
+    queued += cv::bench::ThreadSched::now().runq - queuedStart;
+    if (serverKnown) server += cv::bench::xServerCpuMs() - serverStart;
     toFrame += seconds(frames.began - start) * 1000;
     frame += frames.last;
     frameCpu += frames.lastCpu;
