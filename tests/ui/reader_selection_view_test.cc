@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <utility>
+#include <vector>
+
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
 #include "screens/reader_bars.h"
@@ -275,6 +278,22 @@ TEST(ReaderSelectionView, ArrowKeysTurnTheChapterAfterAClickAndAfterEnterOpenedT
 // A verse drag started low on the screen: the verse action bar, taller than the chapter bar,
 // waits for the release, so the list keeps its height under the held press and no auto-scroll
 // starts by itself.
+// The centre of each built, shown verse number among verses 1..40, in `box`'s coordinates.
+std::vector<std::pair<int, Gdk::Point>> verseNumberCentres(BibleReaderScreen& r, Gtk::Widget& box) {
+  std::vector<std::pair<int, Gdk::Point>> centres;
+  for (int v = 1; v <= 40; ++v) {
+    VerseTile* tile = r.tileOf(v);
+    if (tile == nullptr || !tile->get_child_visible()) continue;
+    const auto boxes = tile->paragraph().layout().rangeBoxes(0, 1);
+    if (boxes.empty()) continue;
+    int bx = 0, by = 0;
+    tile->paragraph().translate_coordinates(box, static_cast<int>(boxes[0].x + boxes[0].width / 2),
+                                            static_cast<int>(boxes[0].y + boxes[0].height / 2), bx, by);
+    centres.emplace_back(v, Gdk::Point(bx, by));
+  }
+  return centres;
+}
+
 TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
@@ -289,18 +308,11 @@ TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
   // outside the edge zone, within the zone once the list would shrink by the taller bar.
   int verse = 0;
   double x = 0, y = 0;
-  for (int v = 1; v <= 40; ++v) {
-    VerseTile* tile = r.tileOf(v);
-    if (tile == nullptr || !tile->get_child_visible()) continue;
-    const auto boxes = tile->paragraph().layout().rangeBoxes(0, 1);
-    if (boxes.empty()) continue;
-    int bx = 0, by = 0;
-    tile->paragraph().translate_coordinates(box, static_cast<int>(boxes[0].x + boxes[0].width / 2),
-                                            static_cast<int>(boxes[0].y + boxes[0].height / 2), bx, by);
-    if (by > height - 140 && by < height - 80) {
+  for (const auto& [v, at] : verseNumberCentres(r, box)) {
+    if (at.get_y() > height - 140 && at.get_y() < height - 80) {
       verse = v;
-      x = bx;
-      y = by;
+      x = at.get_x();
+      y = at.get_y();
     }
   }
   ASSERT_GT(verse, 0);
@@ -340,18 +352,11 @@ TEST(ReaderSelectionView, AHeldVerseDragKeepsItsVerseWhileTheChipRowChangesHeigh
   int verse = 0;
   int bestDistance = 1 << 20;
   Gdk::Point press;
-  for (int v = 1; v <= 40; ++v) {
-    VerseTile* tile = r.tileOf(v);
-    if (tile == nullptr || !tile->get_child_visible()) continue;
-    const auto boxes = tile->paragraph().layout().rangeBoxes(0, 1);
-    if (boxes.empty()) continue;
-    int bx = 0, by = 0;
-    tile->paragraph().translate_coordinates(box, static_cast<int>(boxes[0].x + boxes[0].width / 2),
-                                            static_cast<int>(boxes[0].y + boxes[0].height / 2), bx, by);
-    if (std::abs(by - box.get_allocated_height() / 2) < bestDistance) {
-      bestDistance = std::abs(by - box.get_allocated_height() / 2);
+  for (const auto& [v, at] : verseNumberCentres(r, box)) {
+    if (std::abs(at.get_y() - box.get_allocated_height() / 2) < bestDistance) {
+      bestDistance = std::abs(at.get_y() - box.get_allocated_height() / 2);
       verse = v;
-      press = test::rootPointOf(box, bx, by);
+      press = test::rootPointOf(box, at.get_x(), at.get_y());
     }
   }
   ASSERT_GT(verse, 0);
