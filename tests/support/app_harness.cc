@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "data/repository.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "support/ui_support.h"
@@ -120,6 +121,11 @@ void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
 void sendClick(Gtk::Widget& widget, double x, double y) {
   sendPointer(widget, GDK_BUTTON_PRESS, x, y);
   sendPointer(widget, GDK_BUTTON_RELEASE, x, y);
+}
+
+bool loadStudyData(AppState& state) {
+  state.repo().studyData().ensureLoaded();
+  return runUntil([&] { return state.repo().studyData().loaded(); }, 4 * kWaitMs);
 }
 
 bool waitForFrame(Gtk::Widget& widget, int timeoutMs) {

@@ -229,8 +229,7 @@ struct BundleApp : test::AppWindow {
 // the list while the header is being compared (it loads late on a busy machine).
 void prepare(Gtk::Widget& page, AppState& state) {
   if (dynamic_cast<BibleReaderScreen*>(&page) != nullptr) {
-    state.repo().studyData().ensureLoaded();
-    runUntil([&] { return state.repo().studyData().loaded(); }, 4 * test::kWaitMs);
+    test::loadStudyData(state);
   }
   if (auto* search = dynamic_cast<BibleSearchScreen*>(&page)) {
     search->field().set_text("Melchisedec");

@@ -48,12 +48,10 @@ class SplitViewReal : public ::testing::Test {
 };
 
 // Opens the reader on the Bible tab and waits until its chapter shows. The study data is loaded
-// first: its commentary chip joins the chip row above the list, and arriving after the reader
-// has placed its verse, it shrinks the list under a verse that then keeps its pixel place, not
-// its alignment (it loads late on a busy machine).
+// first: arriving after the reader has placed its verse, it would shrink the list under a verse
+// that then keeps its pixel place, not its alignment.
 BibleReaderScreen& openReader(test::AppWindow& w, int book, int chapter, std::optional<int> verse = std::nullopt) {
-  w.state().repo().studyData().ensureLoaded();
-  EXPECT_TRUE(runUntil([&] { return w.state().repo().studyData().loaded(); }, 4 * test::kWaitMs));
+  EXPECT_TRUE(test::loadStudyData(w.state()));
   w.app->shell()->selectTab(RootShell::kBible);
   ScreenArgs args{{"book", std::to_string(book)}, {"chapter", std::to_string(chapter)}};
   if (verse) args.set("verse", std::to_string(*verse));
