@@ -7,6 +7,7 @@
 // header moves), and no style change should reach the window.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
@@ -151,7 +152,8 @@ struct Lessons {
 // next frame (past click_ms: the frame clock holding the frame back, or main-loop work before
 // it), `frame_ms` and `frame_cpu_ms` that frame's wall and UI-thread CPU time (style, measure,
 // allocation, paint), `queued_ms` the UI thread ready but without a core, `x_cpu_ms` the X
-// server's CPU (xServerCpuMs; -1 unknown). `frame_ms_worst` is the worst first frame.
+// server's CPU (xServerCpuMs; -1 unknown). `frame_ms_worst` is the worst first frame. Under
+// `valgrind --tool=callgrind --instr-atstart=no` only the clicks to their frames are counted.
 void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
   cv::bench::initGtk();
   Lessons l(static_cast<int>(state.range(0)));
@@ -182,10 +184,12 @@ void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
     const double cpuStart = cv::bench::threadCpuMs();
     const double queuedStart = cv::bench::ThreadSched::now().runq;
     const double serverStart = cv::bench::xServerCpuMs();
+    CALLGRIND_START_INSTRUMENTATION;
     row->activateRow();
     click += msSince(start);
-    if (!l.w.untilPainted([&] { return l.topMapped<cv::SsDayScreen>() != nullptr; }))
-      return state.SkipWithError("the day never painted");
+    const bool painted = l.w.untilPainted([&] { return l.topMapped<cv::SsDayScreen>() != nullptr; });
+    CALLGRIND_STOP_INSTRUMENTATION;
+    if (!painted) return state.SkipWithError("the day never painted");
     state.SetIterationTime(seconds(Clock::now() - start));
     cpu += cv::bench::threadCpuMs() - cpuStart;
     queued += cv::bench::ThreadSched::now().runq - queuedStart;
