@@ -2,7 +2,6 @@
 #include "screens/ss_views.h"
 #include "widgets/cv_paint.h"
 
-#include <gdkmm/general.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -112,7 +111,8 @@ void followTheme(CvRichText& view, CvThemeHost& host, std::function<RichText(con
 
 }  // namespace
 
-void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h) {
+void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h,
+                  Cairo::Filter filter) {
   if (!picture || w <= 0 || h <= 0) return;
   const double pw = picture->get_width();
   const double ph = picture->get_height();
@@ -122,7 +122,9 @@ void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gd
   cr->clip();
   cr->translate((w - pw * scale) / 2, (h - ph * scale) / 2);
   cr->scale(scale, scale);
-  Gdk::Cairo::set_source_pixbuf(cr, picture, 0, 0);
+  auto source = Cairo::SurfacePattern::create(pictureSurface(picture));
+  source->set_filter(filter);
+  cr->set_source(source);
   cr->paint();
   cr->restore();
 }

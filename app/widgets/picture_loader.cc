@@ -2,6 +2,7 @@
 #include "widgets/picture_loader.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdk.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -149,6 +150,18 @@ Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(ScreenContext& context, const std:
         promise.setValue(std::move(pixbuf));
       });
   return result;
+}
+
+Cairo::RefPtr<Cairo::Surface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  if (!picture) return {};
+  static const GQuark key = g_quark_from_static_string("cv-picture-surface");
+  GObject* object = G_OBJECT(picture->gobj());
+  auto* surface = static_cast<cairo_surface_t*>(g_object_get_qdata(object, key));
+  if (surface == nullptr) {
+    surface = gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, nullptr);
+    g_object_set_qdata_full(object, key, surface, reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
+  }
+  return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface, false));
 }
 
 }  // namespace cv

@@ -1,6 +1,7 @@
 // Bundled pictures (backdrops, tiles) decoded off the main thread and kept for the app's life.
 #pragma once
 
+#include <cairomm/surface.h>
 #include <gdkmm/pixbuf.h>
 
 #include <string>
@@ -20,5 +21,9 @@ struct ScreenContext;
 // `loadPicture(...).onComplete(widget, ...)`.
 Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(ScreenContext& context, const std::string& path, int width,
                                               int height);
+
+// `picture` as a Cairo image surface, converted on the first call and kept with the pixbuf, so a
+// picture painted again and again is converted once. Main thread only; null for null.
+Cairo::RefPtr<Cairo::Surface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf>& picture);
 
 }  // namespace cv
