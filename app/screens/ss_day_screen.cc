@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "screens/ss_backdrop_model.h"
 #include "screens/ss_blocks_model.h"
+#include "screens/ss_day_strip.h"
 #include "screens/ss_teacher_screen.h"
 #include "screens/ss_views.h"
 #include "share_gtk.h"
@@ -255,14 +256,16 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
                        return *card;
                      }});
   }
-  // Of the header only what no text scale changes counts against the screen (the bar's inset,
-  // the strip and their margins); the rest of it is a margin for the guesses.
-  const double fold = viewport.get_height() - (kBarHeight + 8 + 58 + 10 + 16);
+  // The header counts with its fixed part (the bar's inset, the strip, the margins and the
+  // spacing) and its three texts at one line each, no taller than their font sizes; the body
+  // with its top margin and the spacing between its parts.
+  const double header = kBarHeight + 8 + 10 + 58 + 16 + 3 * 6 + (9 + 28 + 9) * scale;
+  const double fold = viewport.get_height() - header - _body->get_margin_top();
   double filled = 0;
   for (Part& part : parts) {
     if (filled < fold) {
       _body->pack_start(part.build(), false, false);
-      filled += part.low;
+      filled += part.low + _body->get_spacing();
     } else {
       _later.push_back(std::move(part.build));
     }
@@ -332,27 +335,17 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   // The plate is painted under the column, in the scrolled window's coordinates.
   scrollable().signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>& cr) {
-        const double w = scrollable().get_allocated_width();
-        const double r = _r;
-        const double opacity = ssPlateOpacity(_s, r);
+        const double opacity = ssPlateOpacity(_s, _r);
         if (opacity <= 0) return false;
+        const Cairo::RefPtr<Cairo::Surface>& plate = _composedPlate(scrollable().get_allocated_width());
+        if (!plate) return false;
+        // Whole device pixels, so the composed plate is copied as it is, never resampled.
+        const int device = std::max(1, scrollable().get_scale_factor());
         cr->save();
-        cr->translate(0, -kParallax * _s);
-        cr->rectangle(0, 0, w, r);
+        cr->translate(0, -std::round(kParallax * _s * device) / device);
+        cr->rectangle(0, 0, _plateW, _plateH);
         cr->clip();
-        cr->push_group();
-        ssPaintCover(cr, _plate, w, r);
-        cr->set_source_rgba(0, 0, 0, kScrim);
-        cr->paint();
-        const Rgb s = themeOf(this->context()).colors.surface;
-        const double stop = ssPlateFadeStop(r, kFadeCap);
-        auto g = Cairo::LinearGradient::create(0, 0, 0, r);
-        g->add_color_stop_rgba(0, s.r / 255.0, s.g / 255.0, s.b / 255.0, 0);
-        g->add_color_stop_rgba(stop, s.r / 255.0, s.g / 255.0, s.b / 255.0, 0);
-        g->add_color_stop_rgba(1, s.r / 255.0, s.g / 255.0, s.b / 255.0, 1);
-        cr->set_source(g);
-        cr->paint();
-        cr->pop_group_to_source();
+        cr->set_source(plate, 0, 0);
         cr->paint_with_alpha(opacity);
         cr->restore();
         return false;
@@ -383,6 +376,42 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
       if (life) _buildLater();
     });
   }
+}
+
+// The picture under its scrim and fade, w × band, composed once for the size, the picture and
+// the page colour it was made for; a scroll step only moves it and sets its opacity.
+const Cairo::RefPtr<Cairo::Surface>& SsDayScreen::_composedPlate(int width) {
+  const int h = static_cast<int>(std::ceil(_r));
+  const int scale = std::max(1, scrollable().get_scale_factor());
+  const Rgb surface = themeOf(context()).colors.surface;
+  if (width <= 0 || h <= 0) {
+    _plateSurface.clear();
+    return _plateSurface;
+  }
+  if (_plateSurface && _plateW == width && _plateH == h && _plateScale == scale && _platePicture == _plate &&
+      _plateColour == surface) {
+    return _plateSurface;
+  }
+  _plateW = width;
+  _plateH = h;
+  _plateScale = scale;
+  _platePicture = _plate;
+  _plateColour = surface;
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width * scale, h * scale);
+  cairo_surface_set_device_scale(image->cobj(), scale, scale);
+  auto cr = Cairo::Context::create(image);
+  ssPaintCover(cr, _plate, width, h, Cairo::FILTER_BILINEAR);
+  cr->set_source_rgba(0, 0, 0, kScrim);
+  cr->paint();
+  const double stop = ssPlateFadeStop(h, kFadeCap);
+  auto g = Cairo::LinearGradient::create(0, 0, 0, h);
+  g->add_color_stop_rgba(0, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
+  g->add_color_stop_rgba(stop, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
+  g->add_color_stop_rgba(1, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 1);
+  cr->set_source(g);
+  cr->paint();
+  _plateSurface = image;
+  return _plateSurface;
 }
 
 void SsDayScreen::_buildLater() {
@@ -448,73 +477,10 @@ Gtk::Widget& SsDayScreen::_header() {
 }
 
 Gtk::Widget& SsDayScreen::_strip() {
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_name("ss-day-strip");
-  scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
-  scroller->set_propagate_natural_height(true);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  const std::vector<SsStripCell> cells = ssDayStrip(_week, _dayIndex, context().clock.today());
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const SsStripCell cell = cells[i];
-    auto* button = Gtk::make_managed<CvActivatableRow>();
-    button->set_name("ss-day-cell");
-    button->set_size_request(46, 58);
-    button->set_app_paintable(true);
-    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    inner->set_valign(Gtk::ALIGN_CENTER);
-    const bool strong = cell.selected || cell.when != SsWhen::future;
-    SsTextLook label = ssKickerLook(cell.selected ? kSsLight : kSsDimmed);
-    label.scaled = false;
-    auto& l = ssLabel(cell.label, label);
-    l.set_halign(Gtk::ALIGN_CENTER);
-    l.set_line_wrap(false);
-    SsTextLook number;
-    number.size = 17;
-    number.weight = 700;
-    number.color = strong ? kSsLight : kSsDimmed;
-    number.scaled = false;
-    auto& n = ssLabel(cell.number, number);
-    n.set_halign(Gtk::ALIGN_CENTER);
-    n.set_line_wrap(false);
-    inner->pack_start(l, false, false);
-    inner->pack_start(n, false, false);
-    button->add(*inner);
-    button->signal_draw().connect(
-        [button, cell](const Cairo::RefPtr<Cairo::Context>& cr) {
-          const double w = button->get_allocated_width(), h = button->get_allocated_height();
-          if (cell.selected) {
-            cvRoundedRectPath(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
-            cr->set_source_rgba(1, 1, 1, 0.16);
-            cr->fill_preserve();
-            cvSetSource(cr, kSsLight);
-            cr->set_line_width(1.5);
-            cr->stroke();
-          } else if (cell.when != SsWhen::future) {
-            cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
-            cvSetSource(cr, kSsDimmed, 0.65);
-            cr->set_line_width(1);
-            cr->stroke();
-          } else {
-            cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
-            cvSetSource(cr, kSsDimmed, 0.65);
-            cr->set_line_width(1);
-            cr->set_dash(std::vector<double>{4, 3}, 0);
-            cr->stroke();
-            cr->unset_dash();
-          }
-          return false;
-        },
-        false);
-    const int index = static_cast<int>(i);
-    button->signal_activated().connect([this, index] {
-      if (_curtain && _curtain->faded()) return;
-      openDay(index);
-    });
-    row->pack_start(*button, false, false);
-    _stripCells.push_back(button);
-  }
-  scroller->add(*row);
-  return *scroller;
+  return *Gtk::make_managed<SsDayStrip>(ssDayStrip(_week, _dayIndex, context().clock.today()), [this](int index) {
+    if (_curtain && _curtain->faded()) return;
+    openDay(index);
+  });
 }
 
 Gtk::Widget& SsDayScreen::_block(const LessonBlock& block, std::optional<int> unit) {
@@ -693,9 +659,10 @@ void SsDayScreen::_applyEffects() {
   _barFg = fg;
   _barC = c;
   _barT = t;
-  _firstTitle.set_opacity(c);
+  // A hidden title keeps its old opacity: setting it would compute the label's style for nothing.
+  if (c > 0) _firstTitle.set_opacity(c);
   _firstTitle.set_visible(c > 0);
-  _secondTitle.set_opacity(t);
+  if (t > 0) _secondTitle.set_opacity(t);
   _secondTitle.set_visible(t > 0);
   _barView.queue_draw();
 }

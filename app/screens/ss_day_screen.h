@@ -75,6 +75,7 @@ class SsDayScreen : public PassageHostPage {
   void _scrolled();
   void _measured(int height);
   void _applyEffects();
+  const Cairo::RefPtr<Cairo::Surface>& _composedPlate(int width);
   void _noteChanged();
   // The parts under the fold, in order, built after the first frame.
   void _buildLater();
@@ -101,11 +102,15 @@ class SsDayScreen : public PassageHostPage {
   Gtk::Box* _body = nullptr;
   Gtk::Label* _noteSubtitle = nullptr;
   SwipeNavigator* _swipe = nullptr;
-  std::vector<Gtk::Widget*> _stripCells;
   std::vector<std::function<Gtk::Widget&()>> _later;
   std::size_t _laterNext = 0;
   Timer _laterSlices;
   Glib::RefPtr<Gdk::Pixbuf> _plate;
+  // The plate as last composed, and what it was composed for (logical px).
+  Cairo::RefPtr<Cairo::Surface> _plateSurface;
+  int _plateW = 0, _plateH = 0, _plateScale = 0;
+  Glib::RefPtr<Gdk::Pixbuf> _platePicture;
+  Rgb _plateColour{};
   sigc::connection _scrollWatch;
   sigc::connection _themeWatch;
   AppState::Subscription _listener;

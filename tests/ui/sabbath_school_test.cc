@@ -22,6 +22,7 @@
 #include "screens/sabbath_school_screen.h"
 #include "screens/ss_day_model.h"
 #include "screens/ss_day_screen.h"
+#include "screens/ss_day_strip.h"
 #include "screens/ss_teacher_screen.h"
 #include "screens/ss_views.h"
 #include "screens/ss_week_screen.h"
@@ -83,15 +84,6 @@ struct Lessons {
   FakeClock clock;
   FakeClipboard clipboard;
 };
-
-std::vector<CvActivatableRow*> rowsNamed(Gtk::Widget& root, const std::string& name) {
-  std::vector<CvActivatableRow*> all, out;
-  test::collectAll(root, all);
-  for (auto* r : all) {
-    if (r->get_name() == name) out.push_back(r);
-  }
-  return out;
-}
 
 // The centre of character `offset` of `unit`, in the coordinates of unit `from`'s text view (as
 // a gesture on that view reports it).
@@ -213,6 +205,33 @@ TEST(SabbathSchool, BetweenQuartersNothingIsCurrent) {
   EXPECT_EQ(findByName(q, "ss-this-week"), nullptr);
 }
 
+// A strip narrower than its seven cells: Tab walks the cells and scrolls the focused one into
+// view, Enter selects it, and a click lands on the cell drawn under it after the scroll.
+TEST(SabbathSchool, TheDayStripScrollsToTheFocusedCellAndSelectsByKeyOrClick) {
+  std::vector<SsStripCell> cells;
+  for (int i = 0; i < 7; ++i) cells.push_back({"D" + std::to_string(i), std::to_string(10 + i), i == 2, SsWhen::past});
+  std::vector<int> chosen;
+  Gtk::Window window;
+  window.set_default_size(200, 80);
+  auto* strip = Gtk::make_managed<SsDayStrip>(cells, [&](int index) { chosen.push_back(index); });
+  window.add(*strip);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return strip->get_mapped() && strip->get_allocated_width() > 1; }));
+  ASSERT_LT(strip->get_allocated_width(), strip->cellBox(6).get_x());
+  // Shown, the window gives its one focusable widget the focus: the strip's first cell.
+  ASSERT_TRUE(runUntil([&] { return strip->focusedCell() == 0; }));
+  for (int i = 0; i < 6; ++i) test::sendKey(window, GDK_KEY_Tab);
+  ASSERT_EQ(strip->focusedCell(), 6);
+  const Gdk::Rectangle last = strip->cellBox(6);
+  EXPECT_GT(strip->offset(), 0);
+  EXPECT_GE(last.get_x(), 0);
+  EXPECT_LE(last.get_x() + last.get_width(), strip->get_allocated_width());
+  test::sendKey(window, GDK_KEY_Return);
+  const Gdk::Rectangle box = strip->cellBox(5);
+  test::sendClick(*strip, box.get_x() + box.get_width() / 2.0, box.get_height() / 2.0);
+  EXPECT_EQ(chosen, (std::vector<int>{6, 5}));
+}
+
 TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
   Lessons l;
   ScreenContext c = l.context();
@@ -234,9 +253,10 @@ TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
   test::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(l.top<SsDayScreen>()->dayIndex(), 0);
 
-  const auto cells = rowsNamed(*l.top<SsDayScreen>(), "ss-day-cell");
-  ASSERT_EQ(cells.size(), week.days().size());
-  cells[4]->activateRow();
+  auto* strip = dynamic_cast<SsDayStrip*>(findByName(*l.top<SsDayScreen>(), "ss-day-strip"));
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(strip->cellCount(), static_cast<int>(week.days().size()));
+  strip->activateCell(4);
   ASSERT_TRUE(dayShown(4));
   ASSERT_TRUE(whole(*l.top<SsDayScreen>()));
   l.activate(*l.top<SsDayScreen>(), "ss-pager-next");
@@ -389,9 +409,9 @@ TEST(SabbathSchool, PastTheHeaderTheBarShowsTheDayTitleAndTheStripIgnoresClicks)
   ASSERT_TRUE(runUntil(
       [&] { return title->get_mapped() && title->get_allocated_width() > 1 && title->get_opacity() > 0.99; }));
   startsAfterBack(*title);
-  auto cells = rowsNamed(day, "ss-day-cell");
-  ASSERT_FALSE(cells.empty());
-  cells[4]->activateRow();
+  auto* strip = dynamic_cast<SsDayStrip*>(findByName(day, "ss-day-strip"));
+  ASSERT_NE(strip, nullptr);
+  strip->activateCell(4);
   test::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(l.top<SsDayScreen>(), &day);  // the faded strip took no click
 }
