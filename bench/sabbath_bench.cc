@@ -187,7 +187,8 @@ void dayRowToFirstFrame(benchmark::State& state, bool bundled) {
     CALLGRIND_START_INSTRUMENTATION;
     row->activateRow();
     click += msSince(start);
-    const bool painted = l.w.untilPainted([&] { return l.topMapped<cv::SsDayScreen>() != nullptr; });
+    const bool painted =
+        l.w.untilPainted([&] { return l.topMapped<cv::SsDayScreen>() != nullptr; });
     CALLGRIND_STOP_INSTRUMENTATION;
     if (!painted) return state.SkipWithError("the day never painted");
     state.SetIterationTime(seconds(Clock::now() - start));

@@ -16,6 +16,7 @@
 #include "screens/ss_teacher_screen.h"
 #include "screens/ss_views.h"
 #include "share_gtk.h"
+#include "text/reading_fonts_model.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
@@ -29,7 +30,6 @@
 #include "widgets/passage_text.h"
 #include "widgets/picture_loader.h"
 #include "widgets/prose_links.h"
-#include "text/reading_fonts_model.h"
 #include "widgets/swipe_navigator.h"
 
 namespace cv {
@@ -337,7 +337,8 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
       [this](const Cairo::RefPtr<Cairo::Context>& cr) {
         const double opacity = ssPlateOpacity(_s, _r);
         if (opacity <= 0) return false;
-        const Cairo::RefPtr<Cairo::Surface>& plate = _composedPlate(scrollable().get_allocated_width());
+        const Cairo::RefPtr<Cairo::Surface>& plate =
+            _composedPlate(scrollable().get_allocated_width());
         if (!plate) return false;
         // Whole device pixels, so the composed plate is copied as it is, never resampled.
         const int device = std::max(1, scrollable().get_scale_factor());
@@ -388,8 +389,8 @@ const Cairo::RefPtr<Cairo::Surface>& SsDayScreen::_composedPlate(int width) {
     _plateSurface.clear();
     return _plateSurface;
   }
-  if (_plateSurface && _plateW == width && _plateH == h && _plateScale == scale && _platePicture == _plate &&
-      _plateColour == surface) {
+  if (_plateSurface && _plateW == width && _plateH == h && _plateScale == scale &&
+      _platePicture == _plate && _plateColour == surface) {
     return _plateSurface;
   }
   _plateW = width;
@@ -477,10 +478,11 @@ Gtk::Widget& SsDayScreen::_header() {
 }
 
 Gtk::Widget& SsDayScreen::_strip() {
-  return *Gtk::make_managed<SsDayStrip>(ssDayStrip(_week, _dayIndex, context().clock.today()), [this](int index) {
-    if (_curtain && _curtain->faded()) return;
-    openDay(index);
-  });
+  return *Gtk::make_managed<SsDayStrip>(ssDayStrip(_week, _dayIndex, context().clock.today()),
+                                        [this](int index) {
+                                          if (_curtain && _curtain->faded()) return;
+                                          openDay(index);
+                                        });
 }
 
 Gtk::Widget& SsDayScreen::_block(const LessonBlock& block, std::optional<int> unit) {

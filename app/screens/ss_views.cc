@@ -111,8 +111,8 @@ void followTheme(CvRichText& view, CvThemeHost& host, std::function<RichText(con
 
 }  // namespace
 
-void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h,
-                  Cairo::Filter filter) {
+void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture,
+                  double w, double h, Cairo::Filter filter) {
   if (!picture || w <= 0 || h <= 0) return;
   const double pw = picture->get_width();
   const double ph = picture->get_height();

@@ -132,8 +132,8 @@ using SsLineInk = std::function<std::optional<Rgb>(double top, double bottom)>;
 void ssDrawLabelInk(Gtk::Label& label, SsLineInk inkOf);
 
 // Paints `picture` to cover w × h, centred, sampled with `filter`; nothing when it is null.
-void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture, double w, double h,
-                  Cairo::Filter filter = Cairo::FILTER_GOOD);
+void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture,
+                  double w, double h, Cairo::Filter filter = Cairo::FILTER_GOOD);
 
 // A week or day row: leading view, title, date line and status icon; a current row lies on a
 // faint accent band that reaches `bleed` beyond its sides. The whole row is one tap target.

@@ -159,7 +159,8 @@ Cairo::RefPtr<Cairo::Surface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf>& pi
   auto* surface = static_cast<cairo_surface_t*>(g_object_get_qdata(object, key));
   if (surface == nullptr) {
     surface = gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, nullptr);
-    g_object_set_qdata_full(object, key, surface, reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
+    g_object_set_qdata_full(object, key, surface,
+                            reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
   }
   return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface, false));
 }

@@ -12,8 +12,8 @@
 
 #include "app_state.h"
 #include "data/item_keys.h"
-#include "data/word_selection.h"
 #include "data/repository.h"
+#include "data/word_selection.h"
 #include "models/records.h"
 #include "models/sabbath_school.h"
 #include "platform/json.h"
@@ -209,7 +209,8 @@ TEST(SabbathSchool, BetweenQuartersNothingIsCurrent) {
 // view, Enter selects it, and a click lands on the cell drawn under it after the scroll.
 TEST(SabbathSchool, TheDayStripScrollsToTheFocusedCellAndSelectsByKeyOrClick) {
   std::vector<SsStripCell> cells;
-  for (int i = 0; i < 7; ++i) cells.push_back({"D" + std::to_string(i), std::to_string(10 + i), i == 2, SsWhen::past});
+  for (int i = 0; i < 7; ++i)
+    cells.push_back({"D" + std::to_string(i), std::to_string(10 + i), i == 2, SsWhen::past});
   std::vector<int> chosen;
   Gtk::Window window;
   window.set_default_size(200, 80);
