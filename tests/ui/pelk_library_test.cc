@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,29 @@ struct Bundle : test::AppWindow {
 template <class T>
 T* named(Gtk::Widget& root, const std::string& name) {
   return dynamic_cast<T*>(test::findByName(root, name));
+}
+
+// Whether `widget` and everything inside it (a button's icon and label) are on screen.
+bool shownWhole(Gtk::Widget& widget) {
+  if (!widget.get_mapped()) return false;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (!shownWhole(*child)) return false;
+    }
+  }
+  return true;
+}
+
+// Scrolls the reader to its end, where the footer is, until the widget `find` gives is on
+// screen whole.
+bool footerShows(PelkChapterScreen& reader, const std::function<Gtk::Widget*()>& find) {
+  return runUntil([&] {
+    if (reader.host() == nullptr) return false;
+    const Glib::RefPtr<Gtk::Adjustment> adj = reader.host()->adjustment();
+    adj->set_value(adj->get_upper() - adj->get_page_size());
+    Gtk::Widget* widget = find();
+    return widget != nullptr && shownWhole(*widget);
+  });
 }
 
 // Presses and holds on the word at `offset` of a shown paragraph, and lets go.
@@ -173,6 +197,8 @@ TEST(PelkLibrary, TheReaderStopsAtBothEnds) {
     ASSERT_TRUE(runUntil([&] { return reader->previousButton() != nullptr; }));
     EXPECT_EQ(reader->previousButton()->get_sensitive(), chapter == 88);
     EXPECT_EQ(reader->nextButton()->get_sensitive(), chapter == 1);
+    EXPECT_TRUE(footerShows(*reader, [&] { return reader->previousButton(); }));
+    EXPECT_TRUE(footerShows(*reader, [&] { return reader->nextButton(); }));
     // The arrow key and the fling toward the missing neighbour do nothing.
     const int pages = nav.pageCount();
     w.window.present();
@@ -310,6 +336,7 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   ASSERT_NE(reader, nullptr);
   ASSERT_TRUE(reader->reading().has_value());
   ASSERT_TRUE(runUntil([&] { return reader->markButton() != nullptr; }));
+  EXPECT_TRUE(footerShows(*reader, [&] { return reader->markButton(); }));
   EXPECT_EQ(reader->span(), (PelkParagraphSpan{*first.runs[0].fromParagraph, *first.runs[0].toParagraph}));
   EXPECT_EQ(reader->host()->list().rowCount(), reader->span().last - reader->span().first + 1);
   EXPECT_EQ(reader->previousButton(), nullptr) << "no chapter navigation on a plan day";
@@ -323,6 +350,7 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   reader = openDay();
   ASSERT_NE(reader, nullptr);
   ASSERT_TRUE(runUntil([&] { return reader->dayDoneMark() != nullptr; }));
+  EXPECT_TRUE(footerShows(*reader, [&] { return reader->dayDoneMark(); }));
   EXPECT_EQ(reader->markButton(), nullptr);
   nav.popToRoot();
 
@@ -338,7 +366,15 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   auto* twoRuns = Gtk::make_managed<PelkChapterScreen>(home, std::move(options));
   nav.push(*twoRuns);
   ASSERT_TRUE(runUntil([&] { return twoRuns->continueButton() != nullptr && twoRuns->get_mapped(); }));
+  EXPECT_TRUE(footerShows(*twoRuns, [&] { return twoRuns->continueButton(); }));
   EXPECT_EQ(twoRuns->span(), (PelkParagraphSpan{30, 33}));
+  // The first run's list, scrolled, saves its place when it goes after the click: wait for that
+  // while the app is still there.
+  bool firstListGone = false;
+  twoRuns->host()->add_destroy_notify_callback(&firstListGone, [](void* flag) -> void* {
+    *static_cast<bool*>(flag) = true;
+    return nullptr;
+  });
   twoRuns->continueButton()->clicked();
   EXPECT_EQ(&nav.topPage(), twoRuns) << "the same page moves on";
   EXPECT_EQ(twoRuns->chapter(), 8);
@@ -348,6 +384,7 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   EXPECT_EQ(twoRuns->host()->adjustment()->get_value(), 0);
   ASSERT_TRUE(runUntil([&] { return twoRuns->markButton() != nullptr; }));
   EXPECT_EQ(twoRuns->continueButton(), nullptr);
+  EXPECT_TRUE(runUntil([&] { return firstListGone; }));
 }
 
 TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
