@@ -496,5 +496,24 @@ TEST(PelkLibraryScreenshots, EveryScreen) {
   }
 }
 
+TEST(PelkLibrary, BackWhileTheSortMenuIsOpenLeavesTheCatalogueCleanly) {
+  Bundle w(560);
+  ScreenContext& home = w.home();
+  openScreen("PelkLibraryScreen", home);
+  auto* library = w.top<PelkLibraryScreen>(home.navigator);
+  ASSERT_NE(library, nullptr);
+  bool gone = false;
+  library->add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+    *static_cast<bool*>(flag) = true;
+    return nullptr;
+  });
+  library->sortButton().clicked();
+  ASSERT_NE(library->sortMenu(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return library->sortMenu()->get_mapped(); }));
+  w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_TRUE(runUntil([&] { return gone; }))
+      << "the page left and was destroyed, with no critical on the way";
+}
+
 }  // namespace
 }  // namespace cv

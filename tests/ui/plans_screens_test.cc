@@ -1,5 +1,6 @@
 // The reading-plans screen, the plan detail and the pickers on real widgets, on the bundled
 // content (the full Bible and the programme book of 88 chapters) at a fixed date.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -463,6 +464,34 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       year.list().scrollToRow(14);
       test::saveScreenshot(big.window, "plan_detail_bible_year_day15_" + suffix, 300);
     }
+  }
+}
+
+TEST(PlansScreens, BackWhileAMenuIsOpenLeavesTheDetailCleanly) {
+  for (const bool dayMenu : {false, true}) {
+    SCOPED_TRACE(dayMenu ? "a day's menu" : "the plan's menu");
+    PlansWindow w(CivilDate{2026, 10, 3});
+    auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
+    ASSERT_TRUE(
+        runUntil([&] { return detail.dayRow(2) != nullptr && detail.dayRow(2)->get_mapped(); }));
+    Gtk::Widget* menu = nullptr;
+    if (dayMenu) {
+      detail.dayRow(2)->popupMenu();
+      menu = detail.dayRow(2)->catchUpItem().get_parent();
+    } else {
+      detail.menuButton().clicked();
+      menu = detail.resetItem().get_parent();
+    }
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(runUntil([&] { return menu->get_mapped(); }));
+    bool gone = false;
+    detail.add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+      *static_cast<bool*>(flag) = true;
+      return nullptr;
+    });
+    w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+    EXPECT_TRUE(runUntil([&] { return gone; }))
+        << "the page left and was destroyed, with no critical on the way";
   }
 }
 
