@@ -30,6 +30,7 @@
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
 #include "widgets/passage_host_page.h"
 #include "widgets/passage_text.h"
 #include "widgets/swipe_navigator.h"
@@ -513,6 +514,36 @@ TEST(PelkLibrary, BackWhileTheSortMenuIsOpenLeavesTheCatalogueCleanly) {
   w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
   EXPECT_TRUE(runUntil([&] { return gone; }))
       << "the page left and was destroyed, with no critical on the way";
+}
+
+// The sort menu's items are drawn in the theme's text colour on the menu, in the dark theme too.
+TEST(PelkLibrary, TheSortMenuReadsInTheDarkTheme) {
+  Bundle w(560, true);
+  ScreenContext& home = w.home();
+  openScreen("PelkLibraryScreen", home);
+  auto* library = w.top<PelkLibraryScreen>(home.navigator);
+  ASSERT_NE(library, nullptr);
+  library->sortButton().clicked();
+  ASSERT_NE(library->sortMenu(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return library->sortMenu()->get_mapped(); }));
+  auto* item = named<Gtk::Button>(*library->sortMenu(), "pelkSortShortest");
+  ASSERT_NE(item, nullptr);
+  Gtk::Label* label = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& widget) {
+    if (auto* l = dynamic_cast<Gtk::Label*>(&widget);
+        l != nullptr && !l->get_text().empty() && l->get_text().size() > 1)
+      label = l;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&widget)) {
+      for (Gtk::Widget* child : c->get_children()) find(*child);
+    }
+  };
+  find(*item);
+  ASSERT_NE(label, nullptr);
+  const Gdk::RGBA color = label->get_style_context()->get_color(label->get_state_flags());
+  const Rgb text = home.theme.theme().colors.onSurface;
+  EXPECT_NEAR(color.get_red() * 255, text.r, 2);
+  EXPECT_NEAR(color.get_green() * 255, text.g, 2);
+  EXPECT_NEAR(color.get_blue() * 255, text.b, 2);
 }
 
 }  // namespace
