@@ -546,5 +546,67 @@ TEST(PelkLibrary, TheSortMenuReadsInTheDarkTheme) {
   EXPECT_NEAR(color.get_blue() * 255, text.b, 2);
 }
 
+// Pictures of a walk through the library as a user takes it: a chip, a query and the sort menu;
+// a book filtered to some chapters and to none; a chapter with a word selected, then marked; the
+// chapter's end above the tab bar; and a search hit opened in the reader.
+TEST(PelkLibraryScreenshots, AWalkThroughTheLibrary) {
+  struct Look {
+    int width;
+    bool dark;
+    double scale;
+  };
+  for (const Look look : {Look{560, false, 1.0}, Look{1200, true, 1.0}, Look{560, true, 1.8}}) {
+    const std::string suffix = std::to_string(look.width) + (look.dark ? "_dark" : "_light") +
+                               (look.scale != 1 ? "_scale180" : "");
+    SCOPED_TRACE(suffix);
+    Bundle w(look.width, look.dark, look.scale);
+    ScreenContext& home = w.home();
+    CvNavigator& nav = home.navigator;
+    openScreen("PelkLibraryScreen", home);
+    auto* library = w.top<PelkLibraryScreen>(nav);
+    ASSERT_NE(library, nullptr);
+    auto* chip = named<Gtk::Button>(*library, "pelkChip_Classics");
+    ASSERT_NE(chip, nullptr);
+    chip->clicked();
+    library->searchHeader()->field().set_text("the");
+    library->sortButton().clicked();
+    test::saveScreenshot(w.window, "walk_library_chip_query_sort_" + suffix, 300);
+    library->chooseSort(PelkSort::shortest);
+    test::saveScreenshot(w.window, "walk_library_shortest_" + suffix, 300);
+
+    openScreen("PelkBookScreen", home, {{"code", "DA"}});
+    auto* book = w.top<PelkBookScreen>(nav);
+    ASSERT_TRUE(runUntil([&] { return book->book() != nullptr; }));
+    book->searchHeader()->field().set_text("Matthew 5");
+    test::saveScreenshot(w.window, "walk_book_filtered_" + suffix, 300);
+    book->searchHeader()->field().set_text("zzzz");
+    test::saveScreenshot(w.window, "walk_book_filtered_none_" + suffix, 300);
+
+    openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", "5"}});
+    auto* reader = w.top<PelkChapterScreen>(nav);
+    ASSERT_TRUE(runUntil(
+        [&] { return reader->host() != nullptr && reader->host()->unitView(1) != nullptr; }));
+    PassageHostPage& host = *reader->host();
+    ASSERT_TRUE(runUntil([&] { return host.selection().paragraphOf(1) != nullptr; }));
+    holdWord(*host.unitView(1), 3);
+    ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
+    test::saveScreenshot(w.window, "walk_chapter_selected_" + suffix, 300);
+    host.bar().wordBar().colorSwatches()[0]->clicked();
+    host.bar().wordBar().closeButton().clicked();
+    test::saveScreenshot(w.window, "walk_chapter_marked_" + suffix, 300);
+    ASSERT_TRUE(footerShows(*reader, [&] { return reader->nextButton(); }));
+    test::saveScreenshot(w.window, "walk_chapter_end_" + suffix, 300);
+
+    openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "love"}});
+    auto* search = w.top<PelkBookSearchScreen>(nav);
+    ASSERT_TRUE(runUntil(
+        [&] { return !search->search().searching() && search->search().hits().size() > 3; }));
+    search->openHit(3);
+    auto* hit = w.top<PelkChapterScreen>(nav);
+    ASSERT_TRUE(runUntil([&] { return hit != nullptr && hit->revealAttempts() > 0; }));
+    test::saveScreenshot(w.window, "walk_search_hit_" + suffix, 500);
+  }
+}
+
 }  // namespace
 }  // namespace cv

@@ -495,5 +495,37 @@ TEST(PlansScreens, BackWhileAMenuIsOpenLeavesTheDetailCleanly) {
   }
 }
 
+// Pictures of the plans a user starts: a Bible book read as a plan, the Believe His Prophets cycle
+// joined on the day it shows, each at the top and at its end above the tab bar, and the plans
+// screen that lists them.
+TEST(PlansScreensScreenshots, StartedPlansTopAndEnd) {
+  struct Look {
+    int width;
+    bool dark;
+  };
+  for (const Look look : {Look{560, false}, Look{1200, true}}) {
+    const std::string suffix = std::to_string(look.width) + (look.dark ? "_dark" : "_light");
+    PlansWindow w(CivilDate{2026, 10, 3}, look.width, look.dark);
+    const auto& books = w.state().repo().bibleBooks();
+    ASSERT_GT(books.size(), 7u);
+    const std::optional<PlanDef> ruth = customBiblePlan(books[7], 2, w.state().nextCustomPlanId());
+    ASSERT_TRUE(ruth && w.state().startPlan(*ruth));
+    const std::optional<PlanDef> bhp = bhpPlanOn(books, epochDayOf(w.state().today()));
+    ASSERT_TRUE(bhp && w.state().startPlan(*bhp));
+    for (const PlanDef* plan : {&*ruth, &*bhp}) {
+      auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", plan->id}});
+      test::saveScreenshot(w.window, "walk_plan_" + plan->id + "_" + suffix, 300);
+      const Glib::RefPtr<Gtk::Adjustment> adj = detail.list().vadjustment();
+      ASSERT_TRUE(runUntil([&] {
+        adj->set_value(adj->get_upper() - adj->get_page_size());
+        return detail.list().isBuilt(detail.list().rowCount() - 1);
+      }));
+      test::saveScreenshot(w.window, "walk_plan_" + plan->id + "_end_" + suffix, 300);
+    }
+    w.open<PlansScreen>("PlansScreen");
+    test::saveScreenshot(w.window, "walk_plans_started_" + suffix, 300);
+  }
+}
+
 }  // namespace
 }  // namespace cv
