@@ -8,9 +8,11 @@
 #include "platform/frame_scheduler.h"
 #include "platform/future.h"
 #include "platform/text.h"
+#include "platform/timer.h"
 #include "routes/screen_registry.h"
 #include "screens/pelk_chapter_model.h"
 #include "screens/pelk_focus.h"
+#include "text/rich_layout.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_paint.h"
@@ -38,15 +40,7 @@ class HitTile : public CvActivatableRow {
     set_name("pelkSearchHit");
     _layout = create_pango_layout(heading);
     _layout->set_ellipsize(Pango::ELLIPSIZE_END);
-    Pango::AttrList attrs;
-    Pango::Attribute size =
-        Pango::Attribute::create_attr_size_absolute(static_cast<int>(12 * scale * PANGO_SCALE));
-    Pango::Attribute weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
-    Pango::Attribute spacing =
-        Pango::Attribute::create_attr_letter_spacing(static_cast<int>(1.2 * scale * PANGO_SCALE));
-    attrs.insert(size);
-    attrs.insert(weight);
-    attrs.insert(spacing);
+    Pango::AttrList attrs = headingAttributes(scale);
     _layout->set_attributes(attrs);
     int w = 0;
     _layout->get_pixel_size(w, _headingH);
@@ -56,6 +50,20 @@ class HitTile : public CvActivatableRow {
   }
 
   const std::string& heading() const { return _heading; }
+
+  // The heading's look: the library's kicker, at `scale`.
+  static Pango::AttrList headingAttributes(double scale) {
+    Pango::AttrList attrs;
+    Pango::Attribute size =
+        Pango::Attribute::create_attr_size_absolute(static_cast<int>(12 * scale * PANGO_SCALE));
+    Pango::Attribute weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
+    Pango::Attribute spacing =
+        Pango::Attribute::create_attr_letter_spacing(static_cast<int>(1.2 * scale * PANGO_SCALE));
+    attrs.insert(size);
+    attrs.insert(weight);
+    attrs.insert(spacing);
+    return attrs;
+  }
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
@@ -90,6 +98,24 @@ class HitTile : public CvActivatableRow {
   Glib::RefPtr<Pango::Layout> _layout;
 };
 
+// The snippet's text and its tinted matches.
+std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
+  RichStyle base;
+  base.families = {"Lato"};
+  base.size = 15;
+  base.lineHeight = 1.4;
+  base.color = Rgba{theme.colors.onSurface};
+  RichStyle tint = base;
+  tint.weight = 700;
+  tint.background = Rgba{theme.colors.tertiary, 0.3};
+  return {base, tint};
+}
+
+// The letters, figures and marks most snippets are made of.
+constexpr char16_t kCommonGlyphs[] =
+    u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 "
+    u".,;:!?'\u2019\u201C\u201D\"-()[]\u2026\u00B7\u2013";
+
 }  // namespace
 
 PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string code,
@@ -116,6 +142,7 @@ PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string c
   show_all();
 
   pelkFocusOnMap(*this, list());
+  _context.frames.afterNextFrame(whileAlive(*this, [this] { _warmGlyphs(0); }));
   _search = std::make_unique<PelkBookSearch>(_context.state.repo().pelkLibrary().book(_code), _context.timers,
                                              [this] { _changed(); });
   _changed();
@@ -164,6 +191,34 @@ void PelkBookSearchScreen::_listMore(int generation, int frame) {
   }
 }
 
+void PelkBookSearchScreen::_warmGlyphs(int step) {
+  // Each step draws the common glyphs of one of the tiles' fonts on a surface like the window's,
+  // so their shapes are rendered and cached before results come: the frame that shows the first
+  // results of a session then renders few glyphs of its own. One font a step, below redraw.
+  Glib::RefPtr<Gdk::Window> window = get_window();
+  if (!window || step > 2) return;
+  const double scale = cvTextScaleOf(*this);
+  Cairo::RefPtr<Cairo::Surface> surface =
+      window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 64, 64);
+  Cairo::RefPtr<Cairo::Context> cr = Cairo::Context::create(surface);
+  if (step < 2) {
+    const auto [base, tint] = snippetStyles(cvThemeOf(*this));
+    RichText sample;
+    sample.runs.push_back({kCommonGlyphs, step == 0 ? base : tint, nullptr});
+    RichLayout layout(create_pango_context());
+    layout.setText(std::move(sample), scale);
+    layout.paint(cr);
+  } else {
+    Glib::RefPtr<Pango::Layout> layout =
+        create_pango_layout(text::toU8(text::toUpper(kCommonGlyphs)));
+    Pango::AttrList attrs = HitTile::headingAttributes(scale);
+    layout->set_attributes(attrs);
+    layout->show_in_cairo_context(cr);
+  }
+  Glib::signal_idle().connect_once(sigc::track_obj([this, step] { _warmGlyphs(step + 1); }, *this),
+                                   kIdleBelowRedraw);
+}
+
 bool PelkBookSearchScreen::allRowsListed() const {
   return list().rowCount() == static_cast<int>(_search->hits().size()) + 1;
 }
@@ -205,14 +260,7 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
   if (!chapter.title().empty()) label += " \u00B7 " + text::toU8(chapter.title());
 
   const PelkSnippet snippet = pelkSnippet(paragraph, hit.spans);
-  RichStyle base;
-  base.families = {"Lato"};
-  base.size = 15;
-  base.lineHeight = 1.4;
-  base.color = Rgba{theme.colors.onSurface};
-  RichStyle tint = base;
-  tint.weight = 700;
-  tint.background = Rgba{theme.colors.tertiary, 0.3};
+  const auto [base, tint] = snippetStyles(theme);
   RichText rich;
   int at = 0;
   for (const TextRange& range : snippet.spans) {
