@@ -14,6 +14,12 @@
 
 #include <malloc.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 #include "app_state.h"
 #include "bench_frame_phases.h"
 #include "bench_status.h"
@@ -144,6 +150,72 @@ void BM_LongestChapterRowToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LongestChapterRowToFirstFrame)->Arg(560)->Arg(1200)->ArgName("width")->UseManualTime()
     ->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The longest chapter's paragraphs laid out at the reader's text width and painted, each one
+// fresh as a newly opened chapter makes it: the height the list asks for, then the paint a
+// scroll through the whole chapter brings. The views are made and dropped outside the measured
+// part; under callgrind (--collect-atstart=no) only the measured part is counted.
+void BM_LongestChapterLaidOutAndPainted(benchmark::State& state) {
+  cv::bench::initGtk();
+  Library lib(static_cast<int>(state.range(0)));
+  if (!lib.ok()) return state.SkipWithError("the bundle or \"DA\" did not load");
+  cv::openScreen("PelkChapterScreen", lib.home(),
+                 {{"code", "DA"}, {"chapter", std::to_string(lib.longest)}});
+  if (!pumpUntil([&] { return lib.readerShown(); }))
+    return state.SkipWithError("the reader did not open");
+  cv::bench::pumpUntilQuiet(lib.w.window, 50);
+  cv::PassageHostPage& host = *lib.reader()->host();
+  const int width = host.unitView(1)->textView().get_allocated_width();
+  const std::vector<int> units = host.units();
+  double cpuSum = 0, cpuFirst = -1, height = 0;
+  int measured = 0, handed = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cv::PassageText>> views;
+    for (int unit : units) views.emplace_back(&host.makeUnit(unit));
+    // One canvas for all, made like the window's own buffer (so the glyphs are composited
+    // where the window's are); paragraphs taller than it paint their top.
+    auto surface =
+        lib.w.window.get_window()->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, width, 2000);
+    auto cr = Cairo::Context::create(surface);
+    const cv::RichMeasure::Counts before = views.front()->textView().measure()->counts();
+    const Clock::time_point start = Clock::now();
+    const double cpu = cv::bench::ThreadSched::now().cpu;
+    CALLGRIND_TOGGLE_COLLECT;
+    height = 0;
+    for (const auto& view : views) {
+      cv::CvRichText& text = view->textView();
+      // As the list's box asks its rows: the width, then the height at the width it gives.
+      int minimum = 0, natural = 0;
+      text.get_preferred_width(minimum, natural);
+      text.get_preferred_height_for_width(width, minimum, natural);
+      text.layout().paint(cr);
+      height += natural;
+    }
+    surface->flush();
+    CALLGRIND_TOGGLE_COLLECT;
+    const double spent = cv::bench::ThreadSched::now().cpu - cpu;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (cpuFirst < 0) cpuFirst = spent;
+    cpuSum += spent;
+    const cv::RichMeasure::Counts& after = views.front()->textView().measure()->counts();
+    measured = after.measured - before.measured;
+    handed = after.laidOut - before.laidOut;
+  }
+  state.counters["measured"] = measured;
+  state.counters["measures_laid_out"] = handed;
+  state.counters["cpu_ms_mean"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["cpu_ms_first"] = cpuFirst;
+  state.counters["text_width"] = width;
+  state.counters["height_px"] = height;
+  state.counters["paragraphs"] = static_cast<double>(units.size());
+}
+BENCHMARK(BM_LongestChapterLaidOutAndPainted)
+    ->Arg(560)
+    ->Arg(1200)
+    ->ArgName("width")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The longest chapter scrolled from its top to its end at `step` px a frame (a fast fling), one
 // pass an iteration; the iteration's time is its worst frame.
