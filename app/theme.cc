@@ -372,8 +372,12 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
                                   ";\n  font-weight: 700;\n  padding: 6px 16px;\n");
   // An occurrence ends with a divider, drawn as its border.
   rule(".cv-occurrence", "  border-bottom: 1px solid " + h(t.divider) + ";\n");
-  rule("button.cv-plain-row", "  background-color: transparent;\n  background-image: none;\n  border: none;\n"
-                              "  box-shadow: none;\n  text-shadow: none;\n  border-radius: 0;\n  padding: 0;\n");
+  // Plain rows take the text colour of what holds them (a menu, a dialog), not the toolkit's
+  // button colour, which stays dark in the dark theme.
+  rule("button.cv-plain-row",
+       "  background-color: transparent;\n  background-image: none;\n  border: none;\n"
+       "  box-shadow: none;\n  text-shadow: none;\n  border-radius: 0;\n  padding: 0;\n"
+       "  color: inherit;\n");
   rule("button.cv-plain-row:hover", "  background-color: " + alpha(c.onSurface, 0.04) + ";\n");
   rule("button.cv-plain-row:focus", "  background-color: " + alpha(c.primary, 0.08) + ";\n");
   // The Strong's sheet's card and its outlined button.

@@ -14,7 +14,14 @@
 
 #include <malloc.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 #include "app_state.h"
+#include "bench_frame_phases.h"
 #include "bench_status.h"
 #include "bench_window.h"
 #include "data/pelk_library.h"
@@ -36,22 +43,28 @@ using cv::bench::pumpUntil;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// The window's frames: each one's work from before-paint to after-paint, in ms.
+// The window's frames: each one's work from before-paint to after-paint, in ms of wall time and
+// of the UI thread's CPU.
 struct FrameWork {
   GdkFrameClock* clock;
   Clock::time_point began;
+  double beganCpu = 0;
   double last = 0;
+  double lastCpu = 0;
   int painted = 0;
   gulong before = 0, after = 0;
 
   explicit FrameWork(Gtk::Window& window) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()))) {
     before = g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
-                                static_cast<FrameWork*>(self)->began = Clock::now();
+                                auto* f = static_cast<FrameWork*>(self);
+                                f->began = Clock::now();
+                                f->beganCpu = cv::bench::ThreadSched::now().cpu;
                               }),
                               this);
     after = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
                                auto* f = static_cast<FrameWork*>(self);
                                f->last = msSince(f->began);
+                               f->lastCpu = cv::bench::ThreadSched::now().cpu - f->beganCpu;
                                ++f->painted;
                              }),
                              this);
@@ -94,7 +107,8 @@ struct Library {
 };
 
 // A tap on the longest chapter's row of the book's page to the first painted frame that shows
-// the reader's text; "frame_ms" is that frame's work (the chapter laid out and painted).
+// the reader's text; "frame_ms" and "frame_cpu_ms" are that frame's work (the chapter laid out and
+// painted), in wall time and in the UI thread's CPU.
 void BM_LongestChapterRowToFirstFrame(benchmark::State& state) {
   cv::bench::initGtk();
   Library lib(static_cast<int>(state.range(0)));
@@ -107,7 +121,7 @@ void BM_LongestChapterRowToFirstFrame(benchmark::State& state) {
   if (at == rows.end()) return state.SkipWithError("the chapter has no row");
   const int index = static_cast<int>(at - rows.begin());
   FrameWork frames(lib.w.window);
-  double frameMs = 0;
+  double frameMs = 0, frameCpu = 0, frameCpuSum = 0;
   for (auto _ : state) {
     state.PauseTiming();
     page->list().scrollToRow(index);
@@ -121,17 +135,87 @@ void BM_LongestChapterRowToFirstFrame(benchmark::State& state) {
     if (!lib.w.untilPainted([&] { return lib.readerShown(); })) return state.SkipWithError("the reader never showed");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     frameMs = std::max(frameMs, frames.last);
+    frameCpu = std::max(frameCpu, frames.lastCpu);
+    frameCpuSum += frames.lastCpu;
     state.PauseTiming();
     lib.home().navigator.pop();
     cv::bench::pumpUntilQuiet(lib.w.window, 30);
     state.ResumeTiming();
   }
   state.counters["frame_ms_worst"] = frameMs;
+  state.counters["frame_cpu_ms_worst"] = frameCpu;
+  state.counters["frame_cpu_ms_mean"] = frameCpuSum / static_cast<double>(state.iterations());
   state.counters["chapter"] = lib.longest;
   state.counters["paragraphs"] = static_cast<double>(lib.units);
 }
 BENCHMARK(BM_LongestChapterRowToFirstFrame)->Arg(560)->Arg(1200)->ArgName("width")->UseManualTime()
     ->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The longest chapter's paragraphs laid out at the reader's text width and painted, each one
+// fresh as a newly opened chapter makes it: the height the list asks for, then the paint a
+// scroll through the whole chapter brings. The views are made and dropped outside the measured
+// part; under callgrind (--collect-atstart=no) only the measured part is counted.
+void BM_LongestChapterLaidOutAndPainted(benchmark::State& state) {
+  cv::bench::initGtk();
+  Library lib(static_cast<int>(state.range(0)));
+  if (!lib.ok()) return state.SkipWithError("the bundle or \"DA\" did not load");
+  cv::openScreen("PelkChapterScreen", lib.home(),
+                 {{"code", "DA"}, {"chapter", std::to_string(lib.longest)}});
+  if (!pumpUntil([&] { return lib.readerShown(); }))
+    return state.SkipWithError("the reader did not open");
+  cv::bench::pumpUntilQuiet(lib.w.window, 50);
+  cv::PassageHostPage& host = *lib.reader()->host();
+  const int width = host.unitView(1)->textView().get_allocated_width();
+  const std::vector<int> units = host.units();
+  double cpuSum = 0, cpuFirst = -1, height = 0;
+  int measured = 0, handed = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<cv::PassageText>> views;
+    for (int unit : units) views.emplace_back(&host.makeUnit(unit));
+    // One canvas for all, made like the window's own buffer (so the glyphs are composited
+    // where the window's are); paragraphs taller than it paint their top.
+    auto surface =
+        lib.w.window.get_window()->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, width, 2000);
+    auto cr = Cairo::Context::create(surface);
+    const cv::RichMeasure::Counts before = views.front()->textView().measure()->counts();
+    const Clock::time_point start = Clock::now();
+    const double cpu = cv::bench::ThreadSched::now().cpu;
+    CALLGRIND_TOGGLE_COLLECT;
+    height = 0;
+    for (const auto& view : views) {
+      cv::CvRichText& text = view->textView();
+      // As the list's box asks its rows: the width, then the height at the width it gives.
+      int minimum = 0, natural = 0;
+      text.get_preferred_width(minimum, natural);
+      text.get_preferred_height_for_width(width, minimum, natural);
+      text.layout().paint(cr);
+      height += natural;
+    }
+    surface->flush();
+    CALLGRIND_TOGGLE_COLLECT;
+    const double spent = cv::bench::ThreadSched::now().cpu - cpu;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (cpuFirst < 0) cpuFirst = spent;
+    cpuSum += spent;
+    const cv::RichMeasure::Counts& after = views.front()->textView().measure()->counts();
+    measured = after.measured - before.measured;
+    handed = after.laidOut - before.laidOut;
+  }
+  state.counters["measured"] = measured;
+  state.counters["measures_laid_out"] = handed;
+  state.counters["cpu_ms_mean"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["cpu_ms_first"] = cpuFirst;
+  state.counters["text_width"] = width;
+  state.counters["height_px"] = height;
+  state.counters["paragraphs"] = static_cast<double>(units.size());
+}
+BENCHMARK(BM_LongestChapterLaidOutAndPainted)
+    ->Arg(560)
+    ->Arg(1200)
+    ->ArgName("width")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The longest chapter scrolled from its top to its end at `step` px a frame (a fast fling), one
 // pass an iteration; the iteration's time is its worst frame.
@@ -146,7 +230,7 @@ void BM_LongestChapterScrollWorstFrame(benchmark::State& state) {
   const Glib::RefPtr<Gtk::Adjustment> adj = host.adjustment();
   const double step = static_cast<double>(state.range(0));
   FrameWork frames(lib.w.window);
-  double worstAll = 0, sum = 0;
+  double worstAll = 0, sum = 0, worstCpu = 0, cpuSum = 0;
   int count = 0;
   for (auto _ : state) {
     double worst = 0;
@@ -159,6 +243,8 @@ void BM_LongestChapterScrollWorstFrame(benchmark::State& state) {
       if (!pumpUntil([&] { return frames.painted > seen; }, 5000)) break;
       worst = std::max(worst, frames.last);
       sum += frames.last;
+      worstCpu = std::max(worstCpu, frames.lastCpu);
+      cpuSum += frames.lastCpu;
       ++count;
     }
     state.SetIterationTime(worst / 1000.0);
@@ -170,6 +256,8 @@ void BM_LongestChapterScrollWorstFrame(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worstAll;
   state.counters["mean_ms"] = count > 0 ? sum / count : 0;
+  state.counters["worst_cpu_ms"] = worstCpu;
+  state.counters["mean_cpu_ms"] = count > 0 ? cpuSum / count : 0;
   state.counters["frames"] = count;
 }
 BENCHMARK(BM_LongestChapterScrollWorstFrame)->Arg(60)->Arg(200)->ArgName("step")->UseManualTime()
@@ -190,6 +278,9 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
   const std::u16string wanted = cv::text::toU16(query);
   FrameWork frames(lib.w.window);
   double longestAll = 0, busy = 0, longestFrame = 0, longestPublish = 0, longestStep = 0, longestCpu = 0;
+  // Each search's longest turn in CPU: the first search of the process also shapes its fonts'
+  // glyphs and styles its widgets for the first time.
+  std::vector<double> searchCpu;
   int turns = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -198,8 +289,11 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
     screen->field().set_text(query);
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
+    const double startCpu = cv::bench::threadCpuMs();
     screen->field().activate();
     double longest = msSince(start);
+    double searchLongestCpu = cv::bench::threadCpuMs() - startCpu;
+    longestCpu = std::max(longestCpu, searchLongestCpu);
     busy += longest;
     int seen = -1;
     bool shown = false;
@@ -224,7 +318,9 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
       }
       const double ms = msSince(turn);
       longest = std::max(longest, ms);
-      longestCpu = std::max(longestCpu, cv::bench::threadCpuMs() - turnCpu);
+      const double cpu = cv::bench::threadCpuMs() - turnCpu;
+      longestCpu = std::max(longestCpu, cpu);
+      searchLongestCpu = std::max(searchLongestCpu, cpu);
       // A turn that painted a frame, the turn that published the results, or a search step.
       if (frames.painted > framesBefore) {
         longestFrame = std::max(longestFrame, ms);
@@ -237,11 +333,15 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
       ++turns;
     }
     if (!shown) return state.SkipWithError("the results never showed");
+    searchCpu.push_back(searchLongestCpu);
     state.SetIterationTime(longest / 1000.0);
     longestAll = std::max(longestAll, longest);
   }
   state.counters["longest_turn_ms"] = longestAll;
   state.counters["longest_turn_cpu_ms"] = longestCpu;
+  state.counters["first_search_longest_turn_cpu_ms"] = searchCpu.front();
+  std::sort(searchCpu.begin(), searchCpu.end());
+  state.counters["median_longest_turn_cpu_ms"] = searchCpu[searchCpu.size() / 2];
   state.counters["longest_frame_turn_ms"] = longestFrame;
   state.counters["longest_publish_turn_ms"] = longestPublish;
   state.counters["longest_step_turn_ms"] = longestStep;

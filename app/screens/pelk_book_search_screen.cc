@@ -4,15 +4,18 @@
 #include <algorithm>
 
 #include "data/repository.h"
+#include "l10n.h"
 #include "platform/frame_scheduler.h"
 #include "platform/future.h"
-#include "l10n.h"
 #include "platform/text.h"
+#include "platform/timer.h"
 #include "routes/screen_registry.h"
-#include "screens/pelk_focus.h"
 #include "screens/pelk_chapter_model.h"
+#include "screens/pelk_focus.h"
+#include "text/rich_layout.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_wrap_label.h"
@@ -22,6 +25,96 @@ namespace cv {
 namespace {
 
 std::string lookup(std::string_view key) { return L::get(key); }
+
+// A result tile: the hit's heading (its chapter, in the small bold capitals of the library's
+// kickers) and the rule above it are drawn here; the snippet is the one child, set below them by
+// its top margin. A page of tiles is built in the frame that shows new results, and a label and
+// a separator of their own cost each tile more than its snippet does.
+class HitTile : public CvActivatableRow {
+ public:
+  static constexpr int kPadY = 10;
+  static constexpr int kGap = 4;
+
+  HitTile(const std::string& heading, bool rule, double scale, Gtk::Widget& snippet)
+      : _heading(heading), _rule(rule) {
+    set_name("pelkSearchHit");
+    _layout = create_pango_layout(heading);
+    _layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    Pango::AttrList attrs = headingAttributes(scale);
+    _layout->set_attributes(attrs);
+    int w = 0;
+    _layout->get_pixel_size(w, _headingH);
+    snippet.set_margin_top(_ruleH() + kPadY + _headingH + kGap);
+    snippet.set_margin_bottom(kPadY);
+    add(snippet);
+  }
+
+  const std::string& heading() const { return _heading; }
+
+  // The heading's look: the library's kicker, at `scale`.
+  static Pango::AttrList headingAttributes(double scale) {
+    Pango::AttrList attrs;
+    Pango::Attribute size =
+        Pango::Attribute::create_attr_size_absolute(static_cast<int>(12 * scale * PANGO_SCALE));
+    Pango::Attribute weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
+    Pango::Attribute spacing =
+        Pango::Attribute::create_attr_letter_spacing(static_cast<int>(1.2 * scale * PANGO_SCALE));
+    attrs.insert(size);
+    attrs.insert(weight);
+    attrs.insert(spacing);
+    return attrs;
+  }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    const Theme& theme = cvThemeOf(*this);
+    const int width = get_allocated_width();
+    cr->save();
+    if (_rule) {
+      cvSetSource(cr, tokensOf(theme).divider);
+      cr->rectangle(0, 0, width, 1);
+      cr->fill();
+    }
+    if (_layout->get_width() != width * PANGO_SCALE) _layout->set_width(width * PANGO_SCALE);
+    cvSetSource(cr, theme.colors.secondary);
+    cr->move_to(0, _ruleH() + kPadY);
+    _layout->show_in_cairo_context(cr);
+    cr->restore();
+    return CvActivatableRow::on_draw(cr);
+  }
+  // Named by its heading when an assistive tool first asks: most tiles never are.
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
+    Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+    if (accessible) accessible->set_name(_heading);
+    return accessible;
+  }
+
+ private:
+  int _ruleH() const { return _rule ? 1 : 0; }
+
+  std::string _heading;
+  bool _rule;
+  int _headingH = 0;
+  Glib::RefPtr<Pango::Layout> _layout;
+};
+
+// The snippet's text and its tinted matches.
+std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
+  RichStyle base;
+  base.families = {"Lato"};
+  base.size = 15;
+  base.lineHeight = 1.4;
+  base.color = Rgba{theme.colors.onSurface};
+  RichStyle tint = base;
+  tint.weight = 700;
+  tint.background = Rgba{theme.colors.tertiary, 0.3};
+  return {base, tint};
+}
+
+// The letters, figures and marks most snippets are made of.
+constexpr char16_t kCommonGlyphs[] =
+    u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 "
+    u".,;:!?'\u2019\u201C\u201D\"-()[]\u2026\u00B7\u2013";
 
 }  // namespace
 
@@ -49,6 +142,7 @@ PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string c
   show_all();
 
   pelkFocusOnMap(*this, list());
+  _context.frames.afterNextFrame(whileAlive(*this, [this] { _warmGlyphs(0); }));
   _search = std::make_unique<PelkBookSearch>(_context.state.repo().pelkLibrary().book(_code), _context.timers,
                                              [this] { _changed(); });
   _changed();
@@ -97,6 +191,34 @@ void PelkBookSearchScreen::_listMore(int generation, int frame) {
   }
 }
 
+void PelkBookSearchScreen::_warmGlyphs(int step) {
+  // Each step draws the common glyphs of one of the tiles' fonts on a surface like the window's,
+  // so their shapes are rendered and cached before results come: the frame that shows the first
+  // results of a session then renders few glyphs of its own. One font a step, below redraw.
+  Glib::RefPtr<Gdk::Window> window = get_window();
+  if (!window || step > 2) return;
+  const double scale = cvTextScaleOf(*this);
+  Cairo::RefPtr<Cairo::Surface> surface =
+      window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 64, 64);
+  Cairo::RefPtr<Cairo::Context> cr = Cairo::Context::create(surface);
+  if (step < 2) {
+    const auto [base, tint] = snippetStyles(cvThemeOf(*this));
+    RichText sample;
+    sample.runs.push_back({kCommonGlyphs, step == 0 ? base : tint, nullptr});
+    RichLayout layout(create_pango_context());
+    layout.setText(std::move(sample), scale);
+    layout.paint(cr);
+  } else {
+    Glib::RefPtr<Pango::Layout> layout =
+        create_pango_layout(text::toU8(text::toUpper(kCommonGlyphs)));
+    Pango::AttrList attrs = HitTile::headingAttributes(scale);
+    layout->set_attributes(attrs);
+    layout->show_in_cairo_context(cr);
+  }
+  Glib::signal_idle().connect_once(sigc::track_obj([this, step] { _warmGlyphs(step + 1); }, *this),
+                                   kIdleBelowRedraw);
+}
+
 bool PelkBookSearchScreen::allRowsListed() const {
   return list().rowCount() == static_cast<int>(_search->hits().size()) + 1;
 }
@@ -134,31 +256,11 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
   const std::u16string& paragraph = chapter.paragraphs()[static_cast<std::size_t>(hit.paragraph)];
   const Theme& theme = cvThemeOf(*this);
 
-  auto item = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  if (index > 1) item->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
-  auto* tile = Gtk::make_managed<CvActivatableRow>();
-  tile->set_name("pelkSearchHit");
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  box->set_margin_top(10);
-  box->set_margin_bottom(10);
   std::string label = pelkPositionLabel(hit.chapter, static_cast<int>(book->chapters().size()), lookup);
   if (!chapter.title().empty()) label += " \u00B7 " + text::toU8(chapter.title());
-  auto* heading = Gtk::make_managed<Gtk::Label>(text::toU8(text::toUpper(text::toU16(label))));
-  heading->set_name("pelkSearchHitLabel");
-  heading->set_xalign(0);
-  heading->set_ellipsize(Pango::ELLIPSIZE_END);
-  heading->get_style_context()->add_class("cv-pelk-kicker");
-  box->pack_start(*heading, Gtk::PACK_SHRINK);
 
   const PelkSnippet snippet = pelkSnippet(paragraph, hit.spans);
-  RichStyle base;
-  base.families = {"Lato"};
-  base.size = 15;
-  base.lineHeight = 1.4;
-  base.color = Rgba{theme.colors.onSurface};
-  RichStyle tint = base;
-  tint.weight = 700;
-  tint.background = Rgba{theme.colors.tertiary, 0.3};
+  const auto [base, tint] = snippetStyles(theme);
   RichText rich;
   int at = 0;
   for (const TextRange& range : snippet.spans) {
@@ -171,12 +273,11 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
   text->set_name("pelkSearchSnippet");
   text->setMaxLines(4);
   text->setText(std::move(rich), cvTextScaleOf(*this));
-  box->pack_start(*text, Gtk::PACK_SHRINK);
-  tile->add(*box);
+  auto tile = std::make_unique<HitTile>(text::toU8(text::toUpper(text::toU16(label))), index > 1,
+                                        cvTextScaleOf(*this), *text);
   tile->signal_activated().connect([this, index] { openHit(index - 1); });
-  item->pack_start(*tile, Gtk::PACK_SHRINK);
-  item->show_all();
-  return item;
+  tile->show_all();
+  return tile;
 }
 
 void PelkBookSearchScreen::openHit(int i) {

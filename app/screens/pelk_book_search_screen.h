@@ -36,6 +36,7 @@ class PelkBookSearchScreen : public CvListPage {
  private:
   void _changed();
   void _listMore(int generation, int frame);
+  void _warmGlyphs(int step);
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
   std::unique_ptr<Gtk::Widget> _countRow();
 

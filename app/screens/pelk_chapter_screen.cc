@@ -349,6 +349,8 @@ void PelkChapterScreen::_fillFooter() {
   credit->set_margin_top(24);
   credit->get_style_context()->add_class("cv-pelk-credit");
   _footer->append(*credit);
+  // The rows are made after the page was first shown: their buttons' insides too.
+  _footer->show_all();
 }
 
 void PelkChapterScreen::_stateChanged() {

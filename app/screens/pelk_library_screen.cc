@@ -42,6 +42,12 @@ PelkLibraryScreen::PelkLibraryScreen(ScreenContext& context)
 
   _sort.set_name("pelkLibrarySort");
   _sort.signal_clicked().connect([this] { _showSortMenu(); });
+  // A menu still open when the page leaves (Back pressed over it) goes with the page's mapping:
+  // destroyed with the page, it was torn down after the window had dropped it and unreffed twice.
+  signal_unmap().connect([this] {
+    if (_menu) _menu->popdown();
+    _menu.reset();
+  });
 
   // The chip row scrolls sideways (the wheel too), its scrollbar shown.
   if (!_categories.empty()) {

@@ -328,33 +328,46 @@ void PlanDetailScreen::confirmLeave() {
 
 namespace detail {
 
-// A reading chip: a button that draws its one-line caption (the book icon and the run's label)
-// itself, in place of a label child. The caption keeps the padding the theme gives a chip's label.
-class PlanChip : public Gtk::Button {
+// A button that draws its one-line caption itself, in place of a label child: a reading chip
+// (the book icon and the run's label, with the padding the theme gives a chip's label) or the
+// day's menu button (the dots glyph, at least as big as an icon of its size).
+class CaptionButton : public Gtk::Button {
  public:
-  static constexpr int kCaptionPadX = 8;
-  static constexpr int kCaptionPadY = 4;
+  static constexpr int kChipPadX = 8;
+  static constexpr int kChipPadY = 4;
 
-  PlanChip(const std::string& label) {
+  // A reading chip.
+  explicit CaptionButton(const std::string& label)
+      : _name(label), _padX(kChipPadX), _padY(kChipPadY) {
     set_name("planDayChip");
     get_style_context()->add_class("cv-chip");
     set_halign(Gtk::ALIGN_START);
     _markup = "<span font_family=\"" + std::string(fonts::kPhosphorRegular) + "\" size=\"small\">" +
               Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() + "</span>  " +
               Glib::Markup::escape_text(label).raw();
-    _name = label;
+  }
+  // An icon button: `glyph` of the regular icon font at `size` px, with `tooltip`.
+  CaptionButton(char32_t glyph, int size, const std::string& tooltip)
+      : _name(tooltip), _minSide(size) {
+    get_style_context()->add_class("cv-icon-button");
+    set_relief(Gtk::RELIEF_NONE);
+    set_valign(Gtk::ALIGN_CENTER);
+    set_tooltip_text(tooltip);
+    _markup = "<span font_desc=\"" + std::string(fonts::kPhosphorRegular) + " " +
+              std::to_string(size) + "px\">" +
+              Glib::ustring(1, static_cast<gunichar>(glyph)).raw() + "</span>";
   }
 
  protected:
   void get_preferred_width_vfunc(int& minimum, int& natural) const override {
     Gtk::Button::get_preferred_width_vfunc(minimum, natural);
-    const int w = _size().first + 2 * kCaptionPadX;
+    const int w = std::max(_size().first, _minSide) + 2 * _padX;
     minimum += w;
     natural += w;
   }
   void get_preferred_height_vfunc(int& minimum, int& natural) const override {
     Gtk::Button::get_preferred_height_vfunc(minimum, natural);
-    const int h = _size().second + 2 * kCaptionPadY;
+    const int h = std::max(_size().second, _minSide) + 2 * _padY;
     minimum += h;
     natural += h;
   }
@@ -389,7 +402,7 @@ class PlanChip : public Gtk::Button {
  private:
   std::pair<int, int> _size() const {
     if (!_layout) {
-      _layout = const_cast<PlanChip*>(this)->create_pango_layout("");
+      _layout = const_cast<CaptionButton*>(this)->create_pango_layout("");
       _layout->set_markup(_markup);
     }
     int w = 0, h = 0;
@@ -399,6 +412,9 @@ class PlanChip : public Gtk::Button {
 
   std::string _name;
   std::string _markup;
+  int _padX = 0;
+  int _padY = 0;
+  int _minSide = 0;
   mutable Glib::RefPtr<Pango::Layout> _layout;
 };
 
@@ -603,18 +619,19 @@ class PlanDayBody : public Gtk::Container {
 
 }  // namespace detail
 
-PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const PlanDayRow& row, OpenRun open)
+PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const PlanDayRow& row,
+                                   OpenRun open)
     : _app(state),
       _planId(std::move(planId)),
       _open(std::move(open)),
-      _menuButton(kDotsGlyph, L::get("catchUp"), CvIconFont::phosphorRegular, 18) {
+      _menuButton(Gtk::make_managed<detail::CaptionButton>(kDotsGlyph, 18, L::get("catchUp"))) {
   set_visible_window(false);
   set_can_focus(true);
   _check.set_name("planDayCheck");
-  _menuButton.set_name("planDayMenu");
-  _menuButton.get_style_context()->add_class("cv-dense");
-  _menuButton.signal_clicked().connect([this] { popupMenu(); });
-  _body = Gtk::make_managed<detail::PlanDayBody>(_check, _menuButton);
+  _menuButton->set_name("planDayMenu");
+  _menuButton->get_style_context()->add_class("cv-dense");
+  _menuButton->signal_clicked().connect([this] { popupMenu(); });
+  _body = Gtk::make_managed<detail::PlanDayBody>(_check, *_menuButton);
   _body->set_margin_start(12);
   _body->set_margin_end(8);
   _body->set_margin_top(8);
@@ -623,7 +640,7 @@ PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const Pl
 
   _row = row;
   for (const PlanDayChip& chip : row.chips) {
-    auto* button = Gtk::make_managed<detail::PlanChip>(chip.label);
+    auto* button = Gtk::make_managed<detail::CaptionButton>(chip.label);
     button->signal_clicked().connect([this, run = chip.run] { _open(_row.day, run); });
     _body->addChip(*button);
     _chips.push_back(button);
@@ -651,11 +668,13 @@ void PlanDayRowWidget::update(const PlanDayRow& row) {
     if (_named) get_accessible()->set_name(row.label);
   }
   _body->setMuted(row.done);
-  _menuButton.set_visible(row.enrolled);
+  _menuButton->set_visible(row.enrolled);
   if (!row.enrolled && _menu) _menu->popdown();
   set_name("planDay-" + std::to_string(row.day));
   if (tint) queue_draw();
 }
+
+Gtk::Button& PlanDayRowWidget::menuButton() { return *_menuButton; }
 
 Gtk::Button& PlanDayRowWidget::catchUpItem() {
   if (!_menu) {
@@ -668,7 +687,7 @@ Gtk::Button& PlanDayRowWidget::catchUpItem() {
     });
     _catchUp->show_all();
     _menu->add(*_catchUp);
-    _menu->set_relative_to(_menuButton);
+    _menu->set_relative_to(*_menuButton);
   }
   return *_catchUp;
 }

@@ -80,6 +80,7 @@ class PlanDetailScreen : public CvListPage {
 
 namespace detail {
 class PlanDayBody;
+class CaptionButton;
 }
 
 // One day of a plan: the check box, the label, the catch-up menu and the reading chips. It is
@@ -93,7 +94,7 @@ class PlanDayRowWidget : public Gtk::EventBox {
   void update(const PlanDayRow& row);
   const PlanDayRow& row() const { return _row; }
   Gtk::CheckButton& check() { return _check; }
-  CvIconButton& menuButton() { return _menuButton; }
+  Gtk::Button& menuButton();
   // The catch-up entry ("Mark all up to here"); its menu is made on first use.
   Gtk::Button& catchUpItem();
   // The chips, in order.
@@ -115,7 +116,8 @@ class PlanDayRowWidget : public Gtk::EventBox {
   bool _named = false;  // the accessible exists and carries the label
   OpenRun _open;
   Gtk::CheckButton _check;
-  CvIconButton _menuButton;
+  // Drawn, with no label inside, and held by the body.
+  detail::CaptionButton* _menuButton;
   // The row's only child: it holds the check box, the menu button and the chips, and draws the label.
   detail::PlanDayBody* _body = nullptr;
   // Made when first opened: most rows never open theirs.

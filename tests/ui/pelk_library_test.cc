@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
+#include "widgets/cv_theme_host.h"
 #include "widgets/passage_host_page.h"
 #include "widgets/passage_text.h"
 #include "widgets/swipe_navigator.h"
@@ -56,6 +58,29 @@ struct Bundle : test::AppWindow {
 template <class T>
 T* named(Gtk::Widget& root, const std::string& name) {
   return dynamic_cast<T*>(test::findByName(root, name));
+}
+
+// Whether `widget` and everything inside it (a button's icon and label) are on screen.
+bool shownWhole(Gtk::Widget& widget) {
+  if (!widget.get_mapped()) return false;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (!shownWhole(*child)) return false;
+    }
+  }
+  return true;
+}
+
+// Scrolls the reader to its end, where the footer is, until the widget `find` gives is on
+// screen whole.
+bool footerShows(PelkChapterScreen& reader, const std::function<Gtk::Widget*()>& find) {
+  return runUntil([&] {
+    if (reader.host() == nullptr) return false;
+    const Glib::RefPtr<Gtk::Adjustment> adj = reader.host()->adjustment();
+    adj->set_value(adj->get_upper() - adj->get_page_size());
+    Gtk::Widget* widget = find();
+    return widget != nullptr && shownWhole(*widget);
+  });
 }
 
 // Presses and holds on the word at `offset` of a shown paragraph, and lets go.
@@ -173,6 +198,8 @@ TEST(PelkLibrary, TheReaderStopsAtBothEnds) {
     ASSERT_TRUE(runUntil([&] { return reader->previousButton() != nullptr; }));
     EXPECT_EQ(reader->previousButton()->get_sensitive(), chapter == 88);
     EXPECT_EQ(reader->nextButton()->get_sensitive(), chapter == 1);
+    EXPECT_TRUE(footerShows(*reader, [&] { return reader->previousButton(); }));
+    EXPECT_TRUE(footerShows(*reader, [&] { return reader->nextButton(); }));
     // The arrow key and the fling toward the missing neighbour do nothing.
     const int pages = nav.pageCount();
     w.window.present();
@@ -310,6 +337,7 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   ASSERT_NE(reader, nullptr);
   ASSERT_TRUE(reader->reading().has_value());
   ASSERT_TRUE(runUntil([&] { return reader->markButton() != nullptr; }));
+  EXPECT_TRUE(footerShows(*reader, [&] { return reader->markButton(); }));
   EXPECT_EQ(reader->span(), (PelkParagraphSpan{*first.runs[0].fromParagraph, *first.runs[0].toParagraph}));
   EXPECT_EQ(reader->host()->list().rowCount(), reader->span().last - reader->span().first + 1);
   EXPECT_EQ(reader->previousButton(), nullptr) << "no chapter navigation on a plan day";
@@ -323,6 +351,7 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   reader = openDay();
   ASSERT_NE(reader, nullptr);
   ASSERT_TRUE(runUntil([&] { return reader->dayDoneMark() != nullptr; }));
+  EXPECT_TRUE(footerShows(*reader, [&] { return reader->dayDoneMark(); }));
   EXPECT_EQ(reader->markButton(), nullptr);
   nav.popToRoot();
 
@@ -338,7 +367,15 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   auto* twoRuns = Gtk::make_managed<PelkChapterScreen>(home, std::move(options));
   nav.push(*twoRuns);
   ASSERT_TRUE(runUntil([&] { return twoRuns->continueButton() != nullptr && twoRuns->get_mapped(); }));
+  EXPECT_TRUE(footerShows(*twoRuns, [&] { return twoRuns->continueButton(); }));
   EXPECT_EQ(twoRuns->span(), (PelkParagraphSpan{30, 33}));
+  // The first run's list, scrolled, saves its place when it goes after the click: wait for that
+  // while the app is still there.
+  bool firstListGone = false;
+  twoRuns->host()->add_destroy_notify_callback(&firstListGone, [](void* flag) -> void* {
+    *static_cast<bool*>(flag) = true;
+    return nullptr;
+  });
   twoRuns->continueButton()->clicked();
   EXPECT_EQ(&nav.topPage(), twoRuns) << "the same page moves on";
   EXPECT_EQ(twoRuns->chapter(), 8);
@@ -348,6 +385,7 @@ TEST(PelkLibrary, ProgrammeDaysShowTheirScheduleRowsAndMarkTheDay) {
   EXPECT_EQ(twoRuns->host()->adjustment()->get_value(), 0);
   ASSERT_TRUE(runUntil([&] { return twoRuns->markButton() != nullptr; }));
   EXPECT_EQ(twoRuns->continueButton(), nullptr);
+  EXPECT_TRUE(runUntil([&] { return firstListGone; }));
 }
 
 TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
@@ -456,6 +494,117 @@ TEST(PelkLibraryScreenshots, EveryScreen) {
       test::saveScreenshot(w.window, "pelk_search_" + suffix, 300);
     }
   }
+  }
+}
+
+TEST(PelkLibrary, BackWhileTheSortMenuIsOpenLeavesTheCatalogueCleanly) {
+  Bundle w(560);
+  ScreenContext& home = w.home();
+  openScreen("PelkLibraryScreen", home);
+  auto* library = w.top<PelkLibraryScreen>(home.navigator);
+  ASSERT_NE(library, nullptr);
+  bool gone = false;
+  library->add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+    *static_cast<bool*>(flag) = true;
+    return nullptr;
+  });
+  library->sortButton().clicked();
+  ASSERT_NE(library->sortMenu(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return library->sortMenu()->get_mapped(); }));
+  w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_TRUE(runUntil([&] { return gone; }))
+      << "the page left and was destroyed, with no critical on the way";
+}
+
+// The sort menu's items are drawn in the theme's text colour on the menu, in the dark theme too.
+TEST(PelkLibrary, TheSortMenuReadsInTheDarkTheme) {
+  Bundle w(560, true);
+  ScreenContext& home = w.home();
+  openScreen("PelkLibraryScreen", home);
+  auto* library = w.top<PelkLibraryScreen>(home.navigator);
+  ASSERT_NE(library, nullptr);
+  library->sortButton().clicked();
+  ASSERT_NE(library->sortMenu(), nullptr);
+  ASSERT_TRUE(runUntil([&] { return library->sortMenu()->get_mapped(); }));
+  auto* item = named<Gtk::Button>(*library->sortMenu(), "pelkSortShortest");
+  ASSERT_NE(item, nullptr);
+  Gtk::Label* label = nullptr;
+  std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& widget) {
+    if (auto* l = dynamic_cast<Gtk::Label*>(&widget);
+        l != nullptr && !l->get_text().empty() && l->get_text().size() > 1)
+      label = l;
+    if (auto* c = dynamic_cast<Gtk::Container*>(&widget)) {
+      for (Gtk::Widget* child : c->get_children()) find(*child);
+    }
+  };
+  find(*item);
+  ASSERT_NE(label, nullptr);
+  const Gdk::RGBA color = label->get_style_context()->get_color(label->get_state_flags());
+  const Rgb text = home.theme.theme().colors.onSurface;
+  EXPECT_NEAR(color.get_red() * 255, text.r, 2);
+  EXPECT_NEAR(color.get_green() * 255, text.g, 2);
+  EXPECT_NEAR(color.get_blue() * 255, text.b, 2);
+}
+
+// Pictures of a walk through the library as a user takes it: a chip, a query and the sort menu;
+// a book filtered to some chapters and to none; a chapter with a word selected, then marked; the
+// chapter's end above the tab bar; and a search hit opened in the reader.
+TEST(PelkLibraryScreenshots, AWalkThroughTheLibrary) {
+  struct Look {
+    int width;
+    bool dark;
+    double scale;
+  };
+  for (const Look look : {Look{560, false, 1.0}, Look{1200, true, 1.0}, Look{560, true, 1.8}}) {
+    const std::string suffix = std::to_string(look.width) + (look.dark ? "_dark" : "_light") +
+                               (look.scale != 1 ? "_scale180" : "");
+    SCOPED_TRACE(suffix);
+    Bundle w(look.width, look.dark, look.scale);
+    ScreenContext& home = w.home();
+    CvNavigator& nav = home.navigator;
+    openScreen("PelkLibraryScreen", home);
+    auto* library = w.top<PelkLibraryScreen>(nav);
+    ASSERT_NE(library, nullptr);
+    auto* chip = named<Gtk::Button>(*library, "pelkChip_Classics");
+    ASSERT_NE(chip, nullptr);
+    chip->clicked();
+    library->searchHeader()->field().set_text("the");
+    library->sortButton().clicked();
+    test::saveScreenshot(w.window, "walk_library_chip_query_sort_" + suffix, 300);
+    library->chooseSort(PelkSort::shortest);
+    test::saveScreenshot(w.window, "walk_library_shortest_" + suffix, 300);
+
+    openScreen("PelkBookScreen", home, {{"code", "DA"}});
+    auto* book = w.top<PelkBookScreen>(nav);
+    ASSERT_TRUE(runUntil([&] { return book->book() != nullptr; }));
+    book->searchHeader()->field().set_text("Matthew 5");
+    test::saveScreenshot(w.window, "walk_book_filtered_" + suffix, 300);
+    book->searchHeader()->field().set_text("zzzz");
+    test::saveScreenshot(w.window, "walk_book_filtered_none_" + suffix, 300);
+
+    openScreen("PelkChapterScreen", home, {{"code", "DA"}, {"chapter", "5"}});
+    auto* reader = w.top<PelkChapterScreen>(nav);
+    ASSERT_TRUE(runUntil(
+        [&] { return reader->host() != nullptr && reader->host()->unitView(1) != nullptr; }));
+    PassageHostPage& host = *reader->host();
+    ASSERT_TRUE(runUntil([&] { return host.selection().paragraphOf(1) != nullptr; }));
+    holdWord(*host.unitView(1), 3);
+    ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
+    test::saveScreenshot(w.window, "walk_chapter_selected_" + suffix, 300);
+    host.bar().wordBar().colorSwatches()[0]->clicked();
+    host.bar().wordBar().closeButton().clicked();
+    test::saveScreenshot(w.window, "walk_chapter_marked_" + suffix, 300);
+    ASSERT_TRUE(footerShows(*reader, [&] { return reader->nextButton(); }));
+    test::saveScreenshot(w.window, "walk_chapter_end_" + suffix, 300);
+
+    openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "love"}});
+    auto* search = w.top<PelkBookSearchScreen>(nav);
+    ASSERT_TRUE(runUntil(
+        [&] { return !search->search().searching() && search->search().hits().size() > 3; }));
+    search->openHit(3);
+    auto* hit = w.top<PelkChapterScreen>(nav);
+    ASSERT_TRUE(runUntil([&] { return hit != nullptr && hit->revealAttempts() > 0; }));
+    test::saveScreenshot(w.window, "walk_search_hit_" + suffix, 500);
   }
 }
 

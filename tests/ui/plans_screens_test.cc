@@ -1,5 +1,6 @@
 // The reading-plans screen, the plan detail and the pickers on real widgets, on the bundled
 // content (the full Bible and the programme book of 88 chapters) at a fixed date.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -463,6 +464,66 @@ TEST(PlansScreensScreenshots, PlansAndProgrammeDetail) {
       year.list().scrollToRow(14);
       test::saveScreenshot(big.window, "plan_detail_bible_year_day15_" + suffix, 300);
     }
+  }
+}
+
+TEST(PlansScreens, BackWhileAMenuIsOpenLeavesTheDetailCleanly) {
+  for (const bool dayMenu : {false, true}) {
+    SCOPED_TRACE(dayMenu ? "a day's menu" : "the plan's menu");
+    PlansWindow w(CivilDate{2026, 10, 3});
+    auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "zi27-DA"}});
+    ASSERT_TRUE(
+        runUntil([&] { return detail.dayRow(2) != nullptr && detail.dayRow(2)->get_mapped(); }));
+    Gtk::Widget* menu = nullptr;
+    if (dayMenu) {
+      detail.dayRow(2)->popupMenu();
+      menu = detail.dayRow(2)->catchUpItem().get_parent();
+    } else {
+      detail.menuButton().clicked();
+      menu = detail.resetItem().get_parent();
+    }
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(runUntil([&] { return menu->get_mapped(); }));
+    bool gone = false;
+    detail.add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+      *static_cast<bool*>(flag) = true;
+      return nullptr;
+    });
+    w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
+    EXPECT_TRUE(runUntil([&] { return gone; }))
+        << "the page left and was destroyed, with no critical on the way";
+  }
+}
+
+// Pictures of the plans a user starts: a Bible book read as a plan, the Believe His Prophets cycle
+// joined on the day it shows, each at the top and at its end above the tab bar, and the plans
+// screen that lists them.
+TEST(PlansScreensScreenshots, StartedPlansTopAndEnd) {
+  struct Look {
+    int width;
+    bool dark;
+  };
+  for (const Look look : {Look{560, false}, Look{1200, true}}) {
+    const std::string suffix = std::to_string(look.width) + (look.dark ? "_dark" : "_light");
+    PlansWindow w(CivilDate{2026, 10, 3}, look.width, look.dark);
+    const auto& books = w.state().repo().bibleBooks();
+    ASSERT_GT(books.size(), 7u);
+    const std::optional<PlanDef> ruth = customBiblePlan(books[7], 2, w.state().nextCustomPlanId());
+    ASSERT_TRUE(ruth && w.state().startPlan(*ruth));
+    const std::optional<PlanDef> bhp = bhpPlanOn(books, epochDayOf(w.state().today()));
+    ASSERT_TRUE(bhp && w.state().startPlan(*bhp));
+    for (const PlanDef* plan : {&*ruth, &*bhp}) {
+      auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", plan->id}});
+      test::saveScreenshot(w.window, "walk_plan_" + plan->id + "_" + suffix, 300);
+      const Glib::RefPtr<Gtk::Adjustment> adj = detail.list().vadjustment();
+      ASSERT_TRUE(runUntil([&] {
+        adj->set_value(adj->get_upper() - adj->get_page_size());
+        return detail.list().isBuilt(detail.list().rowCount() - 1);
+      }));
+      test::saveScreenshot(w.window, "walk_plan_" + plan->id + "_end_" + suffix, 300);
+    }
+    w.open<PlansScreen>("PlansScreen");
+    test::saveScreenshot(w.window, "walk_plans_started_" + suffix, 300);
   }
 }
 
