@@ -1,6 +1,7 @@
 // The Bible reader screen.
 #include "screens/bible_reader_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -212,6 +213,21 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _barOverlay.set_name("readerBarOverlay");
   _barOverlay.add(_pane);
   _barOverlay.add_overlay(_selectionSlot);
+  // The bar is as tall as it needs at the page's width (an overlay would measure it at its
+  // natural width, where its action row needs no scroll bar, and cut the row's labels).
+  _barOverlay.signal_get_child_position().connect(
+      [this](Gtk::Widget* child, Gdk::Rectangle& rect) {
+        if (child != &_selectionSlot) return false;
+        // In the overlay's own space.
+        const int width = _barOverlay.get_allocated_width();
+        const int areaHeight = _barOverlay.get_allocated_height();
+        int minimum = 0, natural = 0;
+        _selectionSlot.get_preferred_height_for_width(width, minimum, natural);
+        const int height = std::min(natural, areaHeight);
+        rect = Gdk::Rectangle(0, areaHeight - height, width, height);
+        return true;
+      },
+      false);
   _content.pack_start(_barOverlay, Gtk::PACK_EXPAND_WIDGET);
 
   _body.add(_content, "page");
