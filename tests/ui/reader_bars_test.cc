@@ -281,6 +281,31 @@ TEST_F(ReaderBarsReal, TheBarCoversTheListsBottomAndTheLastVerseScrollsAboveIt) 
   }
 }
 
+// At the largest text size the action row does not fit a narrow page and scrolls sideways:
+// the bar is as tall as it needs at the page's width, so its scroll bar stays under the
+// buttons' labels instead of over them.
+TEST_F(ReaderBarsReal, AtTheLargestTextTheBarIsTallEnoughForItsScrollingRow) {
+  BarsWindow w(kBundleData, 560, 900);
+  w.state().setTextScale(1.8);
+  BibleReaderScreen& reader = w.open(43, 3);
+  reader.onVerseTap(16);
+  VerseActionBar& bar = w.verseBar();
+  ASSERT_TRUE(runUntil([&] { return bar.get_mapped() && bar.get_allocated_height() > 1; }));
+  ASSERT_TRUE(test::waitForFrame(reader));
+  ASSERT_TRUE(bar.actionScroll().get_hscrollbar()->get_mapped()) << "the row scrolls at this size";
+  int minimum = 0, natural = 0;
+  bar.get_preferred_height_for_width(bar.get_allocated_width(), minimum, natural);
+  EXPECT_GE(bar.get_allocated_height(), natural)
+      << "the bar is laid out at its height for its width";
+  Gtk::Widget& label = bar.strongsButton().label();
+  Gtk::Widget& scrollbar = *bar.actionScroll().get_hscrollbar();
+  int x = 0, labelTop = 0, barTop = 0;
+  label.translate_coordinates(bar, 0, 0, x, labelTop);
+  scrollbar.translate_coordinates(bar, 0, 0, x, barTop);
+  EXPECT_LE(labelTop + label.get_allocated_height(), barTop)
+      << "the last button's label ends above the scroll bar";
+}
+
 // The bar is updated on every tap; labels whose text and look stay keep their laid-out text,
 // so a tap does not shape and measure the whole bar again.
 TEST_F(ReaderBarsReal, ATapKeepsTheLaidOutLabelsOfTheBar) {
