@@ -234,11 +234,6 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
 // drawn nor clickable, and the chapter's last verse still scrolls wholly above the bar, narrow
 // and wide. Closed, the list's end comes back to the chapter bar.
 TEST_F(ReaderBarsReal, TheBarCoversTheListsBottomAndTheLastVerseScrollsAboveIt) {
-  auto topOf = [](Gtk::Widget& w) {
-    int x = 0, y = 0;
-    w.translate_coordinates(*w.get_toplevel(), 0, 0, x, y);
-    return y;
-  };
   for (int width : {560, 1200}) {
     SCOPED_TRACE(width);
     BarsWindow w(kBundleData, width, 900);
@@ -249,7 +244,7 @@ TEST_F(ReaderBarsReal, TheBarCoversTheListsBottomAndTheLastVerseScrollsAboveIt) 
     ASSERT_TRUE(test::waitForFrame(reader));
     CvLazyList& list = reader.list();
     const int height = list.get_allocated_height();
-    const int listTop = topOf(list);
+    const int listTop = test::toplevelTop(list);
     const auto adj = reader.scrollAdjustment();
     const double upper = adj->get_upper();
 
@@ -258,9 +253,9 @@ TEST_F(ReaderBarsReal, TheBarCoversTheListsBottomAndTheLastVerseScrollsAboveIt) 
     ASSERT_TRUE(runUntil([&] { return bar.get_mapped() && reader.barCover() > 0; }));
     ASSERT_TRUE(test::waitForFrame(reader));
     EXPECT_EQ(list.get_allocated_height(), height) << "the list keeps its size under the bar";
-    EXPECT_EQ(topOf(list), listTop);
+    EXPECT_EQ(test::toplevelTop(list), listTop);
     EXPECT_FALSE(reader.chapterBar().get_mapped());
-    EXPECT_EQ(topOf(bar), listTop + height - reader.barCover())
+    EXPECT_EQ(test::toplevelTop(bar), listTop + height - reader.barCover())
         << "the cover is the part of the list under the bar";
     EXPECT_EQ(adj->get_upper(), upper + reader.barCover());
 
@@ -270,7 +265,7 @@ TEST_F(ReaderBarsReal, TheBarCoversTheListsBottomAndTheLastVerseScrollsAboveIt) 
     })) << "the list's end stops at " << adj->get_upper() << ", row 36 starts at " << list.rowTop(35);
     ASSERT_TRUE(test::waitForFrame(reader));
     VerseTile& last = *reader.tileOf(36);
-    EXPECT_LE(topOf(last) + last.get_allocated_height(), topOf(bar))
+    EXPECT_LE(test::toplevelTop(last) + last.get_allocated_height(), test::toplevelTop(bar))
         << "the last verse ends above the bar";
 
     bar.closeButton().clicked();
