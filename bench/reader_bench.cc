@@ -24,6 +24,7 @@
 #include "bench_status.h"
 #include "bench_app.h"
 #include "bench_assets.h"
+#include "bench_callgrind.h"
 #include "bench_window.h"
 #include "corvella_app_gtk.h"
 #include "data/bible_search.h"
@@ -174,7 +175,10 @@ struct App {
   // Pumps until the window has painted a frame in which `ready` held.
   template <class F>
   bool untilPainted(F ready) {
-    window.queue_draw();  // an idle window paints no frame unless asked
+    // An idle window paints no frame unless asked: the clock is asked for one, which paints
+    // only what the action itself changed (a redraw of the window would paint all of it).
+    gdk_frame_clock_request_phase(gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj())),
+                                  GDK_FRAME_CLOCK_PHASE_PAINT);
     return cv::bench::untilPainted(window, ready);
   }
   void settle() { cv::bench::settle(); }
@@ -262,14 +266,19 @@ void BM_Psalm119VerseTapToFirstFrame(benchmark::State& state) {
     FrameCounter painted(a.window);
     const double cpu = threadCpuMs();
     const auto start = Clock::now();
-    r->onVerseTap(3);
-    if (!a.untilPainted([&] { return r->selected().empty() != selecting; })) return state.SkipWithError("no frame");
+    {
+      const cv::bench::CallgrindSpan counted;
+      r->onVerseTap(3);
+      if (!a.untilPainted([&] { return r->selected().empty() != selecting; })) return state.SkipWithError("no frame");
+    }
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
     const int frames = painted.frames;
     const double used = threadCpuMs() - cpu;
     figures.add(frames, used, afterFramesMs(a.window), took * 1e3);
+    if (figures.runs == 1) cv::bench::callgrindDump("first tap");
   }
+  cv::bench::callgrindDump("later taps");
   figures.report(state);
   r->clearSel();
   a.nav().pop();

@@ -1,6 +1,7 @@
 // The Bible reader screen.
 #include "screens/bible_reader_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -163,13 +164,26 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _swipe->setKeyScope(*this);
   _listOverlay.set_name("readerListOverlay");
   _listOverlay.add(*_swipe);
-  _content.pack_start(_listOverlay, Gtk::PACK_EXPAND_WIDGET);
+  _pane.pack_start(_listOverlay, Gtk::PACK_EXPAND_WIDGET);
 
-  // Bottom area: the slot for the selection bars, then the chapter bar.
+  // Bottom area: the chapter bar under the list, and the slot for the selection bars over both.
+  // A bar rising there leaves the list its size: a list that shrank would lay out and paint
+  // every row it shows again, on each tap that shows or hides the bar.
   _bottom.set_name("readerBottom");
   _selectionSlot.set_name("readerSelectionBars");
-  _selectionSlot.set_no_show_all(true);
-  _bottom.pack_start(_selectionSlot, Gtk::PACK_SHRINK);
+  _selectionSlot.set_valign(Gtk::ALIGN_END);
+  // Inside the window's allocation a new scroll range for the list would be lost (the list's
+  // request for a layout goes no further than the ancestors being allocated): it is set after.
+  _selectionSlot.signal_size_allocate().connect([this](Gtk::Allocation& a) {
+    _barHeight = a.get_height();
+    if (_coverIdle.connected()) return;
+    _coverIdle = Glib::signal_idle().connect(
+        [this] {
+          _coverList(_barHeight);
+          return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
+  });
   _chapterBar.set_name("chapterBar");
   _chapterBar.set_margin_start(8);
   _chapterBar.set_margin_end(8);
@@ -194,7 +208,27 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   // The shell's floating tab bar covers the bottom of the page: the bottom bars stay above it.
   // The list ends above the bottom area, so its own end inset needs no share of it.
   cvBindBottomInset(_bottom);
-  _content.pack_start(_bottom, Gtk::PACK_SHRINK);
+  cvBindBottomInset(_selectionSlot);
+  _pane.pack_start(_bottom, Gtk::PACK_SHRINK);
+  _barOverlay.set_name("readerBarOverlay");
+  _barOverlay.add(_pane);
+  _barOverlay.add_overlay(_selectionSlot);
+  // The bar is as tall as it needs at the page's width (an overlay would measure it at its
+  // natural width, where its action row needs no scroll bar, and cut the row's labels).
+  _barOverlay.signal_get_child_position().connect(
+      [this](Gtk::Widget* child, Gdk::Rectangle& rect) {
+        if (child != &_selectionSlot) return false;
+        // In the overlay's own space.
+        const int width = _barOverlay.get_allocated_width();
+        const int areaHeight = _barOverlay.get_allocated_height();
+        int minimum = 0, natural = 0;
+        _selectionSlot.get_preferred_height_for_width(width, minimum, natural);
+        const int height = std::min(natural, areaHeight);
+        rect = Gdk::Rectangle(0, areaHeight - height, width, height);
+        return true;
+      },
+      false);
+  _content.pack_start(_barOverlay, Gtk::PACK_EXPAND_WIDGET);
 
   _body.add(_content, "page");
   pack_start(_body, Gtk::PACK_EXPAND_WIDGET);
@@ -206,8 +240,8 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   _state.ensureStudyData();
 
   // ---- word and verse selection ----
-  _selLayout = std::make_unique<ReaderLayoutGtk>(*_list, _listOverlay,
-                                                 [this](int v) { return paragraphOf(v); });
+  _selLayout = std::make_unique<ReaderLayoutGtk>(
+      *_list, _listOverlay, [this](int v) { return paragraphOf(v); }, [this] { return _cover; });
   _selection = std::make_unique<ReaderSelection>(*_selLayout);
   _selection->setOnRebuild([this] { _selectionChanged(); });
   // The list keeping its top row in place as rows change height is no scroll of the reader's.
@@ -246,6 +280,7 @@ void BibleReaderScreen::_refreshWhenShown(bool restyle) {
 }
 
 BibleReaderScreen::~BibleReaderScreen() {
+  _coverIdle.disconnect();
   _bars.reset();
   _listMoveWatch.disconnect();
   _scrollWatch.disconnect();
@@ -267,9 +302,18 @@ CvRichText* BibleReaderScreen::paragraphOf(int verse) const {
 }
 
 void BibleReaderScreen::setBottomBar(bool selectionBar) {
-  _selectionSlot.set_visible(selectionBar);
-  if (selectionBar) _selectionSlot.show_all();
-  _chapterBar.set_visible(!selectionBar);
+  // Covered, the chapter bar keeps its room (and the list its size) but is neither drawn nor
+  // reached by a click or the focus. The slot itself stays shown, empty while no bar is in it:
+  // hiding it would redraw all of the list and the chapter bar, not only where the bar was.
+  _chapterBar.set_child_visible(!selectionBar);
+  if (!selectionBar) _coverList(0);
+}
+
+void BibleReaderScreen::_coverList(int barHeight) {
+  const int cover = std::max(0, barHeight - _bottom.get_allocated_height());
+  if (cover == _cover) return;
+  _cover = cover;
+  _list->setInsets(kListTop, kListBottom + cover);
 }
 
 const std::set<int>& BibleReaderScreen::selected() const { return _selection->selected(); }
@@ -349,6 +393,7 @@ void BibleReaderScreen::_refresh(bool restyle, bool tintOnly) {
   if (_list->rowCount() != rows) _list->setRowCount(rows);
   _updateRows(state, restyle, tintOnly);
   _exactEstimatesAfterFrame();
+  _prepareBarsAfterFrame();
   _updateHandles();
   if (restyle) {
     _bars->restyle();
@@ -428,6 +473,15 @@ void BibleReaderScreen::_exactEstimatesAfterFrame() {
     if (generation != _estimateGeneration) return;
     Glib::signal_idle().connect(sigc::track_obj([this, generation] { return _estimateSlice(generation); }, *this),
                                 Glib::PRIORITY_LOW);
+  }));
+}
+
+void BibleReaderScreen::_prepareBarsAfterFrame() {
+  if (_barsPrepared) return;
+  _barsPrepared = true;
+  _context.frames.afterNextFrame(whileAlive(*this, [this] {
+    Glib::signal_idle().connect_once(sigc::track_obj([this] { _bars->prepare(); }, *this),
+                                     Glib::PRIORITY_LOW);
   }));
 }
 

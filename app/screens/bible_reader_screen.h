@@ -45,9 +45,10 @@ class SplitVersionChip;
 // position survives every refresh except a chapter change.
 //
 // Layers: the verse list sits in listOverlay() as its main child; layers that must move with
-// the list (selection handles, the word popup) are added there with add_overlay. The bottom
-// area holds selectionBarSlot() above the chapter bar; a bar put in the slot and shown hides
-// the chapter bar (see setBottomBar).
+// the list (selection handles, the word popup) are added there with add_overlay. The chapter
+// bar sits under the list. selectionBarSlot() lies over the list's bottom and the chapter bar:
+// a bar put in the slot and shown covers the chapter bar, and the list keeps its size, its
+// end scrolling clear of the bar (see setBottomBar).
 class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
  public:
   // `verse`: the verse to bring into view; none or a value of 1 or less opens at the top.
@@ -70,10 +71,12 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   Glib::RefPtr<Gtk::Adjustment> scrollAdjustment() const;
   SwipeNavigator& swipeNavigator() { return *_swipe; }
   Gtk::Overlay& listOverlay() { return _listOverlay; }
-  // Holds the word and verse action bars; empty and hidden until one is put there.
+  // Holds the word and verse action bars; shown, and empty while neither bar shows.
   Gtk::Box& selectionBarSlot() { return _selectionSlot; }
-  // Shows the slot instead of the chapter bar (true) or the chapter bar (false).
+  // Shows the slot over the chapter bar (true) or the chapter bar (false).
   void setBottomBar(bool selectionBar);
+  // How far the shown selection bar reaches above the list's bottom edge, logical pixels.
+  int barCover() const { return _cover; }
   Gtk::Widget& chapterBar() { return _chapterBar; }
   Gtk::Button& prevButton() { return _prevButton; }
   Gtk::Button& nextButton() { return _nextButton; }
@@ -162,6 +165,11 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void _updateChapterBar();
   void _updateItemViews();
   void _applyPadding();
+  // The selection bar was laid out `barHeight` tall: the list's end gets as much more room as
+  // the bar reaches above the chapter bar's place.
+  void _coverList(int barHeight);
+  // Builds the verse action bar while nothing happens, so the first selection only fills it.
+  void _prepareBarsAfterFrame();
   void _turnLater(bool next);
   // A word was long-pressed: Strong's spans are wanted from now on, also while marking is off.
   void _wantStrongs();
@@ -213,6 +221,10 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   int _estimateGeneration = 0;  // a chapter change drops the pending switch to exact estimates
   bool _exactDue = false;
   int _chipsLeft = -1, _chipsRight = -1;
+  int _cover = 0;      // see barCover()
+  int _barHeight = 0;  // the selection slot's height, as last allocated
+  sigc::connection _coverIdle;
+  bool _barsPrepared = false;
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 
   CvAppBar _bar;
@@ -236,6 +248,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   CvIcon _strongsIcon;
   Gtk::Label _strongsLabel;
   bool _settingChip = false;
+  Gtk::Overlay _barOverlay;  // the list and the chapter bar, with the selection bars over them
+  Gtk::Box _pane{Gtk::ORIENTATION_VERTICAL};
   Gtk::Overlay _listOverlay;
   CvLazyList* _list = nullptr;       // managed, inside _swipe
   SwipeNavigator* _swipe = nullptr;  // managed, the overlay's main child

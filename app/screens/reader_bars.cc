@@ -1,6 +1,7 @@
 // The reader's action bars and word popup.
 #include "screens/reader_bars.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app_state.h"
@@ -35,6 +36,13 @@ std::vector<int> fragmentVerses(const std::vector<WordFragment>& fragments) {
   out.reserve(fragments.size());
   for (const WordFragment& f : fragments) out.push_back(f.verse);
   return out;
+}
+
+void realizeTree(Gtk::Widget& widget) {
+  gtk_widget_realize(widget.gobj());
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    container->forall([](Gtk::Widget& child) { realizeTree(child); });
+  }
 }
 
 const std::vector<TaggedRange>* spansAt(const SpanMap& map, int verse) {
@@ -112,7 +120,7 @@ void ReaderBars::update() {
   // zone) under a held press: the bottom area changes when the drag ends.
   if (_reader.selection().dragMode() != DragMode::none) bottom = _bottom;
   if (bottom == Bottom::words && !fragments.empty()) updateWordBar(*word, fragments);
-  if (bottom == Bottom::verses && verses) updateVerseBar();
+  if (bottom == Bottom::verses && verses) updateVerseBar(selectedVerses());
   showBottom(bottom);
   updatePopup();
   _restyle = false;
@@ -126,14 +134,33 @@ void ReaderBars::showBottom(Bottom bottom) {
   _reader.setBottomBar(bottom != Bottom::chapter);
 }
 
-void ReaderBars::updateVerseBar() {
+void ReaderBars::prepare() {
+  if (_verseBar != nullptr || _reader.loading() || listCount() < 1) return;
+  updateVerseBar({1});
+  // Its windows, styles and texts are made now, not under the first tap: realized here, its
+  // widgets are only mapped when it shows, and they keep the sizes asked here (as the overlay
+  // over the list asks them) until their content changes. It is shown while it is measured,
+  // as styles are worked out for shown widgets only, and hidden again before any frame.
+  if (_reader.get_realized()) {
+    _verseBar->show();
+    realizeTree(*_verseBar);
+    Gtk::Requisition minimum, natural;
+    _verseBar->get_preferred_size(minimum, natural);
+    int low = 0, high = 0;
+    _verseBar->get_preferred_height_for_width(
+        std::max(1, _reader.selectionBarSlot().get_parent()->get_allocated_width()), low, high);
+  }
+  _verseBar->set_visible(_bottom == Bottom::verses);
+}
+
+void ReaderBars::updateVerseBar(const std::vector<int>& verses) {
   AppState& app = _context.state;
   const ReaderPage& page = _reader.page();
   VerseBarSelection sel;
   sel.itemKey = page.itemKey;
   sel.bookName = bookName();
   sel.chapter = _reader.chapter();
-  sel.verses = selectedVerses();
+  sel.verses = verses;
   sel.versionKey = page.versionKey;
   sel.lastStyle = _style;
 

@@ -40,6 +40,9 @@ class ReaderBars {
   void update();
   // The theme or text scale changed: every control is drawn again.
   void restyle();
+  // Builds the verse action bar, hidden, once the page shows a chapter: the first selection then
+  // only fills it in. Nothing when it is built already.
+  void prepare();
 
   Bottom bottom() const { return _bottom; }
   // The reader's last chosen highlight style; fill when it opens, never stored.
@@ -61,7 +64,7 @@ class ReaderBars {
   std::u16string bookName() const;
   std::vector<ReaderEdition> editions(const std::set<int>& selected) const;
   void showBottom(Bottom bottom);
-  void updateVerseBar();
+  void updateVerseBar(const std::vector<int>& verses);
   void updateWordBar(const WordSelection& selection, const std::vector<WordFragment>& fragments);
   void updatePopup();
 

@@ -1,14 +1,20 @@
 // The reader's layout over its widgets.
 #include "screens/reader_layout_gtk.h"
 
+#include <algorithm>
+
 #include "widgets/cv_lazy_list.h"
 #include "widgets/frame_ticks.h"
 
 namespace cv {
 
 ReaderLayoutGtk::ReaderLayoutGtk(CvLazyList& list, Gtk::Widget& listBox,
-                                 std::function<CvRichText*(int verse)> paragraphOf)
-    : _list(list), _listBox(listBox), _paragraphOf(std::move(paragraphOf)) {}
+                                 std::function<CvRichText*(int verse)> paragraphOf,
+                                 std::function<int()> coveredBottom)
+    : _list(list),
+      _listBox(listBox),
+      _paragraphOf(std::move(paragraphOf)),
+      _coveredBottom(std::move(coveredBottom)) {}
 
 std::optional<CvPoint> ReaderLayoutGtk::toplevelOrigin(const Gtk::Widget& widget) {
   auto& w = const_cast<Gtk::Widget&>(widget);
@@ -57,8 +63,10 @@ std::optional<CvRect> ReaderLayoutGtk::paragraphSize(int verse) const {
 std::optional<CvRect> ReaderLayoutGtk::listRect() const {
   const std::optional<CvPoint> origin = toplevelOrigin(_listBox);
   if (!origin) return std::nullopt;
+  const int height = _listBox.get_allocated_height();
+  const int covered = _coveredBottom ? std::clamp(_coveredBottom(), 0, height) : 0;
   return CvRect{origin->x, origin->y, static_cast<double>(_listBox.get_allocated_width()),
-                static_cast<double>(_listBox.get_allocated_height())};
+                static_cast<double>(height - covered)};
 }
 
 std::optional<double> ReaderLayoutGtk::scrollOffset() const {

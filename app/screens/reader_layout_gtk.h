@@ -18,9 +18,11 @@ class CvLazyList;
 class ReaderLayoutGtk final : public RichReaderLayout {
  public:
   // `paragraphOf(verse)`: the verse's rich-text view, or null while its row is not built.
-  // `listBox`: the rectangle the list and the layers over it cover.
+  // `listBox`: the rectangle the list and the layers over it cover. `coveredBottom()`: how much
+  // of that rectangle's bottom a bar over it hides now (logical pixels); listRect() leaves it out.
   ReaderLayoutGtk(CvLazyList& list, Gtk::Widget& listBox,
-                  std::function<CvRichText*(int verse)> paragraphOf);
+                  std::function<CvRichText*(int verse)> paragraphOf,
+                  std::function<int()> coveredBottom = nullptr);
 
   std::vector<int> builtRows() const override;
   std::optional<CvRect> rowRect(int verse) const override;
@@ -42,6 +44,7 @@ class ReaderLayoutGtk final : public RichReaderLayout {
   CvLazyList& _list;
   Gtk::Widget& _listBox;
   std::function<CvRichText*(int)> _paragraphOf;
+  std::function<int()> _coveredBottom;
 };
 
 }  // namespace cv

@@ -24,6 +24,27 @@ void call(const std::function<void()>& action) {
 
 }  // namespace
 
+void ActionRowScroll::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                           int& natural) const {
+  Gtk::ScrolledWindow::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  const Gtk::Widget* row = get_child();
+  const Gtk::Widget* bar = get_hscrollbar();
+  if (row == nullptr || bar == nullptr || !row->get_visible()) return;
+  // The row is laid out at its least width once that exceeds the scroller's (its buttons'
+  // labels then wrap onto more lines than at its natural width), and the scroll bar shows.
+  int rowMinimum = 0, rowNatural = 0;
+  row->get_preferred_width(rowMinimum, rowNatural);
+  int rowLow = 0, rowHigh = 0;
+  row->get_preferred_height_for_width(std::max(rowMinimum, width), rowLow, rowHigh);
+  minimum = std::max(minimum, rowLow);
+  natural = std::max(natural, rowHigh);
+  if (rowMinimum <= width) return;
+  int barMinimum = 0, barNatural = 0;
+  bar->get_preferred_height(barMinimum, barNatural);
+  minimum += barNatural;
+  natural += barNatural;
+}
+
 char32_t bookmarkIcon(const VerseBarInputs& values) {
   if (values.allBookmarked) return verse_bar_icons::kBookmarkFilled;
   if (values.someBookmarked) return verse_bar_icons::kBookmarkAdd;

@@ -36,6 +36,14 @@ inline constexpr char32_t kTranslate = 0xE8E2;
 // The bookmark button's icon: filled when every verse is bookmarked, "add" when some are.
 char32_t bookmarkIcon(const VerseBarInputs& values);
 
+// The action row's scroller. A row wider than the bar scrolls sideways under a classic scroll
+// bar, and then the bar's height includes it: left to the toolkit, the bar would take its room
+// from the row and cover the buttons' second label lines.
+class ActionRowScroll : public Gtk::ScrolledWindow {
+ protected:
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+};
+
 // What the bar shows and calls. `onStrongs` empty: no Strong's button.
 struct VerseActionBarInputs {
   VerseBarInputs values;
@@ -90,7 +98,7 @@ class VerseActionBar : public Gtk::Box {
   std::vector<HighlightColorSwatch*> _colors;
   HighlightStyleSwatch* _style = nullptr;
   HighlightRemoveSwatch* _remove = nullptr;
-  Gtk::ScrolledWindow _actionScroll;
+  ActionRowScroll _actionScroll;
   Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL, 4};
   ActionBarButton* _copy = nullptr;
   ActionBarButton* _study = nullptr;

@@ -95,9 +95,26 @@ void CvLazyList::setHeader(std::unique_ptr<Gtk::Widget> header) { setPart(_heade
 void CvLazyList::setFooter(std::unique_ptr<Gtk::Widget> footer) { setPart(_footer, _footerHeight, std::move(footer)); }
 
 void CvLazyList::setInsets(int top, int bottom) {
-  _insetTop = std::max(0, top);
-  _insetBottom = std::max(0, bottom);
-  queue_resize();
+  top = std::max(0, top);
+  bottom = std::max(0, bottom);
+  if (top == _insetTop && bottom == _insetBottom) return;
+  const bool rowsStay = top == _insetTop && _measuredWidth > 0 && !_inLayout;
+  _insetTop = top;
+  _insetBottom = bottom;
+  if (!rowsStay) {
+    queue_resize();
+    return;
+  }
+  // Room below the footer moves no row: only the scroll bounds change, and the rows are laid
+  // out (and painted) again only when the position had to be clamped to them or the scroll bar
+  // comes or goes.
+  const double value = _adjustment->get_value();
+  updateAdjustment();
+  const double page = std::max(1, get_allocated_height());
+  if (_adjustment->get_value() != value ||
+      (contentHeight() > page + 0.5) != _scrollbar.get_child_visible()) {
+    queue_allocate();
+  }
 }
 
 bool CvLazyList::isBuilt(int index) const {
@@ -442,7 +459,9 @@ void CvLazyList::relayout() {
   // the bar's width, so nothing is measured again when the content grows past the page.
   _scrollbar.set_child_visible(contentHeight() > page + 0.5);
   _inLayout = false;
-  queue_draw();
+  // No redraw of the whole list: a row, header or footer that moved, resized, came or went is
+  // redrawn by its own allocation, map or unmap. A layout that moves nothing (the scroll bar's
+  // new bounds, a bar over the list coming or going) paints no row again.
 }
 
 void CvLazyList::forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) {

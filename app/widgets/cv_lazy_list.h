@@ -45,7 +45,9 @@ class CvLazyList : public Gtk::Container {
   // measured again whenever it resizes; hidden, it takes no space.
   void setFooter(std::unique_ptr<Gtk::Widget> footer);
   Gtk::Widget* footer() const { return _footer.get(); }
-  // Space above the header (or the first row) and below the footer, logical pixels.
+  // Space above the header (or the first row) and below the footer, logical pixels. A new
+  // bottom alone lays out no row unless the scroll position must move to stay within bounds,
+  // so it may change on every frame (as a bar over the list's end comes and goes).
   void setInsets(int top, int bottom);
 
   bool isBuilt(int index) const;

@@ -128,6 +128,12 @@ bool loadStudyData(AppState& state) {
   return runUntil([&] { return state.repo().studyData().loaded(); }, 4 * kWaitMs);
 }
 
+int toplevelTop(Gtk::Widget& widget) {
+  int x = 0, y = 0;
+  widget.translate_coordinates(*widget.get_toplevel(), 0, 0, x, y);
+  return y;
+}
+
 bool waitForFrame(Gtk::Widget& widget, int timeoutMs) {
   GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
   if (clock == nullptr) return false;

@@ -92,6 +92,8 @@ void sendClick(Gtk::Widget& widget, double x, double y);
 // what was queued before (moves, resizes) has been laid out. False when the widget has no frame
 // clock (not realized) or no frame came within the time.
 bool waitForFrame(Gtk::Widget& widget, int timeoutMs = kWaitMs);
+// The widget's top edge in its toplevel's coordinates.
+int toplevelTop(Gtk::Widget& widget);
 // Loads the study data (commentary) and waits for it. The reader's commentary chip comes with it
 // and joins the chip row above the list, which shrinks the list: a test that measures the list
 // loads it first, since it loads late on a busy machine. False when it did not load in time.

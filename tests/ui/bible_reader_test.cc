@@ -177,11 +177,6 @@ TEST_F(BibleReaderReal, BibleTabOpensGenesisOne) {
 // The shell's floating tab bar covers the bottom of the tab: the chapter bar stays above it,
 // narrow and wide, and takes the room back when the bar hides (keyboard up).
 TEST_F(BibleReaderReal, ChapterBarClearsTheFloatingTabBar) {
-  auto topOf = [](Gtk::Widget& w) {
-    int x = 0, y = 0;
-    w.translate_coordinates(*w.get_toplevel(), 0, 0, x, y);
-    return y;
-  };
   for (int width : {560, 1200}) {
     SCOPED_TRACE(width);
     ReaderWindow w(kBundleData, width, 900);
@@ -190,15 +185,17 @@ TEST_F(BibleReaderReal, ChapterBarClearsTheFloatingTabBar) {
     Gtk::Widget& tabs = w.shell().tabBar().box();
     ASSERT_TRUE(runUntil([&] {
       return bar.get_mapped() && tabs.get_mapped() &&
-             topOf(bar) + bar.get_allocated_height() <= topOf(tabs);
-    })) << "chapter bar ends at " << topOf(bar) + bar.get_allocated_height() << ", tab bar starts at "
-        << topOf(tabs);
-    EXPECT_GT(topOf(bar), topOf(reader.list()) + reader.list().get_allocated_height() - 1);
+             test::toplevelTop(bar) + bar.get_allocated_height() <= test::toplevelTop(tabs);
+    })) << "chapter bar ends at "
+        << test::toplevelTop(bar) + bar.get_allocated_height() << ", tab bar starts at "
+        << test::toplevelTop(tabs);
+    EXPECT_GT(test::toplevelTop(bar),
+              test::toplevelTop(reader.list()) + reader.list().get_allocated_height() - 1);
     w.shell().setKeyboardInset(300);
     ASSERT_TRUE(runUntil([&] { return !w.shell().tabBar().get_visible() && bar.get_mapped(); }));
     EXPECT_TRUE(runUntil([&] {
-      return topOf(bar) + bar.get_allocated_height() + bar.get_margin_bottom() >=
-             topOf(reader) + reader.get_allocated_height();
+      return test::toplevelTop(bar) + bar.get_allocated_height() + bar.get_margin_bottom() >=
+             test::toplevelTop(reader) + reader.get_allocated_height();
     }));
     w.shell().setKeyboardInset(0);
   }

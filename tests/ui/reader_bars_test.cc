@@ -19,6 +19,7 @@
 #include "screens/reader_layout_gtk.h"
 #include "screens/reader_selection.h"
 #include "screens/verse_action_bar.h"
+#include "screens/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/fake_clipboard.h"
 #include "support/ui_support.h"
@@ -185,13 +186,14 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   BarsWindow w(kBundleData);
   BibleReaderScreen& reader = w.open(43, 3);
   EXPECT_EQ(w.bars().bottom(), ReaderBars::Bottom::chapter);
-  EXPECT_TRUE(reader.chapterBar().get_visible());
+  EXPECT_TRUE(reader.chapterBar().get_child_visible());
 
   reader.onVerseTap(16);
   ASSERT_EQ(w.bars().bottom(), ReaderBars::Bottom::verses);
   VerseActionBar& bar = w.verseBar();
   EXPECT_TRUE(bar.is_visible());
-  EXPECT_FALSE(reader.chapterBar().get_visible()) << "the bar stands in place of the chapter bar";
+  EXPECT_FALSE(reader.chapterBar().get_child_visible())
+      << "the bar stands in place of the chapter bar";
   EXPECT_EQ(bar.referenceLabel().get_text(), "John 3:16");
   EXPECT_TRUE(bar.hintLabel().get_visible());
   EXPECT_EQ(bar.hintLabel().get_text(), "Tap another verse, or hold its number and drag, to select more");
@@ -223,8 +225,80 @@ TEST_F(ReaderBarsReal, CopyAndShareOfJohn316AndTheHintAndAPairOfVerses) {
   bar.closeButton().clicked();
   EXPECT_TRUE(reader.selected().empty());
   EXPECT_EQ(w.bars().bottom(), ReaderBars::Bottom::chapter);
-  EXPECT_TRUE(reader.chapterBar().get_visible());
+  EXPECT_TRUE(reader.chapterBar().get_child_visible());
   EXPECT_FALSE(bar.get_visible());
+}
+
+// The bar rises over the list's bottom: the list keeps its size (a list that shrank would lay
+// out and paint every row it shows again on each tap), the chapter bar under it is neither
+// drawn nor clickable, and the chapter's last verse still scrolls wholly above the bar, narrow
+// and wide. Closed, the list's end comes back to the chapter bar.
+TEST_F(ReaderBarsReal, TheBarCoversTheListsBottomAndTheLastVerseScrollsAboveIt) {
+  for (int width : {560, 1200}) {
+    SCOPED_TRACE(width);
+    BarsWindow w(kBundleData, width, 900);
+    // The commentary chip, arriving late, would move the list under the measures.
+    ASSERT_TRUE(test::loadStudyData(w.state()));
+    BibleReaderScreen& reader = w.open(43, 3);
+    ASSERT_TRUE(runUntil([&] { return reader.exactEstimates(); }));
+    ASSERT_TRUE(test::waitForFrame(reader));
+    CvLazyList& list = reader.list();
+    const int height = list.get_allocated_height();
+    const int listTop = test::toplevelTop(list);
+    const auto adj = reader.scrollAdjustment();
+    const double upper = adj->get_upper();
+
+    reader.onVerseTap(1);
+    VerseActionBar& bar = w.verseBar();
+    ASSERT_TRUE(runUntil([&] { return bar.get_mapped() && reader.barCover() > 0; }));
+    ASSERT_TRUE(test::waitForFrame(reader));
+    EXPECT_EQ(list.get_allocated_height(), height) << "the list keeps its size under the bar";
+    EXPECT_EQ(test::toplevelTop(list), listTop);
+    EXPECT_FALSE(reader.chapterBar().get_mapped());
+    EXPECT_EQ(test::toplevelTop(bar), listTop + height - reader.barCover())
+        << "the cover is the part of the list under the bar";
+    EXPECT_EQ(adj->get_upper(), upper + reader.barCover());
+
+    ASSERT_TRUE(runUntil([&] {
+      adj->set_value(adj->get_upper() - adj->get_page_size());
+      return reader.tileOf(36) != nullptr && reader.tileOf(36)->get_mapped();
+    })) << "the list's end stops at " << adj->get_upper() << ", row 36 starts at " << list.rowTop(35);
+    ASSERT_TRUE(test::waitForFrame(reader));
+    VerseTile& last = *reader.tileOf(36);
+    EXPECT_LE(test::toplevelTop(last) + last.get_allocated_height(), test::toplevelTop(bar))
+        << "the last verse ends above the bar";
+
+    bar.closeButton().clicked();
+    ASSERT_TRUE(runUntil([&] { return reader.chapterBar().get_mapped() && !bar.get_mapped(); }));
+    EXPECT_EQ(reader.barCover(), 0);
+    EXPECT_EQ(adj->get_upper(), upper);
+    EXPECT_LE(adj->get_value(), adj->get_upper() - adj->get_page_size());
+  }
+}
+
+// At the largest text size the action row does not fit a narrow page and scrolls sideways:
+// the bar is as tall as it needs at the page's width, so its scroll bar stays under the
+// buttons' labels instead of over them.
+TEST_F(ReaderBarsReal, AtTheLargestTextTheBarIsTallEnoughForItsScrollingRow) {
+  BarsWindow w(kBundleData, 560, 900);
+  w.state().setTextScale(1.8);
+  BibleReaderScreen& reader = w.open(43, 3);
+  reader.onVerseTap(16);
+  VerseActionBar& bar = w.verseBar();
+  ASSERT_TRUE(runUntil([&] { return bar.get_mapped() && bar.get_allocated_height() > 1; }));
+  ASSERT_TRUE(test::waitForFrame(reader));
+  ASSERT_TRUE(bar.actionScroll().get_hscrollbar()->get_mapped()) << "the row scrolls at this size";
+  int minimum = 0, natural = 0;
+  bar.get_preferred_height_for_width(bar.get_allocated_width(), minimum, natural);
+  EXPECT_GE(bar.get_allocated_height(), natural)
+      << "the bar is laid out at its height for its width";
+  Gtk::Widget& label = bar.strongsButton().label();
+  Gtk::Widget& scrollbar = *bar.actionScroll().get_hscrollbar();
+  int x = 0, labelTop = 0, barTop = 0;
+  label.translate_coordinates(bar, 0, 0, x, labelTop);
+  scrollbar.translate_coordinates(bar, 0, 0, x, barTop);
+  EXPECT_LE(labelTop + label.get_allocated_height(), barTop)
+      << "the last button's label ends above the scroll bar";
 }
 
 // The bar is updated on every tap; labels whose text and look stay keep their laid-out text,
