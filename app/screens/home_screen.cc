@@ -11,18 +11,20 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/clock.h"
+#include "platform/frame_scheduler.h"
+#include "platform/future.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
 #include "screens/plan_run.h"
 #include "share_gtk.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
-#include "widgets/cv_wrap_label.h"
-#include "widgets/picture_loader.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
-#include "text/reading_fonts_model.h"
+#include "widgets/cv_wrap_label.h"
+#include "widgets/picture_loader.h"
 #include "widgets/reminders_blocked.h"
 
 namespace cv {
@@ -411,13 +413,34 @@ void HomeScreen::_refresh() {
   _buildVerse();
   _buildDevotion();
   _buildToday();
-  _buildRail();
-  _buildModules();
+  if (_railLive) _buildRail();
+  if (_modulesLive) _buildModules();
 }
 
 void HomeScreen::_buildForWidth() {
-  _buildModules();
+  if (_modulesLive) _buildModules();
   _buildVerse();
+}
+
+void HomeScreen::_buildBelow() {
+  _below.cancel();
+  while (_buildBelowStep()) {}
+}
+
+bool HomeScreen::_buildBelowStep() {
+  if (!_railLive) {
+    _railLive = true;
+    _buildRail();
+  } else if (!_railRest.empty()) {
+    const int first = static_cast<int>(_railRow->get_children().size());
+    for (std::size_t i = 0; i < _railRest.size(); ++i)
+      _appendRailCard(_railRest[i], first + static_cast<int>(i));
+    _railRest.clear();
+  } else if (!_modulesLive) {
+    _modulesLive = true;
+    _buildModules();
+  }
+  return !complete() || !_railRest.empty();
 }
 
 void HomeScreen::on_hierarchy_changed(Gtk::Widget* previous) {
@@ -444,6 +467,21 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
   if (height != _topHeight) {
     _topHeight = height;
     _top.set_min_content_height(height);
+  }
+  // The rail and the modules, in order: each in this layout while the sections above it leave
+  // room in the list, the rest once this frame is drawn, one section per idle.
+  if (!complete() && !_below.active()) {
+    const int listHeight = allocation.get_height() - height - _rule.get_allocated_height();
+    bool more = true;
+    while (more) {
+      int listMin = 0, listNatural = 0;
+      _listBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), listMin,
+                                              listNatural);
+      // Where the next section would start: the list's height less its bottom inset.
+      if (listNatural - _listBox.get_margin_bottom() >= listHeight) break;
+      more = _buildBelowStep();
+    }
+    if (more) _below = Timer::idle([this] { return _buildBelowStep(); });
   }
   CvHomeBackground::on_size_allocate(allocation);
 }
@@ -826,6 +864,28 @@ bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
 
 }  // namespace
 
+void HomeScreen::_appendRailCard(const HomeRailCard& c, int index) {
+  auto* card =
+      Gtk::make_managed<CvResumeCard>(c.entry.category, c.kicker, c.entry.title, c.progress);
+  card->set_name("resumeCard" + std::to_string(index));
+  const ScreenRoute route = c.entry.target;
+  card->signal_activated().connect([this, route] { _openEntry(_context, route); });
+  // At its own size: a clip-art tile is fitted by its drawn part, which may be a small
+  // share of the picture.
+  const Future<Glib::RefPtr<Gdk::Pixbuf>> picture =
+      loadPicture(_context, cvSectionTile(c.entry.category), 0, 0);
+  if (const Glib::RefPtr<Gdk::Pixbuf>* ready = picture.peek()) {
+    // Decoded before: drawn in the card's first frame, not one frame later.
+    if (*ready) card->setPicture(*ready);
+  } else {
+    picture.onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+      if (f.hasValue() && f.value()) card->setPicture(f.value());
+    });
+  }
+  _railRow->pack_start(*card, Gtk::PACK_SHRINK);
+  card->show();
+}
+
 void HomeScreen::_buildRail() {
   std::vector<HomeRailCard> cards = homeRail(_context.state, kText);
   std::string sig = std::to_string(cvTextScaleOf(*this));
@@ -837,6 +897,8 @@ void HomeScreen::_buildRail() {
   _railSig = sig;
   _railSlot.clear();
   _rail = nullptr;
+  _railRow = nullptr;
+  _railRest.clear();
   if (cards.empty()) return;
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   auto* history = Gtk::make_managed<CvIconButton>(57490, L::get("readingHistory"), CvIconFont::phosphorRegular, 18);
@@ -858,24 +920,22 @@ void HomeScreen::_buildRail() {
                                       false);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
   row->set_halign(Gtk::ALIGN_START);
-  int i = 0;
-  for (HomeRailCard& c : cards) {
-    auto* card = Gtk::make_managed<CvResumeCard>(c.entry.category, c.kicker, c.entry.title, c.progress);
-    card->set_name("resumeCard" + std::to_string(i++));
-    const ScreenRoute route = c.entry.target;
-    card->signal_activated().connect([this, route] { _openEntry(_context, route); });
-    // At its own size: a clip-art tile is fitted by its drawn part, which may be a small
-    // share of the picture.
-    const Future<Glib::RefPtr<Gdk::Pixbuf>> picture = loadPicture(_context, cvSectionTile(c.entry.category), 0, 0);
-    if (const Glib::RefPtr<Gdk::Pixbuf>* ready = picture.peek()) {
-      // Decoded before: drawn in the card's first frame, not one frame later.
-      if (*ready) card->setPicture(*ready);
+  _railRow = row;
+  _railRest.clear();
+  // Before the first frame only the cards the rail's width shows; the others follow it.
+  std::size_t now = cards.size();
+  if (!complete()) {
+    const double media = cvMediaOf(*this).width;
+    const double inner = std::isfinite(media) && media > 0 ? media - 2 * (cvGutter(*this) + 20) : 0;
+    now = std::min(now, static_cast<std::size_t>(
+                            std::max(1.0, std::ceil((inner + 10) / (CvResumeCard::kWidth + 10)))));
+  }
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (i < now) {
+      _appendRailCard(cards[i], static_cast<int>(i));
     } else {
-      picture.onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
-        if (f.hasValue() && f.value()) card->setPicture(f.value());
-      });
+      _railRest.push_back(std::move(cards[i]));
     }
-    row->pack_start(*card, Gtk::PACK_SHRINK);
   }
   rail->add(*row);
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(rail->get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
@@ -933,6 +993,20 @@ void HomeScreen::_buildModules() {
 // ---- the scroll to today's reading ----
 
 void HomeScreen::showTodaysReading() {
+  if (!complete() || _scrollPending) {
+    // The list's extent holds every section only from the frame that lays out the last ones.
+    _buildBelow();
+    if (_scrollPending) return;
+    _scrollPending = true;
+    LifeToken life(*this);
+    _context.frames.afterNextFrame([this, life] {
+      if (!life) return;
+      _scrollPending = false;
+      showTodaysReading();
+    });
+    queue_resize();
+    return;
+  }
   Glib::RefPtr<Gtk::Adjustment> adj = _list.get_vadjustment();
   int x = 0, y = 0;
   // Where the section stands in the list's viewport now, so the offset is the value plus it.

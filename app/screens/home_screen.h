@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "models/plan.h"
+#include "platform/timer.h"
 #include "routes/screen_args.h"
 #include "routes/screen_context.h"
 #include "screens/entry_opener.h"
@@ -39,9 +40,13 @@ class HomeScreen : public CvHomeBackground {
   void setEntryOpener(EntryOpener opener) { _openEntry = std::move(opener); }
 
   // Scrolls the list so today's reading stands 12 below its top, animated; nothing when the
-  // list cannot scroll there.
+  // list cannot scroll there. Sections not built yet are built first, and the scroll is measured
+  // after the frame that lays them out.
   void showTodaysReading();
-  bool animating() const { return _tick != 0; }
+  bool animating() const { return _tick != 0 || _scrollPending; }
+  // Every section is built. The rail and the modules wait for the first frame when the sections
+  // above them fill the list.
+  bool complete() const { return _railLive && _modulesLive && _railRest.empty(); }
 
   Gtk::ScrolledWindow& topZone() { return _top; }
   Gtk::ScrolledWindow& list() { return _list; }
@@ -68,7 +73,13 @@ class HomeScreen : public CvHomeBackground {
   void _buildDevotion();
   void _buildToday();
   void _buildRail();
+  // Packs the card of `c` at the end of the rail's row, named by `index`.
+  void _appendRailCard(const HomeRailCard& c, int index);
   void _buildModules();
+  // Builds the rail and the modules now, if they wait.
+  void _buildBelow();
+  // One waiting section per call, the rail first; false once none waits.
+  bool _buildBelowStep();
   Gtk::Widget& _programmeCard(const HomeProgrammeCard& card);
   Gtk::Widget& _planCard(const HomePlanCard& card);
   void _openToday(const PlanDef& plan, const std::optional<ChapterRun>& run, int day);
@@ -99,9 +110,16 @@ class HomeScreen : public CvHomeBackground {
   CvRowBox _todaySlot;
   CvRowBox _railSlot;
   Gtk::ScrolledWindow* _rail = nullptr;
+  Gtk::Box* _railRow = nullptr;
+  std::vector<HomeRailCard> _railRest;  // the cards that follow the first frame
   CvRowBox _modulesSlot;
 
   CvIconButton* _bookmark = nullptr;  // the devotion card's, while it shows
+
+  // The rail and the modules are built and follow the state (until then they wait).
+  bool _railLive = false, _modulesLive = false;
+  Timer _below;
+  bool _scrollPending = false;
 
   std::string _weekSig, _verseSig, _devotionSig, _todaySig, _railSig, _modulesSig;
   std::string _fitKey;  // what the verse size was fitted for

@@ -100,7 +100,9 @@ struct HomeApp : LocalClockBase, test::AppWindow {
     Gtk::Widget* w = find(name);
     return w != nullptr && w->get_mapped();
   }
+  // Drawn with every section built.
   void settle() {
+    EXPECT_TRUE(runUntil([this] { return screen()->complete(); }));
     test::waitForFrame(*screen());
     pumpFor(30);
   }
@@ -476,6 +478,7 @@ TEST(HomeScreen, WidthSectionsAreBuiltOnceAtTheLandingWidth) {
   h.home().push(*page);
   ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
   ASSERT_TRUE(test::waitForFrame(*page));
+  ASSERT_TRUE(runUntil([&] { return page->complete(); }));
   Gtk::Widget* grid = test::findByName(*page, "modulesGrid");
   Gtk::Widget* verse = test::findByName(*page, "verseCard");
   ASSERT_NE(grid, nullptr);
