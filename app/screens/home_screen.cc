@@ -280,6 +280,15 @@ Glib::RefPtr<Gtk::CssProvider> clearViewport() {
   return provider;
 }
 
+// The viewport `zone` made for its child: no shadow, no background.
+void clearViewportOf(Gtk::ScrolledWindow& zone) {
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone.get_child())) {
+    viewport->set_shadow_type(Gtk::SHADOW_NONE);
+    viewport->get_style_context()->add_provider(clearViewport(),
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  }
+}
+
 // The devotion's bookmark button: the filled glyph and the checked state while bookmarked.
 void showBookmarked(CvIconButton& mark, bool bookmarked) {
   mark.icon().setFont(bookmarked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular);
@@ -334,12 +343,10 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   cvBindPagePadding(_weekSlot, {20, 14, 20, 14});
   _topBox.pack_start(_weekSlot, Gtk::PACK_SHRINK);
   _top.set_name("homeTopZone");
-  _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   // The week strip's bars expand inside their slots; that must not make the zone take a share
   // of the list's height (it would stand centred in it, with empty bands around).
   _top.set_vexpand(false);
-  _top.set_shadow_type(Gtk::SHADOW_NONE);
-  _top.add(_topBox);
+  _top.pack_start(_topBox, Gtk::PACK_SHRINK);
   _page.pack_start(_top, Gtk::PACK_SHRINK);
 
   cvBindPagePadding(_rule, {0, 0, 0, 0});
@@ -377,12 +384,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   // The screen paints the one background, glow included, fixed behind both zones: their
   // viewports are clear, so nothing of it scrolls with their content.
-  for (Gtk::ScrolledWindow* zone : {&_top, &_list}) {
-    if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone->get_child())) {
-      viewport->set_shadow_type(Gtk::SHADOW_NONE);
-      viewport->get_style_context()->add_provider(clearViewport(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    }
-  }
+  clearViewportOf(_list);
   _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
   add(_page);
 
@@ -459,14 +461,16 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
     _buildForWidth();
   }
   // The top zone is as tall as its content at this width, at most half the body; taller content
-  // scrolls within it. The height is set before the page is laid out, so this layout already
-  // uses it; an unchanged height queues nothing, so no layout follows from it.
+  // scrolls within it (from the first layout that needs it on, in a scrolled window). The height
+  // is set before the page is laid out, so this layout already uses it; an unchanged height
+  // queues nothing, so no layout follows from it.
   int min = 0, natural = 0;
   _topBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
   const int height = std::clamp(natural, 1, std::max(1, allocation.get_height() / 2));
-  if (height != _topHeight) {
+  if (natural > height && _topScroll == nullptr) _scrollTopZone();
+  if (_topScroll != nullptr && height != _topHeight) {
     _topHeight = height;
-    _top.set_min_content_height(height);
+    _topScroll->set_min_content_height(height);
   }
   // The rail and the modules, in order: each in this layout while the sections above it leave
   // room in the list, the rest once this frame is drawn, one section per idle.
@@ -484,6 +488,20 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
     if (more) _below = Timer::idle([this] { return _buildBelowStep(); });
   }
   CvHomeBackground::on_size_allocate(allocation);
+}
+
+void HomeScreen::_scrollTopZone() {
+  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroll->set_name("homeTopScroll");
+  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll->set_shadow_type(Gtk::SHADOW_NONE);
+  scroll->set_vexpand(false);
+  _top.remove(_topBox);
+  scroll->add(_topBox);
+  clearViewportOf(*scroll);
+  _top.pack_start(*scroll, Gtk::PACK_SHRINK);
+  scroll->show_all();
+  _topScroll = scroll;
 }
 
 void HomeScreen::on_map() {

@@ -48,7 +48,11 @@ class HomeScreen : public CvHomeBackground {
   // above them fill the list.
   bool complete() const { return _railLive && _modulesLive && _railRest.empty(); }
 
-  Gtk::ScrolledWindow& topZone() { return _top; }
+  // The pinned zone of the header and the week; it scrolls within (topScroll) once its content
+  // is taller than half the body, and holds the content directly until then.
+  Gtk::Widget& topZone() { return _top; }
+  Gtk::Widget& topContent() { return _topBox; }
+  Gtk::ScrolledWindow* topScroll() { return _topScroll; }
   Gtk::ScrolledWindow& list() { return _list; }
   CvHomeHeader& header() { return _header; }
   Gtk::Widget& todaySection() { return _todaySlot; }
@@ -76,6 +80,8 @@ class HomeScreen : public CvHomeBackground {
   // Packs the card of `c` at the end of the rail's row, named by `index`.
   void _appendRailCard(const HomeRailCard& c, int index);
   void _buildModules();
+  // Moves the top zone's content into a scrolled window of its own.
+  void _scrollTopZone();
   // Builds the rail and the modules now, if they wait.
   void _buildBelow();
   // One waiting section per call, the rail first; false once none waits.
@@ -96,7 +102,8 @@ class HomeScreen : public CvHomeBackground {
   CvWhenShown _shown{*this};
 
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL};
-  Gtk::ScrolledWindow _top;
+  Gtk::Box _top{Gtk::ORIENTATION_VERTICAL};
+  Gtk::ScrolledWindow* _topScroll = nullptr;  // in _top once needed, holding _topBox
   Gtk::Box _topBox{Gtk::ORIENTATION_VERTICAL};
   CvHomeHeader _header;
   CvHeaderAction* _toggle = nullptr;

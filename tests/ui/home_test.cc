@@ -388,7 +388,7 @@ TEST(HomeScreen, TopZoneIsItsContentsHeightUpToHalfTheBody) {
     h.state().setTextScale(scale);
     h.settle();
     HomeScreen& home = *h.screen();
-    Gtk::ScrolledWindow& top = home.topZone();
+    Gtk::Widget& top = home.topZone();
     Gtk::Widget* week = h.find("homeWeek");
     ASSERT_NE(week, nullptr);
     const auto yIn = [&](Gtk::Widget& w) {
@@ -396,22 +396,30 @@ TEST(HomeScreen, TopZoneIsItsContentsHeightUpToHalfTheBody) {
       w.translate_coordinates(home, 0, 0, x, y);
       return y;
     };
+    const auto content = [&] {
+      int min = 0, natural = 0;
+      home.topContent().get_preferred_height_for_width(std::max(1, top.get_allocated_width()), min,
+                                                       natural);
+      return natural;
+    };
     // Laid out once the zone's height is its content's, or half the body.
     const auto settled = [&] {
-      const int content = static_cast<int>(top.get_vadjustment()->get_upper());
-      return std::abs(top.get_allocated_height() - std::min(content, home.get_allocated_height() / 2)) <= 1;
+      return std::abs(top.get_allocated_height() -
+                      std::min(content(), home.get_allocated_height() / 2)) <= 1;
     };
     EXPECT_TRUE(runUntil(settled)) << scale;
     h.settle();
     EXPECT_GE(yIn(*week), yIn(home.header()) + home.header().get_allocated_height() + 14) << scale;
     EXPECT_EQ(yIn(top), 0) << scale;
-    const double content = top.get_vadjustment()->get_upper();
     if (scale == 1.0) {
-      EXPECT_NEAR(top.get_allocated_height(), content, 1) << "no empty band below the week";
+      EXPECT_EQ(home.topScroll(), nullptr) << "a zone its content fits does not scroll";
+      EXPECT_NEAR(top.get_allocated_height(), content(), 1) << "no empty band below the week";
       EXPECT_NEAR(yIn(*week) + week->get_allocated_height() + 14, top.get_allocated_height(), 1);
     } else {
+      ASSERT_NE(home.topScroll(), nullptr);
       EXPECT_NEAR(top.get_allocated_height(), home.get_allocated_height() / 2, 1);
-      EXPECT_GT(content, top.get_allocated_height()) << "the header scrolls in its zone";
+      EXPECT_GT(home.topScroll()->get_vadjustment()->get_upper(), top.get_allocated_height())
+          << "the header scrolls in its zone";
       EXPECT_GE(home.list().get_allocated_height(), home.get_allocated_height() / 2 - 2) << "the list keeps the rest";
     }
   }
