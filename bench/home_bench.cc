@@ -138,13 +138,7 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
     gdk_display_sync(gdk_display_get_default());
     backlogTotal += msSince(syncStart);
     if (serverStart >= 0 && serverAtPaint >= 0) serverTotal += serverAtPaint - serverStart;
-    if (Gtk::ScrolledWindow* rail = screen->rail()) {
-      if (auto* row = dynamic_cast<Gtk::Container*>(rail->get_child())) {
-        if (auto* inner = dynamic_cast<Gtk::Container*>(row->get_children().empty() ? nullptr : row->get_children()[0])) {
-          cards = inner->get_children().size();
-        }
-      }
-    }
+    if (cv::CvResumeRail* rail = screen->rail()) cards = rail->size();
     state.PauseTiming();
     if (screen->complete()) {
       wholeTotal += msBetween(start, h.paintedAt);
@@ -212,7 +206,7 @@ void BM_HomeScrollFrame(benchmark::State& state) {
   if (home == nullptr) return state.SkipWithError("no dashboard");
   Glib::RefPtr<Gtk::Adjustment> adjustment = home->list().get_vadjustment();
   if (state.range(0) == 1) {
-    Gtk::ScrolledWindow* rail = home->rail();
+    cv::CvResumeRail* rail = home->rail();
     if (rail == nullptr) return state.SkipWithError("no rail");
     // Bring the rail into view first.
     int x = 0, y = 0;

@@ -434,7 +434,7 @@ bool HomeScreen::_buildBelowStep() {
     _railLive = true;
     _buildRail();
   } else if (!_railRest.empty()) {
-    const int first = static_cast<int>(_railRow->get_children().size());
+    const int first = static_cast<int>(_rail->size());
     for (std::size_t i = 0; i < _railRest.size(); ++i)
       _appendRailCard(_railRest[i], first + static_cast<int>(i));
     _railRest.clear();
@@ -848,7 +848,7 @@ namespace {
 
 // The vertical wheel moves the rail sideways while it can move that way; at its ends the wheel
 // goes on to the list.
-bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
+bool scrollRailSideways(const Glib::RefPtr<Gtk::Adjustment>& adj, GdkEventScroll* event) {
   double dx = 0, dy = 0;
   switch (event->direction) {
     case GDK_SCROLL_SMOOTH:
@@ -870,7 +870,6 @@ bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
   }
   const double delta = dx != 0 ? dx : dy;
   if (delta == 0) return false;
-  Glib::RefPtr<Gtk::Adjustment> adj = rail.get_hadjustment();
   const double max = adj->get_upper() - adj->get_page_size();
   // The step GTK's own scrolled windows take for one wheel notch.
   const double step = std::pow(std::max(1.0, adj->get_page_size()), 2.0 / 3.0);
@@ -900,8 +899,8 @@ void HomeScreen::_appendRailCard(const HomeRailCard& c, int index) {
       if (f.hasValue() && f.value()) card->setPicture(f.value());
     });
   }
-  _railRow->pack_start(*card, Gtk::PACK_SHRINK);
   card->show();
+  _rail->append(*card);
 }
 
 void HomeScreen::_buildRail() {
@@ -915,7 +914,6 @@ void HomeScreen::_buildRail() {
   _railSig = sig;
   _railSlot.clear();
   _rail = nullptr;
-  _railRow = nullptr;
   _railRest.clear();
   if (cards.empty()) return;
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
@@ -929,16 +927,13 @@ void HomeScreen::_buildRail() {
   history->signal_clicked().connect([this] { _open("ReadingHistoryScreen", {}); });
   section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("pickUpAgain"), history, 0.5), Gtk::PACK_SHRINK);
 
-  auto* rail = Gtk::make_managed<Gtk::ScrolledWindow>();
+  auto* rail = Gtk::make_managed<CvResumeRail>(10);
   rail->set_name("resumeRail");
-  rail->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
-  rail->set_shadow_type(Gtk::SHADOW_NONE);
   rail->add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
-  rail->signal_scroll_event().connect([rail](GdkEventScroll* event) { return scrollRailSideways(*rail, event); },
-                                      false);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-  row->set_halign(Gtk::ALIGN_START);
-  _railRow = row;
+  rail->signal_scroll_event().connect(
+      [rail](GdkEventScroll* event) { return scrollRailSideways(rail->get_hadjustment(), event); },
+      false);
+  _rail = rail;
   _railRest.clear();
   // Before the first frame only the cards the rail's width shows; the others follow it.
   std::size_t now = cards.size();
@@ -955,12 +950,9 @@ void HomeScreen::_buildRail() {
       _railRest.push_back(std::move(cards[i]));
     }
   }
-  rail->add(*row);
-  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(rail->get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
   section.pack_start(*rail, Gtk::PACK_SHRINK);
   section.show_all();
   _railSlot.append(section);
-  _rail = rail;
 }
 
 // ---- modules ----

@@ -58,7 +58,7 @@ class HomeScreen : public CvHomeBackground {
   Gtk::Widget& todaySection() { return _todaySlot; }
   Gtk::Widget& railSection() { return _railSlot; }
   // The continue-reading rail; null while it does not show.
-  Gtk::ScrolledWindow* rail() { return _rail; }
+  CvResumeRail* rail() { return _rail; }
   int moduleColumns() const { return _columns; }
 
  protected:
@@ -116,8 +116,7 @@ class HomeScreen : public CvHomeBackground {
   CvFadedRule _homeRule;
   CvRowBox _todaySlot;
   CvRowBox _railSlot;
-  Gtk::ScrolledWindow* _rail = nullptr;
-  Gtk::Box* _railRow = nullptr;
+  CvResumeRail* _rail = nullptr;
   std::vector<HomeRailCard> _railRest;  // the cards that follow the first frame
   CvRowBox _modulesSlot;
 

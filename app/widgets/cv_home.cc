@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "widgets/cv_own_window.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -650,5 +651,139 @@ void CvModuleTile::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) 
   _labelLayout.reset();
   queue_resize();
 }
+
+// ---- continue-reading rail ----
+
+CvResumeRail::CvResumeRail(int spacing)
+    : _spacing(spacing), _adjustment(Gtk::Adjustment::create(0, 0, 1, 1, 1, 1)) {
+  set_has_window(true);
+  set_redraw_on_allocate(false);
+  _adjustment->signal_value_changed().connect([this] {
+    _place();
+    queue_draw();
+  });
+}
+
+void CvResumeRail::append(Gtk::Widget& card) {
+  if (_window) card.set_parent_window(_window);
+  card.set_parent(*this);
+  _cards.push_back(&card);
+  queue_resize();
+}
+
+Gtk::SizeRequestMode CvResumeRail::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_CONSTANT_SIZE;
+}
+
+// As narrow as the page makes it: the row scrolls within.
+void CvResumeRail::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+}
+
+void CvResumeRail::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int tallest = 0;
+  for (Gtk::Widget* card : _cards) {
+    if (!card->get_visible()) continue;
+    int min = 0, nat = 0;
+    card->get_preferred_height(min, nat);
+    tallest = std::max(tallest, nat);
+  }
+  minimum = natural = std::max(1, tallest);
+}
+
+void CvResumeRail::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_height_vfunc(minimum, natural);
+}
+
+void CvResumeRail::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvResumeRail::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  if (_window) {
+    _window->move_resize(allocation.get_x(), allocation.get_y(), allocation.get_width(),
+                         allocation.get_height());
+  }
+  int row = 0;
+  for (Gtk::Widget* card : _cards) {
+    if (!card->get_visible()) continue;
+    int min = 0, nat = 0;
+    card->get_preferred_width(min, nat);
+    row += (row > 0 ? _spacing : 0) + nat;
+  }
+  const double page = std::max(1, allocation.get_width());
+  const double upper = std::max<double>(row, page);
+  _adjustment->configure(std::clamp(_adjustment->get_value(), 0.0, upper - page), 0, upper,
+                         page * 0.1, page * 0.9, page);
+  _place();
+}
+
+void CvResumeRail::_place() {
+  const int height = get_allocated_height();
+  int x = -static_cast<int>(std::lround(_adjustment->get_value()));
+  for (Gtk::Widget* card : _cards) {
+    if (!card->get_visible()) continue;
+    int min = 0, nat = 0;
+    card->get_preferred_width(min, nat);
+    int hmin = 0, hnat = 0;
+    card->get_preferred_height_for_width(nat, hmin, hnat);
+    Gtk::Allocation a(x, 0, nat, std::min(height, hnat));
+    card->size_allocate(a);
+    x += nat + _spacing;
+  }
+}
+
+void CvResumeRail::on_realize() {
+  _window = cvRealizeOwnWindow(*this, Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  for (Gtk::Widget* card : _cards) card->set_parent_window(_window);
+}
+
+void CvResumeRail::on_unrealize() {
+  // _window is the widget's own: the default handler unregisters and destroys it.
+  Gtk::Container::on_unrealize();
+  _window.reset();
+}
+
+void CvResumeRail::on_map() {
+  Gtk::Container::on_map();
+  if (_window) _window->show();
+}
+
+void CvResumeRail::on_unmap() {
+  if (_window) _window->hide();
+  Gtk::Container::on_unmap();
+}
+
+bool CvResumeRail::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // A card half out of the rail is cut at its edge.
+  cr->save();
+  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+  cr->clip();
+  const bool handled = Gtk::Container::on_draw(cr);
+  cr->restore();
+  return handled;
+}
+
+void CvResumeRail::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  // A callback may remove the card it is given.
+  const std::vector<Gtk::Widget*> cards = _cards;
+  for (Gtk::Widget* card : cards) callback(card->gobj(), data);
+}
+
+void CvResumeRail::on_add(Gtk::Widget* child) {
+  if (child != nullptr) append(*child);
+}
+
+void CvResumeRail::on_remove(Gtk::Widget* child) {
+  const auto at = std::find(_cards.begin(), _cards.end(), child);
+  if (at == _cards.end()) return;
+  const bool visible = child->get_visible();
+  _cards.erase(at);
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvResumeRail::child_type_vfunc() const { return Gtk::Widget::get_base_type(); }
 
 }  // namespace cv

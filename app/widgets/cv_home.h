@@ -142,6 +142,44 @@ class CvResumeCard : public CvActivatableRow {
   Gdk::Rectangle _art;  // the drawn part of the picture, in its pixels
 };
 
+// The continue-reading rail: its cards in a row at their natural sizes, `spacing` apart, moved
+// sideways within the rail's width by the horizontal adjustment (upper: the row's width, page:
+// the rail's). The rail's own window clips the cards and takes their input; the vertical wheel
+// is the caller's to map. Children are managed and added with append().
+class CvResumeRail : public Gtk::Container {
+ public:
+  explicit CvResumeRail(int spacing);
+  void append(Gtk::Widget& card);
+  Glib::RefPtr<Gtk::Adjustment> get_hadjustment() { return _adjustment; }
+  std::size_t size() const { return _cards.size(); }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_realize() override;
+  void on_unrealize() override;
+  void on_map() override;
+  void on_unmap() override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_add(Gtk::Widget* child) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  // Allocates the cards at the adjustment's offset, in the rail's window.
+  void _place();
+
+  int _spacing;
+  std::vector<Gtk::Widget*> _cards;
+  Glib::RefPtr<Gtk::Adjustment> _adjustment;
+  Glib::RefPtr<Gdk::Window> _window;
+};
+
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn
 // by the tile itself (a tile is one widget: it takes focus, opens on Enter or Space, and has its
 // tooltip and accessible name).

@@ -339,6 +339,20 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   ASSERT_NE(legend2, nullptr);
   legend2->activateRow();
   EXPECT_FALSE(tall.screen()->animating()) << "nothing to scroll";
+
+  // Asked for before its first layout, a new dashboard builds what waits below, and scrolls
+  // once that is laid out.
+  ScreenContext context = h.context();
+  auto* page = Gtk::make_managed<HomeScreen>(context);
+  h.home().push(*page);
+  ASSERT_FALSE(page->complete());
+  page->showTodaysReading();
+  EXPECT_TRUE(page->complete());
+  EXPECT_TRUE(page->animating());
+  EXPECT_TRUE(runUntil([&] { return !page->animating(); }));
+  test::waitForFrame(*page);
+  ASSERT_TRUE(page->todaySection().translate_coordinates(page->list(), 0, 0, x, y));
+  EXPECT_NEAR(y, 12, 1);
 }
 
 // The week strip on a programme day: a programme bar on each day done, in the last 10 of the
@@ -451,7 +465,7 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   EXPECT_EQ(h.opened.back().first, "ReadingHistoryScreen");
 
   // The wheel moves the rail sideways up to its end, then goes on to the list.
-  auto* rail = h.find<Gtk::ScrolledWindow>("resumeRail");
+  auto* rail = h.find<CvResumeRail>("resumeRail");
   ASSERT_NE(rail, nullptr);
   Glib::RefPtr<Gtk::Adjustment> adj = rail->get_hadjustment();
   ASSERT_GT(adj->get_upper(), adj->get_page_size()) << "ten cards are wider than 560";
@@ -472,6 +486,13 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   int notches = 0;
   while (wheel(GDK_SCROLL_DOWN) && notches < 1000) ++notches;
   EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
+  h.settle();
+  Gtk::Widget* last = h.find("resumeCard9");
+  ASSERT_NE(last, nullptr);
+  int x = 0, y = 0;
+  ASSERT_TRUE(last->translate_coordinates(*rail, 0, 0, x, y));
+  EXPECT_NEAR(x + last->get_allocated_width(), rail->get_allocated_width(), 1)
+      << "the last card ends at the rail's end";
 }
 
 // A dashboard pushed onto a tab that has its width builds the sections that follow the width
