@@ -112,7 +112,7 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
   if (!h.ok) return state.SkipWithError("the bundle did not start");
   cv::CvNavigator& nav = h.w.nav(cv::RootShell::kHome);
   double cpuTotal = 0, buildTotal = 0, waitTotal = 0, frameTotal = 0, frameCpuTotal = 0,
-         serverTotal = 0, backlogTotal = 0, wholeTotal = 0, laterFrameMax = 0;
+         serverTotal = 0, backlogTotal = 0, wholeTotal = 0, laterFrameMax = 0, laterCpuMax = 0;
   std::size_t cards = 0;
   for (auto _ : state) {
     const int seen = h.painted;
@@ -148,6 +148,7 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
         if (h.painted != last) {
           last = h.painted;
           laterFrameMax = std::max(laterFrameMax, h.lastFrameWork);
+          laterCpuMax = std::max(laterCpuMax, h.lastFrameCpu);
         }
         if (mark < 0 && screen->complete()) {
           mark = h.painted;
@@ -173,6 +174,7 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
   state.counters["rail_built"] = static_cast<double>(cards);
   state.counters["whole_ms"] = avg(wholeTotal);
   state.counters["later_frame_max_ms"] = laterFrameMax;
+  state.counters["later_frame_cpu_max_ms"] = laterCpuMax;
 }
 BENCHMARK(BM_HomeReadyToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
