@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "platform/text.h"
-#include "widgets/cv_own_window.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -737,32 +736,6 @@ void CvResumeRail::_place() {
 void CvResumeRail::on_realize() {
   _window = cvRealizeOwnWindow(*this, Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
   for (Gtk::Widget* card : _cards) card->set_parent_window(_window);
-}
-
-void CvResumeRail::on_unrealize() {
-  // _window is the widget's own: the default handler unregisters and destroys it.
-  Gtk::Container::on_unrealize();
-  _window.reset();
-}
-
-void CvResumeRail::on_map() {
-  Gtk::Container::on_map();
-  if (_window) _window->show();
-}
-
-void CvResumeRail::on_unmap() {
-  if (_window) _window->hide();
-  Gtk::Container::on_unmap();
-}
-
-bool CvResumeRail::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  // A card half out of the rail is cut at its edge.
-  cr->save();
-  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
-  cr->clip();
-  const bool handled = Gtk::Container::on_draw(cr);
-  cr->restore();
-  return handled;
 }
 
 void CvResumeRail::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "widgets/cv_activatable_row.h"
-#include "widgets/cv_paint.h"
 #include "widgets/cv_home_model.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_own_window.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_verse_card.h"
 
 namespace cv {
@@ -146,7 +147,7 @@ class CvResumeCard : public CvActivatableRow {
 // sideways within the rail's width by the horizontal adjustment (upper: the row's width, page:
 // the rail's). The rail's own window clips the cards and takes their input; the vertical wheel
 // is the caller's to map. Children are managed and added with append().
-class CvResumeRail : public Gtk::Container {
+class CvResumeRail : public CvOwnWindowContainer {
  public:
   explicit CvResumeRail(int spacing);
   void append(Gtk::Widget& card);
@@ -161,10 +162,6 @@ class CvResumeRail : public Gtk::Container {
   void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_realize() override;
-  void on_unrealize() override;
-  void on_map() override;
-  void on_unmap() override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
   void on_add(Gtk::Widget* child) override;
   void on_remove(Gtk::Widget* child) override;
@@ -177,7 +174,6 @@ class CvResumeRail : public Gtk::Container {
   int _spacing;
   std::vector<Gtk::Widget*> _cards;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
-  Glib::RefPtr<Gdk::Window> _window;
 };
 
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn
