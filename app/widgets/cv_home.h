@@ -73,9 +73,10 @@ class CvHomeHeader : public Gtk::Box {
   std::string _dateLine, _greeting;
 };
 
-// The days of the week: a read bar per day (and, while the programme runs, a programme bar
-// beside it, named "programmeBar<i>"), then the day letters, which the strip draws itself.
-class CvWeekStrip : public Gtk::Box {
+// The days of the week, drawn by the strip itself: a slot per day in its seventh of the width
+// (2 in from each side, 28 high) holding the read bar and, while the programme runs, the
+// programme bar on each day done, then the day letters under the slots.
+class CvWeekStrip : public Gtk::DrawingArea {
  public:
   struct Fields {
     std::vector<std::string> letters;
@@ -84,20 +85,27 @@ class CvWeekStrip : public Gtk::Box {
     std::optional<std::array<bool, 7>> programme;
     bool operator==(const Fields&) const = default;
   };
+  // Where day `i` draws at the current allocation, in the strip's coordinates.
+  struct Day {
+    Gdk::Rectangle slot;
+    std::optional<Gdk::Rectangle> read, programme;
+  };
   CvWeekStrip();
-  // Rebuilds the columns when the fields change.
   void set(Fields fields);
   const Fields& fields() const { return _fields; }
+  Day day(int i) const;
   // The letter of day `i` as laid out for drawing (for tests).
   Glib::RefPtr<Pango::Layout> letter(int i) const;
 
   static constexpr int kSlotHeight = 28;
+  static constexpr int kSlotInset = 2;
+  static constexpr int kProgrammeHeight = 19;
   static constexpr int kLetterGap = 7;
 
  protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
   void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
@@ -106,7 +114,6 @@ class CvWeekStrip : public Gtk::Box {
   // The letters' band under the slots: the gap and the tallest letter.
   int _letterBand() const;
   Fields _fields;
-  bool _built = false;
   mutable std::vector<Glib::RefPtr<Pango::Layout>> _letters;
 };
 

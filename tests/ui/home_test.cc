@@ -318,7 +318,6 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   }));
   auto* legend = h.find<CvActivatableRow>("programmeLegendButton");
   ASSERT_NE(legend, nullptr);
-  EXPECT_TRUE(h.shows("programmeBar4") || !h.shows("programmeBar4"));
   Gtk::ScrolledWindow& list = h.screen()->list();
   ASSERT_GT(list.get_vadjustment()->get_upper() - list.get_vadjustment()->get_page_size(), 0) << "a short window scrolls";
   legend->activateRow();
@@ -362,21 +361,28 @@ TEST(HomeScreen, TheWeekStripShowsTheProgrammeDaysDone) {
   ASSERT_NE(h.screen(), nullptr);
   h.state().markActiveToday();
   h.state().setPlanDaysUpTo("zi27-DA", 5);  // Sunday 4 and Monday 5 October
-  EXPECT_TRUE(runUntil([&] { return h.shows("programmeBar0") && h.shows("programmeBar1"); }));
+  const auto strip = [&] { return h.find<CvWeekStrip>("weekStrip"); };
+  EXPECT_TRUE(runUntil([&] {
+    return strip() != nullptr && strip()->day(0).programme && strip()->day(1).programme;
+  }));
   h.settle();
-  EXPECT_EQ(h.find("programmeBar2"), nullptr);
-  for (const char* name : {"programmeBar0", "programmeBar1"}) {
-    Gtk::Widget* bar = h.find(name);
-    ASSERT_NE(bar, nullptr) << name;
-    Gtk::Widget* slot = bar->get_parent();
-    ASSERT_NE(slot, nullptr);
-    int x = 0, y = 0;
-    bar->translate_coordinates(*slot, 0, 0, x, y);
-    const double part = slot->get_allocated_width() / 29.0;
-    EXPECT_NEAR(bar->get_allocated_width(), 10 * part, 1.5) << name;
-    EXPECT_NEAR(x, 19 * part, 1.5) << name;
-    EXPECT_EQ(bar->get_allocated_height(), 19) << name;
+  ASSERT_NE(strip(), nullptr);
+  EXPECT_FALSE(strip()->day(2).programme);
+  for (int i : {0, 1}) {
+    const CvWeekStrip::Day day = strip()->day(i);
+    ASSERT_TRUE(day.programme) << i;
+    const double part = day.slot.get_width() / 29.0;
+    EXPECT_NEAR(day.programme->get_width(), 10 * part, 1.5) << i;
+    EXPECT_NEAR(day.programme->get_x() - day.slot.get_x(), 19 * part, 1.5) << i;
+    EXPECT_EQ(day.programme->get_height(), 19) << i;
+    EXPECT_EQ(day.programme->get_y() + 19, day.slot.get_y() + day.slot.get_height()) << i;
   }
+  // Today was read: its read bar takes the first 17 parts, the slot's full height.
+  const CvWeekStrip::Day today = strip()->day(strip()->fields().today);
+  ASSERT_TRUE(today.read);
+  EXPECT_NEAR(today.read->get_width(), 17 * today.slot.get_width() / 29.0, 1.5);
+  EXPECT_EQ(today.read->get_x(), today.slot.get_x());
+  EXPECT_EQ(today.read->get_height(), CvWeekStrip::kSlotHeight);
 }
 
 TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
@@ -738,14 +744,11 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
     }
     EXPECT_EQ(strip->get_allocated_height(), CvWeekStrip::kSlotHeight + CvWeekStrip::kLetterGap + tallest);
     // The day slots stand in their seventh of the width, right above the letters.
-    const std::vector<Gtk::Widget*> slots = strip->get_children();
-    ASSERT_EQ(slots.size(), 7u);
     for (int i = 0; i < 7; ++i) {
-      int x = 0, y = 0;
-      slots[static_cast<std::size_t>(i)]->translate_coordinates(*strip, 0, 0, x, y);
-      EXPECT_EQ(y, 0) << i;
-      EXPECT_NEAR(x, strip->get_allocated_width() * i / 7.0 + 2, 1.5) << i;
-      EXPECT_EQ(slots[static_cast<std::size_t>(i)]->get_allocated_height(), CvWeekStrip::kSlotHeight) << i;
+      const Gdk::Rectangle slot = strip->day(i).slot;
+      EXPECT_EQ(slot.get_y(), 0) << i;
+      EXPECT_NEAR(slot.get_x(), strip->get_allocated_width() * i / 7.0 + 2, 1.5) << i;
+      EXPECT_EQ(slot.get_height(), CvWeekStrip::kSlotHeight) << i;
     }
   }
 }
