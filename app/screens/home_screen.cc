@@ -242,10 +242,19 @@ Gtk::Widget& icon(char32_t cp, ColorFn color, double size = 16, CvIconFont font 
   return *i;
 }
 
-// An outlined button (a primary-coloured border), optionally with an icon.
-Gtk::Button& outlined(const std::string& label, std::optional<char32_t> glyph, const std::string& name) {
+// An outlined action (a thin outline round the primary-coloured label), optionally with an icon.
+CvOutlinedAction& outlined(const std::string& label, std::optional<char32_t> glyph,
+                           const std::string& name) {
+  auto* b = Gtk::make_managed<CvOutlinedAction>(label, glyph);
+  b->set_name(name);
+  return *b;
+}
+
+// A flat button with its label, optionally after an icon in the primary colour.
+Gtk::Button& textButton(const std::string& label, std::optional<char32_t> glyph,
+                        const std::string& name) {
   auto* b = Gtk::make_managed<Gtk::Button>();
-  b->get_style_context()->add_class("cv-outlined-button");
+  b->set_relief(Gtk::RELIEF_NONE);
   b->set_name(name);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   row->set_halign(Gtk::ALIGN_CENTER);
@@ -255,13 +264,6 @@ Gtk::Button& outlined(const std::string& label, std::optional<char32_t> glyph, c
   row->pack_start(*l, Gtk::PACK_SHRINK);
   b->add(*row);
   return *b;
-}
-
-Gtk::Button& textButton(const std::string& label, std::optional<char32_t> glyph, const std::string& name) {
-  Gtk::Button& b = outlined(label, glyph, name);
-  b.get_style_context()->remove_class("cv-outlined-button");
-  b.set_relief(Gtk::RELIEF_NONE);
-  return b;
 }
 
 std::string isoDate(const CivilDate& d) {
@@ -664,9 +666,9 @@ void HomeScreen::_buildDevotion() {
     }
   }
   auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-  Gtk::Button& read = outlined(L::get("readNow"), std::nullopt, "devotionReadNow");
+  CvOutlinedAction& read = outlined(L::get("readNow"), std::nullopt, "devotionReadNow");
   const std::string code = d->code;
-  read.signal_clicked().connect([this, code] {
+  read.signal_activated().connect([this, code] {
     _open("DevotionalDayScreen", {{"code", code}, {"date", isoDate(_now().date)}});
   });
   actions->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
@@ -747,8 +749,8 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
                       "</b>");
     today->set_name("programmeToday");
     row->pack_start(*today, Gtk::PACK_EXPAND_WIDGET);
-    Gtk::Button& read = outlined(L::get("readNow"), 57574, "programmeReadNow");
-    read.signal_clicked().connect([this, plan, run, day] { _openToday(plan, run, day); });
+    CvOutlinedAction& read = outlined(L::get("readNow"), 57574, "programmeReadNow");
+    read.signal_activated().connect([this, plan, run, day] { _openToday(plan, run, day); });
     row->pack_start(read, Gtk::PACK_SHRINK);
     body.pack_start(*row, Gtk::PACK_SHRINK);
   } else if (c.doneToday) {
@@ -778,8 +780,9 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
     }
   } else {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-    Gtk::Button& read = outlined(L::get("readTodaysPages"), std::nullopt, "programmeReadToday");
-    read.signal_clicked().connect([this, plan, run, day] { _openToday(plan, run, day); });
+    CvOutlinedAction& read =
+        outlined(L::get("readTodaysPages"), std::nullopt, "programmeReadToday");
+    read.signal_activated().connect([this, plan, run, day] { _openToday(plan, run, day); });
     row->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
     if (c.behind > 0) row->pack_start(behindLink(), Gtk::PACK_SHRINK);
     body.pack_start(*row, Gtk::PACK_SHRINK);

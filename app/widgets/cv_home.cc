@@ -436,6 +436,92 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
+// ---- outlined action ----
+
+CvOutlinedAction::CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph)
+    : _label(label), _glyph(glyph) {
+  get_accessible()->set_name(label);
+  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+}
+
+void CvOutlinedAction::_ensureLayouts() const {
+  if (_text) return;
+  auto& self = const_cast<CvOutlinedAction&>(*this);
+  _text = self.create_pango_layout(_label);
+  _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  _ellipsis = self.create_pango_layout("\u2026");
+  if (_glyph) {
+    _icon = self.create_pango_layout(Glib::ustring(1, static_cast<gunichar>(*_glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(kIcon * PANGO_SCALE);
+    _icon->set_font_description(icon);
+  }
+}
+
+Glib::RefPtr<Pango::Layout> CvOutlinedAction::labelLayout() const {
+  _ensureLayouts();
+  return _text;
+}
+
+void CvOutlinedAction::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  _text->set_width(-1);
+  int tw = 0, th = 0, ew = 0, eh = 0;
+  _text->get_pixel_size(tw, th);
+  _ellipsis->get_pixel_size(ew, eh);
+  const int frame = 2 * (kPadX + kBorder) + _iconPart();
+  natural = frame + tw;
+  minimum = frame + std::min(tw, ew);
+}
+
+void CvOutlinedAction::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  int tw = 0, th = 0;
+  _text->get_pixel_size(tw, th);
+  minimum = natural = 2 * (kPadY + kBorder) + std::max({kMinContent, th, _glyph ? kIcon : 0});
+}
+
+bool CvOutlinedAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _ensureLayouts();
+  const Theme& theme = cvThemeOf(*this);
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, std::min(20.0, (h - 1) / 2));
+  cvSetSource(cr, theme.colors.outline);
+  cr->set_line_width(kBorder);
+  cr->stroke();
+  // The icon and label centred as one group, the label cut to the room inside the padding.
+  const int room = std::max(1, static_cast<int>(w) - 2 * (kPadX + kBorder) - _iconPart());
+  _text->set_width(room * PANGO_SCALE);
+  int tw = 0, th = 0;
+  _text->get_pixel_size(tw, th);
+  double x = std::floor((w - _iconPart() - tw) / 2);
+  cvSetSource(cr, theme.colors.primary);
+  if (_icon) {
+    int iw = 0, ih = 0;
+    _icon->get_pixel_size(iw, ih);
+    cr->move_to(x + (kIcon - iw) / 2.0, std::floor((h - ih) / 2));
+    _icon->show_in_cairo_context(cr);
+    x += _iconPart();
+  }
+  cr->move_to(x, std::floor((h - th) / 2));
+  _text->show_in_cairo_context(cr);
+  return CvActivatableRow::on_draw(cr);
+}
+
+void CvOutlinedAction::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // A restyle may bring a new text scale or font.
+  _text.reset();
+  queue_resize();
+}
+
+void CvOutlinedAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _text.reset();
+  queue_resize();
+}
+
 // ---- module tile ----
 
 CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,

@@ -183,6 +183,37 @@ class CvResumeRail : public CvOwnWindowContainer {
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
 };
 
+// An outlined action: its label in the primary colour, after an optional icon, centred in a pill
+// with a thin outline, all drawn by the widget itself. It takes focus, activates on a click,
+// Enter or Space, and its label is its accessible name; the label follows the text scale and is
+// cut with an ellipsis when the width is short.
+class CvOutlinedAction : public CvActivatableRow {
+ public:
+  CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph);
+  const std::string& label() const { return _label; }
+  // The label as laid out at the current allocation (for tests).
+  Glib::RefPtr<Pango::Layout> labelLayout() const;
+
+  static constexpr int kPadX = 14, kPadY = 6, kBorder = 1, kIcon = 16, kIconGap = 6,
+                       kMinContent = 24;
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  void _ensureLayouts() const;
+  // The icon and its gap before the label (0 without an icon).
+  int _iconPart() const { return _glyph ? kIcon + kIconGap : 0; }
+
+  std::string _label;
+  std::optional<char32_t> _glyph;
+  mutable Glib::RefPtr<Pango::Layout> _text, _icon, _ellipsis;
+};
+
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn
 // by the tile itself (a tile is one widget: it takes focus, opens on Enter or Space, and has its
 // tooltip and accessible name).

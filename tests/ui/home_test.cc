@@ -182,7 +182,11 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   h.find<Gtk::Button>("homeSettings")->clicked();
   EXPECT_EQ(last(), "SettingsScreen");
   ASSERT_TRUE(h.shows("programmeReadNow")) << "not joined on day 5";
-  h.find<Gtk::Button>("programmeReadNow")->clicked();
+  // Enter on the action inside the card opens the day's run, not the card's plan.
+  auto* readNow = h.find<CvOutlinedAction>("programmeReadNow");
+  ASSERT_NE(readNow, nullptr);
+  readNow->grab_focus();
+  test::sendKey(h.window, GDK_KEY_Return);
   EXPECT_EQ(last(), "run:zi27-DA");
   EXPECT_EQ(h.opened.back().second.text("day"), "5");
   h.find<CvActivatableRow>("programmeCard")->activateRow();
@@ -191,7 +195,12 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   EXPECT_FALSE(h.shows("reminderPrompt")) << "only once joined";
 
   ASSERT_TRUE(h.shows("devotionReadNow"));
-  h.find<Gtk::Button>("devotionReadNow")->clicked();
+  auto* devotionRead = h.find<CvOutlinedAction>("devotionReadNow");
+  ASSERT_NE(devotionRead, nullptr);
+  EXPECT_TRUE(devotionRead->get_can_focus());
+  EXPECT_EQ(devotionRead->get_accessible()->get_name(), devotionRead->label());
+  devotionRead->grab_focus();
+  test::sendKey(h.window, GDK_KEY_Return);
   EXPECT_EQ(last(), "DevotionalDayScreen");
   EXPECT_EQ(h.opened.back().second.text("date"), "2026-10-05");
 
@@ -214,7 +223,7 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   ASSERT_TRUE(h.shows("programmeBehind"));
   h.find<Gtk::Button>("programmeBehind")->clicked();
   EXPECT_EQ(last(), "PlanDetailScreen");
-  h.find<Gtk::Button>("programmeReadToday")->clicked();
+  h.find<CvOutlinedAction>("programmeReadToday")->activateRow();
   EXPECT_EQ(last(), "run:zi27-DA");
   EXPECT_TRUE(h.shows("reminderPrompt"));
 }
@@ -703,6 +712,11 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
   const auto weightOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
     return static_cast<int>(pango_font_description_get_weight(pango_layout_get_font_description(layout->gobj())));
   };
+  // A layout with no font of its own: the size of its context's.
+  const auto contextSizeOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
+    return layout->get_context()->get_font_description().get_size() / double(PANGO_SCALE);
+  };
+  double actionText = 0;
   for (double scale : {1.0, 1.8}) {
     SCOPED_TRACE(scale);
     if (scale != 1.0) {
@@ -730,6 +744,20 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
       EXPECT_LE(std::max(lw, sw), tile->get_allocated_width() - 2 * CvModuleTile::kPad);
       EXPECT_GE(tile->get_allocated_height(),
                 2 * CvModuleTile::kPad + CvModuleTile::kDisc + 2 * CvModuleTile::kGap + lh + sh);
+    }
+    // The devotion's outlined action holds its label whole at its natural width, the label's
+    // font following the scale.
+    auto* action = h.find<CvOutlinedAction>("devotionReadNow");
+    ASSERT_NE(action, nullptr);
+    int aw = 0, ah = 0;
+    action->labelLayout()->get_pixel_size(aw, ah);
+    EXPECT_FALSE(pango_layout_is_ellipsized(action->labelLayout()->gobj()));
+    EXPECT_GE(action->get_allocated_height(),
+              ah + 2 * (CvOutlinedAction::kPadY + CvOutlinedAction::kBorder));
+    if (scale == 1.0) {
+      actionText = contextSizeOf(action->labelLayout());
+    } else {
+      EXPECT_NEAR(contextSizeOf(action->labelLayout()), actionText * scale, 0.5);
     }
     auto* strip = h.find<CvWeekStrip>("weekStrip");
     ASSERT_NE(strip, nullptr);
