@@ -22,6 +22,14 @@
 #include "screens/home_screen.h"
 #include "widgets/cv_navigator.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+// Under callgrind with --collect-atstart=no, only the spans between two toggles are counted.
+#define CV_COLLECT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define CV_COLLECT_TOGGLE() ((void)0)
+#endif
+
 namespace {
 
 using cv::bench::Clock;
@@ -96,25 +104,29 @@ HomeWindow& window() {
 // wall time and the UI thread's CPU: the build (construction and push, all CPU), the wait for
 // the frame clock's next frame, the frame's own work (wall and CPU, before-paint to
 // after-paint), the X server's CPU over the whole and what it still had to do at the
-// after-paint (a round trip then waits for it).
+// after-paint (a round trip then waits for it). Then the sections below the first screenful,
+// built after it: the time to the frame that shows the whole dashboard, and its frames' worst
+// work. Under callgrind (--collect-atstart=no) the way to the first frame alone is counted.
 void BM_HomeReadyToFirstFrame(benchmark::State& state) {
   HomeWindow& h = window();
   if (!h.ok) return state.SkipWithError("the bundle did not start");
   cv::CvNavigator& nav = h.w.nav(cv::RootShell::kHome);
-  double cpuTotal = 0, buildTotal = 0, waitTotal = 0, frameTotal = 0, frameCpuTotal = 0, serverTotal = 0,
-         backlogTotal = 0;
+  double cpuTotal = 0, buildTotal = 0, waitTotal = 0, frameTotal = 0, frameCpuTotal = 0,
+         serverTotal = 0, backlogTotal = 0, wholeTotal = 0, laterFrameMax = 0, laterCpuMax = 0;
   std::size_t cards = 0;
   for (auto _ : state) {
     const int seen = h.painted;
     const double serverStart = xServerCpuMs();
     const Clock::time_point start = Clock::now();
     const double cpuStart = cv::bench::threadCpuMs();
+    CV_COLLECT_TOGGLE();
     auto* screen = Gtk::make_managed<cv::HomeScreen>(h.context());
     nav.push(*screen);
     const Clock::time_point pushed = Clock::now();
-    if (!cv::bench::pumpUntil([&] { return h.painted > seen && screen->get_mapped(); })) {
-      return state.SkipWithError("the dashboard did not paint");
-    }
+    const bool painted =
+        cv::bench::pumpUntil([&] { return h.painted > seen && screen->get_mapped(); });
+    CV_COLLECT_TOGGLE();
+    if (!painted) return state.SkipWithError("the dashboard did not paint");
     state.SetIterationTime(std::chrono::duration<double>(h.paintedAt - start).count());
     cpuTotal += h.cpuAtPaint - cpuStart;
     buildTotal += msBetween(start, pushed);
@@ -126,14 +138,27 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
     gdk_display_sync(gdk_display_get_default());
     backlogTotal += msSince(syncStart);
     if (serverStart >= 0 && serverAtPaint >= 0) serverTotal += serverAtPaint - serverStart;
-    if (Gtk::ScrolledWindow* rail = screen->rail()) {
-      if (auto* row = dynamic_cast<Gtk::Container*>(rail->get_child())) {
-        if (auto* inner = dynamic_cast<Gtk::Container*>(row->get_children().empty() ? nullptr : row->get_children()[0])) {
-          cards = inner->get_children().size();
-        }
-      }
-    }
+    if (cv::CvResumeRail* rail = screen->rail()) cards = rail->size();
     state.PauseTiming();
+    if (screen->complete()) {
+      wholeTotal += msBetween(start, h.paintedAt);
+    } else {
+      int mark = -1, last = h.painted;
+      const bool whole = cv::bench::pumpUntil([&] {
+        if (h.painted != last) {
+          last = h.painted;
+          laterFrameMax = std::max(laterFrameMax, h.lastFrameWork);
+          laterCpuMax = std::max(laterCpuMax, h.lastFrameCpu);
+        }
+        if (mark < 0 && screen->complete()) {
+          mark = h.painted;
+          screen->queue_draw();
+        }
+        return mark >= 0 && h.painted > mark;
+      });
+      if (!whole) return state.SkipWithError("the dashboard was not completed");
+      wholeTotal += msBetween(start, h.paintedAt);
+    }
     nav.pop();
     cv::bench::pumpUntilQuiet(h.w.window, 30);
     state.ResumeTiming();
@@ -147,6 +172,9 @@ void BM_HomeReadyToFirstFrame(benchmark::State& state) {
   state.counters["xserver_cpu_ms"] = avg(serverTotal);
   state.counters["xserver_backlog_ms"] = avg(backlogTotal);
   state.counters["rail_built"] = static_cast<double>(cards);
+  state.counters["whole_ms"] = avg(wholeTotal);
+  state.counters["later_frame_max_ms"] = laterFrameMax;
+  state.counters["later_frame_cpu_max_ms"] = laterCpuMax;
 }
 BENCHMARK(BM_HomeReadyToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -180,7 +208,7 @@ void BM_HomeScrollFrame(benchmark::State& state) {
   if (home == nullptr) return state.SkipWithError("no dashboard");
   Glib::RefPtr<Gtk::Adjustment> adjustment = home->list().get_vadjustment();
   if (state.range(0) == 1) {
-    Gtk::ScrolledWindow* rail = home->rail();
+    cv::CvResumeRail* rail = home->rail();
     if (rail == nullptr) return state.SkipWithError("no rail");
     // Bring the rail into view first.
     int x = 0, y = 0;

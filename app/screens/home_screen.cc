@@ -11,18 +11,20 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/clock.h"
+#include "platform/frame_scheduler.h"
+#include "platform/future.h"
 #include "platform/text.h"
 #include "routes/screen_registry.h"
 #include "screens/plan_run.h"
 #include "share_gtk.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
-#include "widgets/cv_wrap_label.h"
-#include "widgets/picture_loader.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
-#include "text/reading_fonts_model.h"
+#include "widgets/cv_wrap_label.h"
+#include "widgets/picture_loader.h"
 #include "widgets/reminders_blocked.h"
 
 namespace cv {
@@ -240,10 +242,19 @@ Gtk::Widget& icon(char32_t cp, ColorFn color, double size = 16, CvIconFont font 
   return *i;
 }
 
-// An outlined button (a primary-coloured border), optionally with an icon.
-Gtk::Button& outlined(const std::string& label, std::optional<char32_t> glyph, const std::string& name) {
+// An outlined action (a thin outline round the primary-coloured label), optionally with an icon.
+CvOutlinedAction& outlined(const std::string& label, std::optional<char32_t> glyph,
+                           const std::string& name) {
+  auto* b = Gtk::make_managed<CvOutlinedAction>(label, glyph);
+  b->set_name(name);
+  return *b;
+}
+
+// A flat button with its label, optionally after an icon in the primary colour.
+Gtk::Button& textButton(const std::string& label, std::optional<char32_t> glyph,
+                        const std::string& name) {
   auto* b = Gtk::make_managed<Gtk::Button>();
-  b->get_style_context()->add_class("cv-outlined-button");
+  b->set_relief(Gtk::RELIEF_NONE);
   b->set_name(name);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   row->set_halign(Gtk::ALIGN_CENTER);
@@ -253,13 +264,6 @@ Gtk::Button& outlined(const std::string& label, std::optional<char32_t> glyph, c
   row->pack_start(*l, Gtk::PACK_SHRINK);
   b->add(*row);
   return *b;
-}
-
-Gtk::Button& textButton(const std::string& label, std::optional<char32_t> glyph, const std::string& name) {
-  Gtk::Button& b = outlined(label, glyph, name);
-  b.get_style_context()->remove_class("cv-outlined-button");
-  b.set_relief(Gtk::RELIEF_NONE);
-  return b;
 }
 
 std::string isoDate(const CivilDate& d) {
@@ -276,6 +280,15 @@ Glib::RefPtr<Gtk::CssProvider> clearViewport() {
     return p;
   }();
   return provider;
+}
+
+// The viewport `zone` made for its child: no shadow, no background.
+void clearViewportOf(Gtk::ScrolledWindow& zone) {
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone.get_child())) {
+    viewport->set_shadow_type(Gtk::SHADOW_NONE);
+    viewport->get_style_context()->add_provider(clearViewport(),
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  }
 }
 
 // The devotion's bookmark button: the filled glyph and the checked state while bookmarked.
@@ -332,12 +345,10 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   cvBindPagePadding(_weekSlot, {20, 14, 20, 14});
   _topBox.pack_start(_weekSlot, Gtk::PACK_SHRINK);
   _top.set_name("homeTopZone");
-  _top.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   // The week strip's bars expand inside their slots; that must not make the zone take a share
   // of the list's height (it would stand centred in it, with empty bands around).
   _top.set_vexpand(false);
-  _top.set_shadow_type(Gtk::SHADOW_NONE);
-  _top.add(_topBox);
+  _top.pack_start(_topBox, Gtk::PACK_SHRINK);
   _page.pack_start(_top, Gtk::PACK_SHRINK);
 
   cvBindPagePadding(_rule, {0, 0, 0, 0});
@@ -375,12 +386,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   // The screen paints the one background, glow included, fixed behind both zones: their
   // viewports are clear, so nothing of it scrolls with their content.
-  for (Gtk::ScrolledWindow* zone : {&_top, &_list}) {
-    if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone->get_child())) {
-      viewport->set_shadow_type(Gtk::SHADOW_NONE);
-      viewport->get_style_context()->add_provider(clearViewport(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    }
-  }
+  clearViewportOf(_list);
   _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
   add(_page);
 
@@ -411,13 +417,34 @@ void HomeScreen::_refresh() {
   _buildVerse();
   _buildDevotion();
   _buildToday();
-  _buildRail();
-  _buildModules();
+  if (_railLive) _buildRail();
+  if (_modulesLive) _buildModules();
 }
 
 void HomeScreen::_buildForWidth() {
-  _buildModules();
+  if (_modulesLive) _buildModules();
   _buildVerse();
+}
+
+void HomeScreen::_buildBelow() {
+  _below.cancel();
+  while (_buildBelowStep()) {}
+}
+
+bool HomeScreen::_buildBelowStep() {
+  if (!_railLive) {
+    _railLive = true;
+    _buildRail();
+  } else if (!_railRest.empty()) {
+    const int first = static_cast<int>(_rail->size());
+    for (std::size_t i = 0; i < _railRest.size(); ++i)
+      _appendRailCard(_railRest[i], first + static_cast<int>(i));
+    _railRest.clear();
+  } else if (!_modulesLive) {
+    _modulesLive = true;
+    _buildModules();
+  }
+  return !complete() || !_railRest.empty();
 }
 
 void HomeScreen::on_hierarchy_changed(Gtk::Widget* previous) {
@@ -436,16 +463,47 @@ void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
     _buildForWidth();
   }
   // The top zone is as tall as its content at this width, at most half the body; taller content
-  // scrolls within it. The height is set before the page is laid out, so this layout already
-  // uses it; an unchanged height queues nothing, so no layout follows from it.
+  // scrolls within it (from the first layout that needs it on, in a scrolled window). The height
+  // is set before the page is laid out, so this layout already uses it; an unchanged height
+  // queues nothing, so no layout follows from it.
   int min = 0, natural = 0;
   _topBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
   const int height = std::clamp(natural, 1, std::max(1, allocation.get_height() / 2));
-  if (height != _topHeight) {
+  if (natural > height && _topScroll == nullptr) _scrollTopZone();
+  if (_topScroll != nullptr && height != _topHeight) {
     _topHeight = height;
-    _top.set_min_content_height(height);
+    _topScroll->set_min_content_height(height);
+  }
+  // The rail and the modules, in order: each in this layout while the sections above it leave
+  // room in the list, the rest once this frame is drawn, one section per idle.
+  if (!complete() && !_below.active()) {
+    const int listHeight = allocation.get_height() - height - _rule.get_allocated_height();
+    bool more = true;
+    while (more) {
+      int listMin = 0, listNatural = 0;
+      _listBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), listMin,
+                                              listNatural);
+      // Where the next section would start: the list's height less its bottom inset.
+      if (listNatural - _listBox.get_margin_bottom() >= listHeight) break;
+      more = _buildBelowStep();
+    }
+    if (more) _below = Timer::idle([this] { return _buildBelowStep(); });
   }
   CvHomeBackground::on_size_allocate(allocation);
+}
+
+void HomeScreen::_scrollTopZone() {
+  auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroll->set_name("homeTopScroll");
+  scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll->set_shadow_type(Gtk::SHADOW_NONE);
+  scroll->set_vexpand(false);
+  _top.remove(_topBox);
+  scroll->add(_topBox);
+  clearViewportOf(*scroll);
+  _top.pack_start(*scroll, Gtk::PACK_SHRINK);
+  scroll->show_all();
+  _topScroll = scroll;
 }
 
 void HomeScreen::on_map() {
@@ -608,9 +666,9 @@ void HomeScreen::_buildDevotion() {
     }
   }
   auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-  Gtk::Button& read = outlined(L::get("readNow"), std::nullopt, "devotionReadNow");
+  CvOutlinedAction& read = outlined(L::get("readNow"), std::nullopt, "devotionReadNow");
   const std::string code = d->code;
-  read.signal_clicked().connect([this, code] {
+  read.signal_activated().connect([this, code] {
     _open("DevotionalDayScreen", {{"code", code}, {"date", isoDate(_now().date)}});
   });
   actions->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
@@ -691,8 +749,8 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
                       "</b>");
     today->set_name("programmeToday");
     row->pack_start(*today, Gtk::PACK_EXPAND_WIDGET);
-    Gtk::Button& read = outlined(L::get("readNow"), 57574, "programmeReadNow");
-    read.signal_clicked().connect([this, plan, run, day] { _openToday(plan, run, day); });
+    CvOutlinedAction& read = outlined(L::get("readNow"), 57574, "programmeReadNow");
+    read.signal_activated().connect([this, plan, run, day] { _openToday(plan, run, day); });
     row->pack_start(read, Gtk::PACK_SHRINK);
     body.pack_start(*row, Gtk::PACK_SHRINK);
   } else if (c.doneToday) {
@@ -722,8 +780,9 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
     }
   } else {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-    Gtk::Button& read = outlined(L::get("readTodaysPages"), std::nullopt, "programmeReadToday");
-    read.signal_clicked().connect([this, plan, run, day] { _openToday(plan, run, day); });
+    CvOutlinedAction& read =
+        outlined(L::get("readTodaysPages"), std::nullopt, "programmeReadToday");
+    read.signal_activated().connect([this, plan, run, day] { _openToday(plan, run, day); });
     row->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
     if (c.behind > 0) row->pack_start(behindLink(), Gtk::PACK_SHRINK);
     body.pack_start(*row, Gtk::PACK_SHRINK);
@@ -792,7 +851,7 @@ namespace {
 
 // The vertical wheel moves the rail sideways while it can move that way; at its ends the wheel
 // goes on to the list.
-bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
+bool scrollRailSideways(const Glib::RefPtr<Gtk::Adjustment>& adj, GdkEventScroll* event) {
   double dx = 0, dy = 0;
   switch (event->direction) {
     case GDK_SCROLL_SMOOTH:
@@ -814,7 +873,6 @@ bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
   }
   const double delta = dx != 0 ? dx : dy;
   if (delta == 0) return false;
-  Glib::RefPtr<Gtk::Adjustment> adj = rail.get_hadjustment();
   const double max = adj->get_upper() - adj->get_page_size();
   // The step GTK's own scrolled windows take for one wheel notch.
   const double step = std::pow(std::max(1.0, adj->get_page_size()), 2.0 / 3.0);
@@ -825,6 +883,28 @@ bool scrollRailSideways(Gtk::ScrolledWindow& rail, GdkEventScroll* event) {
 }
 
 }  // namespace
+
+void HomeScreen::_appendRailCard(const HomeRailCard& c, int index) {
+  auto* card =
+      Gtk::make_managed<CvResumeCard>(c.entry.category, c.kicker, c.entry.title, c.progress);
+  card->set_name("resumeCard" + std::to_string(index));
+  const ScreenRoute route = c.entry.target;
+  card->signal_activated().connect([this, route] { _openEntry(_context, route); });
+  // At its own size: a clip-art tile is fitted by its drawn part, which may be a small
+  // share of the picture.
+  const Future<Glib::RefPtr<Gdk::Pixbuf>> picture =
+      loadPicture(_context, cvSectionTile(c.entry.category), 0, 0);
+  if (const Glib::RefPtr<Gdk::Pixbuf>* ready = picture.peek()) {
+    // Decoded before: drawn in the card's first frame, not one frame later.
+    if (*ready) card->setPicture(*ready);
+  } else {
+    picture.onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+      if (f.hasValue() && f.value()) card->setPicture(f.value());
+    });
+  }
+  card->show();
+  _rail->append(*card);
+}
 
 void HomeScreen::_buildRail() {
   std::vector<HomeRailCard> cards = homeRail(_context.state, kText);
@@ -837,6 +917,7 @@ void HomeScreen::_buildRail() {
   _railSig = sig;
   _railSlot.clear();
   _rail = nullptr;
+  _railRest.clear();
   if (cards.empty()) return;
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   auto* history = Gtk::make_managed<CvIconButton>(57490, L::get("readingHistory"), CvIconFont::phosphorRegular, 18);
@@ -849,40 +930,32 @@ void HomeScreen::_buildRail() {
   history->signal_clicked().connect([this] { _open("ReadingHistoryScreen", {}); });
   section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("pickUpAgain"), history, 0.5), Gtk::PACK_SHRINK);
 
-  auto* rail = Gtk::make_managed<Gtk::ScrolledWindow>();
+  auto* rail = Gtk::make_managed<CvResumeRail>(10);
   rail->set_name("resumeRail");
-  rail->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
-  rail->set_shadow_type(Gtk::SHADOW_NONE);
   rail->add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
-  rail->signal_scroll_event().connect([rail](GdkEventScroll* event) { return scrollRailSideways(*rail, event); },
-                                      false);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-  row->set_halign(Gtk::ALIGN_START);
-  int i = 0;
-  for (HomeRailCard& c : cards) {
-    auto* card = Gtk::make_managed<CvResumeCard>(c.entry.category, c.kicker, c.entry.title, c.progress);
-    card->set_name("resumeCard" + std::to_string(i++));
-    const ScreenRoute route = c.entry.target;
-    card->signal_activated().connect([this, route] { _openEntry(_context, route); });
-    // At its own size: a clip-art tile is fitted by its drawn part, which may be a small
-    // share of the picture.
-    const Future<Glib::RefPtr<Gdk::Pixbuf>> picture = loadPicture(_context, cvSectionTile(c.entry.category), 0, 0);
-    if (const Glib::RefPtr<Gdk::Pixbuf>* ready = picture.peek()) {
-      // Decoded before: drawn in the card's first frame, not one frame later.
-      if (*ready) card->setPicture(*ready);
-    } else {
-      picture.onComplete(*card, [card](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
-        if (f.hasValue() && f.value()) card->setPicture(f.value());
-      });
-    }
-    row->pack_start(*card, Gtk::PACK_SHRINK);
+  rail->signal_scroll_event().connect(
+      [rail](GdkEventScroll* event) { return scrollRailSideways(rail->get_hadjustment(), event); },
+      false);
+  _rail = rail;
+  _railRest.clear();
+  // Before the first frame only the cards the rail's width shows; the others follow it.
+  std::size_t now = cards.size();
+  if (!complete()) {
+    const double media = cvMediaOf(*this).width;
+    const double inner = std::isfinite(media) && media > 0 ? media - 2 * (cvGutter(*this) + 20) : 0;
+    now = std::min(now, static_cast<std::size_t>(
+                            std::max(1.0, std::ceil((inner + 10) / (CvResumeCard::kWidth + 10)))));
   }
-  rail->add(*row);
-  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(rail->get_child())) viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (i < now) {
+      _appendRailCard(cards[i], static_cast<int>(i));
+    } else {
+      _railRest.push_back(std::move(cards[i]));
+    }
+  }
   section.pack_start(*rail, Gtk::PACK_SHRINK);
   section.show_all();
   _railSlot.append(section);
-  _rail = rail;
 }
 
 // ---- modules ----
@@ -933,6 +1006,20 @@ void HomeScreen::_buildModules() {
 // ---- the scroll to today's reading ----
 
 void HomeScreen::showTodaysReading() {
+  if (!complete() || _scrollPending) {
+    // The list's extent holds every section only from the frame that lays out the last ones.
+    _buildBelow();
+    if (_scrollPending) return;
+    _scrollPending = true;
+    LifeToken life(*this);
+    _context.frames.afterNextFrame([this, life] {
+      if (!life) return;
+      _scrollPending = false;
+      showTodaysReading();
+    });
+    queue_resize();
+    return;
+  }
   Glib::RefPtr<Gtk::Adjustment> adj = _list.get_vadjustment();
   int x = 0, y = 0;
   // Where the section stands in the list's viewport now, so the offset is the value plus it.

@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "models/plan.h"
+#include "platform/timer.h"
 #include "routes/screen_args.h"
 #include "routes/screen_context.h"
 #include "screens/entry_opener.h"
@@ -39,17 +40,25 @@ class HomeScreen : public CvHomeBackground {
   void setEntryOpener(EntryOpener opener) { _openEntry = std::move(opener); }
 
   // Scrolls the list so today's reading stands 12 below its top, animated; nothing when the
-  // list cannot scroll there.
+  // list cannot scroll there. Sections not built yet are built first, and the scroll is measured
+  // after the frame that lays them out.
   void showTodaysReading();
-  bool animating() const { return _tick != 0; }
+  bool animating() const { return _tick != 0 || _scrollPending; }
+  // Every section is built. The rail and the modules wait for the first frame when the sections
+  // above them fill the list.
+  bool complete() const { return _railLive && _modulesLive && _railRest.empty(); }
 
-  Gtk::ScrolledWindow& topZone() { return _top; }
+  // The pinned zone of the header and the week; it scrolls within (topScroll) once its content
+  // is taller than half the body, and holds the content directly until then.
+  Gtk::Widget& topZone() { return _top; }
+  Gtk::Widget& topContent() { return _topBox; }
+  Gtk::ScrolledWindow* topScroll() { return _topScroll; }
   Gtk::ScrolledWindow& list() { return _list; }
   CvHomeHeader& header() { return _header; }
   Gtk::Widget& todaySection() { return _todaySlot; }
   Gtk::Widget& railSection() { return _railSlot; }
   // The continue-reading rail; null while it does not show.
-  Gtk::ScrolledWindow* rail() { return _rail; }
+  CvResumeRail* rail() { return _rail; }
   int moduleColumns() const { return _columns; }
 
  protected:
@@ -68,7 +77,15 @@ class HomeScreen : public CvHomeBackground {
   void _buildDevotion();
   void _buildToday();
   void _buildRail();
+  // Packs the card of `c` at the end of the rail's row, named by `index`.
+  void _appendRailCard(const HomeRailCard& c, int index);
   void _buildModules();
+  // Moves the top zone's content into a scrolled window of its own.
+  void _scrollTopZone();
+  // Builds the rail and the modules now, if they wait.
+  void _buildBelow();
+  // One waiting section per call, the rail first; false once none waits.
+  bool _buildBelowStep();
   Gtk::Widget& _programmeCard(const HomeProgrammeCard& card);
   Gtk::Widget& _planCard(const HomePlanCard& card);
   void _openToday(const PlanDef& plan, const std::optional<ChapterRun>& run, int day);
@@ -85,7 +102,8 @@ class HomeScreen : public CvHomeBackground {
   CvWhenShown _shown{*this};
 
   Gtk::Box _page{Gtk::ORIENTATION_VERTICAL};
-  Gtk::ScrolledWindow _top;
+  Gtk::Box _top{Gtk::ORIENTATION_VERTICAL};
+  Gtk::ScrolledWindow* _topScroll = nullptr;  // in _top once needed, holding _topBox
   Gtk::Box _topBox{Gtk::ORIENTATION_VERTICAL};
   CvHomeHeader _header;
   CvHeaderAction* _toggle = nullptr;
@@ -98,10 +116,16 @@ class HomeScreen : public CvHomeBackground {
   CvFadedRule _homeRule;
   CvRowBox _todaySlot;
   CvRowBox _railSlot;
-  Gtk::ScrolledWindow* _rail = nullptr;
+  CvResumeRail* _rail = nullptr;
+  std::vector<HomeRailCard> _railRest;  // the cards that follow the first frame
   CvRowBox _modulesSlot;
 
   CvIconButton* _bookmark = nullptr;  // the devotion card's, while it shows
+
+  // The rail and the modules are built and follow the state (until then they wait).
+  bool _railLive = false, _modulesLive = false;
+  Timer _below;
+  bool _scrollPending = false;
 
   std::string _weekSig, _verseSig, _devotionSig, _todaySig, _railSig, _modulesSig;
   std::string _fitKey;  // what the verse size was fitted for

@@ -188,117 +188,45 @@ void CvHomeHeader::addAction(CvHeaderAction& action) { _actions.pack_start(actio
 
 // ---- week strip ----
 
-namespace {
-
-// A day's bar: read (rounded 5, primary on today, the read-day colour otherwise) or the
-// programme bar (19 high at the bottom, rounded 3).
-class DayBar : public Gtk::DrawingArea {
- public:
-  enum class Kind { read, programme };
-  DayBar(Kind kind, bool today) : _kind(kind), _today(today) {
-    set_has_window(false);
-    set_hexpand(true);
-    if (kind == Kind::programme) {
-      set_size_request(-1, 19);
-      set_valign(Gtk::ALIGN_END);
-    }
-  }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    const Theme& theme = cvThemeOf(*this);
-    const double w = get_allocated_width(), h = get_allocated_height();
-    if (_kind == Kind::programme) {
-      cvSetSource(cr, cvProgrammeBarColor(theme));
-      cvRoundedRectPath(cr, 0, 0, w, h, 3);
-    } else {
-      cvSetSource(cr, _today ? theme.colors.primary : cvReadDayColor(theme));
-      cvRoundedRectPath(cr, 0, 0, w, h, 5);
-    }
-    cr->fill();
-    return true;
-  }
-
- private:
-  Kind _kind;
-  bool _today;
-};
-
-// A day's slot, 28 high: each bar takes its share of the 29 parts of the width (read 0-17,
-// programme 19-29; read 0-29 while no programme runs), placed by exact proportion, where a
-// homogeneous grid of 29 columns rounds each column to whole pixels and skews the shares.
-class DaySlot : public Gtk::Box {
- public:
-  DaySlot() {
-    set_size_request(-1, 28);
-    set_margin_start(2);
-    set_margin_end(2);
-  }
-  void add(Gtk::Widget& bar, int from, int to, bool fullHeight) {
-    _bars.push_back({&bar, from, to, fullHeight});
-    pack_start(bar, Gtk::PACK_SHRINK);
-  }
-
- protected:
-  void on_size_allocate(Gtk::Allocation& a) override {
-    Gtk::Box::on_size_allocate(a);
-    for (const Bar& b : _bars) {
-      const int x0 = static_cast<int>(std::lround(a.get_width() * b.from / 29.0));
-      const int x1 = static_cast<int>(std::lround(a.get_width() * b.to / 29.0));
-      int min = 0, natural = 0;
-      b.widget->get_preferred_height(min, natural);
-      const int h = b.fullHeight ? a.get_height() : std::min(a.get_height(), natural);
-      Gtk::Allocation ba(a.get_x() + x0, a.get_y() + a.get_height() - h, std::max(1, x1 - x0), h);
-      b.widget->size_allocate(ba);
-    }
-  }
-
- private:
-  struct Bar {
-    Gtk::Widget* widget;
-    int from, to;
-    bool fullHeight;
-  };
-  std::vector<Bar> _bars;
-};
-
-// A day's bars; a day with no bar is the slot's height alone.
-Gtk::Widget& daySlot(int day, bool read, bool today, bool programme, bool marked) {
-  auto* slot = Gtk::make_managed<DaySlot>();
-  if (read) slot->add(*Gtk::make_managed<DayBar>(DayBar::Kind::read, today), 0, programme ? 17 : 29, true);
-  if (programme && marked) {
-    auto* bar = Gtk::make_managed<DayBar>(DayBar::Kind::programme, false);
-    bar->set_name("programmeBar" + std::to_string(day));
-    slot->add(*bar, 19, 29, false);
-  }
-  return *slot;
-}
-
-}  // namespace
-
-CvWeekStrip::CvWeekStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
+CvWeekStrip::CvWeekStrip() {
   set_name("weekStrip");
-  set_homogeneous(true);
+  set_has_window(false);
+  set_hexpand(true);
 }
 
 void CvWeekStrip::set(Fields fields) {
-  if (_built && fields == _fields) return;
+  if (fields == _fields) return;
   _fields = std::move(fields);
-  _built = true;
   _letters.clear();
-  for (Gtk::Widget* child : get_children()) {
-    remove(*child);
-    delete child;
-  }
-  const int n = static_cast<int>(_fields.letters.size());
-  for (int i = 0; i < n; ++i) {
-    const bool today = i == _fields.today;
-    const bool read = i < static_cast<int>(_fields.read.size()) && _fields.read[static_cast<std::size_t>(i)];
-    const bool marked = _fields.programme && (*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))];
-    pack_start(daySlot(i, read, today, _fields.programme.has_value(), marked), Gtk::PACK_EXPAND_WIDGET);
-  }
-  show_all();
   queue_resize();
+}
+
+CvWeekStrip::Day CvWeekStrip::day(int i) const {
+  Day d;
+  const int n = static_cast<int>(_fields.letters.size());
+  if (i < 0 || i >= n) return d;
+  const int w = get_allocated_width();
+  const int x0 = static_cast<int>(std::lround(w * static_cast<double>(i) / n));
+  const int x1 = static_cast<int>(std::lround(w * static_cast<double>(i + 1) / n));
+  const int y = std::max(0, get_allocated_height() - _letterBand() - kSlotHeight);
+  d.slot = Gdk::Rectangle(x0 + kSlotInset, y, std::max(1, x1 - x0 - 2 * kSlotInset), kSlotHeight);
+  // Each bar takes its share of the 29 parts of the slot (read 0-17, programme 19-29; read
+  // 0-29 while no programme runs), placed by exact proportion rather than in whole-pixel columns.
+  const auto share = [&](int from, int to, int height) {
+    const int sw = d.slot.get_width();
+    const int b0 = static_cast<int>(std::lround(sw * from / 29.0));
+    const int b1 = static_cast<int>(std::lround(sw * to / 29.0));
+    return Gdk::Rectangle(d.slot.get_x() + b0, d.slot.get_y() + kSlotHeight - height,
+                          std::max(1, b1 - b0), height);
+  };
+  const bool running = _fields.programme.has_value();
+  if (i < static_cast<int>(_fields.read.size()) && _fields.read[static_cast<std::size_t>(i)]) {
+    d.read = share(0, running ? 17 : 29, kSlotHeight);
+  }
+  if (running && (*_fields.programme)[static_cast<std::size_t>(std::min(i, 6))]) {
+    d.programme = share(19, 29, kProgrammeHeight);
+  }
+  return d;
 }
 
 Glib::RefPtr<Pango::Layout> CvWeekStrip::letter(int i) const {
@@ -325,6 +253,10 @@ int CvWeekStrip::_letterBand() const {
   return kLetterGap + tallest;
 }
 
+void CvWeekStrip::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = static_cast<int>(_fields.letters.size()) * 2 * kSlotInset;
+}
+
 void CvWeekStrip::get_preferred_height_vfunc(int& minimum, int& natural) const {
   minimum = natural = kSlotHeight + _letterBand();
 }
@@ -333,28 +265,20 @@ void CvWeekStrip::get_preferred_height_for_width_vfunc(int, int& minimum, int& n
   get_preferred_height_vfunc(minimum, natural);
 }
 
-void CvWeekStrip::on_size_allocate(Gtk::Allocation& a) {
-  // Columns of equal share, the slots at the bottom above the letters' band (the box lays out
-  // its own node first).
-  Gtk::Box::on_size_allocate(a);
-  const std::vector<Gtk::Widget*> slots = get_children();
-  const int n = static_cast<int>(slots.size());
-  const int y = a.get_y() + std::max(0, a.get_height() - _letterBand() - kSlotHeight);
-  for (int i = 0; i < n; ++i) {
-    const int x0 = static_cast<int>(std::lround(a.get_width() * static_cast<double>(i) / n));
-    const int x1 = static_cast<int>(std::lround(a.get_width() * static_cast<double>(i + 1) / n));
-    Gtk::Allocation slot(a.get_x() + x0, y, std::max(1, x1 - x0), kSlotHeight);
-    slots[static_cast<std::size_t>(i)]->size_allocate(slot);
-  }
-}
-
 bool CvWeekStrip::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  Gtk::Box::on_draw(cr);
   const int n = static_cast<int>(_fields.letters.size());
   if (n == 0) return true;
   const double w = get_allocated_width(), h = get_allocated_height();
   const Theme& theme = cvThemeOf(*this);
+  const auto fill = [&](const Gdk::Rectangle& r, const Rgb& color, double radius) {
+    cvSetSource(cr, color);
+    cvRoundedRectPath(cr, r.get_x(), r.get_y(), r.get_width(), r.get_height(), radius);
+    cr->fill();
+  };
   for (int i = 0; i < n; ++i) {
+    const Day d = day(i);
+    if (d.read) fill(*d.read, i == _fields.today ? theme.colors.primary : cvReadDayColor(theme), 5);
+    if (d.programme) fill(*d.programme, cvProgrammeBarColor(theme), 3);
     Glib::RefPtr<Pango::Layout> layout = letter(i);
     int lw = 0, lh = 0;
     layout->get_pixel_size(lw, lh);
@@ -367,14 +291,14 @@ bool CvWeekStrip::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 void CvWeekStrip::on_style_updated() {
-  Gtk::Box::on_style_updated();
+  Gtk::DrawingArea::on_style_updated();
   // A restyle may bring a new text scale or font.
   _letters.clear();
   queue_resize();
 }
 
 void CvWeekStrip::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
-  Gtk::Box::on_screen_changed(previous);
+  Gtk::DrawingArea::on_screen_changed(previous);
   _letters.clear();
   queue_resize();
 }
@@ -510,6 +434,92 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->restore();
   if (has_visible_focus()) get_style_context()->render_focus(cr, 1, 1, w - 2, h - 2);
   return true;
+}
+
+// ---- outlined action ----
+
+CvOutlinedAction::CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph)
+    : _label(label), _glyph(glyph) {
+  get_accessible()->set_name(label);
+  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+}
+
+void CvOutlinedAction::_ensureLayouts() const {
+  if (_text) return;
+  auto& self = const_cast<CvOutlinedAction&>(*this);
+  _text = self.create_pango_layout(_label);
+  _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  _ellipsis = self.create_pango_layout("\u2026");
+  if (_glyph) {
+    _icon = self.create_pango_layout(Glib::ustring(1, static_cast<gunichar>(*_glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(kIcon * PANGO_SCALE);
+    _icon->set_font_description(icon);
+  }
+}
+
+Glib::RefPtr<Pango::Layout> CvOutlinedAction::labelLayout() const {
+  _ensureLayouts();
+  return _text;
+}
+
+void CvOutlinedAction::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  _text->set_width(-1);
+  int tw = 0, th = 0, ew = 0, eh = 0;
+  _text->get_pixel_size(tw, th);
+  _ellipsis->get_pixel_size(ew, eh);
+  const int frame = 2 * (kPadX + kBorder) + _iconPart();
+  natural = frame + tw;
+  minimum = frame + std::min(tw, ew);
+}
+
+void CvOutlinedAction::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  int tw = 0, th = 0;
+  _text->get_pixel_size(tw, th);
+  minimum = natural = 2 * (kPadY + kBorder) + std::max({kMinContent, th, _glyph ? kIcon : 0});
+}
+
+bool CvOutlinedAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _ensureLayouts();
+  const Theme& theme = cvThemeOf(*this);
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, std::min(20.0, (h - 1) / 2));
+  cvSetSource(cr, theme.colors.outline);
+  cr->set_line_width(kBorder);
+  cr->stroke();
+  // The icon and label centred as one group, the label cut to the room inside the padding.
+  const int room = std::max(1, static_cast<int>(w) - 2 * (kPadX + kBorder) - _iconPart());
+  _text->set_width(room * PANGO_SCALE);
+  int tw = 0, th = 0;
+  _text->get_pixel_size(tw, th);
+  double x = std::floor((w - _iconPart() - tw) / 2);
+  cvSetSource(cr, theme.colors.primary);
+  if (_icon) {
+    int iw = 0, ih = 0;
+    _icon->get_pixel_size(iw, ih);
+    cr->move_to(x + (kIcon - iw) / 2.0, std::floor((h - ih) / 2));
+    _icon->show_in_cairo_context(cr);
+    x += _iconPart();
+  }
+  cr->move_to(x, std::floor((h - th) / 2));
+  _text->show_in_cairo_context(cr);
+  return CvActivatableRow::on_draw(cr);
+}
+
+void CvOutlinedAction::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // A restyle may bring a new text scale or font.
+  _text.reset();
+  queue_resize();
+}
+
+void CvOutlinedAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _text.reset();
+  queue_resize();
 }
 
 // ---- module tile ----
@@ -650,5 +660,113 @@ void CvModuleTile::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) 
   _labelLayout.reset();
   queue_resize();
 }
+
+// ---- continue-reading rail ----
+
+CvResumeRail::CvResumeRail(int spacing)
+    : _spacing(spacing), _adjustment(Gtk::Adjustment::create(0, 0, 1, 1, 1, 1)) {
+  set_has_window(true);
+  set_redraw_on_allocate(false);
+  _adjustment->signal_value_changed().connect([this] {
+    _place();
+    queue_draw();
+  });
+}
+
+void CvResumeRail::append(Gtk::Widget& card) {
+  if (_window) card.set_parent_window(_window);
+  card.set_parent(*this);
+  _cards.push_back(&card);
+  queue_resize();
+}
+
+Gtk::SizeRequestMode CvResumeRail::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_CONSTANT_SIZE;
+}
+
+// As narrow as the page makes it: the row scrolls within.
+void CvResumeRail::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+}
+
+void CvResumeRail::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int tallest = 0;
+  for (Gtk::Widget* card : _cards) {
+    if (!card->get_visible()) continue;
+    int min = 0, nat = 0;
+    card->get_preferred_height(min, nat);
+    tallest = std::max(tallest, nat);
+  }
+  minimum = natural = std::max(1, tallest);
+}
+
+void CvResumeRail::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_height_vfunc(minimum, natural);
+}
+
+void CvResumeRail::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvResumeRail::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  if (_window) {
+    _window->move_resize(allocation.get_x(), allocation.get_y(), allocation.get_width(),
+                         allocation.get_height());
+  }
+  int row = 0;
+  for (Gtk::Widget* card : _cards) {
+    if (!card->get_visible()) continue;
+    int min = 0, nat = 0;
+    card->get_preferred_width(min, nat);
+    row += (row > 0 ? _spacing : 0) + nat;
+  }
+  const double page = std::max(1, allocation.get_width());
+  const double upper = std::max<double>(row, page);
+  _adjustment->configure(std::clamp(_adjustment->get_value(), 0.0, upper - page), 0, upper,
+                         page * 0.1, page * 0.9, page);
+  _place();
+}
+
+void CvResumeRail::_place() {
+  const int height = get_allocated_height();
+  int x = -static_cast<int>(std::lround(_adjustment->get_value()));
+  for (Gtk::Widget* card : _cards) {
+    if (!card->get_visible()) continue;
+    int min = 0, nat = 0;
+    card->get_preferred_width(min, nat);
+    int hmin = 0, hnat = 0;
+    card->get_preferred_height_for_width(nat, hmin, hnat);
+    Gtk::Allocation a(x, 0, nat, std::min(height, hnat));
+    card->size_allocate(a);
+    x += nat + _spacing;
+  }
+}
+
+void CvResumeRail::on_realize() {
+  _window = cvRealizeOwnWindow(*this, Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  for (Gtk::Widget* card : _cards) card->set_parent_window(_window);
+}
+
+void CvResumeRail::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  // A callback may remove the card it is given.
+  const std::vector<Gtk::Widget*> cards = _cards;
+  for (Gtk::Widget* card : cards) callback(card->gobj(), data);
+}
+
+void CvResumeRail::on_add(Gtk::Widget* child) {
+  if (child != nullptr) append(*child);
+}
+
+void CvResumeRail::on_remove(Gtk::Widget* child) {
+  const auto at = std::find(_cards.begin(), _cards.end(), child);
+  if (at == _cards.end()) return;
+  const bool visible = child->get_visible();
+  _cards.erase(at);
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvResumeRail::child_type_vfunc() const { return Gtk::Widget::get_base_type(); }
 
 }  // namespace cv

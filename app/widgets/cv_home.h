@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "widgets/cv_activatable_row.h"
-#include "widgets/cv_paint.h"
 #include "widgets/cv_home_model.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_own_window.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_verse_card.h"
 
 namespace cv {
@@ -72,9 +73,10 @@ class CvHomeHeader : public Gtk::Box {
   std::string _dateLine, _greeting;
 };
 
-// The days of the week: a read bar per day (and, while the programme runs, a programme bar
-// beside it, named "programmeBar<i>"), then the day letters, which the strip draws itself.
-class CvWeekStrip : public Gtk::Box {
+// The days of the week, drawn by the strip itself: a slot per day in its seventh of the width
+// (2 in from each side, 28 high) holding the read bar and, while the programme runs, the
+// programme bar on each day done, then the day letters under the slots.
+class CvWeekStrip : public Gtk::DrawingArea {
  public:
   struct Fields {
     std::vector<std::string> letters;
@@ -83,20 +85,27 @@ class CvWeekStrip : public Gtk::Box {
     std::optional<std::array<bool, 7>> programme;
     bool operator==(const Fields&) const = default;
   };
+  // Where day `i` draws at the current allocation, in the strip's coordinates.
+  struct Day {
+    Gdk::Rectangle slot;
+    std::optional<Gdk::Rectangle> read, programme;
+  };
   CvWeekStrip();
-  // Rebuilds the columns when the fields change.
   void set(Fields fields);
   const Fields& fields() const { return _fields; }
+  Day day(int i) const;
   // The letter of day `i` as laid out for drawing (for tests).
   Glib::RefPtr<Pango::Layout> letter(int i) const;
 
   static constexpr int kSlotHeight = 28;
+  static constexpr int kSlotInset = 2;
+  static constexpr int kProgrammeHeight = 19;
   static constexpr int kLetterGap = 7;
 
  protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
   void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
@@ -105,7 +114,6 @@ class CvWeekStrip : public Gtk::Box {
   // The letters' band under the slots: the gap and the tallest letter.
   int _letterBand() const;
   Fields _fields;
-  bool _built = false;
   mutable std::vector<Glib::RefPtr<Pango::Layout>> _letters;
 };
 
@@ -140,6 +148,70 @@ class CvResumeCard : public CvActivatableRow {
   Glib::RefPtr<Gdk::Pixbuf> _picture;
   Cairo::RefPtr<Cairo::Surface> _surface;
   Gdk::Rectangle _art;  // the drawn part of the picture, in its pixels
+};
+
+// The continue-reading rail: its cards in a row at their natural sizes, `spacing` apart, moved
+// sideways within the rail's width by the horizontal adjustment (upper: the row's width, page:
+// the rail's). The rail's own window clips the cards and takes their input; the vertical wheel
+// is the caller's to map. Children are managed and added with append().
+class CvResumeRail : public CvOwnWindowContainer {
+ public:
+  explicit CvResumeRail(int spacing);
+  void append(Gtk::Widget& card);
+  Glib::RefPtr<Gtk::Adjustment> get_hadjustment() { return _adjustment; }
+  std::size_t size() const { return _cards.size(); }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_realize() override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_add(Gtk::Widget* child) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  // Allocates the cards at the adjustment's offset, in the rail's window.
+  void _place();
+
+  int _spacing;
+  std::vector<Gtk::Widget*> _cards;
+  Glib::RefPtr<Gtk::Adjustment> _adjustment;
+};
+
+// An outlined action: its label in the primary colour, after an optional icon, centred in a pill
+// with a thin outline, all drawn by the widget itself. It takes focus, activates on a click,
+// Enter or Space, and its label is its accessible name; the label follows the text scale and is
+// cut with an ellipsis when the width is short.
+class CvOutlinedAction : public CvActivatableRow {
+ public:
+  CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph);
+  const std::string& label() const { return _label; }
+  // The label as laid out at the current allocation (for tests).
+  Glib::RefPtr<Pango::Layout> labelLayout() const;
+
+  static constexpr int kPadX = 14, kPadY = 6, kBorder = 1, kIcon = 16, kIconGap = 6,
+                       kMinContent = 24;
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  void _ensureLayouts() const;
+  // The icon and its gap before the label (0 without an icon).
+  int _iconPart() const { return _glyph ? kIcon + kIconGap : 0; }
+
+  std::string _label;
+  std::optional<char32_t> _glyph;
+  mutable Glib::RefPtr<Pango::Layout> _text, _icon, _ellipsis;
 };
 
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn

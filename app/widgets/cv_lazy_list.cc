@@ -527,23 +527,6 @@ void CvLazyList::on_realize() {
   _scrollbar.set_parent_window(_window);
 }
 
-void CvLazyList::on_unrealize() {
-  // _window is the widget's own window: the default handler unregisters and destroys it
-  // (unregistering it here first trips GTK's check when it does).
-  Gtk::Container::on_unrealize();
-  _window.reset();
-}
-
-void CvLazyList::on_map() {
-  Gtk::Container::on_map();
-  if (_window) _window->show();
-}
-
-void CvLazyList::on_unmap() {
-  if (_window) _window->hide();
-  Gtk::Container::on_unmap();
-}
-
 bool CvLazyList::on_scroll_event(GdkEventScroll* event) {
   const double page = _adjustment->get_page_size();
   const double step = std::pow(std::max(1.0, page), 2.0 / 3.0);
@@ -559,17 +542,6 @@ bool CvLazyList::on_scroll_event(GdkEventScroll* event) {
   _adjustment->set_value(std::clamp(_adjustment->get_value() + dy * step, 0.0,
                                     std::max(0.0, _adjustment->get_upper() - page)));
   return true;
-}
-
-bool CvLazyList::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  // GTK draws the rows' own windows (rich text, flow boxes) in this pass without clipping them
-  // to the list's window, so a row scrolled half out would paint over what lies above or below.
-  cr->save();
-  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
-  cr->clip();
-  const bool handled = Gtk::Container::on_draw(cr);
-  cr->restore();
-  return handled;
 }
 
 }  // namespace cv

@@ -17,7 +17,7 @@ namespace cv {
 // Main thread only. Row heights are measured when a row is built (height for the list's
 // width); unbuilt rows count at the height estimate, or without one at the mean measured
 // height, until they are.
-class CvLazyList : public Gtk::Container {
+class CvLazyList : public CvOwnWindowContainer {
  public:
   // Makes the widget of row `index`; called when the row comes near the viewport.
   using Builder = std::function<std::unique_ptr<Gtk::Widget>(int index)>;
@@ -93,11 +93,7 @@ class CvLazyList : public Gtk::Container {
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_realize() override;
-  void on_unrealize() override;
-  void on_map() override;
-  void on_unmap() override;
   bool on_scroll_event(GdkEventScroll* event) override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
  private:
   struct Row {
@@ -155,7 +151,6 @@ class CvLazyList : public Gtk::Container {
   double _footerHeight = 0;
   Gtk::Scrollbar _scrollbar;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
-  Glib::RefPtr<Gdk::Window> _window;
   int _insetTop = 0;
   int _insetBottom = 0;
   int _width = 0;  // the rows' width

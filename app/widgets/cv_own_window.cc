@@ -23,6 +23,32 @@ Glib::RefPtr<Gdk::Window> cvRealizeOwnWindow(Gtk::Widget& widget, Gdk::EventMask
   return window;
 }
 
+void CvOwnWindowContainer::on_unrealize() {
+  // _window is the widget's own window: the default handler unregisters and destroys it
+  // (unregistering it here first trips GTK's check when it does).
+  Gtk::Container::on_unrealize();
+  _window.reset();
+}
+
+void CvOwnWindowContainer::on_map() {
+  Gtk::Container::on_map();
+  if (_window) _window->show();
+}
+
+void CvOwnWindowContainer::on_unmap() {
+  if (_window) _window->hide();
+  Gtk::Container::on_unmap();
+}
+
+bool CvOwnWindowContainer::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  cr->save();
+  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+  cr->clip();
+  const bool handled = Gtk::Container::on_draw(cr);
+  cr->restore();
+  return handled;
+}
+
 CvDestroyHook::CvDestroyHook(Gtk::Widget& widget, std::function<void()> release)
     : _widget(widget), _release(std::move(release)) {
   _handler = g_signal_connect(widget.gobj(), "destroy", G_CALLBACK(&CvDestroyHook::onDestroy), this);

@@ -14,6 +14,20 @@ namespace cv {
 // widget's, registered, and the default unrealize unregisters and destroys it. Returns it.
 Glib::RefPtr<Gdk::Window> cvRealizeOwnWindow(Gtk::Widget& widget, Gdk::EventMask events = Gdk::EventMask(0));
 
+// A container that draws in a window of its own, made by cvRealizeOwnWindow in its on_realize
+// and kept in `_window`: the window shows and hides with the widget and goes at unrealize, and
+// what the container draws is clipped to its allocation (GTK draws the children's own windows
+// in this pass without that clip, so a child scrolled half out would paint outside).
+class CvOwnWindowContainer : public Gtk::Container {
+ protected:
+  void on_unrealize() override;
+  void on_map() override;
+  void on_unmap() override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+  Glib::RefPtr<Gdk::Window> _window;
+};
+
 // Runs `release` at `widget`'s destroy signal. A widget destroyed from the C side (its parent's
 // teardown) lets its children go there, while it is still whole: unparenting them from its
 // destructor, which then runs inside its finalization, would hand the dying widget to their

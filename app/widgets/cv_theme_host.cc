@@ -60,13 +60,16 @@ void CvThemeHost::detach() {
 }
 
 CvThemeHost* CvThemeHost::of(const Gtk::Widget& context) {
-  const Gtk::Widget* cur = &context;
+  // Asked for by every themed widget at each measure and draw: the walk stays in C, on a quark
+  // looked up once.
+  static const GQuark key = g_quark_from_static_string(kHostKey);
+  GtkWidget* cur = const_cast<GtkWidget*>(context.gobj());
   while (cur != nullptr) {
-    if (void* host = const_cast<Gtk::Widget*>(cur)->get_data(kHostKey)) return static_cast<CvThemeHost*>(host);
+    if (void* host = g_object_get_qdata(G_OBJECT(cur), key)) return static_cast<CvThemeHost*>(host);
     // A popover's parent is its window; it belongs where it points.
-    const auto* popover = dynamic_cast<const Gtk::Popover*>(cur);
-    const Gtk::Widget* anchor = popover != nullptr ? popover->get_relative_to() : nullptr;
-    cur = anchor != nullptr ? anchor : cur->get_parent();
+    GtkWidget* anchor =
+        GTK_IS_POPOVER(cur) ? gtk_popover_get_relative_to(GTK_POPOVER(cur)) : nullptr;
+    cur = anchor != nullptr ? anchor : gtk_widget_get_parent(cur);
   }
   return nullptr;
 }

@@ -100,7 +100,9 @@ struct HomeApp : LocalClockBase, test::AppWindow {
     Gtk::Widget* w = find(name);
     return w != nullptr && w->get_mapped();
   }
+  // Drawn with every section built.
   void settle() {
+    EXPECT_TRUE(runUntil([this] { return screen()->complete(); }));
     test::waitForFrame(*screen());
     pumpFor(30);
   }
@@ -180,7 +182,11 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   h.find<Gtk::Button>("homeSettings")->clicked();
   EXPECT_EQ(last(), "SettingsScreen");
   ASSERT_TRUE(h.shows("programmeReadNow")) << "not joined on day 5";
-  h.find<Gtk::Button>("programmeReadNow")->clicked();
+  // Enter on the action inside the card opens the day's run, not the card's plan.
+  auto* readNow = h.find<CvOutlinedAction>("programmeReadNow");
+  ASSERT_NE(readNow, nullptr);
+  readNow->grab_focus();
+  test::sendKey(h.window, GDK_KEY_Return);
   EXPECT_EQ(last(), "run:zi27-DA");
   EXPECT_EQ(h.opened.back().second.text("day"), "5");
   h.find<CvActivatableRow>("programmeCard")->activateRow();
@@ -189,7 +195,12 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   EXPECT_FALSE(h.shows("reminderPrompt")) << "only once joined";
 
   ASSERT_TRUE(h.shows("devotionReadNow"));
-  h.find<Gtk::Button>("devotionReadNow")->clicked();
+  auto* devotionRead = h.find<CvOutlinedAction>("devotionReadNow");
+  ASSERT_NE(devotionRead, nullptr);
+  EXPECT_TRUE(devotionRead->get_can_focus());
+  EXPECT_EQ(devotionRead->get_accessible()->get_name(), devotionRead->label());
+  devotionRead->grab_focus();
+  test::sendKey(h.window, GDK_KEY_Return);
   EXPECT_EQ(last(), "DevotionalDayScreen");
   EXPECT_EQ(h.opened.back().second.text("date"), "2026-10-05");
 
@@ -212,7 +223,7 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   ASSERT_TRUE(h.shows("programmeBehind"));
   h.find<Gtk::Button>("programmeBehind")->clicked();
   EXPECT_EQ(last(), "PlanDetailScreen");
-  h.find<Gtk::Button>("programmeReadToday")->clicked();
+  h.find<CvOutlinedAction>("programmeReadToday")->activateRow();
   EXPECT_EQ(last(), "run:zi27-DA");
   EXPECT_TRUE(h.shows("reminderPrompt"));
 }
@@ -316,7 +327,6 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   }));
   auto* legend = h.find<CvActivatableRow>("programmeLegendButton");
   ASSERT_NE(legend, nullptr);
-  EXPECT_TRUE(h.shows("programmeBar4") || !h.shows("programmeBar4"));
   Gtk::ScrolledWindow& list = h.screen()->list();
   ASSERT_GT(list.get_vadjustment()->get_upper() - list.get_vadjustment()->get_page_size(), 0) << "a short window scrolls";
   legend->activateRow();
@@ -337,6 +347,20 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   ASSERT_NE(legend2, nullptr);
   legend2->activateRow();
   EXPECT_FALSE(tall.screen()->animating()) << "nothing to scroll";
+
+  // Asked for before its first layout, a new dashboard builds what waits below, and scrolls
+  // once that is laid out.
+  ScreenContext context = h.context();
+  auto* page = Gtk::make_managed<HomeScreen>(context);
+  h.home().push(*page);
+  ASSERT_FALSE(page->complete());
+  page->showTodaysReading();
+  EXPECT_TRUE(page->complete());
+  EXPECT_TRUE(page->animating());
+  EXPECT_TRUE(runUntil([&] { return !page->animating(); }));
+  test::waitForFrame(*page);
+  ASSERT_TRUE(page->todaySection().translate_coordinates(page->list(), 0, 0, x, y));
+  EXPECT_NEAR(y, 12, 1);
 }
 
 // The week strip on a programme day: a programme bar on each day done, in the last 10 of the
@@ -346,21 +370,28 @@ TEST(HomeScreen, TheWeekStripShowsTheProgrammeDaysDone) {
   ASSERT_NE(h.screen(), nullptr);
   h.state().markActiveToday();
   h.state().setPlanDaysUpTo("zi27-DA", 5);  // Sunday 4 and Monday 5 October
-  EXPECT_TRUE(runUntil([&] { return h.shows("programmeBar0") && h.shows("programmeBar1"); }));
+  const auto strip = [&] { return h.find<CvWeekStrip>("weekStrip"); };
+  EXPECT_TRUE(runUntil([&] {
+    return strip() != nullptr && strip()->day(0).programme && strip()->day(1).programme;
+  }));
   h.settle();
-  EXPECT_EQ(h.find("programmeBar2"), nullptr);
-  for (const char* name : {"programmeBar0", "programmeBar1"}) {
-    Gtk::Widget* bar = h.find(name);
-    ASSERT_NE(bar, nullptr) << name;
-    Gtk::Widget* slot = bar->get_parent();
-    ASSERT_NE(slot, nullptr);
-    int x = 0, y = 0;
-    bar->translate_coordinates(*slot, 0, 0, x, y);
-    const double part = slot->get_allocated_width() / 29.0;
-    EXPECT_NEAR(bar->get_allocated_width(), 10 * part, 1.5) << name;
-    EXPECT_NEAR(x, 19 * part, 1.5) << name;
-    EXPECT_EQ(bar->get_allocated_height(), 19) << name;
+  ASSERT_NE(strip(), nullptr);
+  EXPECT_FALSE(strip()->day(2).programme);
+  for (int i : {0, 1}) {
+    const CvWeekStrip::Day day = strip()->day(i);
+    ASSERT_TRUE(day.programme) << i;
+    const double part = day.slot.get_width() / 29.0;
+    EXPECT_NEAR(day.programme->get_width(), 10 * part, 1.5) << i;
+    EXPECT_NEAR(day.programme->get_x() - day.slot.get_x(), 19 * part, 1.5) << i;
+    EXPECT_EQ(day.programme->get_height(), 19) << i;
+    EXPECT_EQ(day.programme->get_y() + 19, day.slot.get_y() + day.slot.get_height()) << i;
   }
+  // Today was read: its read bar takes the first 17 parts, the slot's full height.
+  const CvWeekStrip::Day today = strip()->day(strip()->fields().today);
+  ASSERT_TRUE(today.read);
+  EXPECT_NEAR(today.read->get_width(), 17 * today.slot.get_width() / 29.0, 1.5);
+  EXPECT_EQ(today.read->get_x(), today.slot.get_x());
+  EXPECT_EQ(today.read->get_height(), CvWeekStrip::kSlotHeight);
 }
 
 TEST(HomeScreen, ModuleColumnsFollowTheWindowWidth) {
@@ -386,7 +417,7 @@ TEST(HomeScreen, TopZoneIsItsContentsHeightUpToHalfTheBody) {
     h.state().setTextScale(scale);
     h.settle();
     HomeScreen& home = *h.screen();
-    Gtk::ScrolledWindow& top = home.topZone();
+    Gtk::Widget& top = home.topZone();
     Gtk::Widget* week = h.find("homeWeek");
     ASSERT_NE(week, nullptr);
     const auto yIn = [&](Gtk::Widget& w) {
@@ -394,22 +425,30 @@ TEST(HomeScreen, TopZoneIsItsContentsHeightUpToHalfTheBody) {
       w.translate_coordinates(home, 0, 0, x, y);
       return y;
     };
+    const auto content = [&] {
+      int min = 0, natural = 0;
+      home.topContent().get_preferred_height_for_width(std::max(1, top.get_allocated_width()), min,
+                                                       natural);
+      return natural;
+    };
     // Laid out once the zone's height is its content's, or half the body.
     const auto settled = [&] {
-      const int content = static_cast<int>(top.get_vadjustment()->get_upper());
-      return std::abs(top.get_allocated_height() - std::min(content, home.get_allocated_height() / 2)) <= 1;
+      return std::abs(top.get_allocated_height() -
+                      std::min(content(), home.get_allocated_height() / 2)) <= 1;
     };
     EXPECT_TRUE(runUntil(settled)) << scale;
     h.settle();
     EXPECT_GE(yIn(*week), yIn(home.header()) + home.header().get_allocated_height() + 14) << scale;
     EXPECT_EQ(yIn(top), 0) << scale;
-    const double content = top.get_vadjustment()->get_upper();
     if (scale == 1.0) {
-      EXPECT_NEAR(top.get_allocated_height(), content, 1) << "no empty band below the week";
+      EXPECT_EQ(home.topScroll(), nullptr) << "a zone its content fits does not scroll";
+      EXPECT_NEAR(top.get_allocated_height(), content(), 1) << "no empty band below the week";
       EXPECT_NEAR(yIn(*week) + week->get_allocated_height() + 14, top.get_allocated_height(), 1);
     } else {
+      ASSERT_NE(home.topScroll(), nullptr);
       EXPECT_NEAR(top.get_allocated_height(), home.get_allocated_height() / 2, 1);
-      EXPECT_GT(content, top.get_allocated_height()) << "the header scrolls in its zone";
+      EXPECT_GT(home.topScroll()->get_vadjustment()->get_upper(), top.get_allocated_height())
+          << "the header scrolls in its zone";
       EXPECT_GE(home.list().get_allocated_height(), home.get_allocated_height() / 2 - 2) << "the list keeps the rest";
     }
   }
@@ -441,7 +480,7 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   EXPECT_EQ(h.opened.back().first, "ReadingHistoryScreen");
 
   // The wheel moves the rail sideways up to its end, then goes on to the list.
-  auto* rail = h.find<Gtk::ScrolledWindow>("resumeRail");
+  auto* rail = h.find<CvResumeRail>("resumeRail");
   ASSERT_NE(rail, nullptr);
   Glib::RefPtr<Gtk::Adjustment> adj = rail->get_hadjustment();
   ASSERT_GT(adj->get_upper(), adj->get_page_size()) << "ten cards are wider than 560";
@@ -462,6 +501,13 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   int notches = 0;
   while (wheel(GDK_SCROLL_DOWN) && notches < 1000) ++notches;
   EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
+  h.settle();
+  Gtk::Widget* last = h.find("resumeCard9");
+  ASSERT_NE(last, nullptr);
+  int x = 0, y = 0;
+  ASSERT_TRUE(last->translate_coordinates(*rail, 0, 0, x, y));
+  EXPECT_NEAR(x + last->get_allocated_width(), rail->get_allocated_width(), 1)
+      << "the last card ends at the rail's end";
 }
 
 // A dashboard pushed onto a tab that has its width builds the sections that follow the width
@@ -476,6 +522,7 @@ TEST(HomeScreen, WidthSectionsAreBuiltOnceAtTheLandingWidth) {
   h.home().push(*page);
   ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
   ASSERT_TRUE(test::waitForFrame(*page));
+  ASSERT_TRUE(runUntil([&] { return page->complete(); }));
   Gtk::Widget* grid = test::findByName(*page, "modulesGrid");
   Gtk::Widget* verse = test::findByName(*page, "verseCard");
   ASSERT_NE(grid, nullptr);
@@ -665,6 +712,11 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
   const auto weightOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
     return static_cast<int>(pango_font_description_get_weight(pango_layout_get_font_description(layout->gobj())));
   };
+  // A layout with no font of its own: the size of its context's.
+  const auto contextSizeOf = [](const Glib::RefPtr<Pango::Layout>& layout) {
+    return layout->get_context()->get_font_description().get_size() / double(PANGO_SCALE);
+  };
+  double actionText = 0;
   for (double scale : {1.0, 1.8}) {
     SCOPED_TRACE(scale);
     if (scale != 1.0) {
@@ -693,6 +745,20 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
       EXPECT_GE(tile->get_allocated_height(),
                 2 * CvModuleTile::kPad + CvModuleTile::kDisc + 2 * CvModuleTile::kGap + lh + sh);
     }
+    // The devotion's outlined action holds its label whole at its natural width, the label's
+    // font following the scale.
+    auto* action = h.find<CvOutlinedAction>("devotionReadNow");
+    ASSERT_NE(action, nullptr);
+    int aw = 0, ah = 0;
+    action->labelLayout()->get_pixel_size(aw, ah);
+    EXPECT_FALSE(pango_layout_is_ellipsized(action->labelLayout()->gobj()));
+    EXPECT_GE(action->get_allocated_height(),
+              ah + 2 * (CvOutlinedAction::kPadY + CvOutlinedAction::kBorder));
+    if (scale == 1.0) {
+      actionText = contextSizeOf(action->labelLayout());
+    } else {
+      EXPECT_NEAR(contextSizeOf(action->labelLayout()), actionText * scale, 0.5);
+    }
     auto* strip = h.find<CvWeekStrip>("weekStrip");
     ASSERT_NE(strip, nullptr);
     const int today = strip->fields().today;
@@ -706,14 +772,11 @@ TEST(HomeScreen, TilesAndWeekLettersHoldTheirTextsAndFollowTheScale) {
     }
     EXPECT_EQ(strip->get_allocated_height(), CvWeekStrip::kSlotHeight + CvWeekStrip::kLetterGap + tallest);
     // The day slots stand in their seventh of the width, right above the letters.
-    const std::vector<Gtk::Widget*> slots = strip->get_children();
-    ASSERT_EQ(slots.size(), 7u);
     for (int i = 0; i < 7; ++i) {
-      int x = 0, y = 0;
-      slots[static_cast<std::size_t>(i)]->translate_coordinates(*strip, 0, 0, x, y);
-      EXPECT_EQ(y, 0) << i;
-      EXPECT_NEAR(x, strip->get_allocated_width() * i / 7.0 + 2, 1.5) << i;
-      EXPECT_EQ(slots[static_cast<std::size_t>(i)]->get_allocated_height(), CvWeekStrip::kSlotHeight) << i;
+      const Gdk::Rectangle slot = strip->day(i).slot;
+      EXPECT_EQ(slot.get_y(), 0) << i;
+      EXPECT_NEAR(slot.get_x(), strip->get_allocated_width() * i / 7.0 + 2, 1.5) << i;
+      EXPECT_EQ(slot.get_height(), CvWeekStrip::kSlotHeight) << i;
     }
   }
 }
