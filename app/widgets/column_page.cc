@@ -100,8 +100,15 @@ ColumnRow::ColumnRow(const std::string& name, char32_t glyph, const std::string&
   _texts.pack_start(_subtitle, Gtk::PACK_SHRINK);
   _box.pack_start(_texts, Gtk::PACK_EXPAND_WIDGET);
   _trailing.set_valign(Gtk::ALIGN_CENTER);
-  _box.pack_end(_trailing, Gtk::PACK_SHRINK);
   add(_box);
+}
+
+Gtk::Box& ColumnRow::trailing() {
+  if (_trailing.get_parent() == nullptr) {
+    _box.pack_end(_trailing, Gtk::PACK_SHRINK);
+    _trailing.show();
+  }
+  return _trailing;
 }
 
 void ColumnRow::setSubtitleWidget(Gtk::Widget& widget) {

@@ -9,6 +9,7 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_wrap_label.h"
 
 namespace cv {
 
@@ -48,8 +49,9 @@ class ColumnRow : public CvActivatableRow {
 
   Gtk::Label& title() { return _title; }
   Gtk::Label& subtitle() { return _subtitle; }
-  // Widgets at the row's end (a switch, a button, a mark).
-  Gtk::Box& trailing() { return _trailing; }
+  // Widgets at the row's end (a switch, a button, a mark). The box joins the row when first
+  // asked for: most rows have none, and every shown widget is restyled on each text-size step.
+  Gtk::Box& trailing();
   // Replaces the subtitle label by `widget` (a selectable address).
   void setSubtitleWidget(Gtk::Widget& widget);
 
@@ -57,8 +59,9 @@ class ColumnRow : public CvActivatableRow {
   Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 16};
   CvIcon _icon;
   Gtk::Box _texts{Gtk::ORIENTATION_VERTICAL, 2};
-  Gtk::Label _title;
-  Gtk::Label _subtitle;
+  // Measured on the layouts they draw: a text-size step lays every row out again.
+  CvWrapLabel _title;
+  CvWrapLabel _subtitle;
   Gtk::Box _trailing{Gtk::ORIENTATION_HORIZONTAL, 8};
 };
 
