@@ -106,6 +106,15 @@ TEST(VerseImage, PainterLayout) {
   EXPECT_TRUE(painter.verseLayout().text().runs[1].style.italic);
   EXPECT_FALSE(painter.cut());
   const double oneVerse = painter.height();
+  // The paragraph's lines are 1.45 × its 20-pixel type apart, 29 pixels, whatever the font's
+  // own line height.
+  painter.set(VerseCardContent{.reference = u"John 3:16", .versionName = "King James", .abbreviation = "KJV",
+                               .verses = {{16, u"For God so loved the world, that he gave his only begotten Son, "
+                                               u"that whosoever believeth in him should not perish."}},
+                               .italics = {}},
+              theme);
+  ASSERT_GE(painter.verseLayout().lineCount(), 3);
+  EXPECT_NEAR(painter.verseLayout().height() / painter.verseLayout().lineCount(), 29, 0.5);
   painter.set(VerseCardContent{.reference = u"John 3:16-17", .versionName = "King James", .abbreviation = "KJV",
                                .verses = {{16, u"A"}, {17, u"B"}},
                                .italics = {}},
@@ -200,7 +209,7 @@ TEST(VerseImageScreenshots, CardsLightAndDark) {
       {.reference = u"John 3:16", .versionName = "King James Version", .abbreviation = "KJV",
        .verses = {{16, u"For God so loved the world, that he gave his only begotten Son, that whosoever "
                        u"believeth in him should not perish, but have everlasting life."}},
-       .italics = {{16, {{52, 60}}}}},
+       .italics = {{16, {{50, 58}}}}},
       {.reference = u"Psalms 119:1-12", .versionName = "King James Version", .abbreviation = "KJV",
        .verses = many, .italics = {{2, {{4, 7}}}, {5, {{37, 41}}}}},
   };
