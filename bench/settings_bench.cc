@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "app_state.h"
 #include "bench_window.h"
