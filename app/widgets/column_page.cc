@@ -4,9 +4,11 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "widgets/cv_layout.h"
+#include "widgets/cv_theme_host.h"
 #include "widgets/cv_wrap_label.h"
 
 namespace cv {
@@ -147,15 +149,52 @@ void CvRowText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   _stale = true;
 }
 
+void CvRowText::_lookUp(const Glib::RefPtr<Gtk::StyleContext>& context,
+                        Pango::FontDescription& titleFont,
+                        Pango::FontDescription& subtitleFont) const {
+  auto compute = [&](Look& look, Pango::FontDescription& title, Pango::FontDescription& subtitle) {
+    lookOf(context, "cv-row-title", look.title, &title);
+    lookOf(context, "cv-row-subtitle", look.subtitle, &subtitle);
+    lookOf(context, "cv-primary", look.icon, nullptr);
+  };
+  // Each look asks the style sheets about a node of its own, as dear as restyling one. Rows
+  // alike (same sheets, same inherited font and colour, same state and classes) share them.
+  const CvThemeHost* host = CvThemeHost::of(*this);
+  if (host == nullptr) return compute(_look, titleFont, subtitleFont);
+  struct Shared {
+    Look look;
+    Pango::FontDescription title, subtitle;
+  };
+  static unsigned sharedGeneration = 0;
+  static std::unordered_map<std::string, Shared> shared;
+  if (host->generation() != sharedGeneration) {
+    shared.clear();
+    sharedGeneration = host->generation();
+  }
+  const Gtk::StateFlags state = context->get_state();
+  std::string key = context->get_font(state).to_string() + '\n' +
+                    context->get_color(state).to_string() + '\n' +
+                    std::to_string(static_cast<int>(state));
+  for (const Glib::ustring& cssClass : context->list_classes()) key += '\n' + cssClass;
+  auto it = shared.find(key);
+  if (it == shared.end()) {
+    if (shared.size() >= 64) shared.clear();
+    Shared fresh;
+    compute(fresh.look, fresh.title, fresh.subtitle);
+    it = shared.emplace(std::move(key), std::move(fresh)).first;
+  }
+  _look = it->second.look;
+  titleFont = it->second.title;
+  subtitleFont = it->second.subtitle;
+}
+
 void CvRowText::_prepare() const {
   if (!_stale) return;
   _stale = false;
   auto* self = const_cast<CvRowText*>(this);
   const Glib::RefPtr<Gtk::StyleContext> context = self->get_style_context();
   Pango::FontDescription titleFont, subtitleFont;
-  lookOf(context, "cv-row-title", _look.title, &titleFont);
-  if (!_subtitle.empty()) lookOf(context, "cv-row-subtitle", _look.subtitle, &subtitleFont);
-  if (_glyph != 0) lookOf(context, "cv-primary", _look.icon, nullptr);
+  _lookUp(context, titleFont, subtitleFont);
   auto text = [self](Glib::RefPtr<Pango::Layout>& layout, const std::string& content,
                      const Pango::FontDescription& font) {
     if (!layout) {

@@ -73,6 +73,9 @@ class CvRowText : public Gtk::Widget {
     // Each text's width on one line; the texts' height so.
     int titleWidth = 0, subtitleWidth = 0, lineHeight = 0;
   };
+  // The looks of the title, subtitle and icon under the current style.
+  void _lookUp(const Glib::RefPtr<Gtk::StyleContext>& context, Pango::FontDescription& titleFont,
+               Pango::FontDescription& subtitleFont) const;
   // Brings the layouts up to the current style; cheap when nothing changed.
   void _prepare() const;
   Gtk::Border _padding() const;
