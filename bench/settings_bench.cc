@@ -2,12 +2,19 @@
 // (run it with xvfb-run). The card: ten verses of 70 units each (the card's 700-unit budget)
 // laid out and painted into the 1080-wide image on the UI thread, as a save captures it. The
 // slider: one step on the settings screen, with the reader open on Psalm 119 in the Bible tab,
-// to the first painted frame after it.
+// to the first painted frame after it. Under callgrind (--collect-atstart=no) only the steps,
+// each to its painted frame, are counted.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "app_state.h"
 #include "bench_window.h"
@@ -104,10 +111,13 @@ void stepFrames(benchmark::State& state, cv::bench::AppWindow& w, Gtk::Scale& sl
     const double value = step++ % 2 == 0 ? 1.1 : 1.0;
     const double cpuStart = cv::bench::threadCpuMs();
     const Clock::time_point start = Clock::now();
+    CALLGRIND_TOGGLE_COLLECT;
     slider.set_value(value);
     const Clock::time_point setDone = Clock::now();
     w.window.queue_draw();
-    if (!w.untilPainted([] { return true; })) return state.SkipWithError("no frame");
+    const bool painted = w.untilPainted([] { return true; });
+    CALLGRIND_TOGGLE_COLLECT;
+    if (!painted) return state.SkipWithError("no frame");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     cpu += cv::bench::threadCpuMs() - cpuStart;
     set += msBetween(start, setDone);

@@ -3,7 +3,12 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
 #include "widgets/cv_layout.h"
+#include "widgets/cv_theme_host.h"
 #include "widgets/cv_wrap_label.h"
 
 namespace cv {
@@ -76,38 +81,321 @@ Gtk::Label& ColumnPage::addParagraph(const std::string& text, const std::string&
   return *label;
 }
 
-ColumnRow::ColumnRow(const std::string& name, char32_t glyph, const std::string& title, const std::string& subtitle,
-                     CvIconFont font)
-    : _icon(glyph, font, 22), _title(title), _subtitle(subtitle) {
+namespace {
+
+// The look of `context` with `cssClass` added, as a child node of that class would have it.
+void lookOf(const Glib::RefPtr<Gtk::StyleContext>& context, const char* cssClass, Gdk::RGBA& color,
+            Pango::FontDescription* font) {
+  context->context_save();
+  context->add_class(cssClass);
+  const Gtk::StateFlags state = context->get_state();
+  color = context->get_color(state);
+  if (font != nullptr) *font = context->get_font(state);
+  context->context_restore();
+}
+
+void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Gdk::RGBA& color) {
+  cr->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
+}
+
+// The longest word of `text`, in characters, capped as a wrapping label's narrowest width is.
+int longestWord(const std::string& text) {
+  long narrowest = 2, run = 0;
+  for (const char* p = text.c_str(); *p != '\0'; p = g_utf8_next_char(p)) {
+    run = g_unichar_isspace(g_utf8_get_char(p)) ? 0 : run + 1;
+    narrowest = std::max(narrowest, run);
+  }
+  return static_cast<int>(std::min(narrowest, 24L));
+}
+
+constexpr int kIconSize = 22;
+constexpr int kIconGap = 16;
+constexpr int kLineGap = 2;
+
+}  // namespace
+
+CvRowText::CvRowText(char32_t glyph, CvIconFont font, const std::string& title,
+                     const std::string& subtitle)
+    : Glib::ObjectBase("CvRowText"),
+      Gtk::Widget(),
+      _glyph(glyph),
+      _font(font),
+      _title(title),
+      _subtitle(subtitle) {
+  set_has_window(false);
+  set_redraw_on_allocate(true);
+}
+
+void CvRowText::titleOnly() {
+  _glyph = 0;
+  _subtitle.clear();
+  _icon.reset();
+  _subtitleLayout.reset();
+  _stale = true;
+  queue_resize();
+}
+
+void CvRowText::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  _stale = true;
+  queue_resize();
+}
+
+void CvRowText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Widget::on_screen_changed(previous);
+  _icon.reset();
+  _titleLayout.reset();
+  _subtitleLayout.reset();
+  _stale = true;
+}
+
+void CvRowText::_lookUp(const Glib::RefPtr<Gtk::StyleContext>& context,
+                        Pango::FontDescription& titleFont,
+                        Pango::FontDescription& subtitleFont) const {
+  auto compute = [&](Look& look, Pango::FontDescription& title, Pango::FontDescription& subtitle) {
+    lookOf(context, "cv-row-title", look.title, &title);
+    lookOf(context, "cv-row-subtitle", look.subtitle, &subtitle);
+    lookOf(context, "cv-primary", look.icon, nullptr);
+  };
+  // Each look asks the style sheets about a node of its own, as dear as restyling one. Rows
+  // alike (same sheets, same inherited font and colour, same state and classes) share them.
+  const CvThemeHost* host = CvThemeHost::of(*this);
+  if (host == nullptr) return compute(_look, titleFont, subtitleFont);
+  struct Shared {
+    Look look;
+    Pango::FontDescription title, subtitle;
+  };
+  static unsigned sharedGeneration = 0;
+  static std::unordered_map<std::string, Shared> shared;
+  if (host->generation() != sharedGeneration) {
+    shared.clear();
+    sharedGeneration = host->generation();
+  }
+  const Gtk::StateFlags state = context->get_state();
+  std::string key = context->get_font(state).to_string() + '\n' +
+                    context->get_color(state).to_string() + '\n' +
+                    std::to_string(static_cast<int>(state));
+  for (const Glib::ustring& cssClass : context->list_classes()) key += '\n' + cssClass;
+  auto it = shared.find(key);
+  if (it == shared.end()) {
+    if (shared.size() >= 64) shared.clear();
+    Shared fresh;
+    compute(fresh.look, fresh.title, fresh.subtitle);
+    it = shared.emplace(std::move(key), std::move(fresh)).first;
+  }
+  _look = it->second.look;
+  titleFont = it->second.title;
+  subtitleFont = it->second.subtitle;
+}
+
+void CvRowText::_prepare() const {
+  if (!_stale) return;
+  _stale = false;
+  auto* self = const_cast<CvRowText*>(this);
+  const Glib::RefPtr<Gtk::StyleContext> context = self->get_style_context();
+  Pango::FontDescription titleFont, subtitleFont;
+  _lookUp(context, titleFont, subtitleFont);
+  auto text = [self](Glib::RefPtr<Pango::Layout>& layout, const std::string& content,
+                     const Pango::FontDescription& font) {
+    if (!layout) {
+      layout = self->create_pango_layout(content);
+      layout->set_wrap(Pango::WRAP_WORD);
+    } else {
+      layout->context_changed();
+    }
+    layout->set_font_description(font);
+  };
+  text(_titleLayout, _title, titleFont);
+  if (!_subtitle.empty()) text(_subtitleLayout, _subtitle, subtitleFont);
+  _geometry = {};
+  if (_glyph != 0) {
+    if (!_icon) {
+      _icon = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_glyph)));
+      Pango::FontDescription icon;
+      icon.set_family(cvIconFamily(_font));
+      icon.set_absolute_size(kIconSize * PANGO_SCALE);
+      _icon->set_font_description(icon);
+    } else {
+      _icon->context_changed();
+    }
+    _icon->get_pixel_size(_geometry.iconWidth, _geometry.iconHeight);
+    _geometry.iconWidth = std::max(_geometry.iconWidth, kIconSize);
+    _geometry.iconHeight = std::max(_geometry.iconHeight, kIconSize);
+  }
+  // The drawn layouts laid out on one line first: that is their natural width, and they stay so
+  // while the width given holds them.
+  auto widths = [this](const Glib::RefPtr<Pango::Layout>& layout, const std::string& content,
+                       int& natural) {
+    if (!layout) return;
+    layout->set_width(-1);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    natural = w;
+    const int charWidth =
+        std::max(1, PANGO_PIXELS_CEIL(layout->get_font_description().get_size()) / 2);
+    _geometry.naturalText = std::max(_geometry.naturalText, w);
+    _geometry.minimumText =
+        std::max(_geometry.minimumText, std::min(w, longestWord(content) * charWidth));
+    _geometry.lineHeight += h + (_geometry.lineHeight > 0 ? kLineGap : 0);
+  };
+  widths(_titleLayout, _title, _geometry.titleWidth);
+  widths(_subtitleLayout, _subtitle, _geometry.subtitleWidth);
+}
+
+Gtk::Border CvRowText::_padding() const {
+  const auto context = get_style_context();
+  Gtk::Border padding = context->get_padding(context->get_state());
+  const Gtk::Border border = context->get_border(context->get_state());
+  padding.set_left(padding.get_left() + border.get_left());
+  padding.set_right(padding.get_right() + border.get_right());
+  padding.set_top(padding.get_top() + border.get_top());
+  padding.set_bottom(padding.get_bottom() + border.get_bottom());
+  return padding;
+}
+
+int CvRowText::_textWidth(int width) const {
+  const Gtk::Border p = _padding();
+  const int icon = _glyph != 0 ? _geometry.iconWidth + kIconGap : 0;
+  return std::max(1, width - p.get_left() - p.get_right() - icon);
+}
+
+int CvRowText::_textHeight(int width) const {
+  int height = 0;
+  for (const auto& [layout, natural] : {std::pair{&_titleLayout, _geometry.titleWidth},
+                                        std::pair{&_subtitleLayout, _geometry.subtitleWidth}}) {
+    if (!*layout) continue;
+    // A left-to-right text that fits keeps its one line: laid out unwrapped, it looks the same.
+    const bool fits =
+        natural <= width && pango_layout_get_direction((*layout)->gobj(), 0) == PANGO_DIRECTION_LTR;
+    const int wanted = fits ? -1 : width * PANGO_SCALE;
+    if ((*layout)->get_width() != wanted) (*layout)->set_width(wanted);
+    int w = 0, h = 0;
+    (*layout)->get_pixel_size(w, h);
+    height += h + (height > 0 ? kLineGap : 0);
+  }
+  return height;
+}
+
+Gtk::SizeRequestMode CvRowText::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvRowText::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _prepare();
+  const Gtk::Border p = _padding();
+  const int sides =
+      p.get_left() + p.get_right() + (_glyph != 0 ? _geometry.iconWidth + kIconGap : 0);
+  minimum = _geometry.minimumText + sides;
+  natural = _geometry.naturalText + sides;
+}
+
+void CvRowText::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvRowText::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
+  _prepare();
+  const Gtk::Border p = _padding();
+  minimum = natural =
+      std::max(_geometry.iconHeight, _textHeight(_textWidth(width))) + p.get_top() + p.get_bottom();
+}
+
+void CvRowText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  // At its natural width: every text on its one line.
+  _prepare();
+  const Gtk::Border p = _padding();
+  minimum = natural =
+      std::max(_geometry.iconHeight, _geometry.lineHeight) + p.get_top() + p.get_bottom();
+}
+
+bool CvRowText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _prepare();
+  const int width = get_allocated_width();
+  const int height = get_allocated_height();
+  const auto context = get_style_context();
+  context->render_background(cr, 0, 0, width, height);
+  context->render_frame(cr, 0, 0, width, height);
+  const Gtk::Border p = _padding();
+  const int inner = height - p.get_top() - p.get_bottom();
+  int x = p.get_left();
+  if (_icon) {
+    int w = 0, h = 0;
+    _icon->get_pixel_size(w, h);
+    setSource(cr, _look.icon);
+    cr->move_to(x + (_geometry.iconWidth - w) / 2, p.get_top() + (inner - h) / 2);
+    _icon->show_in_cairo_context(cr);
+    x += _geometry.iconWidth + kIconGap;
+  }
+  const int textWidth = _textWidth(width);
+  int y = p.get_top() + (inner - _textHeight(textWidth)) / 2;
+  for (const auto& [layout, color] :
+       {std::pair{&_titleLayout, &_look.title}, std::pair{&_subtitleLayout, &_look.subtitle}}) {
+    if (!*layout) continue;
+    int w = 0, h = 0;
+    (*layout)->get_pixel_size(w, h);
+    setSource(cr, *color);
+    cr->move_to(x, y);
+    (*layout)->show_in_cairo_context(cr);
+    y += h + kLineGap;
+  }
+  return false;
+}
+
+ColumnRow::ColumnRow(const std::string& name, char32_t glyph, const std::string& title,
+                     const std::string& subtitle, CvIconFont font)
+    : _glyph(glyph), _font(font), _text(glyph, font, title, subtitle) {
   set_name(name);
+  get_accessible()->set_name(title);
+  if (!subtitle.empty()) get_accessible()->set_description(subtitle);
+  _text.get_style_context()->add_class("cv-list-row");
+  _text.set_margin_top(6);
+  _text.set_margin_bottom(6);
+  _trailing.set_valign(Gtk::ALIGN_CENTER);
+  add(_text);
+}
+
+void ColumnRow::_boxed() {
+  if (_box.get_parent() != nullptr) return;
+  remove();
+  _text.get_style_context()->remove_class("cv-list-row");
+  _text.set_margin_top(0);
+  _text.set_margin_bottom(0);
   _box.get_style_context()->add_class("cv-list-row");
   _box.set_margin_top(6);
   _box.set_margin_bottom(6);
-  _icon.get_style_context()->add_class("cv-primary");
-  _icon.set_valign(Gtk::ALIGN_CENTER);
-  _box.pack_start(_icon, Gtk::PACK_SHRINK);
-  _title.set_name(name + "Title");
-  _title.get_style_context()->add_class("cv-row-title");
-  _title.set_xalign(0);
-  _title.set_line_wrap(true);
-  _subtitle.set_name(name + "Subtitle");
-  _subtitle.get_style_context()->add_class("cv-row-subtitle");
-  _subtitle.set_xalign(0);
-  _subtitle.set_line_wrap(true);
-  _subtitle.set_no_show_all(subtitle.empty());
-  _texts.set_valign(Gtk::ALIGN_CENTER);
-  _texts.pack_start(_title, Gtk::PACK_SHRINK);
-  _texts.pack_start(_subtitle, Gtk::PACK_SHRINK);
-  _box.pack_start(_texts, Gtk::PACK_EXPAND_WIDGET);
-  _trailing.set_valign(Gtk::ALIGN_CENTER);
-  _box.pack_end(_trailing, Gtk::PACK_SHRINK);
+  _box.pack_start(_text, Gtk::PACK_EXPAND_WIDGET);
   add(_box);
+  _box.show();
+}
+
+Gtk::Box& ColumnRow::trailing() {
+  _boxed();
+  if (_trailing.get_parent() == nullptr) {
+    _box.pack_end(_trailing, Gtk::PACK_SHRINK);
+    _trailing.show();
+  }
+  return _trailing;
 }
 
 void ColumnRow::setSubtitleWidget(Gtk::Widget& widget) {
-  _subtitle.set_no_show_all(true);
-  _subtitle.hide();
-  _texts.pack_start(widget, Gtk::PACK_SHRINK);
+  _boxed();
+  // The icon beside the title and the widget together, as it stands beside the drawn texts.
+  auto* icon = Gtk::make_managed<CvIcon>(_glyph, _font, kIconSize);
+  icon->get_style_context()->add_class("cv-primary");
+  icon->set_valign(Gtk::ALIGN_CENTER);
+  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, kLineGap);
+  texts->set_valign(Gtk::ALIGN_CENTER);
+  _box.remove(_text);
+  _text.titleOnly();
+  texts->pack_start(_text, Gtk::PACK_SHRINK);
+  texts->pack_start(widget, Gtk::PACK_SHRINK);
+  _box.pack_start(*icon, Gtk::PACK_SHRINK);
+  _box.pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+  _box.reorder_child(*icon, 0);
+  _box.reorder_child(*texts, 1);
+  icon->show();
+  texts->show();
+  _text.show();
 }
 
 }  // namespace cv

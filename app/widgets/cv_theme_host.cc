@@ -130,10 +130,14 @@ void CvThemeHost::restyle(bool force) {
   _css = buildThemeCss(_theme, scale);
   // Each sheet is parsed again only when its text changed: a text-scale step parses the sizes.
   ThemeCssSheets sheets = splitThemeCss(_css);
-  auto load = [](const Glib::RefPtr<Gtk::CssProvider>& provider, std::string& loaded, std::string& text) {
+  auto load = [this](const Glib::RefPtr<Gtk::CssProvider>& provider, std::string& loaded,
+                     std::string& text) {
     if (text == loaded) return;
     try {
       provider->load_from_data(text);
+      // Counted over every host, so no two loads anywhere share a count.
+      static unsigned loads = 0;
+      _generation = ++loads;
       loaded = std::move(text);
     } catch (const Glib::Error& e) {
       // The generated CSS is tested to parse; a failure keeps the previous look.

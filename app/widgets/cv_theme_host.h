@@ -52,6 +52,9 @@ class CvThemeHost : public sigc::trackable {
   const CvTokens& tokens() const { return tokensOf(_theme); }
   // The CSS text now loaded.
   const std::string& css() const { return _css; }
+  // Tells the style sheets' loads apart, over all hosts: a look worked out under one count holds
+  // until the count changes. 0 before any load.
+  unsigned generation() const { return _generation; }
   // Emitted after the CSS was reloaded because brightness or text scale changed.
   sigc::signal<void()>& signal_changed() { return _changed; }
 
@@ -65,6 +68,7 @@ class CvThemeHost : public sigc::trackable {
   Glib::RefPtr<Gtk::CssProvider> _sizes;
   ThemeMode _mode = ThemeMode::system;
   double _userScale = 1.0;
+  unsigned _generation = 0;
   std::optional<bool> _darkOverride;
   ColorSchemeSource* _colorScheme = nullptr;
   sigc::connection _colorSchemeWatch;

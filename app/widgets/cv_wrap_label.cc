@@ -1,6 +1,11 @@
 #include "widgets/cv_wrap_label.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <pango/pangocairo.h>
 
 namespace cv {
 
@@ -59,15 +64,32 @@ CvWrapLabel::Extents CvWrapLabel::_cssExtents() const {
 }
 
 const CvWrapLabel::Metrics& CvWrapLabel::_fontMetrics() const {
-  // Asking Pango for a font's metrics lays a sample text out: asked once per look, not on every
-  // width and height question.
+  // Asking Pango for a font's metrics lays a sample text out: asked once per font, not for every
+  // label of it on every restyle (a text-size step restyles them all at once).
   if (_metrics.charWidth == 0) {
     PangoContext* context = pango_layout_get_context(const_cast<CvWrapLabel*>(this)->get_layout()->gobj());
-    PangoFontMetrics* metrics =
-        pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
-    _metrics.charWidth = std::max(1, PANGO_PIXELS_CEIL(pango_font_metrics_get_approximate_char_width(metrics)));
-    _metrics.line = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
-    pango_font_metrics_unref(metrics);
+    const PangoFontDescription* font = pango_context_get_font_description(context);
+    PangoLanguage* language = pango_context_get_language(context);
+    PangoFontMap* map = pango_context_get_font_map(context);
+    gchar* name = pango_font_description_to_string(font);
+    // The font map's serial changes when fonts are added; its address tells one map from another.
+    const std::string key = std::string(name) + '\n' + pango_language_to_string(language) + '\n' +
+                            std::to_string(pango_cairo_context_get_resolution(context)) + '\n' +
+                            std::to_string(reinterpret_cast<std::uintptr_t>(map)) + '\n' +
+                            std::to_string(pango_font_map_get_serial(map));
+    g_free(name);
+    static std::unordered_map<std::string, Metrics> known;
+    if (const auto it = known.find(key); it != known.end()) {
+      _metrics = it->second;
+    } else {
+      PangoFontMetrics* metrics = pango_context_get_metrics(context, font, language);
+      _metrics.charWidth = std::max(1, PANGO_PIXELS_CEIL(pango_font_metrics_get_approximate_char_width(metrics)));
+      _metrics.line =
+          PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
+      pango_font_metrics_unref(metrics);
+      if (known.size() >= 256) known.clear();  // a few looks are in use at a time
+      known.emplace(key, _metrics);
+    }
   }
   return _metrics;
 }

@@ -84,7 +84,12 @@ class VerseImageSheet : public Gtk::Box {
     set_margin_bottom(16);
     _restyle();
     _preview.set_halign(Gtk::ALIGN_FILL);
-    pack_start(_preview, Gtk::PACK_SHRINK);
+    // A card taller than the room left scrolls above the button, which stays in view.
+    _cardScroll.set_name("verseImageCardScroll");
+    _cardScroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    _cardScroll.set_propagate_natural_height(true);
+    _cardScroll.add(_preview);
+    pack_start(_cardScroll, Gtk::PACK_EXPAND_WIDGET);
     _save.set_name("verseImageSave");
     _save.get_style_context()->add_class("cv-filled-button");
     auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
@@ -152,8 +157,9 @@ class VerseImageSheet : public Gtk::Box {
   }
 
  private:
+  // The theme of the context's host: the sheet is not in its window yet when it is built.
   void _restyle() {
-    _painter.set(_content, cvThemeOf(*this), 1.0);
+    _painter.set(_content, _context.theme.theme(), 1.0);
     _preview.queue_resize();
   }
 
@@ -229,6 +235,7 @@ class VerseImageSheet : public Gtk::Box {
   ScreenContext _context;
   VerseCardContent _content;
   VerseCardPainter _painter;
+  Gtk::ScrolledWindow _cardScroll;  // before the preview it holds, which is destroyed first
   CardPreview _preview;
   Gtk::Button _save;
   CvIcon _icon{0, CvIconFont::phosphorRegular, 18};
@@ -249,7 +256,7 @@ Future<void> shareVerseImage(ScreenContext& context, const std::map<int, std::ve
                                 .abbreviation = abbrev,
                                 .verses = verses,
                                 .italics = italics});
-  auto* sheet = Gtk::make_managed<CvBottomSheet>(*view);
+  auto* sheet = Gtk::make_managed<CvBottomSheet>(*view, false);
   sheet->set_name("verseImageBottomSheet");
   sheet->setMaxHeightFraction(0.9);
   return context.outermostNavigator().present(*sheet).then([](const std::any&) {});

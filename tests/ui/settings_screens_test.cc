@@ -341,7 +341,7 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
     std::vector<ColumnRow*> rows;
     test::collectAll(oss, rows);
     int phosphor = 0;
-    for (ColumnRow* row : rows) phosphor += row->title().get_text() == "Phosphor Icons" ? 1 : 0;
+    for (ColumnRow* row : rows) phosphor += row->title() == "Phosphor Icons" ? 1 : 0;
     EXPECT_EQ(phosphor, 1);
     EXPECT_GT(rows.size(), 15u) << "the linked libraries are listed";
   }

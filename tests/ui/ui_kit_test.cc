@@ -12,7 +12,9 @@
 #include "l10n.h"
 #include "platform/clipboard.h"
 #include "share_gtk.h"
+#include "support/fake_clipboard.h"
 #include "support/ui_support.h"
+#include "widgets/column_page.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_banner.h"
@@ -23,7 +25,6 @@
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
-#include "support/fake_clipboard.h"
 
 namespace cv {
 namespace {
@@ -425,6 +426,40 @@ TEST(UiKit, ThemeModeChangeRestylesWidgets) {
   const int before = changes;
   h.theme->setMode(ThemeMode::system);
   EXPECT_EQ(changes, before);
+}
+
+// A column row draws its own texts: it must still wrap them at the width it is given, count the
+// subtitle's lines, and measure again when the text size changes.
+TEST(UiKit, ColumnRowWrapsItsTextsAndFollowsTheTextSize) {
+  Harness h;
+  const std::string words =
+      "Every word of this title is one more reason for the row to take a second line";
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* both = Gtk::make_managed<ColumnRow>("both", 0xE46A, words, words);
+  auto* titled = Gtk::make_managed<ColumnRow>("titled", 0xE46A, words);
+  box->pack_start(*both, Gtk::PACK_SHRINK);
+  box->pack_start(*titled, Gtk::PACK_SHRINK);
+  box->show_all();
+  h.nav->push(*box);
+  ASSERT_TRUE(runUntil([&] { return both->get_mapped(); }));
+  EXPECT_EQ(both->title(), words);
+  EXPECT_EQ(both->subtitle(), words);
+  auto heightAt = [](Gtk::Widget& row, int width) {
+    int minimum = 0, natural = 0;
+    row.get_preferred_height_for_width(width, minimum, natural);
+    return natural;
+  };
+  const int wide = heightAt(*both, 1400);
+  EXPECT_GT(heightAt(*both, 240), wide + heightAt(*titled, 1400)) << "both texts wrap when narrow";
+  EXPECT_GT(wide, heightAt(*titled, 1400)) << "the subtitle has its own line";
+  auto fitted = [&] {
+    return both->get_allocated_width() > 240 &&
+           both->get_allocated_height() == heightAt(*both, both->get_allocated_width());
+  };
+  EXPECT_TRUE(runUntil(fitted));
+  h.theme->setUserTextScale(1.8);
+  EXPECT_TRUE(runUntil([&] { return heightAt(*both, 1400) > wide; }));
+  EXPECT_TRUE(runUntil(fitted));
 }
 
 TEST(UiKit, ThemeCssParsesForBothBrightnessesAndScales) {

@@ -55,22 +55,23 @@ struct CardHome {
 };
 
 struct CardWindow : CardHome, test::AppWindow {
-  CardWindow()
-      : test::AppWindow({.dataDir = test::bundleDataDir(),
+  explicit CardWindow(int width = 560)
+      : test::AppWindow({.width = width,
+                         .dataDir = test::bundleDataDir(),
                          .prefsPath = home + "/prefs.sqlite3",
                          .app = [this](CorvellaApp::Options& o) {
                            o.userDirs = &dirs;
                            o.urlLauncher = &launcher;
                          }}) {}
-  // The reader on John 3 with verses 16 and 17 selected, the image sheet open.
-  Gtk::Widget& openSheet() {
+  // The reader on `book` `chapter` with `verses` selected (John 3:16-17 unless given), the
+  // image sheet open.
+  Gtk::Widget& openSheet(int book = 43, int chapter = 3, std::vector<int> verses = {16, 17}) {
     app->shell()->selectTab(RootShell::kBible);
     ScreenContext ctx = app->shell()->tabContext(RootShell::kBible);
-    reader = Gtk::make_managed<BibleReaderScreen>(ctx, 43, 3, std::nullopt);
+    reader = Gtk::make_managed<BibleReaderScreen>(ctx, book, chapter, std::nullopt);
     ctx.navigator.push(*reader);
     EXPECT_TRUE(runUntil([&] { return reader->get_mapped() && !reader->loading() && reader->page().verseCount() > 20; }));
-    reader->onVerseTap(16);
-    reader->onVerseTap(17);
+    for (const int verse : verses) reader->onVerseTap(verse);
     reader->bars().verseBar()->imageButton().clicked();
     CvNavigator& root = *app->rootNavigator();
     EXPECT_TRUE(runUntil([&] { return root.topModal() != nullptr && findByName(*root.topModal(), "verseImageSave"); }));
@@ -106,6 +107,15 @@ TEST(VerseImage, PainterLayout) {
   EXPECT_TRUE(painter.verseLayout().text().runs[1].style.italic);
   EXPECT_FALSE(painter.cut());
   const double oneVerse = painter.height();
+  // The paragraph's lines are 1.45 × its 20-pixel type apart, 29 pixels, whatever the font's
+  // own line height.
+  painter.set(VerseCardContent{.reference = u"John 3:16", .versionName = "King James", .abbreviation = "KJV",
+                               .verses = {{16, u"For God so loved the world, that he gave his only begotten Son, "
+                                               u"that whosoever believeth in him should not perish."}},
+                               .italics = {}},
+              theme);
+  ASSERT_GE(painter.verseLayout().lineCount(), 3);
+  EXPECT_NEAR(painter.verseLayout().height() / painter.verseLayout().lineCount(), 29, 0.5);
   painter.set(VerseCardContent{.reference = u"John 3:16-17", .versionName = "King James", .abbreviation = "KJV",
                                .verses = {{16, u"A"}, {17, u"B"}},
                                .italics = {}},
@@ -200,7 +210,7 @@ TEST(VerseImageScreenshots, CardsLightAndDark) {
       {.reference = u"John 3:16", .versionName = "King James Version", .abbreviation = "KJV",
        .verses = {{16, u"For God so loved the world, that he gave his only begotten Son, that whosoever "
                        u"believeth in him should not perish, but have everlasting life."}},
-       .italics = {{16, {{52, 60}}}}},
+       .italics = {{16, {{50, 58}}}}},
       {.reference = u"Psalms 119:1-12", .versionName = "King James Version", .abbreviation = "KJV",
        .verses = many, .italics = {{2, {{4, 7}}}, {5, {{37, 41}}}}},
   };
@@ -214,6 +224,56 @@ TEST(VerseImageScreenshots, CardsLightAndDark) {
       EXPECT_EQ(painter.cut(), i == 1);
       image->write_to_png(dir + "/verse_card_" + (i == 0 ? "one" : "ten") +
                           (brightness == Brightness::dark ? "_dark" : "_light") + ".png");
+    }
+  }
+}
+
+// In the dark theme the sheet's card and the saved image are dark; a card taller than the room
+// left scrolls above the Save button, which stays in the window.
+TEST(VerseImage, TheCardFollowsTheThemeAndScrollsAboveTheButton) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "the converted KJV is not in the bundle";
+  CardWindow w;
+  w.state().setThemeMode(ThemeMode::dark);
+  std::vector<int> twelve;
+  for (int v = 1; v <= 12; ++v) twelve.push_back(v);
+  Gtk::Widget& sheet = w.openSheet(19, 119, twelve);
+  auto& save = dynamic_cast<Gtk::Button&>(*findByName(sheet, "verseImageSave"));
+  auto& scroll = dynamic_cast<Gtk::ScrolledWindow&>(*findByName(sheet, "verseImageCardScroll"));
+  ASSERT_TRUE(test::waitForFrame(sheet));
+  EXPECT_GT(scroll.get_vadjustment()->get_upper(), scroll.get_vadjustment()->get_page_size() + 1);
+  int x = 0, y = 0;
+  ASSERT_TRUE(save.translate_coordinates(w.window, 0, 0, x, y));
+  EXPECT_TRUE(save.get_mapped());
+  EXPECT_LE(y + save.get_allocated_height(), w.window.get_allocated_height());
+
+  save.clicked();
+  CvToastHost& toasts = w.app->toasts();
+  ASSERT_TRUE(runUntil([&] { return toasts.isShowing() && toasts.text().starts_with("Saved"); }));
+  auto image = Cairo::ImageSurface::create_from_png(w.home + "/Downloads/psalms-119-1-12.png");
+  const ColorScheme dark = buildTheme(Brightness::dark).colors;
+  EXPECT_EQ(pixel(image, 3, image->get_height() / 2),
+            (std::uint32_t(dark.primary.r) << 16) | (std::uint32_t(dark.primary.g) << 8) | dark.primary.b);
+  const std::uint32_t paper = pixel(image, 1070, image->get_height() - 6);
+  const int luminance = int((paper >> 16) & 0xFF) + int((paper >> 8) & 0xFF) + int(paper & 0xFF);
+  EXPECT_LT(luminance, 3 * 96) << "a dark card, not the light one";
+}
+
+// The sheet as the reader opens it, light and dark, at 560 and 1200 wide: two verses, and twelve
+// verses of Psalm 119 (the card cut at ten, taller than the room it has).
+TEST(VerseImageScreenshots, SheetLightAndDark) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "the converted KJV is not in the bundle";
+  for (const int width : {560, 1200}) {
+    for (const bool dark : {false, true}) {
+      for (const bool many : {false, true}) {
+        CardWindow w(width);
+        if (dark) w.state().setThemeMode(ThemeMode::dark);
+        std::vector<int> twelve;
+        for (int v = 1; v <= 12; ++v) twelve.push_back(v);
+        Gtk::Widget& sheet = many ? w.openSheet(19, 119, twelve) : w.openSheet();
+        ASSERT_TRUE(test::waitForFrame(sheet));
+        test::saveScreenshot(w.window, std::string("verse_image_sheet_") + std::to_string(width) +
+                                           (many ? "_cut" : "_two") + (dark ? "_dark" : "_light"));
+      }
     }
   }
 }
