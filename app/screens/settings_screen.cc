@@ -152,8 +152,7 @@ SettingsScreen::SettingsScreen(ScreenContext& context)
 
   _buildTheme();
   _buildTextSize();
-  addDivider();
-  addHeading(L::get("bible"));
+  addDividedHeading(L::get("bible"));
   auto& red = *Gtk::make_managed<ColumnRow>("redLetter", kTextTGlyph, L::get("redLetter"), L::get("redLetterSub"));
   _redLetter.set_name("redLetterSwitch");
   _redLetter.set_valign(Gtk::ALIGN_CENTER);
@@ -218,14 +217,8 @@ void SettingsScreen::_buildReminders() {
   if (state.scheduler() == nullptr) return;
   _remindersBox.set_name("settingsReminders");
   append(_remindersBox);
-  auto* divider = Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL);
-  divider->set_margin_top(8);
-  divider->set_margin_bottom(8);
-  _remindersBox.pack_start(*divider, Gtk::PACK_SHRINK);
-  auto* heading = Gtk::make_managed<Gtk::Label>(cvUpperCase(L::get("reminders")));
-  heading->get_style_context()->add_class("cv-section-label");
-  heading->set_xalign(0);
-  heading->set_margin_top(18);
+  auto* heading = Gtk::make_managed<CvSectionHeading>(L::get("reminders"), true);
+  heading->set_margin_top(8);
   heading->set_margin_bottom(8);
   _remindersBox.pack_start(*heading, Gtk::PACK_SHRINK);
   _devotion = Gtk::make_managed<ReminderRow>(
@@ -265,13 +258,11 @@ ColumnRow& SettingsScreen::_linkRow(const std::string& name, char32_t glyph, con
 
 void SettingsScreen::_buildLinks() {
   const auto push = [this](const char* screen) { return [this, screen] { openScreen(screen, _context); }; };
-  addDivider();
-  addHeading(L::get("saved"));
+  addDividedHeading(L::get("saved"));
   _linkRow("settingsSaved", kBookmarksGlyph, L::get("saved"), savedRowSubtitle(), push("SavedScreen"));
   _linkRow("settingsHistory", kHistoryGlyph, L::get("readingHistory"), L::get("continueReading"),
            push("ReadingHistoryScreen"));
-  addDivider();
-  addHeading(L::get("about"));
+  addDividedHeading(L::get("about"));
   _linkRow("settingsShareApp", kShareGlyph, L::get("shareApp"), {},
            [this] { shareText(_context.clipboard, &_context.toasts, shareAppText()); });
   _linkRow("settingsHelp", kQuestionGlyph, L::get("helpFeedback"), {}, push("HelpFeedbackScreen"));

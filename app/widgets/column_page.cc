@@ -20,6 +20,18 @@ std::string cvUpperCase(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// The gaps around a divider, above and below a heading.
+constexpr int kDividerGap = 8;
+constexpr int kHeadingAbove = 18;
+constexpr int kHeadingBelow = 8;
+// The letter spacing of ".cv-section-label" in the theme's sheet, in pixels: GTK keeps it from
+// the looks a style context answers.
+constexpr double kHeadingSpacing = 1.1;
+
+}  // namespace
+
 ColumnPage::ColumnPage(const std::string& name, const std::string& title, double maxWidth)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _bar(title) {
   set_name(name);
@@ -49,21 +61,26 @@ Gtk::Widget& ColumnPage::append(Gtk::Widget& widget) {
   return widget;
 }
 
-Gtk::Label& ColumnPage::addHeading(const std::string& text) {
-  auto* label = Gtk::make_managed<CvWrapLabel>(cvUpperCase(text));
-  label->get_style_context()->add_class("cv-section-label");
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_margin_top(18);
-  label->set_margin_bottom(8);
-  append(*label);
-  return *label;
+CvSectionHeading& ColumnPage::addHeading(const std::string& text) {
+  auto* heading = Gtk::make_managed<CvSectionHeading>(text);
+  heading->set_margin_top(kHeadingAbove);
+  heading->set_margin_bottom(kHeadingBelow);
+  append(*heading);
+  return *heading;
+}
+
+CvSectionHeading& ColumnPage::addDividedHeading(const std::string& text) {
+  auto* heading = Gtk::make_managed<CvSectionHeading>(text, true);
+  heading->set_margin_top(kDividerGap);
+  heading->set_margin_bottom(kHeadingBelow);
+  append(*heading);
+  return *heading;
 }
 
 Gtk::Separator& ColumnPage::addDivider(int thickness) {
   auto* divider = Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL);
-  divider->set_margin_top(8);
-  divider->set_margin_bottom(8);
+  divider->set_margin_top(kDividerGap);
+  divider->set_margin_bottom(kDividerGap);
   if (thickness > 1) divider->set_size_request(-1, thickness);
   append(*divider);
   return *divider;
@@ -338,6 +355,127 @@ bool CvRowText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     (*layout)->show_in_cairo_context(cr);
     y += h + kLineGap;
   }
+  return false;
+}
+
+CvSectionHeading::CvSectionHeading(const std::string& text, bool dividerAbove)
+    : Glib::ObjectBase("CvSectionHeading"),
+      Gtk::Widget(),
+      _text(cvUpperCase(text)),
+      _divider(dividerAbove) {
+  set_has_window(false);
+  set_redraw_on_allocate(true);
+  get_style_context()->add_class("cv-section-label");
+  get_accessible()->set_name(_text);
+}
+
+void CvSectionHeading::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  _stale = true;
+  queue_resize();
+}
+
+void CvSectionHeading::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Widget::on_screen_changed(previous);
+  _layout.reset();
+  _stale = true;
+}
+
+void CvSectionHeading::_prepare() const {
+  if (!_stale) return;
+  _stale = false;
+  auto* self = const_cast<CvSectionHeading*>(this);
+  const Glib::RefPtr<Gtk::StyleContext> context = self->get_style_context();
+  const Gtk::StateFlags state = context->get_state();
+  _color = context->get_color(state);
+  if (_divider) {
+    if (const CvThemeHost* host = CvThemeHost::of(*this)) {
+      _dividerColor = Gdk::RGBA(host->tokens().divider.hex());
+    } else {
+      context->context_save();
+      context->add_class("cv-divider");
+      GdkRGBA* background = nullptr;
+      gtk_style_context_get(context->gobj(), static_cast<GtkStateFlags>(state), "background-color",
+                            &background, nullptr);
+      if (background != nullptr) _dividerColor = Gdk::RGBA(background, false);  // takes the copy
+      context->context_restore();
+    }
+  }
+  if (!_layout) {
+    _layout = self->create_pango_layout(_text);
+    _layout->set_wrap(Pango::WRAP_WORD);
+    Pango::AttrList attributes;
+    Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+        static_cast<int>(kHeadingSpacing * PANGO_SCALE + 0.5));
+    attributes.insert(spacing);
+    _layout->set_attributes(attributes);
+  } else {
+    _layout->context_changed();
+  }
+  _layout->set_font_description(context->get_font(state));
+  _layout->set_width(-1);
+  int w = 0, h = 0;
+  _layout->get_pixel_size(w, h);
+  _natural = w;
+  _lineHeight = h;
+  const int charWidth =
+      std::max(1, PANGO_PIXELS_CEIL(_layout->get_font_description().get_size()) / 2);
+  _minimum = std::min(w, longestWord(_text) * charWidth);
+}
+
+int CvSectionHeading::_above() const { return _divider ? 1 + kDividerGap + kHeadingAbove : 0; }
+
+int CvSectionHeading::_textHeight(int width) const {
+  // A left-to-right text that fits keeps its one line: laid out unwrapped, it looks the same.
+  const bool fits =
+      _natural <= width && pango_layout_get_direction(_layout->gobj(), 0) == PANGO_DIRECTION_LTR;
+  const int wanted = fits ? -1 : std::max(1, width) * PANGO_SCALE;
+  if (_layout->get_width() != wanted) _layout->set_width(wanted);
+  int w = 0, h = 0;
+  _layout->get_pixel_size(w, h);
+  return h;
+}
+
+Gtk::SizeRequestMode CvSectionHeading::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvSectionHeading::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _prepare();
+  minimum = _minimum;
+  natural = _natural;
+}
+
+void CvSectionHeading::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvSectionHeading::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                            int& natural) const {
+  _prepare();
+  minimum = natural = _above() + _textHeight(width);
+}
+
+void CvSectionHeading::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _prepare();
+  minimum = natural = _above() + _lineHeight;
+}
+
+bool CvSectionHeading::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _prepare();
+  const int width = get_allocated_width();
+  if (_divider) {
+    setSource(cr, _dividerColor);
+    cr->rectangle(0, 0, width, 1);
+    cr->fill();
+  }
+  _textHeight(width);
+  int w = 0, h = 0;
+  _layout->get_pixel_size(w, h);
+  const bool rtl = get_direction() == Gtk::TEXT_DIR_RTL;
+  setSource(cr, _color);
+  cr->move_to(rtl && _layout->get_width() < 0 ? width - w : 0, _above());
+  _layout->show_in_cairo_context(cr);
   return false;
 }
 

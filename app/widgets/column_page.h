@@ -13,6 +13,8 @@
 
 namespace cv {
 
+class CvSectionHeading;
+
 class ColumnPage : public Gtk::Box {
  public:
   // `maxWidth`: the column's width cap in logical pixels (the usual 720, or narrower).
@@ -24,7 +26,9 @@ class ColumnPage : public Gtk::Box {
 
   // Each adds a managed widget at the end of the column and returns it.
   // The heading in upper case, small, bold, letter-spaced, in the primary colour.
-  Gtk::Label& addHeading(const std::string& text);
+  CvSectionHeading& addHeading(const std::string& text);
+  // A divider and a heading under it, as addDivider() then addHeading() lay them out.
+  CvSectionHeading& addDividedHeading(const std::string& text);
   Gtk::Separator& addDivider(int thickness = 1);
   // A wrapped paragraph; `extraClass` styles it (empty: body text).
   Gtk::Label& addParagraph(const std::string& text, const std::string& extraClass = {});
@@ -91,6 +95,42 @@ class CvRowText : public Gtk::Widget {
   mutable Glib::RefPtr<Pango::Layout> _icon, _titleLayout, _subtitleLayout;
   mutable Look _look;
   mutable Geometry _geometry;
+  mutable bool _stale = true;
+};
+
+// A section heading drawn on one widget, in the looks of "cv-section-label", wrapping at the width
+// given; optionally under a divider line of the theme's divider colour (one style node where a
+// separator and a label would be two, each restyled on every text-size step).
+class CvSectionHeading : public Gtk::Widget {
+ public:
+  // `text` as given; it shows in upper case.
+  explicit CvSectionHeading(const std::string& text, bool dividerAbove = false);
+
+  // The text as shown.
+  const std::string& text() const { return _text; }
+  bool dividerAbove() const { return _divider; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  void _prepare() const;
+  // The space above the text: the divider line and the gaps around it.
+  int _above() const;
+  int _textHeight(int width) const;
+
+  std::string _text;
+  bool _divider;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
+  mutable Gdk::RGBA _color, _dividerColor;
+  mutable int _natural = 0, _minimum = 0, _lineHeight = 0;
   mutable bool _stale = true;
 };
 

@@ -462,6 +462,54 @@ TEST(UiKit, ColumnRowWrapsItsTextsAndFollowsTheTextSize) {
   EXPECT_TRUE(runUntil(fitted));
 }
 
+// A section heading draws its own text and divider: it must wrap at the width it is given,
+// keep the divider's gaps, draw the divider in the theme's colour and measure again when the text
+// size changes.
+TEST(UiKit, SectionHeadingWrapsDrawsItsDividerAndFollowsTheTextSize) {
+  Harness h;
+  const std::string words =
+      "Every word of this heading is one more reason for it to take another line";
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* plain = Gtk::make_managed<CvSectionHeading>(words);
+  auto* divided = Gtk::make_managed<CvSectionHeading>(words, true);
+  box->pack_start(*plain, Gtk::PACK_SHRINK);
+  box->pack_start(*divided, Gtk::PACK_SHRINK);
+  box->show_all();
+  h.nav->push(*box);
+  ASSERT_TRUE(
+      runUntil([&] { return divided->get_mapped() && divided->get_allocated_width() > 100; }));
+  EXPECT_EQ(plain->text(), cvUpperCase(words));
+  auto heightAt = [](Gtk::Widget& w, int width) {
+    int minimum = 0, natural = 0;
+    w.get_preferred_height_for_width(width, minimum, natural);
+    return natural;
+  };
+  const int wide = heightAt(*plain, 2000);
+  EXPECT_GT(heightAt(*plain, 200), 2 * wide) << "it wraps when narrow";
+  EXPECT_EQ(heightAt(*divided, 2000), wide + 1 + 8 + 18) << "the divider and its gaps";
+  // The divider is the top pixel row, in the theme's divider colour; the text is drawn below.
+  auto drawn = [&](const CvTokens& tokens) {
+    const int width = divided->get_allocated_width(), height = divided->get_allocated_height();
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(image);
+    gtk_widget_draw(GTK_WIDGET(divided->gobj()), cr->cobj());
+    image->flush();
+    const unsigned char* top = image->get_data() + (width / 2) * 4;
+    if (Rgb{top[2], top[1], top[0]} != tokens.divider) return false;
+    int inked = 0;
+    for (int y = 1; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        inked += image->get_data()[y * image->get_stride() + x * 4 + 3] != 0;
+    }
+    return inked > 0;
+  };
+  EXPECT_TRUE(drawn(CvTokens::light()));
+  h.theme->setMode(ThemeMode::dark);
+  EXPECT_TRUE(runUntil([&] { return drawn(CvTokens::dark()); }));
+  h.theme->setUserTextScale(1.8);
+  EXPECT_TRUE(runUntil([&] { return heightAt(*plain, 2000) > wide; }));
+}
+
 TEST(UiKit, ThemeCssParsesForBothBrightnessesAndScales) {
   for (Brightness b : {Brightness::light, Brightness::dark}) {
     for (double scale : {0.8, 1.0, 1.8}) {
