@@ -406,7 +406,7 @@ void CvSectionHeading::_prepare() const {
     _layout->set_wrap(Pango::WRAP_WORD);
     Pango::AttrList attributes;
     Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
-        static_cast<int>(kHeadingSpacing * PANGO_SCALE + 0.5));
+        static_cast<int>(kHeadingSpacing * PANGO_SCALE));
     attributes.insert(spacing);
     _layout->set_attributes(attributes);
   } else {
