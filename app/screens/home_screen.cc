@@ -21,6 +21,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
+#include "widgets/cv_sideways_wheel.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
 #include "widgets/cv_wrap_label.h"
@@ -852,26 +853,7 @@ namespace {
 // The vertical wheel moves the rail sideways while it can move that way; at its ends the wheel
 // goes on to the list.
 bool scrollRailSideways(const Glib::RefPtr<Gtk::Adjustment>& adj, GdkEventScroll* event) {
-  double dx = 0, dy = 0;
-  switch (event->direction) {
-    case GDK_SCROLL_SMOOTH:
-      dx = event->delta_x;
-      dy = event->delta_y;
-      break;
-    case GDK_SCROLL_UP:
-      dy = -1;
-      break;
-    case GDK_SCROLL_DOWN:
-      dy = 1;
-      break;
-    case GDK_SCROLL_LEFT:
-      dx = -1;
-      break;
-    case GDK_SCROLL_RIGHT:
-      dx = 1;
-      break;
-  }
-  const double delta = dx != 0 ? dx : dy;
+  const double delta = cvSidewaysWheelNotches(*event);
   if (delta == 0) return false;
   const double max = adj->get_upper() - adj->get_page_size();
   // The step GTK's own scrolled windows take for one wheel notch.

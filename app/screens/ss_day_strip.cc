@@ -9,6 +9,7 @@
 #include "screens/ss_views.h"
 #include "theme.h"
 #include "widgets/cv_paint.h"
+#include "widgets/cv_sideways_wheel.h"
 
 namespace cv {
 namespace {
@@ -210,18 +211,8 @@ bool SsDayStrip::on_button_release_event(GdkEventButton* event) {
 
 bool SsDayStrip::on_scroll_event(GdkEventScroll* event) {
   if (_maxOffset() <= 0) return false;
-  double delta = 0;
-  switch (event->direction) {
-    case GDK_SCROLL_LEFT:
-    case GDK_SCROLL_UP: delta = -kWheelStep; break;
-    case GDK_SCROLL_RIGHT:
-    case GDK_SCROLL_DOWN: delta = kWheelStep; break;
-    case GDK_SCROLL_SMOOTH:
-      delta = (event->delta_x != 0 ? event->delta_x : event->delta_y) * kWheelStep;
-      break;
-  }
   const double before = _offset;
-  _scrollTo(_offset + delta);
+  _scrollTo(_offset + cvSidewaysWheelNotches(*event) * kWheelStep);
   return _offset != before;
 }
 

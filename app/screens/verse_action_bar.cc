@@ -2,11 +2,11 @@
 #include "screens/verse_action_bar.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "l10n.h"
 #include "platform/text.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_sideways_wheel.h"
 #include "widgets/highlight_palette_model.h"
 #include "widgets/word_action_bar.h"
 #include "widgets/word_action_bar_model.h"
@@ -197,18 +197,7 @@ bool VerseActionBar::onActionWheel(GdkEventScroll* event) {
   auto adj = _actionScroll.get_hadjustment();
   const double room = adj->get_upper() - adj->get_page_size() - adj->get_lower();
   if (room <= 0) return false;
-  double delta = 0;
-  switch (event->direction) {
-    case GDK_SCROLL_UP:
-    case GDK_SCROLL_LEFT: delta = -kWheelStep; break;
-    case GDK_SCROLL_DOWN:
-    case GDK_SCROLL_RIGHT: delta = kWheelStep; break;
-    case GDK_SCROLL_SMOOTH: {
-      const double d = std::abs(event->delta_x) > std::abs(event->delta_y) ? event->delta_x : event->delta_y;
-      delta = d * kWheelStep;
-      break;
-    }
-  }
+  const double delta = cvSidewaysWheelNotches(*event) * kWheelStep;
   if (delta == 0) return false;
   const double to = std::clamp(adj->get_value() + delta, adj->get_lower(), adj->get_upper() - adj->get_page_size());
   adj->set_value(to);
