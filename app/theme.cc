@@ -337,8 +337,9 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
 
   // The display settings sheet.
   rule(".cv-sheet-title", "  font-size: " + fs(20) + ";\n  font-weight: 700;\n");
-  rule(".cv-section-label", "  color: " + h(c.primary) + ";\n  font-size: " + fs(12) +
-                                ";\n  font-weight: 700;\n  letter-spacing: 1.1px;\n");
+  rule(".cv-section-label",
+       "  color: " + h(c.primary) + ";\n  font-size: " + fs(12) +
+           ";\n  font-weight: 700;\n  letter-spacing: " + px(kSectionLabelLetterSpacing) + ";\n");
   rule("button.cv-segment", "  border-radius: 0;\n  padding: 6px 14px;\n  background: none;\n  color: " +
                                 h(c.onSurface) + ";\n  border: 1px solid " + h(c.outline) + ";\n  box-shadow: none;\n");
   rule("button.cv-segment:checked",

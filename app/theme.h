@@ -42,6 +42,10 @@ struct CvTextStyle {
   Rgb color;
 };
 
+// The section headings' letter spacing in logical pixels: the sheet's rule, and the headings that
+// draw themselves (GTK keeps the spacing from the looks a style context answers).
+inline constexpr double kSectionLabelLetterSpacing = 1.1;
+
 // Kicker (small upper label): size 9, weight 600, letter spacing 1.53, line height 1.0.
 CvTextStyle cvKickerStyle(Rgb color);
 

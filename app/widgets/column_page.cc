@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "theme.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_wrap_label.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr int kDividerGap = 8;
 constexpr int kHeadingAbove = 18;
 constexpr int kHeadingBelow = 8;
-// The letter spacing of ".cv-section-label" in the theme's sheet, in pixels: GTK keeps it from
-// the looks a style context answers.
-constexpr double kHeadingSpacing = 1.1;
 
 }  // namespace
 
@@ -406,7 +404,7 @@ void CvSectionHeading::_prepare() const {
     _layout->set_wrap(Pango::WRAP_WORD);
     Pango::AttrList attributes;
     Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
-        static_cast<int>(kHeadingSpacing * PANGO_SCALE));
+        static_cast<int>(kSectionLabelLetterSpacing * PANGO_SCALE));
     attributes.insert(spacing);
     _layout->set_attributes(attributes);
   } else {
