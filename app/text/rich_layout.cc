@@ -302,13 +302,16 @@ void RichLayout::setText(RichText text, double textScale) {
     }
   }
   for (AttrRun* a : {&fontAttr, &colour, &alpha, &spacing, &raise, &height}) a->flush();
+  _attrs.reset(list, pango_attr_list_unref);
   pango_layout_set_attributes(_layout->gobj(), list);
-  pango_attr_list_unref(list);
+  _startsGiven = false;
+  _startBytes.clear();
   _linesValid = false;
 }
 
 void RichLayout::setWidth(double width) {
   if (width == _width) return;
+  dropLineStarts();
   _width = width;
   _layout->set_width(width > 0 ? static_cast<int>(std::floor(width * kPango)) : -1);
   _linesValid = false;
@@ -317,6 +320,7 @@ void RichLayout::setWidth(double width) {
 void RichLayout::setMaxLines(int lines) {
   lines = std::max(0, lines);
   if (lines == _maxLines) return;
+  dropLineStarts();
   _maxLines = lines;
   // A negative height is Pango's count of lines per paragraph; it ellipsizes the last one.
   _layout->set_ellipsize(lines > 0 ? Pango::ELLIPSIZE_END : Pango::ELLIPSIZE_NONE);
@@ -324,24 +328,92 @@ void RichLayout::setMaxLines(int lines) {
   _linesValid = false;
 }
 
+void RichLayout::setLineStarts(const std::vector<int>& starts) {
+  if (starts.empty() || _width <= 0 || _maxLines > 0) return dropLineStarts();
+  std::vector<int> bytes;
+  bytes.reserve(starts.size());
+  int prev = 0;
+  for (const int s : starts) {
+    if (s <= prev || s >= length()) return dropLineStarts();
+    bytes.push_back(byteOf(s));
+    prev = s;
+  }
+  if (_startsGiven && bytes == _startBytes) return;
+  // Pango ends an item wherever an attribute that takes part in itemizing starts or ends, and
+  // shapes each item whole. Falling back to other fonts is on by default, so an attribute
+  // saying so over each line changes nothing but where the items end. Pango's breaker then
+  // sees each item fit its line (less a white character at its end) and takes it as shaped;
+  // left to itself it shapes an item, cuts it at the break, and shapes both pieces again, the
+  // rest of the paragraph included, once for every line.
+  PangoAttrList* list = pango_attr_list_copy(_attrs.get());
+  if (!list) list = pango_attr_list_new();
+  int from = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    const int to = i < bytes.size() ? bytes[i] : byteOf(length());
+    insert(list, pango_attr_fallback_new(TRUE), from, to);
+    from = to;
+  }
+  pango_layout_set_attributes(_layout->gobj(), list);
+  pango_attr_list_unref(list);
+  _startsGiven = true;
+  _startBytes = std::move(bytes);
+  _linesValid = false;
+}
+
+void RichLayout::dropLineStarts() const {
+  if (!_startsGiven) return;
+  pango_layout_set_attributes(_layout->gobj(), _attrs.get());
+  _startsGiven = false;
+  _startBytes.clear();
+  _linesValid = false;
+}
+
+Glib::RefPtr<Pango::Layout> RichLayout::pangoLayout() const {
+  dropLineStarts();
+  return _layout;
+}
+
 bool RichLayout::isCut() const { return _maxLines > 0 && _layout->is_ellipsized(); }
 
 double RichLayout::width() const {
+  collectLines();
   int w = 0, h = 0;
   _layout->get_size(w, h);
   return w / kPango;
 }
 
 double RichLayout::height() const {
+  collectLines();
   int w = 0, h = 0;
   _layout->get_size(w, h);
   return h / kPango;
 }
 
-int RichLayout::lineCount() const { return _layout->get_line_count(); }
+int RichLayout::lineCount() const {
+  collectLines();
+  return _layout->get_line_count();
+}
 
 void RichLayout::collectLines() const {
   if (_linesValid) return;
+  if (_startsGiven) {
+    // Line starts that are not where Pango broke would leave a piece cut where no line ends
+    // (its kerning lost there): lay the text out as it is.
+    GSList* lines = pango_layout_get_lines_readonly(_layout->gobj());
+    bool same = true;
+    std::size_t i = 0;
+    for (GSList* l = lines ? lines->next : nullptr; same && l; l = l->next) {
+      const int start = static_cast<PangoLayoutLine*>(l->data)->start_index;
+      const int offset = offsetOfByte(start);
+      if (offset > 0 && _u16[static_cast<std::size_t>(offset) - 1] == u'\n')
+        continue;  // a hard break
+      same = i < _startBytes.size() && _startBytes[i++] == start;
+    }
+    if (!same || i != _startBytes.size()) {
+      g_debug("RichLayout: the line starts given are not where the text breaks; laid out anew");
+      dropLineStarts();
+    }
+  }
   _lines.clear();
   PangoLayoutIter* iter = pango_layout_get_iter(_layout->gobj());
   do {
@@ -374,6 +446,7 @@ int RichLayout::charIndexOf(int offset) const {
 
 std::optional<int> RichLayout::charAt(double x, double y) const {
   if (_u16.empty()) return std::nullopt;
+  collectLines();
   int index = 0, trailing = 0;
   const bool inside = pango_layout_xy_to_index(_layout->gobj(), static_cast<int>(x * kPango),
                                                static_cast<int>(y * kPango), &index, &trailing);
@@ -451,6 +524,7 @@ std::vector<TextBox> RichLayout::rangeBoxes(int start, int end) const {
 }
 
 TextBox RichLayout::charBox(int offset) const {
+  collectLines();
   PangoRectangle pos;
   pango_layout_index_to_pos(_layout->gobj(), byteOf(offset), &pos);
   const double x = std::min(pos.x, pos.x + pos.width) / kPango;

@@ -5,6 +5,7 @@
 #include <cairomm/cairomm.h>
 #include <pangomm.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,16 @@ class RichLayout {
   void setText(RichText text, double textScale = 1.0);
   // The wrap width; 0 or less lays the paragraph out on one line per hard break.
   void setWidth(double width);
+
+  // Where the lines after the first start at the current wrap width (UTF-16 offsets, in
+  // order), as RichMeasure found them. Pango then itemizes the text into pieces that each end
+  // a line, so its line breaker finds every piece fits and shapes none of them again; it breaks
+  // where it would on its own, and every answer stays the same. Ignored with a line limit or
+  // without a wrap width; dropped by setText(), another wrap width, setMaxLines() and
+  // pangoLayout().
+  void setLineStarts(const std::vector<int>& starts);
+  // Whether line starts are in use.
+  bool hasLineStarts() const { return _startsGiven; }
 
   // At most `lines` lines per paragraph (a verse is one), the last cut with an ellipsis; it
   // takes effect once a wrap width is set. 0 or less: no limit (the default).
@@ -86,7 +97,8 @@ class RichLayout {
   // at (x, y) in the context's user space.
   void paint(const Cairo::RefPtr<Cairo::Context>& cr, double x = 0, double y = 0) const;
 
-  Glib::RefPtr<Pango::Layout> pangoLayout() const { return _layout; }
+  // The Pango layout with the runs' attributes alone: line starts given to it are dropped.
+  Glib::RefPtr<Pango::Layout> pangoLayout() const;
 
  private:
   struct Line {
@@ -103,6 +115,7 @@ class RichLayout {
   };
 
   void collectLines() const;
+  void dropLineStarts() const;
   int byteOf(int offset) const;
   int offsetOfByte(int byte) const;
   int charIndexOf(int offset) const;
@@ -126,6 +139,9 @@ class RichLayout {
     Glib::RefPtr<Pango::Layout> glyph;
   };
   std::vector<Icon> _icons;
+  std::shared_ptr<PangoAttrList> _attrs;  // the runs' attributes
+  mutable bool _startsGiven = false;
+  mutable std::vector<int> _startBytes;  // the line starts in use, UTF-8 bytes
   mutable std::vector<Line> _lines;
   mutable bool _linesValid = false;
 };

@@ -700,38 +700,61 @@ void RichMeasure::prepare(const std::vector<const RichText*>& texts, double text
 }
 
 std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, double width,
-                                                      double textScale, int maxLines) {
+                                                      double textScale, int maxLines,
+                                                      std::vector<int>* lineStarts) {
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  if (lineStarts) lineStarts->clear();
   // A line feed ends a paragraph: Pango lays each one out on lines of its own, so their heights
   // and line counts add up. An empty paragraph (two feeds in a row, or one at the end) is left
   // to the layout.
   const bool feeds = std::any_of(text.runs.begin(), text.runs.end(),
                                  [](const RichRun& r) { return r.text.find(u'\n') != std::u16string::npos; });
-  if (feeds) {
-    std::vector<RichText> paragraphs(1);
-    for (const RichRun& run : text.runs) {
-      for (std::size_t from = 0;;) {
-        const std::size_t feed = run.text.find(u'\n', from);
-        RichRun piece = run;
-        piece.text = run.text.substr(from, feed == std::u16string::npos ? feed : feed - from);
-        if (!piece.text.empty()) paragraphs.back().runs.push_back(std::move(piece));
-        if (feed == std::u16string::npos) break;
-        paragraphs.emplace_back();
-        from = feed + 1;
-      }
-    }
-    Size total;
-    for (const RichText& paragraph : paragraphs) {
-      if (paragraph.runs.empty()) return std::nullopt;
-      const std::optional<Size> one = measure(paragraph, width, scale);
-      if (!one) return std::nullopt;
-      total.height += one->height;
-      total.lines += one->lines;
-      total.naturalWidth = std::max(total.naturalWidth, one->naturalWidth);
-    }
-    if (maxLines > 0 && total.lines > maxLines) return std::nullopt;
-    return total;
+  if (!feeds) {
+    std::optional<Size> one = measureParagraph(text, width, scale, maxLines, lineStarts, 0);
+    if (!one && lineStarts) lineStarts->clear();
+    return one;
   }
+  std::vector<RichText> paragraphs(1);
+  std::vector<int> bases(1, 0);  // where each paragraph starts in `text`
+  int offset = 0;
+  for (const RichRun& run : text.runs) {
+    for (std::size_t from = 0;;) {
+      const std::size_t feed = run.text.find(u'\n', from);
+      RichRun piece = run;
+      piece.text = run.text.substr(from, feed == std::u16string::npos ? feed : feed - from);
+      if (!piece.text.empty()) paragraphs.back().runs.push_back(std::move(piece));
+      if (feed == std::u16string::npos) break;
+      paragraphs.emplace_back();
+      bases.push_back(offset + static_cast<int>(feed) + 1);
+      from = feed + 1;
+    }
+    offset += static_cast<int>(run.text.size());
+  }
+  Size total;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const std::optional<Size> one =
+        paragraphs[i].runs.empty()
+            ? std::nullopt
+            : measureParagraph(paragraphs[i], width, scale, 0, lineStarts, bases[i]);
+    if (!one) {
+      if (lineStarts) lineStarts->clear();
+      return std::nullopt;
+    }
+    total.height += one->height;
+    total.lines += one->lines;
+    total.naturalWidth = std::max(total.naturalWidth, one->naturalWidth);
+  }
+  if (maxLines > 0 && total.lines > maxLines) {
+    if (lineStarts) lineStarts->clear();
+    return std::nullopt;
+  }
+  return total;
+}
+
+std::optional<RichMeasure::Size> RichMeasure::measureParagraph(const RichText& text, double width,
+                                                               double scale, int maxLines,
+                                                               std::vector<int>* lineStarts,
+                                                               int base) {
   trim();
   // Scratch kept across calls, so measuring a paragraph allocates nothing once warm.
   Scratch& k = *_scratch;
@@ -788,6 +811,7 @@ std::optional<RichMeasure::Size> RichMeasure::measure(const RichText& text, doub
     }
     if (empty) return std::nullopt;  // a word wider than the line: Pango breaks inside it
     closeLine();
+    if (lineStarts) lineStarts->push_back(base + static_cast<int>(piece.begin));
     line = piece.width + piece.kernNext;
     if (piece.width - piece.dropped > limit) return std::nullopt;
     addStyles(piece);

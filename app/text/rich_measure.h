@@ -54,8 +54,10 @@ class RichMeasure {
   // The size RichLayout gives `text` wrapped at `width` (0 or less: no wrap), or nullopt when
   // the paragraph holds something this cannot match (another script, marks, emoji, a word wider
   // than the line, a hard break, letter spacing, a cut by `maxLines`).
+  // With `lineStarts`, it is filled with the UTF-16 offset where each line the wrap starts
+  // begins (a line after a line feed is not one), in order; left empty without an answer.
   std::optional<Size> measure(const RichText& text, double width, double textScale = 1.0,
-                              int maxLines = 0);
+                              int maxLines = 0, std::vector<int>* lineStarts = nullptr);
   // measure(), or a RichLayout where it has no answer.
   Size size(const RichText& text, double width, double textScale = 1.0, int maxLines = 0);
 
@@ -99,6 +101,10 @@ class RichMeasure {
     int face = 0;
     std::pair<const std::uint64_t, std::pair<int, int>>* entry = nullptr;
   };
+  // measure() of a paragraph without line feeds; its wrapped lines' starts, `base` added,
+  // join `lineStarts`.
+  std::optional<Size> measureParagraph(const RichText& text, double width, double scale,
+                                       int maxLines, std::vector<int>* lineStarts, int base);
   bool analyse(const RichText& text, double scale, Paragraph& out);
   // The pieces of `p` with their widths; false while some of its words or pairs across breaks
   // are not shaped yet (they join `missing` and `pairs`, once each).

@@ -121,8 +121,12 @@ void CvRichText::get_preferred_height_for_width_vfunc(int width, int& minimum,
                                                       int& natural) const {
   _layout->setWidth(width);
   if (!_laidOut && _measure) {
-    if (auto size = _measure->measure(_layout->text(), width, _scale, _layout->maxLines())) {
+    std::vector<int> starts;
+    if (auto size =
+            _measure->measure(_layout->text(), width, _scale, _layout->maxLines(), &starts)) {
       minimum = natural = _measuredHeight = static_cast<int>(std::ceil(size->height));
+      // The layout drawn at this width is handed the lines the measurer found.
+      _layout->setLineStarts(starts);
       return;
     }
   }
