@@ -220,7 +220,6 @@ void RichLayout::setText(RichText text, double textScale) {
   _text = std::move(text);
   _scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
   _u16 = _text.text();
-  _bytes = text::utf8OffsetsOf(_u16);
   _charStarts.clear();
   for (std::size_t i = 0; i < _u16.size();) {
     _charStarts.push_back(static_cast<int>(i));
@@ -229,13 +228,44 @@ void RichLayout::setText(RichText text, double textScale) {
     i += std::max<std::size_t>(units, 1);
   }
   _charStarts.push_back(static_cast<int>(_u16.size()));
+  _icons.clear();
+  _feeds.clear();
+  _feedBytes.clear();
+  _startsGiven = false;
+  apply();
+}
 
-  const std::string utf8 = text::toU8(_u16);
+void RichLayout::apply() const {
+  // The text Pango is given: the runs' own, with a line feed before each line start in use.
+  _bytes = text::utf8OffsetsOf(_u16);
+  std::string utf8;
+  if (_feeds.empty()) {
+    utf8 = text::toU8(_u16);
+  } else {
+    utf8.reserve(static_cast<std::size_t>(_bytes.back()) + _feeds.size());
+    std::size_t from = 0;
+    int added = 0;
+    _feedBytes.clear();
+    for (std::size_t k = 0; k < _feeds.size(); ++k) {
+      const auto f = static_cast<std::size_t>(_feeds[k]);
+      utf8 += text::toU8(std::u16string_view(_u16).substr(from, f - from));
+      _feedBytes.push_back(static_cast<int>(utf8.size()));
+      utf8 += '\n';
+      from = f;
+      ++added;
+      // Every unit from this line's start to the next one's lies `added` bytes further on.
+      const std::size_t next =
+          k + 1 < _feeds.size() ? static_cast<std::size_t>(_feeds[k + 1]) : _bytes.size();
+      for (std::size_t o = f; o < next; ++o) _bytes[o] += added;
+    }
+    utf8 += text::toU8(std::u16string_view(_u16).substr(from));
+  }
   _layout->set_text(utf8);
 
   PangoAttrList* list = pango_attr_list_new();
   _runBytes.assign(1, 0);
-  _icons.clear();
+  const bool makeIcons = _icons.empty();
+  std::size_t icon = 0;
   AttrRun fontAttr(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
   const RichStyle* prev = nullptr;
   FontInfo* font = nullptr;
@@ -246,6 +276,7 @@ void RichLayout::setText(RichText text, double textScale) {
     const int b0 = _bytes[static_cast<std::size_t>(offset)];
     const int b1 = _bytes[static_cast<std::size_t>(end)];
     _runBytes.push_back(b1);
+    const int start = offset;
     offset = end;
     if (b0 == b1) continue;
     const RichStyle& s = run.style;
@@ -284,28 +315,35 @@ void RichLayout::setText(RichText text, double textScale) {
     if (s.icon) {
       // Each icon character keeps its place in the text but is drawn by paint(); Pango only
       // reserves its advance plus the spacing that follows it.
-      for (int i = b0; i < b1;) {
+      for (int o = start; o < end;) {
+        const int i = _bytes[static_cast<std::size_t>(o)];
         const int next = static_cast<int>(g_utf8_next_char(utf8.data() + i) - utf8.data());
-        Glib::RefPtr<Pango::Layout> glyph = Pango::Layout::create(_context);
-        glyph->set_text(utf8.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
-        glyph->set_font_description(desc);
-        int w = 0, h = 0;
-        glyph->get_size(w, h);
-        const int baseline = glyph->get_baseline();
-        PangoRectangle ink{0, -baseline, w, h};
-        PangoRectangle logical{0, -baseline,
-                               w + static_cast<int>(std::lround(s.spacingAfter * kPango)), h};
-        insert(list, pango_attr_shape_new(&ink, &logical), i, next);
-        _icons.push_back(Icon{static_cast<int>(r), i, glyph});
-        i = next;
+        if (makeIcons) {
+          Glib::RefPtr<Pango::Layout> glyph = Pango::Layout::create(_context);
+          glyph->set_text(
+              utf8.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
+          glyph->set_font_description(desc);
+          int w = 0, h = 0;
+          glyph->get_size(w, h);
+          const int baseline = glyph->get_baseline();
+          const PangoRectangle ink{0, -baseline, w, h};
+          const PangoRectangle logical{
+              0, -baseline, w + static_cast<int>(std::lround(s.spacingAfter * kPango)), h};
+          _icons.push_back(Icon{static_cast<int>(r), o, glyph, ink, logical});
+        }
+        const Icon& shaped = _icons[icon++];
+        insert(list, pango_attr_shape_new(&shaped.ink, &shaped.logical), i, next);
+        o += next - i > 3 ? 2 : 1;  // four UTF-8 bytes: a surrogate pair
       }
     }
   }
   for (AttrRun* a : {&fontAttr, &colour, &alpha, &spacing, &raise, &height}) a->flush();
-  _attrs.reset(list, pango_attr_list_unref);
   pango_layout_set_attributes(_layout->gobj(), list);
-  _startsGiven = false;
-  _startBytes.clear();
+  pango_attr_list_unref(list);
+  // With its lines fed, the text wraps nowhere else: Pango lays each line out as a paragraph
+  // of its own, shaped once.
+  _layout->set_width(
+      !_feeds.empty() || _width <= 0 ? -1 : static_cast<int>(std::floor(_width * kPango)));
   _linesValid = false;
 }
 
@@ -330,42 +368,31 @@ void RichLayout::setMaxLines(int lines) {
 
 void RichLayout::setLineStarts(const std::vector<int>& starts) {
   if (starts.empty() || _width <= 0 || _maxLines > 0) return dropLineStarts();
-  std::vector<int> bytes;
-  bytes.reserve(starts.size());
   int prev = 0;
   for (const int s : starts) {
-    if (s <= prev || s >= length()) return dropLineStarts();
-    bytes.push_back(byteOf(s));
+    if (s <= prev || s >= length() || text::isLowSurrogate(_u16[static_cast<std::size_t>(s)])) {
+      return dropLineStarts();
+    }
     prev = s;
   }
-  if (_startsGiven && bytes == _startBytes) return;
-  // Pango ends an item wherever an attribute that takes part in itemizing starts or ends, and
-  // shapes each item whole. Falling back to other fonts is on by default, so an attribute
-  // saying so over each line changes nothing but where the items end. Pango's breaker then
-  // sees each item fit its line (less a white character at its end) and takes it as shaped;
-  // left to itself it shapes an item, cuts it at the break, and shapes both pieces again, the
-  // rest of the paragraph included, once for every line.
-  PangoAttrList* list = pango_attr_list_copy(_attrs.get());
-  if (!list) list = pango_attr_list_new();
-  int from = 0;
-  for (std::size_t i = 0; i <= bytes.size(); ++i) {
-    const int to = i < bytes.size() ? bytes[i] : byteOf(length());
-    insert(list, pango_attr_fallback_new(TRUE), from, to);
-    from = to;
-  }
-  pango_layout_set_attributes(_layout->gobj(), list);
-  pango_attr_list_unref(list);
+  if (_startsGiven && starts == _feeds) return;
+  _feeds = starts;
   _startsGiven = true;
-  _startBytes = std::move(bytes);
-  _linesValid = false;
+  apply();
 }
 
 void RichLayout::dropLineStarts() const {
   if (!_startsGiven) return;
-  pango_layout_set_attributes(_layout->gobj(), _attrs.get());
+  _feeds.clear();
+  _feedBytes.clear();
   _startsGiven = false;
-  _startBytes.clear();
-  _linesValid = false;
+  apply();
+}
+
+bool RichLayout::isFedSpace(int offset) const {
+  return _startsGiven && offset >= 0 && offset < length() &&
+         _u16[static_cast<std::size_t>(offset)] == u' ' &&
+         std::binary_search(_feeds.begin(), _feeds.end(), offset + 1);
 }
 
 Glib::RefPtr<Pango::Layout> RichLayout::pangoLayout() const {
@@ -377,6 +404,14 @@ bool RichLayout::isCut() const { return _maxLines > 0 && _layout->is_ellipsized(
 
 double RichLayout::width() const {
   collectLines();
+  if (_startsGiven) {
+    double left = _lines.front().left, right = _lines.front().right;
+    for (const Line& l : _lines) {
+      left = std::min(left, l.left);
+      right = std::max(right, l.right);
+    }
+    return right - left;
+  }
   int w = 0, h = 0;
   _layout->get_size(w, h);
   return w / kPango;
@@ -396,40 +431,49 @@ int RichLayout::lineCount() const {
 
 void RichLayout::collectLines() const {
   if (_linesValid) return;
-  if (_startsGiven) {
-    // Line starts that are not where Pango broke would leave a piece cut where no line ends
-    // (its kerning lost there): lay the text out as it is.
-    GSList* lines = pango_layout_get_lines_readonly(_layout->gobj());
-    bool same = true;
-    std::size_t i = 0;
-    for (GSList* l = lines ? lines->next : nullptr; same && l; l = l->next) {
-      const int start = static_cast<PangoLayoutLine*>(l->data)->start_index;
-      const int offset = offsetOfByte(start);
-      if (offset > 0 && _u16[static_cast<std::size_t>(offset) - 1] == u'\n')
-        continue;  // a hard break
-      same = i < _startBytes.size() && _startBytes[i++] == start;
-    }
-    if (!same || i != _startBytes.size()) {
-      g_debug("RichLayout: the line starts given are not where the text breaks; laid out anew");
-      dropLineStarts();
-    }
-  }
   _lines.clear();
   PangoLayoutIter* iter = pango_layout_get_iter(_layout->gobj());
+  bool overflows = false;
   do {
     PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
     int y0 = 0, y1 = 0;
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
     Line l;
     l.startByte = line->start_index;
     l.endByte = line->start_index + line->length;
     l.y = y0 / kPango;
     l.height = (y1 - y0) / kPango;
     l.baseline = pango_layout_iter_get_baseline(iter) / kPango;
+    l.left = logical.x / kPango;
+    l.right = (logical.x + logical.width) / kPango;
+    if (_startsGiven) {
+      // A line that ends at a feed after a space: wrapping there, Pango would keep the space
+      // on the line at no width. Left out of the line, it has no box and takes no room.
+      const auto k = std::lower_bound(_feedBytes.begin(), _feedBytes.end(), l.endByte);
+      if (k != _feedBytes.end() && *k == l.endByte) {
+        const int space = _feeds[static_cast<std::size_t>(k - _feedBytes.begin())] - 1;
+        if (isFedSpace(space)) {
+          PangoRectangle pos;
+          pango_layout_index_to_pos(_layout->gobj(), _bytes[static_cast<std::size_t>(space)], &pos);
+          l.endByte = _bytes[static_cast<std::size_t>(space)];
+          l.trailing = std::abs(pos.width) / kPango;
+          l.right -= l.trailing;
+        }
+      }
+      overflows = overflows || (l.right - l.left) * kPango > std::floor(_width * kPango);
+    }
     _lines.push_back(l);
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
   _linesValid = true;
+  if (overflows) {
+    // The measurer filled a line past the width: wrap the text as Pango would.
+    g_debug("RichLayout: a line given overflows the wrap width; laid out anew");
+    dropLineStarts();
+    collectLines();
+  }
 }
 
 int RichLayout::byteOf(int offset) const {
@@ -438,6 +482,13 @@ int RichLayout::byteOf(int offset) const {
 }
 
 int RichLayout::offsetOfByte(int byte) const { return text::utf16OffsetFor(_bytes, byte); }
+
+int RichLayout::attrIndexOf(int c) const {
+  if (!_startsGiven) return c;
+  const int offset = _charStarts[static_cast<std::size_t>(c)];
+  return c +
+         static_cast<int>(std::upper_bound(_feeds.begin(), _feeds.end(), offset) - _feeds.begin());
+}
 
 int RichLayout::charIndexOf(int offset) const {
   auto it = std::upper_bound(_charStarts.begin(), _charStarts.end(), offset);
@@ -452,7 +503,7 @@ std::optional<int> RichLayout::charAt(double x, double y) const {
                                                static_cast<int>(y * kPango), &index, &trailing);
   if (!inside) return std::nullopt;
   const int offset = offsetOfByte(index);
-  if (offset >= length()) return std::nullopt;
+  if (offset >= length() || isFedSpace(offset)) return std::nullopt;
   return offset;
 }
 
@@ -477,7 +528,8 @@ bool RichLayout::isWordBoundary(int offset) const {
   const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout->gobj(), &n);
   const int c = charIndexOf(offset);
   if (_charStarts[static_cast<std::size_t>(c)] != offset) return false;  // inside a pair
-  return c < n && attrs[c].is_word_boundary;
+  const int a = attrIndexOf(c);
+  return a < n && attrs[a].is_word_boundary;
 }
 
 TextRange RichLayout::wordBoundaryAt(int offset) const {
@@ -488,10 +540,14 @@ TextRange RichLayout::wordBoundaryAt(int offset) const {
   const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout->gobj(), &n);
   const int chars = static_cast<int>(_charStarts.size()) - 1;
   const int c = charIndexOf(offset);
+  auto boundary = [&](int i) {
+    const int at = attrIndexOf(i);
+    return at < n && attrs[at].is_word_boundary;
+  };
   int a = c;
-  while (a > 0 && !(a < n && attrs[a].is_word_boundary)) --a;
+  while (a > 0 && !boundary(a)) --a;
   int b = c + 1;
-  while (b < chars && !(b < n && attrs[b].is_word_boundary)) ++b;
+  while (b < chars && !boundary(b)) ++b;
   return {_charStarts[static_cast<std::size_t>(a)], _charStarts[static_cast<std::size_t>(b)]};
 }
 
@@ -528,7 +584,7 @@ TextBox RichLayout::charBox(int offset) const {
   PangoRectangle pos;
   pango_layout_index_to_pos(_layout->gobj(), byteOf(offset), &pos);
   const double x = std::min(pos.x, pos.x + pos.width) / kPango;
-  const double w = offset >= length() ? 0.0 : std::abs(pos.width) / kPango;
+  const double w = offset >= length() || isFedSpace(offset) ? 0.0 : std::abs(pos.width) / kPango;
   return TextBox{x, pos.y / kPango, w, pos.height / kPango};
 }
 
@@ -542,7 +598,7 @@ TextBox RichLayout::lineBox(int offset) const {
   PangoRectangle logical;
   pango_layout_line_get_extents(pango_layout_get_line_readonly(_layout->gobj(), line), nullptr,
                                 &logical);
-  return TextBox{logical.x / kPango, l.y, logical.width / kPango, l.height};
+  return TextBox{logical.x / kPango, l.y, logical.width / kPango - l.trailing, l.height};
 }
 
 RichLayout::Metrics RichLayout::metricsFor(const RichStyle& style) const {
@@ -582,9 +638,10 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
   for (const Icon& icon : _icons) {
     const RichStyle& s = _text.runs[static_cast<std::size_t>(icon.run)].style;
     PangoRectangle pos;
-    pango_layout_index_to_pos(_layout->gobj(), icon.byte, &pos);
+    const int byte = byteOf(icon.offset);
+    pango_layout_index_to_pos(_layout->gobj(), byte, &pos);
     int line = 0, lx = 0;
-    pango_layout_index_to_line_x(_layout->gobj(), icon.byte, 0, &line, &lx);
+    pango_layout_index_to_line_x(_layout->gobj(), byte, 0, &line, &lx);
     line = std::clamp(line, 0, static_cast<int>(_lines.size()) - 1);
     const Line& l = _lines[static_cast<std::size_t>(line)];
     int w = 0, h = 0;

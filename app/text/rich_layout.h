@@ -5,7 +5,6 @@
 #include <cairomm/cairomm.h>
 #include <pangomm.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,11 +45,14 @@ class RichLayout {
   void setWidth(double width);
 
   // Where the lines after the first start at the current wrap width (UTF-16 offsets, in
-  // order), as RichMeasure found them. Pango then itemizes the text into pieces that each end
-  // a line, so its line breaker finds every piece fits and shapes none of them again; it breaks
-  // where it would on its own, and every answer stays the same. Ignored with a line limit or
-  // without a wrap width; dropped by setText(), another wrap width, setMaxLines() and
-  // pangoLayout().
+  // order), as RichMeasure found them. Pango is then given the text with a line feed before
+  // each and no wrap width, so it lays every line out as a paragraph of its own, shaped once,
+  // and breaks none itself (left to itself it shapes a paragraph, cuts it at the break and
+  // shapes both pieces again, the rest of the paragraph included, for every line). Every
+  // answer stays the wrapped layout's: offsets, boxes, hit-tests and word boundaries are
+  // mapped past the feeds, and a space before one has no width, as at a wrap. Ignored with a
+  // line limit or without a wrap width; dropped by setText(), another wrap width,
+  // setMaxLines(), pangoLayout(), and by a line that would not fit the width.
   void setLineStarts(const std::vector<int>& starts);
   // Whether line starts are in use.
   bool hasLineStarts() const { return _startsGiven; }
@@ -97,7 +99,7 @@ class RichLayout {
   // at (x, y) in the context's user space.
   void paint(const Cairo::RefPtr<Cairo::Context>& cr, double x = 0, double y = 0) const;
 
-  // The Pango layout with the runs' attributes alone: line starts given to it are dropped.
+  // The Pango layout, holding the runs' own text: line starts given to it are dropped.
   Glib::RefPtr<Pango::Layout> pangoLayout() const;
 
  private:
@@ -107,6 +109,8 @@ class RichLayout {
     double y = 0;
     double height = 0;
     double baseline = 0;
+    double left = 0, right = 0;  // the logical extent, less a space before a feed
+    double trailing = 0;         // the width of that space, left out
   };
   struct Metrics {
     double underlinePos = 0;  // above the baseline, pixels (negative: below)
@@ -116,6 +120,12 @@ class RichLayout {
 
   void collectLines() const;
   void dropLineStarts() const;
+  // Gives Pango the text (with the feeds in use), the attributes and the wrap width.
+  void apply() const;
+  // Whether `offset` is a space that ends a line at a feed.
+  bool isFedSpace(int offset) const;
+  // The index into Pango's character attributes of character `c` of the runs' text.
+  int attrIndexOf(int c) const;
   int byteOf(int offset) const;
   int offsetOfByte(int byte) const;
   int charIndexOf(int offset) const;
@@ -130,18 +140,20 @@ class RichLayout {
   double _width = 0;
   int _maxLines = 0;
   std::u16string _u16;
-  std::vector<int> _bytes;       // UTF-16 offset -> UTF-8 byte offset
   std::vector<int> _charStarts;  // code point index -> UTF-16 offset (plus the length)
-  std::vector<int> _runBytes;    // run index -> first byte (plus the byte length)
+  // What Pango holds: the maps are into its text, which has a feed before each of _feeds.
+  mutable std::vector<int> _bytes;     // UTF-16 offset -> UTF-8 byte offset
+  mutable std::vector<int> _runBytes;  // run index -> first byte (plus the byte length)
   struct Icon {
     int run = 0;
-    int byte = 0;
+    int offset = 0;
     Glib::RefPtr<Pango::Layout> glyph;
+    PangoRectangle ink{}, logical{};
   };
-  std::vector<Icon> _icons;
-  std::shared_ptr<PangoAttrList> _attrs;  // the runs' attributes
+  mutable std::vector<Icon> _icons;
   mutable bool _startsGiven = false;
-  mutable std::vector<int> _startBytes;  // the line starts in use, UTF-8 bytes
+  mutable std::vector<int> _feeds;      // the line starts in use, UTF-16 offsets
+  mutable std::vector<int> _feedBytes;  // the byte of the feed before each
   mutable std::vector<Line> _lines;
   mutable bool _linesValid = false;
 };
