@@ -232,40 +232,13 @@ void RichLayout::setText(RichText text, double textScale) {
   _feeds.clear();
   _feedBytes.clear();
   _startsGiven = false;
-  apply();
-}
-
-void RichLayout::apply() const {
-  // The text Pango is given: the runs' own, with a line feed before each line start in use.
   _bytes = text::utf8OffsetsOf(_u16);
-  std::string utf8;
-  if (_feeds.empty()) {
-    utf8 = text::toU8(_u16);
-  } else {
-    utf8.reserve(static_cast<std::size_t>(_bytes.back()) + _feeds.size());
-    std::size_t from = 0;
-    int added = 0;
-    _feedBytes.clear();
-    for (std::size_t k = 0; k < _feeds.size(); ++k) {
-      const auto f = static_cast<std::size_t>(_feeds[k]);
-      utf8 += text::toU8(std::u16string_view(_u16).substr(from, f - from));
-      _feedBytes.push_back(static_cast<int>(utf8.size()));
-      utf8 += '\n';
-      from = f;
-      ++added;
-      // Every unit from this line's start to the next one's lies `added` bytes further on.
-      const std::size_t next =
-          k + 1 < _feeds.size() ? static_cast<std::size_t>(_feeds[k + 1]) : _bytes.size();
-      for (std::size_t o = f; o < next; ++o) _bytes[o] += added;
-    }
-    utf8 += text::toU8(std::u16string_view(_u16).substr(from));
-  }
+  _utf8 = text::toU8(_u16);
+  const std::string& utf8 = _utf8;
   _layout->set_text(utf8);
 
   PangoAttrList* list = pango_attr_list_new();
   _runBytes.assign(1, 0);
-  const bool makeIcons = _icons.empty();
-  std::size_t icon = 0;
   AttrRun fontAttr(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
   const RichStyle* prev = nullptr;
   FontInfo* font = nullptr;
@@ -318,28 +291,70 @@ void RichLayout::apply() const {
       for (int o = start; o < end;) {
         const int i = _bytes[static_cast<std::size_t>(o)];
         const int next = static_cast<int>(g_utf8_next_char(utf8.data() + i) - utf8.data());
-        if (makeIcons) {
-          Glib::RefPtr<Pango::Layout> glyph = Pango::Layout::create(_context);
-          glyph->set_text(
-              utf8.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
-          glyph->set_font_description(desc);
-          int w = 0, h = 0;
-          glyph->get_size(w, h);
-          const int baseline = glyph->get_baseline();
-          const PangoRectangle ink{0, -baseline, w, h};
-          const PangoRectangle logical{
-              0, -baseline, w + static_cast<int>(std::lround(s.spacingAfter * kPango)), h};
-          _icons.push_back(Icon{static_cast<int>(r), o, glyph, ink, logical});
-        }
-        const Icon& shaped = _icons[icon++];
-        insert(list, pango_attr_shape_new(&shaped.ink, &shaped.logical), i, next);
+        Glib::RefPtr<Pango::Layout> glyph = Pango::Layout::create(_context);
+        glyph->set_text(
+            utf8.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(next - i)));
+        glyph->set_font_description(desc);
+        int w = 0, h = 0;
+        glyph->get_size(w, h);
+        const int baseline = glyph->get_baseline();
+        PangoRectangle ink{0, -baseline, w, h};
+        PangoRectangle logical{0, -baseline,
+                               w + static_cast<int>(std::lround(s.spacingAfter * kPango)), h};
+        insert(list, pango_attr_shape_new(&ink, &logical), i, next);
+        _icons.push_back(Icon{static_cast<int>(r), o, glyph});
         o += next - i > 3 ? 2 : 1;  // four UTF-8 bytes: a surrogate pair
       }
     }
   }
   for (AttrRun* a : {&fontAttr, &colour, &alpha, &spacing, &raise, &height}) a->flush();
+  _attrs.reset(list, pango_attr_list_unref);
   pango_layout_set_attributes(_layout->gobj(), list);
-  pango_attr_list_unref(list);
+  _layout->set_width(_width > 0 ? static_cast<int>(std::floor(_width * kPango)) : -1);
+  _plainBytes = _bytes;
+  _plainRunBytes = _runBytes;
+  _linesValid = false;
+}
+
+void RichLayout::apply() const {
+  if (_feeds.empty()) {
+    _bytes = _plainBytes;
+    _runBytes = _plainRunBytes;
+    pango_layout_set_text(_layout->gobj(), _utf8.data(), static_cast<int>(_utf8.size()));
+    pango_layout_set_attributes(_layout->gobj(), _attrs.get());
+  } else {
+    // The runs' text with a line feed before each line start, and every byte index from
+    // there on one further; an attribute that ends at a feed's place takes the feed in.
+    std::string fed;
+    fed.reserve(_utf8.size() + _feeds.size());
+    PangoAttrList* list = pango_attr_list_copy(_attrs.get());
+    if (!list) list = pango_attr_list_new();
+    _bytes = _plainBytes;
+    _feedBytes.clear();
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < _feeds.size(); ++k) {
+      const auto f = static_cast<std::size_t>(_feeds[k]);
+      const auto at = static_cast<std::size_t>(_plainBytes[f]);
+      fed.append(_utf8, from, at - from);
+      _feedBytes.push_back(static_cast<int>(fed.size()));
+      fed += '\n';
+      from = at;
+      pango_attr_list_update(list, _feedBytes.back(), 0, 1);
+      const std::size_t next =
+          k + 1 < _feeds.size() ? static_cast<std::size_t>(_feeds[k + 1]) : _bytes.size();
+      for (std::size_t o = f; o < next; ++o) _bytes[o] += static_cast<int>(k) + 1;
+    }
+    fed.append(_utf8, from, std::string::npos);
+    _runBytes.assign(1, 0);
+    int offset = 0;
+    for (const RichRun& run : _text.runs) {
+      offset += static_cast<int>(run.text.size());
+      _runBytes.push_back(_bytes[static_cast<std::size_t>(offset)]);
+    }
+    pango_layout_set_text(_layout->gobj(), fed.data(), static_cast<int>(fed.size()));
+    pango_layout_set_attributes(_layout->gobj(), list);
+    pango_attr_list_unref(list);
+  }
   // With its lines fed, the text wraps nowhere else: Pango lays each line out as a paragraph
   // of its own, shaped once.
   _layout->set_width(
@@ -448,6 +463,10 @@ void RichLayout::collectLines() const {
     l.baseline = pango_layout_iter_get_baseline(iter) / kPango;
     l.left = logical.x / kPango;
     l.right = (logical.x + logical.width) / kPango;
+    l.pango = line;
+    PangoRectangle own;
+    pango_layout_line_get_extents(line, nullptr, &own);
+    l.shift = (logical.x - own.x) / kPango;
     if (_startsGiven) {
       // A line that ends at a feed after a space: wrapping there, Pango would keep the space
       // on the line at no width. Left out of the line, it has no box and takes no room.
@@ -455,10 +474,8 @@ void RichLayout::collectLines() const {
       if (k != _feedBytes.end() && *k == l.endByte) {
         const int space = _feeds[static_cast<std::size_t>(k - _feedBytes.begin())] - 1;
         if (isFedSpace(space)) {
-          PangoRectangle pos;
-          pango_layout_index_to_pos(_layout->gobj(), _bytes[static_cast<std::size_t>(space)], &pos);
           l.endByte = _bytes[static_cast<std::size_t>(space)];
-          l.trailing = std::abs(pos.width) / kPango;
+          l.trailing = l.right - l.xAt(l.endByte);
           l.right -= l.trailing;
         }
       }
@@ -468,12 +485,47 @@ void RichLayout::collectLines() const {
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
   _linesValid = true;
-  if (overflows) {
-    // The measurer filled a line past the width: wrap the text as Pango would.
-    g_debug("RichLayout: a line given overflows the wrap width; laid out anew");
+  if (overflows || (_startsGiven && underfilled())) {
+    // The measurer broke a line where Pango would not: wrap the text as Pango does.
+    g_debug("RichLayout: the lines given do not break as the text wraps; laid out anew");
     dropLineStarts();
     collectLines();
   }
+}
+
+bool RichLayout::underfilled() const {
+  int n = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(_layout->gobj(), &n);
+  const int chars = static_cast<int>(_charStarts.size()) - 1;
+  const double limit = std::floor(_width * kPango);
+  std::size_t line = 0;
+  for (const int start : _feeds) {
+    // The line the feed ends, and the one it starts.
+    const int byte = _bytes[static_cast<std::size_t>(start)];
+    while (line + 1 < _lines.size() && _lines[line + 1].startByte < byte) ++line;
+    if (line + 1 >= _lines.size()) return false;
+    const Line& before = _lines[line];
+    const Line& after = _lines[line + 1];
+    // The next line's first piece up to its first break, less a space ending it.
+    const int lineEnd =
+        line + 2 < _lines.size() ? offsetOfByte(_lines[line + 2].startByte) : length();
+    int c = charIndexOf(start) + 1;
+    while (c < chars && _charStarts[static_cast<std::size_t>(c)] < lineEnd) {
+      const int a = attrIndexOf(c);
+      if (a < n && attrs[a].is_line_break) break;
+      ++c;
+    }
+    int end = _charStarts[static_cast<std::size_t>(c)];
+    double right = after.right;
+    if (end < lineEnd) {
+      if (_u16[static_cast<std::size_t>(end) - 1] == u' ') --end;
+      right = after.xAt(byteOf(end));
+    }
+    // Pango keeps a piece on the line while it fits, less the white character after it.
+    if ((before.right - before.left + before.trailing + right - after.left) * kPango <= limit)
+      return true;
+  }
+  return false;
 }
 
 int RichLayout::byteOf(int offset) const {

@@ -5,6 +5,7 @@
 #include <cairomm/cairomm.h>
 #include <pangomm.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,14 @@ class RichLayout {
     double baseline = 0;
     double left = 0, right = 0;  // the logical extent, less a space before a feed
     double trailing = 0;         // the width of that space, left out
+    PangoLayoutLine* pango = nullptr;  // valid while the lines are
+    double shift = 0;                  // from the line's own x to the layout's
+    // The x of the leading edge of the character at `byte` on this line.
+    double xAt(int byte) const {
+      int x = 0;
+      pango_layout_line_index_to_x(pango, byte, 0, &x);
+      return shift + x / static_cast<double>(PANGO_SCALE);
+    }
   };
   struct Metrics {
     double underlinePos = 0;  // above the baseline, pixels (negative: below)
@@ -124,6 +133,8 @@ class RichLayout {
   void apply() const;
   // Whether `offset` is a space that ends a line at a feed.
   bool isFedSpace(int offset) const;
+  // Whether the first piece of a line the feeds start would have fit on the line before.
+  bool underfilled() const;
   // The index into Pango's character attributes of character `c` of the runs' text.
   int attrIndexOf(int c) const;
   int byteOf(int offset) const;
@@ -148,9 +159,12 @@ class RichLayout {
     int run = 0;
     int offset = 0;
     Glib::RefPtr<Pango::Layout> glyph;
-    PangoRectangle ink{}, logical{};
   };
-  mutable std::vector<Icon> _icons;
+  std::vector<Icon> _icons;
+  // The runs' own text, byte maps and attributes.
+  std::string _utf8;
+  std::vector<int> _plainBytes, _plainRunBytes;
+  std::shared_ptr<PangoAttrList> _attrs;
   mutable bool _startsGiven = false;
   mutable std::vector<int> _feeds;      // the line starts in use, UTF-16 offsets
   mutable std::vector<int> _feedBytes;  // the byte of the feed before each

@@ -119,6 +119,11 @@ struct RichMeasure::Paragraph {
 struct RichMeasure::Scratch {
   Paragraph paragraph;
   std::vector<Piece> pieces;
+  // The paragraph `paragraph` and `pieces` hold, while valid: a view asks for its natural width,
+  // then for its height at a width.
+  RichText last;
+  double lastScale = 0;
+  bool lastValid = false;
   std::vector<Missing> missing;
   std::vector<MissingPair> pairs;
   std::vector<int> styles;
@@ -601,6 +606,7 @@ void RichMeasure::trim() {
     }
   }
   if (sets.size() <= kKeptFontSets) return;
+  _scratch->lastValid = false;  // its faces and styles are renumbered
   std::stable_sort(sets.begin(), sets.end(), [](const Set& a, const Set& b) { return a.used > b.used; });
   sets.resize(kKeptFontSets);
   auto kept = [&](const StyleFont& sf) {
@@ -691,6 +697,7 @@ void RichMeasure::prepare(const std::vector<const RichText*>& texts, double text
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
   trim();
   Scratch& k = *_scratch;
+  k.lastValid = false;
   k.missing.clear();
   k.pairs.clear();
   for (const RichText* text : texts) {
@@ -759,17 +766,23 @@ std::optional<RichMeasure::Size> RichMeasure::measureParagraph(const RichText& t
   // Scratch kept across calls, so measuring a paragraph allocates nothing once warm.
   Scratch& k = *_scratch;
   Paragraph& p = k.paragraph;
-  if (!analyse(text, scale, p)) return std::nullopt;
   std::vector<Piece>& pieces = k.pieces;
-  k.missing.clear();
-  k.pairs.clear();
-  // Each piece's own width, and what kerning with the next piece adds: to its last character
-  // while the next one follows on the line (Pango decides on the item shaped whole), to the
-  // next piece's first character unless that one starts a line (Pango shapes a line's rest
-  // afresh). New words are shaped in one batch, then the pieces are collected again.
-  if (!collect(p, pieces, k.missing, k.pairs)) {
-    shapeMissing(k.missing, k.pairs);
-    collect(p, pieces, k.missing, k.pairs);
+  if (!k.lastValid || k.lastScale != scale || !(k.last == text)) {
+    k.lastValid = false;
+    if (!analyse(text, scale, p)) return std::nullopt;
+    k.missing.clear();
+    k.pairs.clear();
+    // Each piece's own width, and what kerning with the next piece adds: to its last character
+    // while the next one follows on the line (Pango decides on the item shaped whole), to the
+    // next piece's first character unless that one starts a line (Pango shapes a line's rest
+    // afresh). New words are shaped in one batch, then the pieces are collected again.
+    if (!collect(p, pieces, k.missing, k.pairs)) {
+      shapeMissing(k.missing, k.pairs);
+      collect(p, pieces, k.missing, k.pairs);
+    }
+    k.last = text;
+    k.lastScale = scale;
+    k.lastValid = true;
   }
 
   // Greedy breaking: a break fits when the line up to it, less the white character it leaves

@@ -15,6 +15,7 @@
 
 #include "data/pelk_library.h"
 #include "models/pelk_book.h"
+#include "platform/fonts.h"
 #include "platform/text.h"
 #include "support/fixtures.h"
 #include "text/headless_fonts.h"
@@ -161,9 +162,9 @@ class RichLineStarts : public ::testing::Test {
   }
 };
 
-// Mixed styles, a link, a highlight and a dotted underline across line ends, a raised verse
-// number, translucent text, lines ending in two spaces, breaks after hyphens, line feeds; and a
-// paragraph the measurer cannot answer, laid out as before.
+// Mixed styles, an icon, a link, a highlight and a dotted underline across line ends, a raised
+// verse number, translucent text, lines ending in two spaces, breaks after hyphens, line feeds; and
+// a paragraph the measurer cannot answer, laid out as before.
 TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
   RichStyle italic = prose(), bold = prose(), link = prose(), marked = prose(), dotted = prose(),
             number = prose(), faint = prose();
@@ -177,6 +178,11 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
   number.superscript = true;
   number.weight = 700;
   faint.color = Rgba::argb(0x99000000);
+  RichStyle icon;
+  icon.families = {fonts::kMaterialIcons};
+  icon.size = 11;
+  icon.icon = true;
+  icon.spacingAfter = 3;
   RichRun tapped = run("the house of my Father", link);
   tapped.onTap = std::make_shared<const std::function<void()>>([] {});
   tapped.cursor = RichCursor::hand;
@@ -189,8 +195,8 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
       {"mixed",
        RichText{
            {run("12", number), run(" In the days of old, when "), run("the prophets", italic),
-            run(" spoke to the fathers, "), run("he who is from above", bold),
-            run(" came down to dwell with men; and "), tapped,
+            run(" spoke to the fathers, "), RichRun{u"\uE866", icon, nullptr, RichCursor::inherit},
+            run("he who is from above", bold), run(" came down to dwell with men; and "), tapped,
             run(" was made ready. The light that shone upon the way was given to all who would "
                 "walk in it, and none who came to Him was sent away.")}},
        true},
@@ -336,8 +342,11 @@ TEST_F(RichLineStarts, HoldOnlyForTheirWidthAndText) {
   }
   std::vector<int> off = starts;
   off.front() += 2;  // inside a word
+  std::vector<int> early = starts;  // a word before Pango breaks
+  early.front() =
+      static_cast<int>(text.text().rfind(u' ', static_cast<std::size_t>(starts.front()) - 2)) + 1;
   for (const std::vector<int>& wrong :
-       {std::vector<int>{7}, off, std::vector<int>(starts.begin(), starts.end() - 1)}) {
+       {std::vector<int>{7}, off, early, std::vector<int>(starts.begin(), starts.end() - 1)}) {
     RichLayout l(headlessPangoContext());
     l.setText(text);
     l.setWidth(200);
