@@ -485,7 +485,11 @@ void RichLayout::collectLines() const {
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
   _linesValid = true;
-  if (overflows || (_startsGiven && underfilled())) {
+  const bool misfit = overflows || (_startsGiven && underfilled());
+  // Pango frees its lines when it lays the text out again, which it may do on its own (a font
+  // map or context that changed): the pointers serve the checks above only.
+  for (Line& l : _lines) l.pango = nullptr;
+  if (misfit) {
     // The measurer broke a line where Pango would not: wrap the text as Pango does.
     g_debug("RichLayout: the lines given do not break as the text wraps; laid out anew");
     dropLineStarts();

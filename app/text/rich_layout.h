@@ -112,7 +112,7 @@ class RichLayout {
     double baseline = 0;
     double left = 0, right = 0;  // the logical extent, less a space before a feed
     double trailing = 0;         // the width of that space, left out
-    PangoLayoutLine* pango = nullptr;  // valid while the lines are
+    PangoLayoutLine* pango = nullptr;  // while collectLines() checks them
     double shift = 0;                  // from the line's own x to the layout's
     // The x of the leading edge of the character at `byte` on this line.
     double xAt(int byte) const {
