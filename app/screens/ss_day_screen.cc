@@ -88,23 +88,20 @@ ComposedPlates& composedPlates() {
 
 namespace detail {
 
-// The header's content, drawn at the curtain's opacity and lifted by 0.22 × s through its
-// allocation (so clicks land where it is drawn); once faded it takes no clicks.
-class SsCurtain : public Gtk::EventBox {
+// The header's lines and strip, drawn at the curtain's opacity and lifted by 0.22 × s through
+// their allocations (so clicks land where they are drawn); its own place stays. Once faded its
+// strip takes no clicks (the strip asks faded()). It reports its height with its margins.
+class SsCurtain : public Gtk::Box {
  public:
-  explicit SsCurtain(std::function<void(int)> measured) : _measured(std::move(measured)) {
+  explicit SsCurtain(std::function<void(int)> measured)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6), _measured(std::move(measured)) {
     set_name("ss-day-curtain");
-    set_visible_window(false);
   }
   void setEffect(double opacity, double lift) {
     if (opacity != _opacity) {
       _opacity = opacity;
-      if (Gtk::Widget* child = get_child()) child->set_opacity(opacity);
-      const bool faded = opacity <= 0.01;
-      if (faded != _faded) {
-        _faded = faded;
-        set_above_child(faded);  // a faded curtain's input window covers it and eats clicks
-      }
+      set_opacity(opacity);
+      _faded = opacity <= 0.01;
     }
     if (lift != _lift) {
       _lift = lift;
@@ -115,20 +112,20 @@ class SsCurtain : public Gtk::EventBox {
 
  protected:
   void on_size_allocate(Gtk::Allocation& allocation) override {
-    Gtk::EventBox::on_size_allocate(allocation);
-    Gtk::Widget* child = get_child();
-    if (child && _lift != 0) {
+    if (_lift != 0) {
       Gtk::Allocation moved = allocation;
       moved.set_y(allocation.get_y() - int(std::lround(_lift)));
-      child->size_allocate(moved);
+      Gtk::Box::on_size_allocate(moved);
+      set_allocation(allocation);
+    } else {
+      Gtk::Box::on_size_allocate(allocation);
     }
-    if (allocation.get_height() != _height) {
-      _height = allocation.get_height();
+    const int height = allocation.get_height() + get_margin_top() + get_margin_bottom();
+    if (height != _height) {
+      _height = height;
       if (_measured) _measured(_height);
     }
   }
-  bool on_button_press_event(GdkEventButton*) override { return _faded; }
-  bool on_button_release_event(GdkEventButton*) override { return _faded; }
 
  private:
   std::function<void(int)> _measured;
@@ -501,7 +498,8 @@ void SsDayScreen::openDay(int index) {
 }
 
 Gtk::Widget& SsDayScreen::_header() {
-  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+  _curtain = Gtk::make_managed<SsCurtain>([this](int h) { _measured(h); });
+  SsCurtain* content = _curtain;
   content->set_margin_top(int(kBarHeight) + 8);
   content->set_margin_bottom(16);
   cvBindPagePadding(*content, CvInsets{20, int(kBarHeight) + 8, 20, 16}, kMaxWidth);
@@ -519,8 +517,6 @@ Gtk::Widget& SsDayScreen::_header() {
   Gtk::Widget& strip = _strip();
   strip.set_margin_top(10);
   content->pack_start(strip, false, false);
-  _curtain = Gtk::make_managed<SsCurtain>([this](int h) { _measured(h); });
-  _curtain->add(*content);
   return *_curtain;
 }
 
