@@ -2,6 +2,7 @@
 #include "screens/ss_day_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -50,27 +51,57 @@ constexpr int kMaxWidth = 640;
 
 const Theme& themeOf(const ScreenContext& c) { return c.theme.theme(); }
 
+// The plates composed last, for the next day page of the same week (the strip, the pager and the
+// swipes replace one day's page by another's): what each was made of and for, in logical px. A
+// page draws two: at the first guess of the band, then at the band its header measured.
+// Main thread only; kept to the end of the process.
+struct ComposedPlate {
+  Glib::RefPtr<Gdk::Pixbuf> picture;
+  int w = 0, h = 0, scale = 0;
+  Rgb colour{};
+  Cairo::RefPtr<Cairo::Surface> surface;
+};
+struct ComposedPlates {
+  std::array<ComposedPlate, 2> kept;  // the one used last first
+  ComposedPlate* find(const Glib::RefPtr<Gdk::Pixbuf>& picture, int w, int h, int scale,
+                      Rgb colour) {
+    for (ComposedPlate& p : kept) {
+      if (p.surface && p.picture == picture && p.w == w && p.h == h && p.scale == scale &&
+          p.colour == colour) {
+        if (&p != &kept[0]) std::swap(p, kept[0]);
+        return &kept[0];
+      }
+    }
+    return nullptr;
+  }
+  void keep(ComposedPlate plate) {
+    kept[1] = std::move(kept[0]);
+    kept[0] = std::move(plate);
+  }
+};
+ComposedPlates& composedPlates() {
+  static auto* plates = new ComposedPlates;
+  return *plates;
+}
+
 }  // namespace
 
 namespace detail {
 
-// The header's content, drawn at the curtain's opacity and lifted by 0.22 × s through its
-// allocation (so clicks land where it is drawn); once faded it takes no clicks.
-class SsCurtain : public Gtk::EventBox {
+// The header's lines and strip, drawn at the curtain's opacity and lifted by 0.22 × s through
+// their allocations (so clicks land where they are drawn); its own place stays. Once faded its
+// strip takes no clicks (the strip asks faded()). It reports its height with its margins.
+class SsCurtain : public Gtk::Box {
  public:
-  explicit SsCurtain(std::function<void(int)> measured) : _measured(std::move(measured)) {
+  explicit SsCurtain(std::function<void(int)> measured)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6), _measured(std::move(measured)) {
     set_name("ss-day-curtain");
-    set_visible_window(false);
   }
   void setEffect(double opacity, double lift) {
     if (opacity != _opacity) {
       _opacity = opacity;
-      if (Gtk::Widget* child = get_child()) child->set_opacity(opacity);
-      const bool faded = opacity <= 0.01;
-      if (faded != _faded) {
-        _faded = faded;
-        set_above_child(faded);  // a faded curtain's input window covers it and eats clicks
-      }
+      set_opacity(opacity);
+      _faded = opacity <= 0.01;
     }
     if (lift != _lift) {
       _lift = lift;
@@ -81,20 +112,20 @@ class SsCurtain : public Gtk::EventBox {
 
  protected:
   void on_size_allocate(Gtk::Allocation& allocation) override {
-    Gtk::EventBox::on_size_allocate(allocation);
-    Gtk::Widget* child = get_child();
-    if (child && _lift != 0) {
+    if (_lift != 0) {
       Gtk::Allocation moved = allocation;
       moved.set_y(allocation.get_y() - int(std::lround(_lift)));
-      child->size_allocate(moved);
+      Gtk::Box::on_size_allocate(moved);
+      set_allocation(allocation);
+    } else {
+      Gtk::Box::on_size_allocate(allocation);
     }
-    if (allocation.get_height() != _height) {
-      _height = allocation.get_height();
+    const int height = allocation.get_height() + get_margin_top() + get_margin_bottom();
+    if (height != _height) {
+      _height = height;
       if (_measured) _measured(_height);
     }
   }
-  bool on_button_press_event(GdkEventButton*) override { return _faded; }
-  bool on_button_release_event(GdkEventButton*) override { return _faded; }
 
  private:
   std::function<void(int)> _measured;
@@ -398,20 +429,33 @@ const Cairo::RefPtr<Cairo::Surface>& SsDayScreen::_composedPlate(int width) {
   _plateScale = scale;
   _platePicture = _plate;
   _plateColour = surface;
+  if (const ComposedPlate* kept = composedPlates().find(_plate, width, h, scale, surface)) {
+    _plateSurface = kept->surface;
+    return _plateSurface;
+  }
   auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width * scale, h * scale);
   cairo_surface_set_device_scale(image->cobj(), scale, scale);
   auto cr = Cairo::Context::create(image);
-  ssPaintCover(cr, _plate, width, h, Cairo::FILTER_BILINEAR);
+  // The scrim first, then the picture under it: the same pixels as the scrim over the picture,
+  // in one pass of the scaled picture.
+  cr->set_operator(Cairo::OPERATOR_SOURCE);
   cr->set_source_rgba(0, 0, 0, kScrim);
   cr->paint();
+  cr->set_operator(Cairo::OPERATOR_DEST_OVER);
+  ssPaintCover(cr, _plate, width, h, Cairo::FILTER_BILINEAR);
+  cr->set_operator(Cairo::OPERATOR_OVER);
+  // The fade into the page colour covers the rows below its stop only; above it is clear.
   const double stop = ssPlateFadeStop(h, kFadeCap);
   auto g = Cairo::LinearGradient::create(0, 0, 0, h);
   g->add_color_stop_rgba(0, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
   g->add_color_stop_rgba(stop, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
   g->add_color_stop_rgba(1, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 1);
   cr->set_source(g);
-  cr->paint();
+  const double fadeTop = std::floor(stop * h);
+  cr->rectangle(0, fadeTop, width, h - fadeTop);
+  cr->fill();
   _plateSurface = image;
+  composedPlates().keep(ComposedPlate{_plate, width, h, scale, surface, image});
   return _plateSurface;
 }
 
@@ -454,7 +498,8 @@ void SsDayScreen::openDay(int index) {
 }
 
 Gtk::Widget& SsDayScreen::_header() {
-  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+  _curtain = Gtk::make_managed<SsCurtain>([this](int h) { _measured(h); });
+  SsCurtain* content = _curtain;
   content->set_margin_top(int(kBarHeight) + 8);
   content->set_margin_bottom(16);
   cvBindPagePadding(*content, CvInsets{20, int(kBarHeight) + 8, 20, 16}, kMaxWidth);
@@ -472,8 +517,6 @@ Gtk::Widget& SsDayScreen::_header() {
   Gtk::Widget& strip = _strip();
   strip.set_margin_top(10);
   content->pack_start(strip, false, false);
-  _curtain = Gtk::make_managed<SsCurtain>([this](int h) { _measured(h); });
-  _curtain->add(*content);
   return *_curtain;
 }
 

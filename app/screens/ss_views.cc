@@ -48,18 +48,22 @@ const Theme& themeOf(const Gtk::Widget& w) {
   return light;
 }
 
-// A vertical accent rule to the left of a block.
+// A vertical accent rule to the left of a block, 3 px wide and 12 px before the block; the box
+// that holds the block paints it.
 Gtk::Widget& ruled(Gtk::Widget& child, CvThemeHost& host) {
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  auto* rule = Gtk::make_managed<Gtk::DrawingArea>();
-  rule->set_size_request(3, -1);
-  rule->signal_draw().connect([rule, &host](const Cairo::RefPtr<Cairo::Context>& cr) {
-    cvSetSource(cr, tokensOf(host.theme()).accent);
-    cr->rectangle(0, 0, rule->get_allocated_width(), rule->get_allocated_height());
-    cr->fill();
-    return true;
-  });
-  row->pack_start(*rule, false, false);
+  constexpr int kRule = 3, kGap = 12;
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+  row->signal_draw().connect(
+      [row, &host](const Cairo::RefPtr<Cairo::Context>& cr) {
+        cvSetSource(cr, tokensOf(host.theme()).accent);
+        const bool rtl = row->get_direction() == Gtk::TEXT_DIR_RTL;
+        cr->rectangle(rtl ? row->get_allocated_width() - kRule : 0, 0, kRule,
+                      row->get_allocated_height());
+        cr->fill();
+        return false;
+      },
+      false);
+  child.set_margin_start(child.get_margin_start() + kRule + kGap);
   row->pack_start(child, true, true);
   return *row;
 }

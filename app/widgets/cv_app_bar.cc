@@ -21,9 +21,8 @@ CvAppBar::CvAppBar(const std::string& title, Back back)
   _title.set_xalign(0);
   _title.set_ellipsize(Pango::ELLIPSIZE_END);
   _title.set_single_line_mode(true);
-  _titleBox.set_hexpand(true);
-  _titleBox.pack_start(_title, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(_titleBox, Gtk::PACK_EXPAND_WIDGET);
+  _title.set_hexpand(true);
+  pack_start(_title, Gtk::PACK_EXPAND_WIDGET);
 
   _actions.set_spacing(0);
   _actions.set_margin_end(4);
@@ -36,7 +35,8 @@ void CvAppBar::setTitle(const std::string& title) { _title.set_text(title); }
 
 void CvAppBar::setTitleWidget(Gtk::Widget* widget) {
   if (_titleWidget) {
-    _titleBox.remove(*_titleWidget);
+    _titleWidget->set_margin_start(_titleWidgetStart);
+    remove(*_titleWidget);
     _titleWidget = nullptr;
   }
   // A replaced label stays hidden through a show_all() of the bar: shown, the empty label
@@ -45,8 +45,11 @@ void CvAppBar::setTitleWidget(Gtk::Widget* widget) {
   if (widget) {
     _title.hide();
     _titleWidget = widget;
-    _titleBox.pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
+    _titleWidgetStart = widget->get_margin_start();
+    pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
+    reorder_child(*widget, 2);  // after the back arrow and the label, before the actions
     widget->show();
+    _placeTitle();
   } else {
     _title.show();
   }
@@ -86,7 +89,14 @@ void CvAppBar::updateBack() {
     show = nav != nullptr && nav->pageIndexOf(*this) > 0;
   }
   _back.set_visible(show);
-  _titleBox.set_margin_start(show ? 0 : 4);
+  _placeTitle();
+}
+
+// The title starts right after the back arrow, or 4 px in from the bar's start without it.
+void CvAppBar::_placeTitle() {
+  const int inset = _back.get_visible() ? 0 : 4;
+  _title.set_margin_start(inset);
+  if (_titleWidget) _titleWidget->set_margin_start(_titleWidgetStart + inset);
 }
 
 void CvAppBar::onBack() {

@@ -44,12 +44,13 @@ class CvAppBar : public Gtk::Box {
  private:
   void updateBack();
   void onBack();
+  void _placeTitle();
 
   Back _backMode;
   CvIconButton _back;
-  Gtk::Box _titleBox{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label _title;
   Gtk::Widget* _titleWidget = nullptr;
+  int _titleWidgetStart = 0;  // the title widget's own start margin
   Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL};
   sigc::signal<void()> _backSignal;
 };

@@ -61,7 +61,6 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     _column.set_margin_end(kSideInset);
     _column.set_spacing(kUnitSpacing);
     cvBindBottomInset(_column, kEndSpace);
-    _scroll.add(_column);
     _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     _scroll.set_vexpand(true);
     _port = std::make_unique<PassageScrollPort>(_scroll, _controller);
@@ -92,6 +91,21 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
 }
 
 PassageHostPage::~PassageHostPage() { dispose(); }
+
+void PassageHostPage::on_hierarchy_changed(Gtk::Widget* previous) {
+  Gtk::Box::on_hierarchy_changed(previous);
+  if (get_toplevel() && get_toplevel()->get_is_toplevel()) _seatColumn();
+}
+
+void PassageHostPage::show_all_vfunc() {
+  Gtk::Box::show_all_vfunc();
+  if (!_list && !_column.get_parent()) _column.show_all();
+}
+
+void PassageHostPage::_seatColumn() {
+  if (_list || _column.get_parent()) return;
+  _scroll.add(_column);
+}
 
 void PassageHostPage::dispose() {
   if (_disposed) return;

@@ -99,8 +99,16 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   // A back request while words are selected clears them and keeps the page.
   bool consumeBack() override;
 
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previous) override;
+  // Reaches the column while it waits for a window, as it would in its place.
+  void show_all_vfunc() override;
+
  private:
   std::unique_ptr<PassageText> _newUnit(int unit);
+  // Puts the column in its scrolled window (column body): once the page stands in a window, so
+  // the scroller's parts take their style there, once.
+  void _seatColumn();
   Span _unitSpan(int unit, const SpanStyle& style);
   void _themeChanged();
   void _holdSelectedRow();
