@@ -18,7 +18,6 @@
 #include "screens/plan_run.h"
 #include "share_gtk.h"
 #include "text/reading_fonts_model.h"
-#include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
 #include "widgets/cv_sideways_wheel.h"
@@ -293,15 +292,6 @@ void clearViewportOf(Gtk::ScrolledWindow& zone) {
 }
 
 // The devotion's bookmark button: the filled glyph and the checked state while bookmarked.
-void showBookmarked(CvIconButton& mark, bool bookmarked) {
-  mark.icon().setFont(bookmarked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular);
-  if (bookmarked) {
-    mark.set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
-  } else {
-    mark.unset_state_flags(Gtk::STATE_FLAG_CHECKED);
-  }
-}
-
 double easeOutCubic(double t) {
   const double u = 1 - t;
   return 1 - u * u * u;
@@ -328,12 +318,15 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
 
   // The pinned top zone: header and week, scrolling within at most half the body.
   const Brightness b = _context.theme.brightness();
-  _toggle = Gtk::make_managed<CvHeaderAction>(homeToggleIcon(b), L::get("darkMode"), [this] {
-    _context.state.setThemeMode(homeToggleTarget(_context.theme.brightness()));
-  });
+  _toggle = Gtk::make_managed<CvIconAction>(homeToggleIcon(b), L::get("darkMode"),
+                                            CvIconAction::Look::outlined, kAccent);
   _toggle->set_name("homeThemeToggle");
-  auto* settings = Gtk::make_managed<CvHeaderAction>(57970, L::get("settings"), [this] { _open("SettingsScreen", {}); });
+  _toggle->signal_activated().connect(
+      [this] { _context.state.setThemeMode(homeToggleTarget(_context.theme.brightness())); });
+  auto* settings = Gtk::make_managed<CvIconAction>(57970, L::get("settings"),
+                                                   CvIconAction::Look::outlined, kAccent);
   settings->set_name("homeSettings");
+  settings->signal_activated().connect([this] { _open("SettingsScreen", {}); });
   _header.addAction(*_toggle);
   _header.addAction(*settings);
   // The page padding binding owns all four margins: the space above the header and around the
@@ -393,7 +386,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
 
   _themeChanged = _context.theme.signal_changed().connect([this] {
     _shown.run("theme", [this] {
-      _toggle->icon().setGlyph(homeToggleIcon(_context.theme.brightness()));
+      _toggle->setGlyph(homeToggleIcon(_context.theme.brightness()));
       _verseSig.clear();
       _buildVerse();
     });
@@ -605,11 +598,11 @@ void HomeScreen::_buildVerse() {
   _verseSig = sig;
   _verseSlot.clear();
   if (!verse) return;
-  auto* share = Gtk::make_managed<CvIconButton>(58376, L::get("share"), CvIconFont::phosphorRegular, 18);
+  auto* share =
+      Gtk::make_managed<CvIconAction>(58376, L::get("share"), CvIconAction::Look::flat, kOnSurface);
   share->set_name("verseShare");
-  share->set_relief(Gtk::RELIEF_NONE);
   const std::string shareText = verse->shareText;
-  share->signal_clicked().connect([this, shareText] { shareFrom(_context, shareText); });
+  share->signal_activated().connect([this, shareText] { shareFrom(_context, shareText); });
   CvVerseCard::Fields f;
   f.kicker = L::get("dailyVerse");
   f.text = verse->text;
@@ -637,7 +630,7 @@ void HomeScreen::_buildDevotion() {
                                   d->bookmarkKey
                             : "none";
   if (sig == _devotionSig) {
-    if (d && _bookmark != nullptr) showBookmarked(*_bookmark, d->bookmarked);
+    if (d && _bookmark != nullptr) _bookmark->setChecked(d->bookmarked);
     return;
   }
   _devotionSig = sig;
@@ -673,13 +666,13 @@ void HomeScreen::_buildDevotion() {
     _open("DevotionalDayScreen", {{"code", code}, {"date", isoDate(_now().date)}});
   });
   actions->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
-  auto* mark = Gtk::make_managed<CvIconButton>(57578, L::get("bookmark"), CvIconFont::phosphorRegular, 18);
+  auto* mark = Gtk::make_managed<CvIconAction>(57578, L::get("bookmark"), CvIconAction::Look::flat,
+                                               kOnSurface);
   mark->set_name("devotionBookmark");
-  mark->get_accessible()->set_name(L::get("bookmark"));
-  showBookmarked(*mark, d->bookmarked);
+  mark->setChecked(d->bookmarked);
   _bookmark = mark;
   const std::string key = d->bookmarkKey;
-  mark->signal_clicked().connect([this, key] { _context.state.toggleBookmark(key); });
+  mark->signal_activated().connect([this, key] { _context.state.toggleBookmark(key); });
   actions->pack_start(*mark, Gtk::PACK_SHRINK);
   body.pack_start(*actions, Gtk::PACK_SHRINK);
   card->add(body);
@@ -902,14 +895,11 @@ void HomeScreen::_buildRail() {
   _railRest.clear();
   if (cards.empty()) return;
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
-  auto* history = Gtk::make_managed<CvIconButton>(57490, L::get("readingHistory"), CvIconFont::phosphorRegular, 18);
+  auto* history = Gtk::make_managed<CvIconAction>(57490, L::get("readingHistory"),
+                                                  CvIconAction::Look::flat, kAccent);
   history->set_name("railHistory");
-  history->get_accessible()->set_name(L::get("readingHistory"));
-  history->set_relief(Gtk::RELIEF_NONE);
   history->set_halign(Gtk::ALIGN_END);
-  history->icon().setColor(cvTokensOf(*this).accent);
-  history->signal_style_updated().connect([history] { history->icon().setColor(cvTokensOf(*history).accent); });
-  history->signal_clicked().connect([this] { _open("ReadingHistoryScreen", {}); });
+  history->signal_activated().connect([this] { _open("ReadingHistoryScreen", {}); });
   section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("pickUpAgain"), history, 0.5), Gtk::PACK_SHRINK);
 
   auto* rail = Gtk::make_managed<CvResumeRail>(10);

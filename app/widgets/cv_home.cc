@@ -124,27 +124,118 @@ bool CvFadedRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 // ---- header ----
 
-CvHeaderAction::CvHeaderAction(char32_t icon, const std::string& label, std::function<void()> onTap)
-    : _icon(icon, CvIconFont::phosphorRegular, 18) {
-  set_relief(Gtk::RELIEF_NONE);
+CvIconAction::CvIconAction(char32_t glyph, const std::string& label, Look look, Color color,
+                           double size)
+    : _glyph(glyph), _look(look), _color(std::move(color)), _size(size) {
   set_tooltip_text(label);
   get_accessible()->set_name(label);
-  set_size_request(38, 38);
+  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
   set_valign(Gtk::ALIGN_CENTER);
-  add(_icon);
-  get_style_context()->add_class("cv-header-action");
-  signal_clicked().connect(std::move(onTap));
-  signal_style_updated().connect([this] { _icon.setColor(cvTokensOf(*this).accent); });
-  _icon.setColor(CvTokens::light().accent);
+  add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
 
-bool CvHeaderAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool CvIconAction::on_enter_notify_event(GdkEventCrossing* event) {
+  if (event->detail != GDK_NOTIFY_INFERIOR) _setHover(true);
+  return CvActivatableRow::on_enter_notify_event(event);
+}
+
+bool CvIconAction::on_leave_notify_event(GdkEventCrossing* event) {
+  if (event->detail != GDK_NOTIFY_INFERIOR) _setHover(false);
+  return CvActivatableRow::on_leave_notify_event(event);
+}
+
+void CvIconAction::on_unmap() {
+  // Shown again, the pointer may be elsewhere.
+  _hover = false;
+  CvActivatableRow::on_unmap();
+}
+
+void CvIconAction::_setHover(bool hover) {
+  if (hover == _hover) return;
+  _hover = hover;
+  queue_draw();
+}
+
+void CvIconAction::setGlyph(char32_t glyph) {
+  if (glyph == _glyph) return;
+  _glyph = glyph;
+  _glyphLayout.reset();
+  queue_resize();
+}
+
+void CvIconAction::setChecked(bool checked) {
+  if (checked == _checked) return;
+  _checked = checked;
+  if (checked) {
+    set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
+  } else {
+    unset_state_flags(Gtk::STATE_FLAG_CHECKED);
+  }
+  _glyphLayout.reset();
+  queue_resize();
+}
+
+const Glib::RefPtr<Pango::Layout>& CvIconAction::_layout() const {
+  if (!_glyphLayout) {
+    _glyphLayout = const_cast<CvIconAction*>(this)->create_pango_layout(
+        _glyph == 0 ? Glib::ustring() : Glib::ustring(1, static_cast<gunichar>(_glyph)));
+    Pango::FontDescription desc;
+    desc.set_family(cvIconFamily(font()));
+    desc.set_absolute_size(_size * PANGO_SCALE);
+    _glyphLayout->set_font_description(desc);
+  }
+  return _glyphLayout;
+}
+
+std::pair<int, int> CvIconAction::_glyphBox() const {
+  int w = 0, h = 0;
+  _layout()->get_pixel_size(w, h);
+  const int least = static_cast<int>(std::ceil(_size));
+  return {std::max(w, least), std::max(h, least)};
+}
+
+void CvIconAction::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = _look == Look::outlined ? std::max(kOutlinedSize, _glyphBox().first)
+                                              : _glyphBox().first + 2 * kFlatPad;
+}
+
+void CvIconAction::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = _look == Look::outlined ? std::max(kOutlinedSize, _glyphBox().second)
+                                              : _glyphBox().second + 2 * kFlatPad;
+}
+
+bool CvIconAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
   const double w = get_allocated_width(), h = get_allocated_height();
-  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
-  cvSetSource(cr, cvTokensOf(*this).border);
-  cr->set_line_width(1);
-  cr->stroke();
-  return Gtk::Button::on_draw(cr);
+  const bool hover = _hover;
+  if (_look == Look::outlined) {
+    cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
+    if (hover) {
+      cr->set_source_rgba(theme.colors.onSurface.r / 255.0, theme.colors.onSurface.g / 255.0,
+                          theme.colors.onSurface.b / 255.0, 0.08);
+      cr->fill_preserve();
+    }
+    cvSetSource(cr, tokensOf(theme).border);
+    cr->set_line_width(1);
+    cr->stroke();
+  } else if (hover) {
+    cvRoundedRectPath(cr, 0, 0, w, h, std::min(20.0, std::min(w, h) / 2));
+    cr->set_source_rgba(theme.colors.onSurface.r / 255.0, theme.colors.onSurface.g / 255.0,
+                        theme.colors.onSurface.b / 255.0, 0.08);
+    cr->fill();
+  }
+  int gw = 0, gh = 0;
+  _layout()->get_pixel_size(gw, gh);
+  cvSetSource(cr, _color(theme));
+  cr->move_to(std::floor((w - gw) / 2), std::floor((h - gh) / 2));
+  _layout()->show_in_cairo_context(cr);
+  return CvActivatableRow::on_draw(cr);
+}
+
+void CvIconAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _glyphLayout.reset();
+  queue_resize();
 }
 
 CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
@@ -184,7 +275,9 @@ void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& gree
   _column.show_all();
 }
 
-void CvHomeHeader::addAction(CvHeaderAction& action) { _actions.pack_start(action, Gtk::PACK_SHRINK); }
+void CvHomeHeader::addAction(CvIconAction& action) {
+  _actions.pack_start(action, Gtk::PACK_SHRINK);
+}
 
 // ---- week strip ----
 

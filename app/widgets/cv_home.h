@@ -43,17 +43,49 @@ class CvFadedRule : public Gtk::DrawingArea {
   double _fade;
 };
 
-// A small square icon button with a thin border; its label is the tooltip and accessible name.
-class CvHeaderAction : public Gtk::Button {
+// An icon action drawn by itself: one glyph centred in its box, its label the tooltip and the
+// accessible name. It takes focus and activates on a click, Enter or Space. Outlined (the
+// header's: 38 square with a thin rounded border) or flat (a card's: the glyph with 8 around it,
+// a round wash under the pointer). Checked, it draws the glyph from the filled face.
+class CvIconAction : public CvActivatableRow {
  public:
-  CvHeaderAction(char32_t icon, const std::string& label, std::function<void()> onTap);
-  CvIcon& icon() { return _icon; }
+  enum class Look { outlined, flat };
+  using Color = std::function<Rgb(const Theme&)>;
+  CvIconAction(char32_t glyph, const std::string& label, Look look, Color color, double size = 18);
+
+  void setGlyph(char32_t glyph);
+  char32_t glyph() const { return _glyph; }
+  // Checked: the filled face and the checked state flag.
+  void setChecked(bool checked);
+  bool checked() const { return _checked; }
+  CvIconFont font() const {
+    return _checked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular;
+  }
+
+  static constexpr int kOutlinedSize = 38, kFlatPad = 8;
 
  protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_enter_notify_event(GdkEventCrossing* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
+  void on_unmap() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
-  CvIcon _icon;
+  void _setHover(bool hover);
+  // The glyph's layout, made on first use; its logical size at least the icon size.
+  const Glib::RefPtr<Pango::Layout>& _layout() const;
+  std::pair<int, int> _glyphBox() const;
+
+  char32_t _glyph;
+  Look _look;
+  Color _color;
+  double _size;
+  bool _checked = false;
+  bool _hover = false;  // the pointer is over it
+  mutable Glib::RefPtr<Pango::Layout> _glyphLayout;
 };
 
 // The date line above the greeting, and the actions at the end.
@@ -61,7 +93,7 @@ class CvHomeHeader : public Gtk::Box {
  public:
   CvHomeHeader();
   void setTexts(const std::string& dateLine, const std::string& greeting);
-  void addAction(CvHeaderAction& action);  // managed
+  void addAction(CvIconAction& action);  // managed
   const std::string& dateLine() const { return _dateLine; }
   const std::string& greeting() const { return _greeting; }
 
