@@ -274,26 +274,6 @@ std::string isoDate(const CivilDate& d) {
   return buf;
 }
 
-// Clears a viewport's own background whatever the desktop theme paints there.
-Glib::RefPtr<Gtk::CssProvider> clearViewport() {
-  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
-    auto p = Gtk::CssProvider::create();
-    p->load_from_data("viewport { background: none; box-shadow: none; }");
-    return p;
-  }();
-  return provider;
-}
-
-// The viewport `zone` made for its child: no shadow, no background.
-void clearViewportOf(Gtk::ScrolledWindow& zone) {
-  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone.get_child())) {
-    viewport->set_shadow_type(Gtk::SHADOW_NONE);
-    viewport->get_style_context()->add_provider(clearViewport(),
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  }
-}
-
-// The devotion's bookmark button: the filled glyph and the checked state while bookmarked.
 double easeOutCubic(double t) {
   const double u = 1 - t;
   return 1 - u * u * u;
@@ -378,11 +358,11 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _listBox.pack_start(*space, Gtk::PACK_SHRINK);
   cvBindPagePadding(_modulesSlot, {20, 0, 20, 0});
   _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
-  _list.add(_listBox);
+  _listBody.add(_listBox);
+  _list.add(_listBody);
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   // The screen paints the one background, glow included, fixed behind both zones: their
-  // viewports are clear, so nothing of it scrolls with their content.
-  clearViewportOf(_list);
+  // bodies paint none, so nothing of it scrolls with their content.
   _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
   add(_page);
 
@@ -495,8 +475,9 @@ void HomeScreen::_scrollTopZone() {
   scroll->set_shadow_type(Gtk::SHADOW_NONE);
   scroll->set_vexpand(false);
   _top.remove(_topBox);
-  scroll->add(_topBox);
-  clearViewportOf(*scroll);
+  auto* body = Gtk::make_managed<CvScrollBody>();
+  body->add(_topBox);
+  scroll->add(*body);
   _top.pack_start(*scroll, Gtk::PACK_SHRINK);
   scroll->show_all();
   _topScroll = scroll;

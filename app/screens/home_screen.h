@@ -107,6 +107,7 @@ class HomeScreen : public CvHomeBackground {
   CvRowBox _weekSlot;
   CvFadedRule _rule;
   Gtk::ScrolledWindow _list;
+  CvScrollBody _listBody;
   Gtk::Box _listBox{Gtk::ORIENTATION_VERTICAL};
   CvRowBox _verseSlot;
   CvRowBox _devotionSlot;

@@ -531,6 +531,133 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
+// ---- scroll body ----
+
+CvScrollBody::CvScrollBody() : Glib::ObjectBase("CvScrollBody") {
+  set_has_window(true);
+  set_redraw_on_allocate(false);
+  _watchV =
+      property_vadjustment().signal_changed().connect(sigc::mem_fun(*this, &CvScrollBody::_watch));
+  _watchH = property_hadjustment().signal_changed().connect(
+      sigc::mem_fun(*this, &CvScrollBody::_configure));
+}
+
+CvScrollBody::~CvScrollBody() {
+  // The scrolled window clears the adjustments when the body leaves it, after this body has run.
+  _watchV.disconnect();
+  _watchH.disconnect();
+  _scrolled.disconnect();
+}
+
+void CvScrollBody::_watch() {
+  _scrolled.disconnect();
+  _vadjustment = get_vadjustment();
+  if (_vadjustment) {
+    _scrolled = _vadjustment->signal_value_changed().connect([this] {
+      _place();
+      queue_draw();
+    });
+  }
+  _configure();
+}
+
+void CvScrollBody::_configure() {
+  if (!_allocated) return;
+  const double width = get_allocated_width(), height = get_allocated_height();
+  const auto set = [](const Glib::RefPtr<Gtk::Adjustment>& adj, double value, double upper,
+                      double page) {
+    value = std::clamp(value, 0.0, std::max(0.0, upper - page));
+    if (adj->get_value() == value && adj->get_lower() == 0 && adj->get_upper() == upper &&
+        adj->get_page_size() == page && adj->get_step_increment() == page * 0.1 &&
+        adj->get_page_increment() == page * 0.9) {
+      return;
+    }
+    adj->configure(value, 0, upper, page * 0.1, page * 0.9, page);
+  };
+  if (const Glib::RefPtr<Gtk::Adjustment> h = get_hadjustment()) set(h, 0, width, width);
+  if (_vadjustment) {
+    set(_vadjustment, _vadjustment->get_value(), std::max<double>(_childHeight, height), height);
+  }
+}
+
+Gtk::SizeRequestMode CvScrollBody::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvScrollBody::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+  if (_child != nullptr && _child->get_visible()) _child->get_preferred_width(minimum, natural);
+}
+
+void CvScrollBody::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+  if (_child != nullptr && _child->get_visible()) _child->get_preferred_height(minimum, natural);
+}
+
+void CvScrollBody::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  minimum = natural = 1;
+  if (_child != nullptr && _child->get_visible())
+    _child->get_preferred_height_for_width(width, minimum, natural);
+}
+
+void CvScrollBody::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvScrollBody::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  _allocated = true;
+  if (_window) {
+    _window->move_resize(allocation.get_x(), allocation.get_y(), allocation.get_width(),
+                         allocation.get_height());
+  }
+  _childHeight = allocation.get_height();
+  if (_child != nullptr && _child->get_visible()) {
+    int min = 0, nat = 0;
+    _child->get_preferred_height_for_width(allocation.get_width(), min, nat);
+    _childHeight = std::max(allocation.get_height(), nat);
+  }
+  _configure();
+  _place();
+}
+
+void CvScrollBody::_place() {
+  if (_child == nullptr || !_child->get_visible()) return;
+  const int offset = _vadjustment ? static_cast<int>(std::lround(_vadjustment->get_value())) : 0;
+  Gtk::Allocation a(0, -offset, get_allocated_width(), _childHeight);
+  _child->size_allocate(a);
+}
+
+void CvScrollBody::on_realize() {
+  _window = cvRealizeOwnWindow(*this, Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  if (_child != nullptr) _child->set_parent_window(_window);
+}
+
+void CvScrollBody::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  if (_child != nullptr) callback(_child->gobj(), data);
+}
+
+void CvScrollBody::on_add(Gtk::Widget* child) {
+  if (child == nullptr || _child != nullptr) return;
+  _child = child;
+  if (_window) child->set_parent_window(_window);
+  child->set_parent(*this);
+  queue_resize();
+}
+
+void CvScrollBody::on_remove(Gtk::Widget* child) {
+  if (child == nullptr || child != _child) return;
+  const bool visible = child->get_visible();
+  _child = nullptr;
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvScrollBody::child_type_vfunc() const {
+  return _child == nullptr ? Gtk::Widget::get_base_type() : G_TYPE_NONE;
+}
+
 // ---- outlined action ----
 
 CvOutlinedAction::CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph)

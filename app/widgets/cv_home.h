@@ -215,6 +215,45 @@ class CvResumeRail : public CvOwnWindowContainer {
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
 };
 
+// The body of one of the dashboard's scrolled windows: its one child across its width at the
+// child's height for that width, moved up by the vertical adjustment in a window of its own that
+// clips it. Put straight into a Gtk::ScrolledWindow it is the scrollable, in place of a viewport
+// (whose window pair, adjustments set on every layout and drawing cache a new dashboard pays
+// for); it sets the adjustments only when what they hold changes. The child is managed and
+// added with add().
+class CvScrollBody : public Gtk::Scrollable, public CvOwnWindowContainer {
+ public:
+  CvScrollBody();
+  ~CvScrollBody() override;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_realize() override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_add(Gtk::Widget* child) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  // Follows the adjustment the scrolled window gives.
+  void _watch();
+  // Sets the adjustments to the allocation and the child's height, where they differ.
+  void _configure();
+  // Allocates the child at the adjustment's offset.
+  void _place();
+
+  Gtk::Widget* _child = nullptr;
+  bool _allocated = false;
+  int _childHeight = 0;
+  Glib::RefPtr<Gtk::Adjustment> _vadjustment;
+  sigc::connection _watchV, _watchH, _scrolled;
+};
+
 // An outlined action: its label in the primary colour, after an optional icon, centred in a pill
 // with a thin outline, all drawn by the widget itself. It takes focus, activates on a click,
 // Enter or Space, and its label is its accessible name; the label follows the text scale and is
