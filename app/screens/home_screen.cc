@@ -43,78 +43,6 @@ const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; 
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
-// A kicker row: the label in upper case taking what is left (wrapping there, so a large text
-// scale never cuts it), a gap of 10, and the trailing view at most `fraction` of the width.
-class HomeKicker : public Gtk::Box {
- public:
-  HomeKicker(const std::string& label, Gtk::Widget* trailing, double fraction)
-      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _trailing(trailing), _fraction(fraction) {
-    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, std::nullopt, {}, 1.53);
-    _label->set_name("homeKickerLabel");
-    _label->set_valign(Gtk::ALIGN_CENTER);
-    pack_start(*_label, Gtk::PACK_EXPAND_WIDGET);
-    if (_trailing != nullptr) {
-      _trailing->set_valign(Gtk::ALIGN_CENTER);
-      pack_start(*_trailing, Gtk::PACK_SHRINK);
-    }
-    set_name("homeKicker");
-  }
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
-    const Widths w = _widths(width);
-    int min = 0, nat = 0;
-    _label->get_preferred_height_for_width(w.label, min, nat);
-    int h = nat;
-    if (w.trailing > 0) {
-      _trailing->get_preferred_height_for_width(w.trailing, min, nat);
-      h = std::max(h, nat);
-    }
-    minimum = natural = h;
-  }
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
-    int min = 0, nat = 0;
-    get_preferred_width_vfunc(min, nat);
-    get_preferred_height_for_width_vfunc(nat, minimum, natural);
-  }
-  void on_size_allocate(Gtk::Allocation& a) override {
-    // The box lays out its own node first; the children are then placed again by the rule.
-    Gtk::Box::on_size_allocate(a);
-    const Widths w = _widths(a.get_width());
-    int lmin = 0, lnat = 0;
-    _label->get_preferred_height_for_width(w.label, lmin, lnat);
-    Gtk::Allocation la(a.get_x(), a.get_y() + (a.get_height() - lnat) / 2, w.label, lnat);
-    _label->size_allocate(la);
-    if (w.trailing > 0) {
-      int tmin = 0, tnat = 0;
-      _trailing->get_preferred_height_for_width(w.trailing, tmin, tnat);
-      Gtk::Allocation ta(a.get_x() + a.get_width() - w.trailing, a.get_y() + (a.get_height() - tnat) / 2, w.trailing,
-                         tnat);
-      _trailing->size_allocate(ta);
-    }
-  }
-
- private:
-  struct Widths {
-    int label = 1, trailing = 0;
-  };
-  Widths _widths(int width) const {
-    Widths w;
-    if (_trailing != nullptr && _trailing->get_visible()) {
-      int min = 0, nat = 0;
-      _trailing->get_preferred_width(min, nat);
-      w.trailing = std::max(0, std::min(nat, static_cast<int>(_fraction * width)));
-    }
-    w.label = std::max(1, width - w.trailing - (w.trailing > 0 ? 10 : 0));
-    return w;
-  }
-
-  detail::CardText* _label = nullptr;
-  Gtk::Widget* _trailing;
-  double _fraction;
-};
-
 // The devotion's drop cap: one letter at its size (scaled by the text scale once), in a line box
 // 1.05 times that size which the font's ascent and descent fill in proportion, so its top stands
 // level with the excerpt's first line beside it.
@@ -539,8 +467,9 @@ void HomeScreen::_buildWeek() {
   } else {
     trailing = &sabbath;
   }
-  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("thisWeek"), trailing, week->programme ? 0.72 : 0.5),
-                     Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("thisWeek"), week->programme ? 0.72 : 0.5);
+  kicker->setTrailing(*trailing);
+  section.pack_start(*kicker, Gtk::PACK_SHRINK);
   auto* strip = Gtk::make_managed<CvWeekStrip>();
   strip->set(CvWeekStrip::Fields{week->letters, std::vector<bool>(week->read.begin(), week->read.end()), week->today,
                                  week->programme});
@@ -623,8 +552,9 @@ void HomeScreen::_buildDevotion() {
   auto* card = Gtk::make_managed<CardBox>(true);
   card->set_name("devotionCard");
   Gtk::Box& body = column(10, 16);
-  detail::CardText& source = detail::makeCardText(d->devotionalTitle, 11, 500, kMuted, 1);
-  body.pack_start(*Gtk::make_managed<HomeKicker>(d->kicker, &source, 0.5), Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(d->kicker, 0.5);
+  kicker->setTrailingText(d->devotionalTitle, 11, 500, kMuted);
+  body.pack_start(*kicker, Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
   if (d->excerpt) {
     const double excerptSize = 13.5;
@@ -702,8 +632,9 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
   const PlanDef plan = c.plan;
   const std::optional<ChapterRun> run = c.run;
   const int day = c.day;
-  body.pack_start(*Gtk::make_managed<HomeKicker>(c.kicker, &icon(c.joined ? 59154 : 59022, kAccent, 16), 0.5),
-                  Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(c.kicker, 0.5);
+  kicker->setTrailingGlyph(c.joined ? 59154 : 59022, 16, kAccent);
+  body.pack_start(*kicker, Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(c.title, 19, 600, kOnSurface, 2, kSerif), Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(c.subtitle, 12, 400, kMuted, 2), Gtk::PACK_SHRINK);
   const auto behindLink = [&]() -> Gtk::Widget& {
@@ -883,7 +814,9 @@ void HomeScreen::_buildRail() {
   history->set_name("railHistory");
   history->set_halign(Gtk::ALIGN_END);
   history->signal_activated().connect([this] { _open("ReadingHistoryScreen", {}); });
-  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("pickUpAgain"), history, 0.5), Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("pickUpAgain"), 0.5);
+  kicker->setTrailing(*history);
+  section.pack_start(*kicker, Gtk::PACK_SHRINK);
 
   auto* rail = Gtk::make_managed<CvResumeRail>(10);
   rail->set_name("resumeRail");
@@ -930,7 +863,9 @@ void HomeScreen::_buildModules() {
   auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
   detail::CardText& count = detail::makeCardText(view.count, 11, 500, kMuted, 1);
   count.set_name("modulesCount");
-  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("library"), &count, 0.5), Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("library"), 0.5);
+  kicker->setTrailing(count);
+  section.pack_start(*kicker, Gtk::PACK_SHRINK);
   auto* grid = Gtk::make_managed<Gtk::Grid>();
   grid->set_name("modulesGrid");
   grid->set_column_homogeneous(true);

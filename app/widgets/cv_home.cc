@@ -531,6 +531,236 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
+// ---- kicker ----
+
+CvHomeKicker::CvHomeKicker(const std::string& label, double fraction)
+    : _label(upper(label)), _fraction(fraction) {
+  set_has_window(false);
+  set_name("homeKicker");
+}
+
+void CvHomeKicker::setTrailing(Gtk::Widget& child) {
+  if (_child != nullptr) remove(*_child);
+  _child = &child;
+  child.set_parent(*this);
+  queue_resize();
+}
+
+void CvHomeKicker::setTrailingText(const std::string& text, double size, int weight, Color color) {
+  _trailingText = text;
+  _trailingSize = size;
+  _trailingWeight = weight;
+  _trailingColor = std::move(color);
+  _glyph.reset();
+  _trailing.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::setTrailingGlyph(char32_t glyph, double size, Color color) {
+  _glyph = glyph;
+  _trailingText.clear();
+  _trailingSize = size;
+  _trailingColor = std::move(color);
+  _trailing.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::_ensure() const {
+  auto& self = const_cast<CvHomeKicker&>(*this);
+  if (!_labelText) {
+    // As the card texts lay out: the style's family, sizes times the text scale.
+    _labelText = cardTextLayout(self, _label, 9, 600);
+    const double spacing = 1.53 * cvVerseTextScale(cvTextScaleOf(self));
+    Pango::AttrList attrs;
+    Pango::Attribute letter = Pango::Attribute::create_attr_letter_spacing(
+        static_cast<int>(std::lround(spacing * PANGO_SCALE)));
+    attrs.insert(letter);
+    _labelText->set_attributes(attrs);
+    _labelLaid = -2;
+    _labelNatural = -1;
+  }
+  if (!_trailing && (_glyph || !_trailingText.empty())) {
+    if (_glyph) {
+      _trailing = self.create_pango_layout(Glib::ustring(1, static_cast<gunichar>(*_glyph)));
+      Pango::FontDescription icon;
+      icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+      icon.set_absolute_size(_trailingSize * PANGO_SCALE);
+      _trailing->set_font_description(icon);
+    } else {
+      _trailing = cardTextLayout(self, _trailingText, _trailingSize, _trailingWeight);
+      _trailing->set_ellipsize(Pango::ELLIPSIZE_END);
+    }
+    _trailingLaid = -2;
+    _trailingFull = -1;
+  }
+}
+
+int CvHomeKicker::_labelHeight(int width) const {
+  _ensure();
+  if (_labelNatural < 0) {
+    _labelText->set_width(-1);
+    int w = 0, h = 0;
+    _labelText->get_pixel_size(w, h);
+    _labelNatural = w;
+    _labelLaid = -1;
+  }
+  // Given its natural width, unwrapped: the spacing after the last letter is not in the width.
+  const int laid = width >= 0 && width < _labelNatural ? width : -1;
+  if (laid != _labelLaid) {
+    _labelText->set_width(laid >= 0 ? laid * PANGO_SCALE : -1);
+    _labelLaid = laid;
+  }
+  int w = 0, h = 0;
+  _labelText->get_pixel_size(w, h);
+  return std::max(1, h);
+}
+
+int CvHomeKicker::_trailingNatural() const {
+  if (_child != nullptr) {
+    if (!_child->get_visible()) return 0;
+    int min = 0, nat = 0;
+    _child->get_preferred_width(min, nat);
+    return nat;
+  }
+  _ensure();
+  if (!_trailing) return 0;
+  if (_trailingFull < 0) {
+    _trailing->set_width(-1);
+    int w = 0, h = 0;
+    _trailing->get_pixel_size(w, h);
+    _trailingFull = _glyph ? std::max(w, static_cast<int>(std::ceil(_trailingSize))) : w;
+    _trailingLaid = -1;
+  }
+  return _trailingFull;
+}
+
+int CvHomeKicker::_trailingHeight(int width) const {
+  if (_child != nullptr) {
+    int min = 0, nat = 0;
+    _child->get_preferred_height_for_width(width, min, nat);
+    return nat;
+  }
+  if (!_trailing) return 0;
+  _trailingNatural();
+  const int laid = _glyph || width >= _trailingFull ? -1 : width;
+  if (laid != _trailingLaid) {
+    _trailing->set_width(laid >= 0 ? laid * PANGO_SCALE : -1);
+    _trailingLaid = laid;
+  }
+  int w = 0, h = 0;
+  _trailing->get_pixel_size(w, h);
+  return _glyph ? std::max(h, static_cast<int>(std::ceil(_trailingSize))) : std::max(1, h);
+}
+
+CvHomeKicker::Widths CvHomeKicker::_widths(int width) const {
+  Widths w;
+  const int natural = _trailingNatural();
+  if (natural > 0) w.trailing = std::max(0, std::min(natural, static_cast<int>(_fraction * width)));
+  w.label = std::max(1, width - w.trailing - (w.trailing > 0 ? kGap : 0));
+  return w;
+}
+
+Glib::RefPtr<Pango::Layout> CvHomeKicker::labelLayout() const {
+  _labelHeight(labelWidth());
+  return _labelText;
+}
+
+int CvHomeKicker::labelWidth() const { return _widths(get_allocated_width()).label; }
+
+Gtk::SizeRequestMode CvHomeKicker::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvHomeKicker::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _labelHeight(-1);
+  const int trailing = _trailingNatural();
+  minimum = 1;
+  natural = std::max(1, _labelNatural + (trailing > 0 ? kGap + trailing : 0));
+}
+
+void CvHomeKicker::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  const Widths w = _widths(width);
+  int h = _labelHeight(w.label);
+  if (w.trailing > 0) h = std::max(h, _trailingHeight(w.trailing));
+  minimum = natural = h;
+}
+
+void CvHomeKicker::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvHomeKicker::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvHomeKicker::on_size_allocate(Gtk::Allocation& a) {
+  set_allocation(a);
+  if (_child == nullptr || !_child->get_visible()) return;
+  const Widths w = _widths(a.get_width());
+  if (w.trailing <= 0) return;
+  const int h = _trailingHeight(w.trailing);
+  Gtk::Allocation ta(a.get_x() + a.get_width() - w.trailing, a.get_y() + (a.get_height() - h) / 2,
+                     w.trailing, h);
+  _child->size_allocate(ta);
+}
+
+bool CvHomeKicker::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  const int width = get_allocated_width(), height = get_allocated_height();
+  const Widths w = _widths(width);
+  const int lh = _labelHeight(w.label);
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(0, (height - lh) / 2);
+  _labelText->show_in_cairo_context(cr);
+  if (_trailing && w.trailing > 0) {
+    const int th = _trailingHeight(w.trailing);
+    int gw = 0, gh = 0;
+    _trailing->get_pixel_size(gw, gh);
+    double x = width - w.trailing, y = (height - th) / 2;
+    if (_glyph) {
+      // Centred in its box, as an icon label draws.
+      x += std::floor((w.trailing - gw) / 2.0);
+      y += std::floor((th - gh) / 2.0);
+    }
+    cvSetSource(cr, _trailingColor ? _trailingColor(theme) : theme.colors.onSurface);
+    cr->move_to(x, y);
+    _trailing->show_in_cairo_context(cr);
+  }
+  return Gtk::Container::on_draw(cr);
+}
+
+void CvHomeKicker::on_style_updated() {
+  Gtk::Container::on_style_updated();
+  // A new text scale or font: the texts are laid out again.
+  _labelText.reset();
+  _trailing.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Container::on_screen_changed(previous);
+  _labelText.reset();
+  _trailing.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  if (_child != nullptr) callback(_child->gobj(), data);
+}
+
+void CvHomeKicker::on_remove(Gtk::Widget* child) {
+  if (child == nullptr || child != _child) return;
+  const bool visible = child->get_visible();
+  _child = nullptr;
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvHomeKicker::child_type_vfunc() const { return G_TYPE_NONE; }
+
 // ---- scroll body ----
 
 CvScrollBody::CvScrollBody() : Glib::ObjectBase("CvScrollBody") {

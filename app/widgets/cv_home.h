@@ -215,6 +215,66 @@ class CvResumeRail : public CvOwnWindowContainer {
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
 };
 
+// A kicker row, drawn by itself: the label in upper case (9, semi-bold, spaced) in the accent
+// colour, taking what the trailing part leaves (wrapping there, so a large text scale never cuts
+// it), a gap of 10, then the trailing part at most `fraction` of the width, level with the
+// label's centre: a child widget, a one-line text of its own (cut with an ellipsis) or a glyph.
+class CvHomeKicker : public Gtk::Container {
+ public:
+  using Color = std::function<Rgb(const Theme&)>;
+  CvHomeKicker(const std::string& label, double fraction);
+
+  void setTrailing(Gtk::Widget& child);  // managed
+  void setTrailingText(const std::string& text, double size, int weight, Color color);
+  void setTrailingGlyph(char32_t glyph, double size, Color color);
+
+  // The label as shown (upper case) and laid out at the current allocation (for tests).
+  const std::string& label() const { return _label; }
+  Glib::RefPtr<Pango::Layout> labelLayout() const;
+  int labelWidth() const;  // the label's share of the current width
+  const std::string& trailingText() const { return _trailingText; }
+
+  static constexpr int kGap = 10;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  struct Widths {
+    int label = 1, trailing = 0;
+  };
+  Widths _widths(int width) const;
+  // The trailing part's natural width, and its height at `width`.
+  int _trailingNatural() const;
+  int _trailingHeight(int width) const;
+  // The label's layout at `width` (below 0: unwrapped) and its pixel height there.
+  int _labelHeight(int width) const;
+  // The texts' layouts, made on first use; reset by a restyle.
+  void _ensure() const;
+
+  std::string _label;
+  double _fraction;
+  Gtk::Widget* _child = nullptr;
+  std::string _trailingText;
+  double _trailingSize = 11;
+  int _trailingWeight = 500;
+  std::optional<char32_t> _glyph;
+  Color _trailingColor;
+  mutable Glib::RefPtr<Pango::Layout> _labelText, _trailing;
+  mutable int _labelLaid = -2, _labelNatural = -1, _trailingLaid = -2, _trailingFull = -1;
+};
+
 // The body of one of the dashboard's scrolled windows: its one child across its width at the
 // child's height for that width, moved up by the vertical adjustment in a window of its own that
 // clips it. Put straight into a Gtk::ScrolledWindow it is the scrollable, in place of a viewport

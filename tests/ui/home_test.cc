@@ -689,22 +689,22 @@ TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
   h.state().setTextScale(1.8);
   EXPECT_TRUE(runUntil([&] { return h.shows("devotionCard") && h.shows("programmeCard"); }));
   h.settle();
-  std::vector<Gtk::Box*> boxes;
-  test::collectAll(*h.screen(), boxes);
+  std::vector<CvHomeKicker*> all;
+  test::collectAll(*h.screen(), all);
   int kickers = 0;
   bool devotion = false;
-  for (Gtk::Box* box : boxes) {
-    if (box->get_name() != "homeKicker" || !box->get_mapped()) continue;
-    const std::vector<Gtk::Widget*> children = box->get_children();
-    auto* label = children.empty() ? nullptr : dynamic_cast<detail::CardText*>(children.front());
-    ASSERT_NE(label, nullptr);
+  for (CvHomeKicker* kicker : all) {
+    if (!kicker->get_mapped()) continue;
     ++kickers;
-    devotion = devotion || label->text().rfind("DAILY DEVOTION", 0) == 0;
-    EXPECT_FALSE(label->ellipsized()) << label->text();
+    const std::string& label = kicker->label();
+    devotion = devotion || label.rfind("DAILY DEVOTION", 0) == 0;
+    Glib::RefPtr<Pango::Layout> layout = kicker->labelLayout();
+    EXPECT_FALSE(pango_layout_is_ellipsized(layout->gobj())) << label;
     int w = 0, lh = 0;
-    label->layout()->get_pixel_size(w, lh);
-    EXPECT_GE(label->get_allocated_height(), lh) << label->text();
-    EXPECT_LE(label->get_allocated_width() + 10, box->get_allocated_width()) << label->text();
+    layout->get_pixel_size(w, lh);
+    EXPECT_GE(kicker->get_allocated_height(), lh) << label;
+    EXPECT_LE(w, kicker->labelWidth()) << label;
+    EXPECT_LE(kicker->labelWidth() + CvHomeKicker::kGap, kicker->get_allocated_width()) << label;
   }
   EXPECT_GE(kickers, 4) << "the week, the devotion, the programme and the library";
   EXPECT_TRUE(devotion);
