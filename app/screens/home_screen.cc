@@ -439,27 +439,12 @@ void HomeScreen::_buildWeek() {
   if (week->programme) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     row->set_name("programmeLegend");
-    auto* legend = Gtk::make_managed<CvActivatableRow>();
+    auto* legend = Gtk::make_managed<CvSwatchAction>("VadAdoru27", cvProgrammeBarColor);
     legend->set_name("programmeLegendButton");
     const std::string a11y = "VadAdoru27 · " + L::get("todaysReading");
     legend->get_accessible()->set_name(a11y);
     legend->get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
     legend->set_tooltip_text(a11y);
-    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
-    auto* swatch = Gtk::make_managed<Gtk::DrawingArea>();
-    gtk_widget_set_has_window(GTK_WIDGET(swatch->gobj()), FALSE);
-    swatch->set_size_request(8, 8);
-    swatch->set_valign(Gtk::ALIGN_CENTER);
-    swatch->signal_draw().connect([swatch](const Cairo::RefPtr<Cairo::Context>& cr) {
-      const Rgb c = cvProgrammeBarColor(cvThemeOf(*swatch));
-      cr->set_source_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
-      cvRoundedRectPath(cr, 0, 0, swatch->get_allocated_width(), swatch->get_allocated_height(), 2);
-      cr->fill();
-      return true;
-    });
-    inner->pack_start(*swatch, Gtk::PACK_SHRINK);
-    inner->pack_start(detail::makeCardText("VadAdoru27", 11, 600, kAccent, 1), Gtk::PACK_SHRINK);
-    legend->add(*inner);
     legend->signal_activated().connect([this] { showTodaysReading(); });
     row->pack_start(*legend, Gtk::PACK_SHRINK);
     row->pack_start(sabbath, Gtk::PACK_SHRINK);

@@ -761,6 +761,63 @@ void CvHomeKicker::on_remove(Gtk::Widget* child) {
 
 GType CvHomeKicker::child_type_vfunc() const { return G_TYPE_NONE; }
 
+// ---- swatch action ----
+
+CvSwatchAction::CvSwatchAction(std::string label, Color swatch)
+    : _label(std::move(label)), _swatch(std::move(swatch)) {}
+
+const Glib::RefPtr<Pango::Layout>& CvSwatchAction::_layout() const {
+  if (!_text) {
+    _text = cardTextLayout(const_cast<CvSwatchAction&>(*this), _label, 11, 600);
+    _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  }
+  return _text;
+}
+
+void CvSwatchAction::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  int w = 0, h = 0;
+  _layout()->set_width(-1);
+  _layout()->get_pixel_size(w, h);
+  minimum = kSwatch + kGap + 1;
+  natural = kSwatch + kGap + std::max(1, w);
+}
+
+void CvSwatchAction::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int w = 0, h = 0;
+  _layout()->get_pixel_size(w, h);
+  minimum = natural = std::max(kSwatch, h);
+}
+
+bool CvSwatchAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  const int width = get_allocated_width(), height = get_allocated_height();
+  cvSetSource(cr, _swatch(theme));
+  cvRoundedRectPath(cr, 0, (height - kSwatch) / 2, kSwatch, kSwatch, 2);
+  cr->fill();
+  // Cut to the room left beside the swatch when that is short of the label's width.
+  int natural = 0, h = 0;
+  _layout()->set_width(-1);
+  _layout()->get_pixel_size(natural, h);
+  const int room = std::max(1, width - kSwatch - kGap);
+  if (room < natural) _layout()->set_width(room * PANGO_SCALE);
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(kSwatch + kGap, 0);
+  _layout()->show_in_cairo_context(cr);
+  return CvActivatableRow::on_draw(cr);
+}
+
+void CvSwatchAction::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  _text.reset();
+  queue_resize();
+}
+
+void CvSwatchAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _text.reset();
+  queue_resize();
+}
+
 // ---- scroll body ----
 
 CvScrollBody::CvScrollBody() : Glib::ObjectBase("CvScrollBody") {

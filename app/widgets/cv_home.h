@@ -275,6 +275,31 @@ class CvHomeKicker : public Gtk::Container {
   mutable int _labelLaid = -2, _labelNatural = -1, _trailingLaid = -2, _trailingFull = -1;
 };
 
+// A legend entry that acts as a button, drawn by itself: an 8 square swatch (corners of 2) in its
+// colour, a gap of 5, then its one-line label (11, semi-bold) in the accent colour.
+class CvSwatchAction : public CvActivatableRow {
+ public:
+  using Color = std::function<Rgb(const Theme&)>;
+  CvSwatchAction(std::string label, Color swatch);
+  const std::string& label() const { return _label; }
+
+  static constexpr int kSwatch = 8, kGap = 5;
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  const Glib::RefPtr<Pango::Layout>& _layout() const;
+
+  std::string _label;
+  Color _swatch;
+  mutable Glib::RefPtr<Pango::Layout> _text;
+};
+
 // The body of one of the dashboard's scrolled windows: its one child across its width at the
 // child's height for that width, moved up by the vertical adjustment in a window of its own that
 // clips it. Put straight into a Gtk::ScrolledWindow it is the scrollable, in place of a viewport
