@@ -281,10 +281,11 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
     cvBindPagePadding(*slot, {20, 0, 20, 0});
     _listBox.pack_start(*slot, Gtk::PACK_SHRINK);
   }
-  auto* space = Gtk::make_managed<Gtk::Box>();
-  space->set_size_request(-1, 20);
-  _listBox.pack_start(*space, Gtk::PACK_SHRINK);
-  cvBindPagePadding(_modulesSlot, {20, 0, 20, 0});
+  // Each section's rows stand 10 apart (the library's 12), and the library 20 below the rail.
+  _weekSlot.set_spacing(10);
+  _railSlot.set_spacing(10);
+  _modulesSlot.set_spacing(12);
+  cvBindPagePadding(_modulesSlot, {20, 20, 20, 0});
   _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
   _listBody.add(_listBox);
   _list.add(_listBody);
@@ -432,7 +433,6 @@ void HomeScreen::_buildWeek() {
   _weekSig = sig;
   _weekSlot.clear();
   if (!week) return;
-  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   Gtk::Widget* trailing = nullptr;
   detail::CardText& sabbath = detail::makeCardText(week->sabbathLabel, 11, 500, kMuted, 1);
   sabbath.set_name("sabbathLabel");
@@ -454,13 +454,12 @@ void HomeScreen::_buildWeek() {
   }
   auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("thisWeek"), week->programme ? 0.72 : 0.5);
   kicker->setTrailing(*trailing);
-  section.pack_start(*kicker, Gtk::PACK_SHRINK);
+  kicker->show_all();
+  _weekSlot.append(*kicker);
   auto* strip = Gtk::make_managed<CvWeekStrip>();
   strip->set(CvWeekStrip::Fields{week->letters, std::vector<bool>(week->read.begin(), week->read.end()), week->today,
                                  week->programme});
-  section.pack_start(*strip, Gtk::PACK_SHRINK);
-  section.show_all();
-  _weekSlot.append(section);
+  _weekSlot.append(*strip);
 }
 
 // ---- verse of the day ----
@@ -793,7 +792,6 @@ void HomeScreen::_buildRail() {
   _rail = nullptr;
   _railRest.clear();
   if (cards.empty()) return;
-  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   auto* history = Gtk::make_managed<CvIconAction>(57490, L::get("readingHistory"),
                                                   CvIconAction::Look::flat, kAccent);
   history->set_name("railHistory");
@@ -801,7 +799,8 @@ void HomeScreen::_buildRail() {
   history->signal_activated().connect([this] { _open("ReadingHistoryScreen", {}); });
   auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("pickUpAgain"), 0.5);
   kicker->setTrailing(*history);
-  section.pack_start(*kicker, Gtk::PACK_SHRINK);
+  kicker->show_all();
+  _railSlot.append(*kicker);
 
   auto* rail = Gtk::make_managed<CvResumeRail>(10);
   rail->set_name("resumeRail");
@@ -826,9 +825,8 @@ void HomeScreen::_buildRail() {
       _railRest.push_back(std::move(cards[i]));
     }
   }
-  section.pack_start(*rail, Gtk::PACK_SHRINK);
-  section.show_all();
-  _railSlot.append(section);
+  rail->show_all();
+  _railSlot.append(*rail);
 }
 
 // ---- modules ----
@@ -845,12 +843,12 @@ void HomeScreen::_buildModules() {
   _modulesSig = sig;
   _columns = columns;
   _modulesSlot.clear();
-  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
   detail::CardText& count = detail::makeCardText(view.count, 11, 500, kMuted, 1);
   count.set_name("modulesCount");
   auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("library"), 0.5);
   kicker->setTrailing(count);
-  section.pack_start(*kicker, Gtk::PACK_SHRINK);
+  kicker->show_all();
+  _modulesSlot.append(*kicker);
   auto* grid = Gtk::make_managed<Gtk::Grid>();
   grid->set_name("modulesGrid");
   grid->set_column_homogeneous(true);
@@ -873,9 +871,8 @@ void HomeScreen::_buildModules() {
     empty->set_hexpand(true);
     grid->attach(*empty, c, i / columns, 1, 1);
   }
-  section.pack_start(*grid, Gtk::PACK_SHRINK);
-  section.show_all();
-  _modulesSlot.append(section);
+  grid->show_all();
+  _modulesSlot.append(*grid);
 }
 
 // ---- the scroll to today's reading ----

@@ -240,8 +240,10 @@ void CvIconAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) 
   queue_resize();
 }
 
-CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
+CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8) {
   set_name("homeHeader");
+  // 10 from the texts to the first action, 8 between the actions.
+  _column.set_margin_end(2);
   _column.set_hexpand(true);
   _column.set_valign(Gtk::ALIGN_START);
   _column.set_spacing(4);
@@ -251,10 +253,7 @@ CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
   _greetingText->set_name("homeGreeting");
   _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
   _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
-  _actions.set_spacing(8);
-  _actions.set_valign(Gtk::ALIGN_CENTER);
   pack_start(_column, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(_actions, Gtk::PACK_SHRINK);
 }
 
 void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& greeting) {
@@ -277,9 +276,7 @@ void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& gree
   _column.show_all();
 }
 
-void CvHomeHeader::addAction(CvIconAction& action) {
-  _actions.pack_start(action, Gtk::PACK_SHRINK);
-}
+void CvHomeHeader::addAction(CvIconAction& action) { pack_start(action, Gtk::PACK_SHRINK); }
 
 // ---- week strip ----
 

@@ -99,7 +99,6 @@ class CvHomeHeader : public Gtk::Box {
 
  private:
   Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL};
   detail::CardText* _dateText = nullptr;
   detail::CardText* _greetingText = nullptr;
   std::string _dateLine, _greeting;
