@@ -445,25 +445,43 @@ void CvResumeCard::get_preferred_height_vfunc(int& minimum, int& natural) const 
   minimum = natural = static_cast<int>(std::lround(cvResumeRailHeight(cvTextScaleOf(*this))));
 }
 
-CvResumeCard::Texts CvResumeCard::_texts() const {
+const CvResumeCard::Texts& CvResumeCard::_texts() const {
+  const int width = get_allocated_width(), height = get_allocated_height();
+  if (_laid.title && width == _laidWidth && height == _laidHeight) return _laid;
   auto& self = const_cast<CvResumeCard&>(*this);
-  const int inner = std::max(1, get_allocated_width() - 16);
+  const int inner = std::max(1, width - 16);
   Texts t;
   t.title = layoutFor(self, _title, 12, 600, inner, 2);
   t.kicker = layoutFor(self, upper(_kicker), 9, 600, inner, 1, 1.53);
   int tw = 0, th = 0, kw = 0, kh = 0;
   t.title->get_pixel_size(tw, th);
   t.kicker->get_pixel_size(kw, kh);
-  t.titleY = get_allocated_height() - 3.5 - 8 - th;
+  t.titleY = height - 3.5 - 8 - th;
   t.kickerY = t.titleY - 2 - kh;
-  return t;
+  _laid = std::move(t);
+  _laidWidth = width;
+  _laidHeight = height;
+  return _laid;
+}
+
+void CvResumeCard::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // A new text scale or font: laid out again at the next use.
+  _laid = Texts();
+  queue_resize();
+}
+
+void CvResumeCard::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _laid = Texts();
+  queue_resize();
 }
 
 double CvResumeCard::textTop() const { return _texts().kickerY; }
 
 bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
-  const Texts texts = _texts();
+  const Texts& texts = _texts();
   cr->save();
   cvRoundedRectPath(cr, 0, 0, w, h, 14);
   cr->clip();

@@ -166,13 +166,19 @@ class CvResumeCard : public CvActivatableRow {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
   struct Texts {
     Glib::RefPtr<Pango::Layout> kicker, title;
     double kickerY = 0, titleY = 0;
   };
-  Texts _texts() const;
+  // The texts laid out for the current allocation; kept until the size or the style changes.
+  const Texts& _texts() const;
+
+  mutable Texts _laid;
+  mutable int _laidWidth = -1, _laidHeight = -1;
 
   std::string _category, _kicker, _title;
   std::optional<double> _progress;
