@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -240,43 +241,151 @@ void CvIconAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) 
   queue_resize();
 }
 
-CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8) {
+namespace {
+
+const CvHomeText::Style kDateStyle{
+    .size = 9, .weight = 600, .letterSpacing = 1.53, .oneLine = true, .families = {}};
+const CvHomeText::Style kGreetingStyle{
+    .size = 26, .weight = 400, .letterSpacing = 0, .oneLine = false, .families = kSerif};
+
+}  // namespace
+
+CvHomeHeader::CvHomeHeader() : _dateText("", kDateStyle), _greetingText("", kGreetingStyle) {
+  set_has_window(false);
   set_name("homeHeader");
-  // 10 from the texts to the first action, 8 between the actions.
-  _column.set_margin_end(2);
-  _column.set_hexpand(true);
-  _column.set_valign(Gtk::ALIGN_START);
-  _column.set_spacing(4);
-  _dateText = &detail::makeCardText("", 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
-  _greetingText = &detail::makeCardText("", 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
-  _dateText->set_name("homeDateLine");
-  _greetingText->set_name("homeGreeting");
-  _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
-  _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
-  pack_start(_column, Gtk::PACK_EXPAND_WIDGET);
 }
 
 void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& greeting) {
   if (dateLine == _dateLine && greeting == _greeting) return;
   _dateLine = dateLine;
   _greeting = greeting;
-  // CardText holds its text for life: replace the two texts.
-  auto* date = &detail::makeCardText(upper(dateLine), 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
-  auto* greet = &detail::makeCardText(greeting, 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
-  date->set_name("homeDateLine");
-  greet->set_name("homeGreeting");
-  _column.remove(*_dateText);
-  _column.remove(*_greetingText);
-  delete _dateText;
-  delete _greetingText;
-  _dateText = date;
-  _greetingText = greet;
-  _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
-  _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
-  _column.show_all();
+  _dateText = CvHomeText(upper(dateLine), kDateStyle);
+  _greetingText = CvHomeText(greeting, kGreetingStyle);
+  queue_resize();
 }
 
-void CvHomeHeader::addAction(CvIconAction& action) { pack_start(action, Gtk::PACK_SHRINK); }
+void CvHomeHeader::addAction(CvIconAction& action) {
+  _actions.push_back(&action);
+  action.set_parent(*this);
+  queue_resize();
+}
+
+int CvHomeHeader::_actionsWidth() const {
+  int width = 0;
+  for (Gtk::Widget* action : _actions) {
+    if (!action->get_visible()) continue;
+    int min = 0, nat = 0;
+    action->get_preferred_width(min, nat);
+    width += (width > 0 ? kActionGap : kActionsGap) + nat;
+  }
+  return width;
+}
+
+int CvHomeHeader::_textWidth(int width) const { return std::max(1, width - _actionsWidth()); }
+
+int CvHomeHeader::greetingHeight(int width) const {
+  return _greetingText.heightAt(const_cast<CvHomeHeader&>(*this), _textWidth(width));
+}
+
+int CvHomeHeader::_textsHeight(int width) const {
+  auto& self = const_cast<CvHomeHeader&>(*this);
+  return _dateText.heightAt(self, width) + kTextGap + _greetingText.heightAt(self, width);
+}
+
+Gtk::SizeRequestMode CvHomeHeader::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvHomeHeader::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  auto& self = const_cast<CvHomeHeader&>(*this);
+  const int texts = std::max(_dateText.naturalWidth(self), _greetingText.naturalWidth(self));
+  minimum = 1 + _actionsWidth();
+  natural = std::max(1, texts) + _actionsWidth();
+}
+
+void CvHomeHeader::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  int h = _textsHeight(_textWidth(width));
+  for (Gtk::Widget* action : _actions) {
+    if (!action->get_visible()) continue;
+    int min = 0, nat = 0;
+    action->get_preferred_height(min, nat);
+    h = std::max(h, nat);
+  }
+  minimum = natural = h;
+}
+
+void CvHomeHeader::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvHomeHeader::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvHomeHeader::on_size_allocate(Gtk::Allocation& a) {
+  set_allocation(a);
+  // The actions at the end, each centred on the header's height.
+  int x = a.get_x() + _textWidth(a.get_width());
+  bool first = true;
+  for (Gtk::Widget* action : _actions) {
+    if (!action->get_visible()) continue;
+    int min = 0, w = 0, hmin = 0, h = 0;
+    action->get_preferred_width(min, w);
+    action->get_preferred_height(hmin, h);
+    x += first ? kActionsGap : kActionGap;
+    first = false;
+    Gtk::Allocation ca(x, a.get_y() + (a.get_height() - h) / 2, w, h);
+    action->size_allocate(ca);
+    x += w;
+  }
+}
+
+bool CvHomeHeader::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  const int width = _textWidth(get_allocated_width());
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(0, 0);
+  _dateText.layout(*this, width)->show_in_cairo_context(cr);
+  cvSetSource(cr, theme.colors.onSurface);
+  cr->move_to(0, _dateText.heightAt(*this, width) + kTextGap);
+  _greetingText.layout(*this, width)->show_in_cairo_context(cr);
+  return Gtk::Container::on_draw(cr);
+}
+
+void CvHomeHeader::on_style_updated() {
+  Gtk::Container::on_style_updated();
+  // A new text scale or font: the texts are laid out again.
+  _dateText.reset();
+  _greetingText.reset();
+  queue_resize();
+}
+
+void CvHomeHeader::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Container::on_screen_changed(previous);
+  _dateText.reset();
+  _greetingText.reset();
+  queue_resize();
+}
+
+void CvHomeHeader::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  // A callback may remove the action it is given.
+  const std::vector<Gtk::Widget*> actions = _actions;
+  for (Gtk::Widget* action : actions) callback(action->gobj(), data);
+}
+
+void CvHomeHeader::on_remove(Gtk::Widget* child) {
+  const auto at = std::find(_actions.begin(), _actions.end(), child);
+  if (at == _actions.end()) return;
+  const bool visible = child->get_visible();
+  _actions.erase(at);
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvHomeHeader::child_type_vfunc() const { return G_TYPE_NONE; }
 
 // ---- week strip ----
 
@@ -546,10 +655,60 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
+// ---- drawn texts ----
+
+int CvHomeText::naturalWidth(Gtk::Widget& widget) const {
+  layout(widget, -1);
+  return _natural;
+}
+
+const Glib::RefPtr<Pango::Layout>& CvHomeText::layout(Gtk::Widget& widget, int width) const {
+  if (!_layout) {
+    const double scale = cvVerseTextScale(cvTextScaleOf(widget));
+    _layout = cardTextLayout(widget, _text, _style.size, _style.weight);
+    if (!_style.families.empty()) {
+      Pango::FontDescription font = _layout->get_font_description();
+      font.set_family(joinFamilies(_style.families));
+      _layout->set_font_description(font);
+    }
+    if (_style.letterSpacing != 0) {
+      Pango::AttrList attrs;
+      Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+          static_cast<int>(std::lround(_style.letterSpacing * scale * PANGO_SCALE)));
+      attrs.insert(spacing);
+      _layout->set_attributes(attrs);
+    }
+    int w = 0, h = 0;
+    _layout->get_pixel_size(w, h);
+    _natural = w;
+    _laid = -1;
+  }
+  // Given its natural width, unwrapped: Pango's line breaking counts the spacing after the last
+  // letter, which the natural width leaves out.
+  const int laid = width >= 0 && width < _natural ? width : -1;
+  if (laid != _laid) {
+    _layout->set_width(laid >= 0 ? laid * PANGO_SCALE : -1);
+    _layout->set_ellipsize(laid >= 0 && _style.oneLine ? Pango::ELLIPSIZE_END
+                                                       : Pango::ELLIPSIZE_NONE);
+    _laid = laid;
+  }
+  return _layout;
+}
+
+int CvHomeText::heightAt(Gtk::Widget& widget, int width) const {
+  int w = 0, h = 0;
+  layout(widget, width)->get_pixel_size(w, h);
+  return std::max(1, h);
+}
+
 // ---- kicker ----
 
 CvHomeKicker::CvHomeKicker(const std::string& label, double fraction)
-    : _label(upper(label)), _fraction(fraction) {
+    : _label(upper(label)),
+      _labelText(
+          _label,
+          {.size = 9, .weight = 600, .letterSpacing = 1.53, .oneLine = false, .families = {}}),
+      _fraction(fraction) {
   set_has_window(false);
   set_name("homeKicker");
 }
@@ -562,109 +721,63 @@ void CvHomeKicker::setTrailing(Gtk::Widget& child) {
 }
 
 void CvHomeKicker::setTrailingText(const std::string& text, double size, int weight, Color color) {
-  _trailingText = text;
-  _trailingSize = size;
-  _trailingWeight = weight;
+  _trailingText = CvHomeText(
+      text, {.size = size, .weight = weight, .letterSpacing = 0, .oneLine = true, .families = {}});
   _trailingColor = std::move(color);
   _glyph.reset();
-  _trailing.reset();
   queue_resize();
 }
 
 void CvHomeKicker::setTrailingGlyph(char32_t glyph, double size, Color color) {
   _glyph = glyph;
-  _trailingText.clear();
-  _trailingSize = size;
+  _glyphSize = size;
+  _glyphText.reset();
+  _trailingText = CvHomeText("", {});
   _trailingColor = std::move(color);
-  _trailing.reset();
   queue_resize();
 }
 
-void CvHomeKicker::_ensure() const {
-  auto& self = const_cast<CvHomeKicker&>(*this);
-  if (!_labelText) {
-    // As the card texts lay out: the style's family, sizes times the text scale.
-    _labelText = cardTextLayout(self, _label, 9, 600);
-    const double spacing = 1.53 * cvVerseTextScale(cvTextScaleOf(self));
-    Pango::AttrList attrs;
-    Pango::Attribute letter = Pango::Attribute::create_attr_letter_spacing(
-        static_cast<int>(std::lround(spacing * PANGO_SCALE)));
-    attrs.insert(letter);
-    _labelText->set_attributes(attrs);
-    _labelLaid = -2;
-    _labelNatural = -1;
+const Glib::RefPtr<Pango::Layout>& CvHomeKicker::_glyphLayout() const {
+  if (!_glyphText) {
+    _glyphText = const_cast<CvHomeKicker*>(this)->create_pango_layout(
+        Glib::ustring(1, static_cast<gunichar>(*_glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(_glyphSize * PANGO_SCALE);
+    _glyphText->set_font_description(icon);
   }
-  if (!_trailing && (_glyph || !_trailingText.empty())) {
-    if (_glyph) {
-      _trailing = self.create_pango_layout(Glib::ustring(1, static_cast<gunichar>(*_glyph)));
-      Pango::FontDescription icon;
-      icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
-      icon.set_absolute_size(_trailingSize * PANGO_SCALE);
-      _trailing->set_font_description(icon);
-    } else {
-      _trailing = cardTextLayout(self, _trailingText, _trailingSize, _trailingWeight);
-      _trailing->set_ellipsize(Pango::ELLIPSIZE_END);
-    }
-    _trailingLaid = -2;
-    _trailingFull = -1;
-  }
-}
-
-int CvHomeKicker::_labelHeight(int width) const {
-  _ensure();
-  if (_labelNatural < 0) {
-    _labelText->set_width(-1);
-    int w = 0, h = 0;
-    _labelText->get_pixel_size(w, h);
-    _labelNatural = w;
-    _labelLaid = -1;
-  }
-  // Given its natural width, unwrapped: the spacing after the last letter is not in the width.
-  const int laid = width >= 0 && width < _labelNatural ? width : -1;
-  if (laid != _labelLaid) {
-    _labelText->set_width(laid >= 0 ? laid * PANGO_SCALE : -1);
-    _labelLaid = laid;
-  }
-  int w = 0, h = 0;
-  _labelText->get_pixel_size(w, h);
-  return std::max(1, h);
+  return _glyphText;
 }
 
 int CvHomeKicker::_trailingNatural() const {
+  auto& self = const_cast<CvHomeKicker&>(*this);
   if (_child != nullptr) {
     if (!_child->get_visible()) return 0;
     int min = 0, nat = 0;
     _child->get_preferred_width(min, nat);
     return nat;
   }
-  _ensure();
-  if (!_trailing) return 0;
-  if (_trailingFull < 0) {
-    _trailing->set_width(-1);
+  if (_glyph) {
     int w = 0, h = 0;
-    _trailing->get_pixel_size(w, h);
-    _trailingFull = _glyph ? std::max(w, static_cast<int>(std::ceil(_trailingSize))) : w;
-    _trailingLaid = -1;
+    _glyphLayout()->get_pixel_size(w, h);
+    return std::max(w, static_cast<int>(std::ceil(_glyphSize)));
   }
-  return _trailingFull;
+  return _trailingText.empty() ? 0 : _trailingText.naturalWidth(self);
 }
 
 int CvHomeKicker::_trailingHeight(int width) const {
+  auto& self = const_cast<CvHomeKicker&>(*this);
   if (_child != nullptr) {
     int min = 0, nat = 0;
     _child->get_preferred_height_for_width(width, min, nat);
     return nat;
   }
-  if (!_trailing) return 0;
-  _trailingNatural();
-  const int laid = _glyph || width >= _trailingFull ? -1 : width;
-  if (laid != _trailingLaid) {
-    _trailing->set_width(laid >= 0 ? laid * PANGO_SCALE : -1);
-    _trailingLaid = laid;
+  if (_glyph) {
+    int w = 0, h = 0;
+    _glyphLayout()->get_pixel_size(w, h);
+    return std::max(h, static_cast<int>(std::ceil(_glyphSize)));
   }
-  int w = 0, h = 0;
-  _trailing->get_pixel_size(w, h);
-  return _glyph ? std::max(h, static_cast<int>(std::ceil(_trailingSize))) : std::max(1, h);
+  return _trailingText.empty() ? 0 : _trailingText.heightAt(self, width);
 }
 
 CvHomeKicker::Widths CvHomeKicker::_widths(int width) const {
@@ -676,8 +789,7 @@ CvHomeKicker::Widths CvHomeKicker::_widths(int width) const {
 }
 
 Glib::RefPtr<Pango::Layout> CvHomeKicker::labelLayout() const {
-  _labelHeight(labelWidth());
-  return _labelText;
+  return _labelText.layout(const_cast<CvHomeKicker&>(*this), labelWidth());
 }
 
 int CvHomeKicker::labelWidth() const { return _widths(get_allocated_width()).label; }
@@ -687,16 +799,16 @@ Gtk::SizeRequestMode CvHomeKicker::get_request_mode_vfunc() const {
 }
 
 void CvHomeKicker::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  _labelHeight(-1);
   const int trailing = _trailingNatural();
   minimum = 1;
-  natural = std::max(1, _labelNatural + (trailing > 0 ? kGap + trailing : 0));
+  natural = std::max(1, _labelText.naturalWidth(const_cast<CvHomeKicker&>(*this)) +
+                            (trailing > 0 ? kGap + trailing : 0));
 }
 
 void CvHomeKicker::get_preferred_height_for_width_vfunc(int width, int& minimum,
                                                         int& natural) const {
   const Widths w = _widths(width);
-  int h = _labelHeight(w.label);
+  int h = _labelText.heightAt(const_cast<CvHomeKicker&>(*this), w.label);
   if (w.trailing > 0) h = std::max(h, _trailingHeight(w.trailing));
   minimum = natural = h;
 }
@@ -726,23 +838,27 @@ bool CvHomeKicker::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Theme& theme = cvThemeOf(*this);
   const int width = get_allocated_width(), height = get_allocated_height();
   const Widths w = _widths(width);
-  const int lh = _labelHeight(w.label);
+  const int lh = _labelText.heightAt(*this, w.label);
   cvSetSource(cr, tokensOf(theme).accent);
   cr->move_to(0, (height - lh) / 2);
-  _labelText->show_in_cairo_context(cr);
-  if (_trailing && w.trailing > 0) {
+  _labelText.layout(*this, w.label)->show_in_cairo_context(cr);
+  if (_child == nullptr && w.trailing > 0 && (_glyph || !_trailingText.empty())) {
     const int th = _trailingHeight(w.trailing);
-    int gw = 0, gh = 0;
-    _trailing->get_pixel_size(gw, gh);
     double x = width - w.trailing, y = (height - th) / 2;
+    Glib::RefPtr<Pango::Layout> trailing;
     if (_glyph) {
       // Centred in its box, as an icon label draws.
+      trailing = _glyphLayout();
+      int gw = 0, gh = 0;
+      trailing->get_pixel_size(gw, gh);
       x += std::floor((w.trailing - gw) / 2.0);
       y += std::floor((th - gh) / 2.0);
+    } else {
+      trailing = _trailingText.layout(*this, w.trailing);
     }
     cvSetSource(cr, _trailingColor ? _trailingColor(theme) : theme.colors.onSurface);
     cr->move_to(x, y);
-    _trailing->show_in_cairo_context(cr);
+    trailing->show_in_cairo_context(cr);
   }
   return Gtk::Container::on_draw(cr);
 }
@@ -751,14 +867,16 @@ void CvHomeKicker::on_style_updated() {
   Gtk::Container::on_style_updated();
   // A new text scale or font: the texts are laid out again.
   _labelText.reset();
-  _trailing.reset();
+  _trailingText.reset();
+  _glyphText.reset();
   queue_resize();
 }
 
 void CvHomeKicker::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   Gtk::Container::on_screen_changed(previous);
   _labelText.reset();
-  _trailing.reset();
+  _trailingText.reset();
+  _glyphText.reset();
   queue_resize();
 }
 
