@@ -88,17 +88,72 @@ Gdk::Rectangle visibleBounds(const Gdk::Pixbuf& picture) {
 
 CvHomeBackground::CvHomeBackground() { set_visible_window(false); }
 
+namespace {
+
+// The glow: a radial gradient of the primary colour about (102, 102), 170 in radius; its part
+// inside the page is the square from the corner to 272.
+constexpr double kGlowCentre = 102, kGlowRadius = 170;
+constexpr int kGlowExtent = 272;
+
+void paintGlow(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& primary, double alpha) {
+  auto glow = Cairo::RadialGradient::create(kGlowCentre, kGlowCentre, 0, kGlowCentre, kGlowCentre,
+                                            kGlowRadius);
+  addStop(glow, 0, primary, alpha);
+  addStop(glow, 1, primary, 0);
+  cr->set_source(glow);
+  cr->rectangle(0, 0, kGlowExtent, kGlowExtent);
+  cr->fill();
+}
+
+// The glow drawn once for each colour into a surface of the window's kind (on X a pixmap in the
+// server), so a frame composites it in place of computing the gradient at every pixel again.
+// Kept for the life of the program: a few looks at most, on the one display.
+Cairo::RefPtr<Cairo::Surface> keptGlow(Gtk::Widget& widget, const Rgb& primary, double alpha) {
+  struct Kept {
+    GdkWindow* window;
+    int scale;
+    Rgb primary;
+    double alpha;
+    Cairo::RefPtr<Cairo::Surface> surface;
+  };
+  static auto* kept = new std::vector<Kept>();
+  Glib::RefPtr<Gdk::Window> window = widget.get_window();
+  if (!window) return {};
+  GdkWindow* native = gdk_window_get_toplevel(window->gobj());
+  const int scale = gdk_window_get_scale_factor(native);
+  for (const Kept& k : *kept) {
+    if (k.window == native && k.scale == scale && k.primary == primary && k.alpha == alpha)
+      return k.surface;
+  }
+  auto surface = Cairo::RefPtr<Cairo::Surface>(
+      new Cairo::Surface(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
+                                                           kGlowExtent, kGlowExtent),
+                         true));
+  paintGlow(Cairo::Context::create(surface), primary, alpha);
+  if (kept->size() >= 4) kept->erase(kept->begin());
+  kept->push_back({native, scale, primary, alpha, surface});
+  return surface;
+}
+
+}  // namespace
+
 bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Theme& theme = cvThemeOf(*this);
   cvSetSource(cr, theme.colors.surface);
   cr->paint();
   const double alpha = theme.isDark() ? 0.19 : 0.16;
-  auto glow = Cairo::RadialGradient::create(102, 102, 0, 102, 102, 170);
-  addStop(glow, 0, theme.colors.primary, alpha);
-  addStop(glow, 1, theme.colors.primary, 0);
-  cr->set_source(glow);
-  cr->rectangle(102 - 170, 102 - 170, 340, 340);
-  cr->fill();
+  // On the window's own kind of surface, the kept glow; drawn elsewhere (into an image), the
+  // gradient itself.
+  const bool onWindow = cairo_surface_get_type(cr->get_target()->cobj()) == CAIRO_SURFACE_TYPE_XLIB;
+  Cairo::RefPtr<Cairo::Surface> glow;
+  if (onWindow) glow = keptGlow(*this, theme.colors.primary, alpha);
+  if (glow) {
+    cr->set_source(glow, 0, 0);
+    cr->rectangle(0, 0, kGlowExtent, kGlowExtent);
+    cr->fill();
+  } else {
+    paintGlow(cr, theme.colors.primary, alpha);
+  }
   return Gtk::EventBox::on_draw(cr);
 }
 

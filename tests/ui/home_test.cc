@@ -615,6 +615,28 @@ TEST(HomeScreen, TheGlowStaysFixedWhileTheListScrolls) {
   h.settle();
   const std::array<int, 3> scrolled = probe();
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(scrolled[c], still[c], 1) << c;
+
+  // Drawn on a surface of the window's kind, the glow comes from the surface kept for it: the
+  // colours a drawing of the gradient gives.
+  const int w = home.get_allocated_width(), h2 = home.get_allocated_height();
+  cairo_surface_t* similar = gdk_window_create_similar_surface(home.get_window()->gobj(),
+                                                               CAIRO_CONTENT_COLOR_ALPHA, w, h2);
+  ASSERT_EQ(cairo_surface_get_type(similar), CAIRO_SURFACE_TYPE_XLIB);
+  cairo_t* onWindow = cairo_create(similar);
+  gtk_widget_draw(GTK_WIDGET(home.gobj()), onWindow);
+  cairo_destroy(onWindow);
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h2);
+  cairo_t* copy = cairo_create(image->cobj());
+  cairo_set_source_surface(copy, similar, 0, 0);
+  cairo_paint(copy);
+  cairo_destroy(copy);
+  cairo_surface_destroy(similar);
+  image->flush();
+  const Cairo::RefPtr<Cairo::ImageSurface> direct = drawn(home);
+  for (int y : {listTop + 10, 40, 120}) {
+    const std::array<int, 3> kept = pixelAt(image, 6, y), painted = pixelAt(direct, 6, y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(kept[c], painted[c], 1) << y << " " << c;
+  }
 }
 
 // Clip art (a picture with transparent parts) stays above the kicker and the title; an opaque
