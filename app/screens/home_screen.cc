@@ -18,7 +18,6 @@
 #include "screens/plan_run.h"
 #include "share_gtk.h"
 #include "text/reading_fonts_model.h"
-#include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
 #include "widgets/cv_sideways_wheel.h"
@@ -43,78 +42,6 @@ const ColorFn kOnSurface = [](const Theme& t) { return t.colors.onSurface; };
 const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; };
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
-
-// A kicker row: the label in upper case taking what is left (wrapping there, so a large text
-// scale never cuts it), a gap of 10, and the trailing view at most `fraction` of the width.
-class HomeKicker : public Gtk::Box {
- public:
-  HomeKicker(const std::string& label, Gtk::Widget* trailing, double fraction)
-      : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10), _trailing(trailing), _fraction(fraction) {
-    _label = &detail::makeCardText(upper(label), 9, 600, kAccent, std::nullopt, {}, 1.53);
-    _label->set_name("homeKickerLabel");
-    _label->set_valign(Gtk::ALIGN_CENTER);
-    pack_start(*_label, Gtk::PACK_EXPAND_WIDGET);
-    if (_trailing != nullptr) {
-      _trailing->set_valign(Gtk::ALIGN_CENTER);
-      pack_start(*_trailing, Gtk::PACK_SHRINK);
-    }
-    set_name("homeKicker");
-  }
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
-    const Widths w = _widths(width);
-    int min = 0, nat = 0;
-    _label->get_preferred_height_for_width(w.label, min, nat);
-    int h = nat;
-    if (w.trailing > 0) {
-      _trailing->get_preferred_height_for_width(w.trailing, min, nat);
-      h = std::max(h, nat);
-    }
-    minimum = natural = h;
-  }
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
-    int min = 0, nat = 0;
-    get_preferred_width_vfunc(min, nat);
-    get_preferred_height_for_width_vfunc(nat, minimum, natural);
-  }
-  void on_size_allocate(Gtk::Allocation& a) override {
-    // The box lays out its own node first; the children are then placed again by the rule.
-    Gtk::Box::on_size_allocate(a);
-    const Widths w = _widths(a.get_width());
-    int lmin = 0, lnat = 0;
-    _label->get_preferred_height_for_width(w.label, lmin, lnat);
-    Gtk::Allocation la(a.get_x(), a.get_y() + (a.get_height() - lnat) / 2, w.label, lnat);
-    _label->size_allocate(la);
-    if (w.trailing > 0) {
-      int tmin = 0, tnat = 0;
-      _trailing->get_preferred_height_for_width(w.trailing, tmin, tnat);
-      Gtk::Allocation ta(a.get_x() + a.get_width() - w.trailing, a.get_y() + (a.get_height() - tnat) / 2, w.trailing,
-                         tnat);
-      _trailing->size_allocate(ta);
-    }
-  }
-
- private:
-  struct Widths {
-    int label = 1, trailing = 0;
-  };
-  Widths _widths(int width) const {
-    Widths w;
-    if (_trailing != nullptr && _trailing->get_visible()) {
-      int min = 0, nat = 0;
-      _trailing->get_preferred_width(min, nat);
-      w.trailing = std::max(0, std::min(nat, static_cast<int>(_fraction * width)));
-    }
-    w.label = std::max(1, width - w.trailing - (w.trailing > 0 ? 10 : 0));
-    return w;
-  }
-
-  detail::CardText* _label = nullptr;
-  Gtk::Widget* _trailing;
-  double _fraction;
-};
 
 // The devotion's drop cap: one letter at its size (scaled by the text scale once), in a line box
 // 1.05 times that size which the font's ascent and descent fill in proportion, so its top stands
@@ -152,7 +79,9 @@ class DropCap : public Gtk::DrawingArea {
   Glib::RefPtr<Pango::Layout> _layoutNow() const {
     if (!_layout) {
       _layout = const_cast<DropCap*>(this)->create_pango_layout(_letter);
-      Pango::FontDescription desc = get_style_context()->get_font();
+      // In the state the style is in: asked for any other, the context computes a style anew.
+      const Glib::RefPtr<const Gtk::StyleContext> style = get_style_context();
+      Pango::FontDescription desc = style->get_font(style->get_state());
       desc.set_family(joinFamilies(kSerif));
       desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
       desc.set_weight(static_cast<Pango::Weight>(600));
@@ -273,35 +202,6 @@ std::string isoDate(const CivilDate& d) {
   return buf;
 }
 
-// Clears a viewport's own background whatever the desktop theme paints there.
-Glib::RefPtr<Gtk::CssProvider> clearViewport() {
-  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
-    auto p = Gtk::CssProvider::create();
-    p->load_from_data("viewport { background: none; box-shadow: none; }");
-    return p;
-  }();
-  return provider;
-}
-
-// The viewport `zone` made for its child: no shadow, no background.
-void clearViewportOf(Gtk::ScrolledWindow& zone) {
-  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(zone.get_child())) {
-    viewport->set_shadow_type(Gtk::SHADOW_NONE);
-    viewport->get_style_context()->add_provider(clearViewport(),
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  }
-}
-
-// The devotion's bookmark button: the filled glyph and the checked state while bookmarked.
-void showBookmarked(CvIconButton& mark, bool bookmarked) {
-  mark.icon().setFont(bookmarked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular);
-  if (bookmarked) {
-    mark.set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
-  } else {
-    mark.unset_state_flags(Gtk::STATE_FLAG_CHECKED);
-  }
-}
-
 double easeOutCubic(double t) {
   const double u = 1 - t;
   return 1 - u * u * u;
@@ -328,12 +228,15 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
 
   // The pinned top zone: header and week, scrolling within at most half the body.
   const Brightness b = _context.theme.brightness();
-  _toggle = Gtk::make_managed<CvHeaderAction>(homeToggleIcon(b), L::get("darkMode"), [this] {
-    _context.state.setThemeMode(homeToggleTarget(_context.theme.brightness()));
-  });
+  _toggle = Gtk::make_managed<CvIconAction>(homeToggleIcon(b), L::get("darkMode"),
+                                            CvIconAction::Look::outlined, kAccent);
   _toggle->set_name("homeThemeToggle");
-  auto* settings = Gtk::make_managed<CvHeaderAction>(57970, L::get("settings"), [this] { _open("SettingsScreen", {}); });
+  _toggle->signal_activated().connect(
+      [this] { _context.state.setThemeMode(homeToggleTarget(_context.theme.brightness())); });
+  auto* settings = Gtk::make_managed<CvIconAction>(57970, L::get("settings"),
+                                                   CvIconAction::Look::outlined, kAccent);
   settings->set_name("homeSettings");
+  settings->signal_activated().connect([this] { _open("SettingsScreen", {}); });
   _header.addAction(*_toggle);
   _header.addAction(*settings);
   // The page padding binding owns all four margins: the space above the header and around the
@@ -378,22 +281,23 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
     cvBindPagePadding(*slot, {20, 0, 20, 0});
     _listBox.pack_start(*slot, Gtk::PACK_SHRINK);
   }
-  auto* space = Gtk::make_managed<Gtk::Box>();
-  space->set_size_request(-1, 20);
-  _listBox.pack_start(*space, Gtk::PACK_SHRINK);
-  cvBindPagePadding(_modulesSlot, {20, 0, 20, 0});
+  // Each section's rows stand 10 apart (the library's 12), and the library 20 below the rail.
+  _weekSlot.set_spacing(10);
+  _railSlot.set_spacing(10);
+  _modulesSlot.set_spacing(12);
+  cvBindPagePadding(_modulesSlot, {20, 20, 20, 0});
   _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
-  _list.add(_listBox);
+  _listBody.add(_listBox);
+  _list.add(_listBody);
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   // The screen paints the one background, glow included, fixed behind both zones: their
-  // viewports are clear, so nothing of it scrolls with their content.
-  clearViewportOf(_list);
+  // bodies paint none, so nothing of it scrolls with their content.
   _page.pack_start(_list, Gtk::PACK_EXPAND_WIDGET);
   add(_page);
 
   _themeChanged = _context.theme.signal_changed().connect([this] {
     _shown.run("theme", [this] {
-      _toggle->icon().setGlyph(homeToggleIcon(_context.theme.brightness()));
+      _toggle->setGlyph(homeToggleIcon(_context.theme.brightness()));
       _verseSig.clear();
       _buildVerse();
     });
@@ -500,8 +404,9 @@ void HomeScreen::_scrollTopZone() {
   scroll->set_shadow_type(Gtk::SHADOW_NONE);
   scroll->set_vexpand(false);
   _top.remove(_topBox);
-  scroll->add(_topBox);
-  clearViewportOf(*scroll);
+  auto* body = Gtk::make_managed<CvScrollBody>();
+  body->add(_topBox);
+  scroll->add(*body);
   _top.pack_start(*scroll, Gtk::PACK_SHRINK);
   scroll->show_all();
   _topScroll = scroll;
@@ -528,34 +433,18 @@ void HomeScreen::_buildWeek() {
   _weekSig = sig;
   _weekSlot.clear();
   if (!week) return;
-  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   Gtk::Widget* trailing = nullptr;
   detail::CardText& sabbath = detail::makeCardText(week->sabbathLabel, 11, 500, kMuted, 1);
   sabbath.set_name("sabbathLabel");
   if (week->programme) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     row->set_name("programmeLegend");
-    auto* legend = Gtk::make_managed<CvActivatableRow>();
+    auto* legend = Gtk::make_managed<CvSwatchAction>("VadAdoru27", cvProgrammeBarColor);
     legend->set_name("programmeLegendButton");
     const std::string a11y = "VadAdoru27 · " + L::get("todaysReading");
     legend->get_accessible()->set_name(a11y);
     legend->get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
     legend->set_tooltip_text(a11y);
-    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
-    auto* swatch = Gtk::make_managed<Gtk::DrawingArea>();
-    gtk_widget_set_has_window(GTK_WIDGET(swatch->gobj()), FALSE);
-    swatch->set_size_request(8, 8);
-    swatch->set_valign(Gtk::ALIGN_CENTER);
-    swatch->signal_draw().connect([swatch](const Cairo::RefPtr<Cairo::Context>& cr) {
-      const Rgb c = cvProgrammeBarColor(cvThemeOf(*swatch));
-      cr->set_source_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
-      cvRoundedRectPath(cr, 0, 0, swatch->get_allocated_width(), swatch->get_allocated_height(), 2);
-      cr->fill();
-      return true;
-    });
-    inner->pack_start(*swatch, Gtk::PACK_SHRINK);
-    inner->pack_start(detail::makeCardText("VadAdoru27", 11, 600, kAccent, 1), Gtk::PACK_SHRINK);
-    legend->add(*inner);
     legend->signal_activated().connect([this] { showTodaysReading(); });
     row->pack_start(*legend, Gtk::PACK_SHRINK);
     row->pack_start(sabbath, Gtk::PACK_SHRINK);
@@ -563,14 +452,14 @@ void HomeScreen::_buildWeek() {
   } else {
     trailing = &sabbath;
   }
-  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("thisWeek"), trailing, week->programme ? 0.72 : 0.5),
-                     Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("thisWeek"), week->programme ? 0.72 : 0.5);
+  kicker->setTrailing(*trailing);
+  kicker->show_all();
+  _weekSlot.append(*kicker);
   auto* strip = Gtk::make_managed<CvWeekStrip>();
   strip->set(CvWeekStrip::Fields{week->letters, std::vector<bool>(week->read.begin(), week->read.end()), week->today,
                                  week->programme});
-  section.pack_start(*strip, Gtk::PACK_SHRINK);
-  section.show_all();
-  _weekSlot.append(section);
+  _weekSlot.append(*strip);
 }
 
 // ---- verse of the day ----
@@ -605,11 +494,11 @@ void HomeScreen::_buildVerse() {
   _verseSig = sig;
   _verseSlot.clear();
   if (!verse) return;
-  auto* share = Gtk::make_managed<CvIconButton>(58376, L::get("share"), CvIconFont::phosphorRegular, 18);
+  auto* share =
+      Gtk::make_managed<CvIconAction>(58376, L::get("share"), CvIconAction::Look::flat, kOnSurface);
   share->set_name("verseShare");
-  share->set_relief(Gtk::RELIEF_NONE);
   const std::string shareText = verse->shareText;
-  share->signal_clicked().connect([this, shareText] { shareFrom(_context, shareText); });
+  share->signal_activated().connect([this, shareText] { shareFrom(_context, shareText); });
   CvVerseCard::Fields f;
   f.kicker = L::get("dailyVerse");
   f.text = verse->text;
@@ -637,7 +526,7 @@ void HomeScreen::_buildDevotion() {
                                   d->bookmarkKey
                             : "none";
   if (sig == _devotionSig) {
-    if (d && _bookmark != nullptr) showBookmarked(*_bookmark, d->bookmarked);
+    if (d && _bookmark != nullptr) _bookmark->setChecked(d->bookmarked);
     return;
   }
   _devotionSig = sig;
@@ -647,8 +536,9 @@ void HomeScreen::_buildDevotion() {
   auto* card = Gtk::make_managed<CardBox>(true);
   card->set_name("devotionCard");
   Gtk::Box& body = column(10, 16);
-  detail::CardText& source = detail::makeCardText(d->devotionalTitle, 11, 500, kMuted, 1);
-  body.pack_start(*Gtk::make_managed<HomeKicker>(d->kicker, &source, 0.5), Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(d->kicker, 0.5);
+  kicker->setTrailingText(d->devotionalTitle, 11, 500, kMuted);
+  body.pack_start(*kicker, Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
   if (d->excerpt) {
     const double excerptSize = 13.5;
@@ -673,13 +563,13 @@ void HomeScreen::_buildDevotion() {
     _open("DevotionalDayScreen", {{"code", code}, {"date", isoDate(_now().date)}});
   });
   actions->pack_start(read, Gtk::PACK_EXPAND_WIDGET);
-  auto* mark = Gtk::make_managed<CvIconButton>(57578, L::get("bookmark"), CvIconFont::phosphorRegular, 18);
+  auto* mark = Gtk::make_managed<CvIconAction>(57578, L::get("bookmark"), CvIconAction::Look::flat,
+                                               kOnSurface);
   mark->set_name("devotionBookmark");
-  mark->get_accessible()->set_name(L::get("bookmark"));
-  showBookmarked(*mark, d->bookmarked);
+  mark->setChecked(d->bookmarked);
   _bookmark = mark;
   const std::string key = d->bookmarkKey;
-  mark->signal_clicked().connect([this, key] { _context.state.toggleBookmark(key); });
+  mark->signal_activated().connect([this, key] { _context.state.toggleBookmark(key); });
   actions->pack_start(*mark, Gtk::PACK_SHRINK);
   body.pack_start(*actions, Gtk::PACK_SHRINK);
   card->add(body);
@@ -726,8 +616,9 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
   const PlanDef plan = c.plan;
   const std::optional<ChapterRun> run = c.run;
   const int day = c.day;
-  body.pack_start(*Gtk::make_managed<HomeKicker>(c.kicker, &icon(c.joined ? 59154 : 59022, kAccent, 16), 0.5),
-                  Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(c.kicker, 0.5);
+  kicker->setTrailingGlyph(c.joined ? 59154 : 59022, 16, kAccent);
+  body.pack_start(*kicker, Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(c.title, 19, 600, kOnSurface, 2, kSerif), Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(c.subtitle, 12, 400, kMuted, 2), Gtk::PACK_SHRINK);
   const auto behindLink = [&]() -> Gtk::Widget& {
@@ -901,16 +792,15 @@ void HomeScreen::_buildRail() {
   _rail = nullptr;
   _railRest.clear();
   if (cards.empty()) return;
-  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
-  auto* history = Gtk::make_managed<CvIconButton>(57490, L::get("readingHistory"), CvIconFont::phosphorRegular, 18);
+  auto* history = Gtk::make_managed<CvIconAction>(57490, L::get("readingHistory"),
+                                                  CvIconAction::Look::flat, kAccent);
   history->set_name("railHistory");
-  history->get_accessible()->set_name(L::get("readingHistory"));
-  history->set_relief(Gtk::RELIEF_NONE);
   history->set_halign(Gtk::ALIGN_END);
-  history->icon().setColor(cvTokensOf(*this).accent);
-  history->signal_style_updated().connect([history] { history->icon().setColor(cvTokensOf(*history).accent); });
-  history->signal_clicked().connect([this] { _open("ReadingHistoryScreen", {}); });
-  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("pickUpAgain"), history, 0.5), Gtk::PACK_SHRINK);
+  history->signal_activated().connect([this] { _open("ReadingHistoryScreen", {}); });
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("pickUpAgain"), 0.5);
+  kicker->setTrailing(*history);
+  kicker->show_all();
+  _railSlot.append(*kicker);
 
   auto* rail = Gtk::make_managed<CvResumeRail>(10);
   rail->set_name("resumeRail");
@@ -935,9 +825,8 @@ void HomeScreen::_buildRail() {
       _railRest.push_back(std::move(cards[i]));
     }
   }
-  section.pack_start(*rail, Gtk::PACK_SHRINK);
-  section.show_all();
-  _railSlot.append(section);
+  rail->show_all();
+  _railSlot.append(*rail);
 }
 
 // ---- modules ----
@@ -954,10 +843,12 @@ void HomeScreen::_buildModules() {
   _modulesSig = sig;
   _columns = columns;
   _modulesSlot.clear();
-  auto& section = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
   detail::CardText& count = detail::makeCardText(view.count, 11, 500, kMuted, 1);
   count.set_name("modulesCount");
-  section.pack_start(*Gtk::make_managed<HomeKicker>(L::get("library"), &count, 0.5), Gtk::PACK_SHRINK);
+  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("library"), 0.5);
+  kicker->setTrailing(count);
+  kicker->show_all();
+  _modulesSlot.append(*kicker);
   auto* grid = Gtk::make_managed<Gtk::Grid>();
   grid->set_name("modulesGrid");
   grid->set_column_homogeneous(true);
@@ -980,9 +871,8 @@ void HomeScreen::_buildModules() {
     empty->set_hexpand(true);
     grid->attach(*empty, c, i / columns, 1, 1);
   }
-  section.pack_start(*grid, Gtk::PACK_SHRINK);
-  section.show_all();
-  _modulesSlot.append(section);
+  grid->show_all();
+  _modulesSlot.append(*grid);
 }
 
 // ---- the scroll to today's reading ----

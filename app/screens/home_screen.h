@@ -20,9 +20,6 @@
 
 namespace cv {
 
-class CvHeaderAction;
-class CvIconButton;
-
 // Main thread only. Listens to the app state and updates each section in place when what it
 // shows changed.
 class HomeScreen : public CvHomeBackground {
@@ -106,10 +103,11 @@ class HomeScreen : public CvHomeBackground {
   Gtk::ScrolledWindow* _topScroll = nullptr;  // in _top once needed, holding _topBox
   Gtk::Box _topBox{Gtk::ORIENTATION_VERTICAL};
   CvHomeHeader _header;
-  CvHeaderAction* _toggle = nullptr;
+  CvIconAction* _toggle = nullptr;
   CvRowBox _weekSlot;
   CvFadedRule _rule;
   Gtk::ScrolledWindow _list;
+  CvScrollBody _listBody;
   Gtk::Box _listBox{Gtk::ORIENTATION_VERTICAL};
   CvRowBox _verseSlot;
   CvRowBox _devotionSlot;
@@ -120,7 +118,7 @@ class HomeScreen : public CvHomeBackground {
   std::vector<HomeRailCard> _railRest;  // the cards that follow the first frame
   CvRowBox _modulesSlot;
 
-  CvIconButton* _bookmark = nullptr;  // the devotion card's, while it shows
+  CvIconAction* _bookmark = nullptr;  // the devotion card's, while it shows
 
   // The rail and the modules are built and follow the state (until then they wait).
   bool _railLive = false, _modulesLive = false;

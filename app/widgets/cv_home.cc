@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -47,7 +48,9 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s,
 // `weight`, wrapping at word or character.
 Glib::RefPtr<Pango::Layout> cardTextLayout(Gtk::Widget& widget, const Glib::ustring& s, double size, int weight) {
   Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout(s);
-  Pango::FontDescription font = widget.get_style_context()->get_font();
+  // In the state the style is in: asked for any other, the context computes a style anew.
+  const Glib::RefPtr<const Gtk::StyleContext> style = widget.get_style_context();
+  Pango::FontDescription font = style->get_font(style->get_state());
   font.set_absolute_size(std::max(1.0, size * cvVerseTextScale(cvTextScaleOf(widget))) * PANGO_SCALE);
   font.set_weight(static_cast<Pango::Weight>(weight));
   font.set_style(Pango::STYLE_NORMAL);
@@ -85,17 +88,72 @@ Gdk::Rectangle visibleBounds(const Gdk::Pixbuf& picture) {
 
 CvHomeBackground::CvHomeBackground() { set_visible_window(false); }
 
+namespace {
+
+// The glow: a radial gradient of the primary colour about (102, 102), 170 in radius; its part
+// inside the page is the square from the corner to 272.
+constexpr double kGlowCentre = 102, kGlowRadius = 170;
+constexpr int kGlowExtent = 272;
+
+void paintGlow(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& primary, double alpha) {
+  auto glow = Cairo::RadialGradient::create(kGlowCentre, kGlowCentre, 0, kGlowCentre, kGlowCentre,
+                                            kGlowRadius);
+  addStop(glow, 0, primary, alpha);
+  addStop(glow, 1, primary, 0);
+  cr->set_source(glow);
+  cr->rectangle(0, 0, kGlowExtent, kGlowExtent);
+  cr->fill();
+}
+
+// The glow drawn once for each colour into a surface of the window's kind (on X a pixmap in the
+// server), so a frame composites it in place of computing the gradient at every pixel again.
+// Kept for the life of the program: a few looks at most, on the one display.
+Cairo::RefPtr<Cairo::Surface> keptGlow(Gtk::Widget& widget, const Rgb& primary, double alpha) {
+  struct Kept {
+    GdkWindow* window;
+    int scale;
+    Rgb primary;
+    double alpha;
+    Cairo::RefPtr<Cairo::Surface> surface;
+  };
+  static auto* kept = new std::vector<Kept>();
+  Glib::RefPtr<Gdk::Window> window = widget.get_window();
+  if (!window) return {};
+  GdkWindow* native = gdk_window_get_toplevel(window->gobj());
+  const int scale = gdk_window_get_scale_factor(native);
+  for (const Kept& k : *kept) {
+    if (k.window == native && k.scale == scale && k.primary == primary && k.alpha == alpha)
+      return k.surface;
+  }
+  auto surface = Cairo::RefPtr<Cairo::Surface>(
+      new Cairo::Surface(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
+                                                           kGlowExtent, kGlowExtent),
+                         true));
+  paintGlow(Cairo::Context::create(surface), primary, alpha);
+  if (kept->size() >= 4) kept->erase(kept->begin());
+  kept->push_back({native, scale, primary, alpha, surface});
+  return surface;
+}
+
+}  // namespace
+
 bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Theme& theme = cvThemeOf(*this);
   cvSetSource(cr, theme.colors.surface);
   cr->paint();
   const double alpha = theme.isDark() ? 0.19 : 0.16;
-  auto glow = Cairo::RadialGradient::create(102, 102, 0, 102, 102, 170);
-  addStop(glow, 0, theme.colors.primary, alpha);
-  addStop(glow, 1, theme.colors.primary, 0);
-  cr->set_source(glow);
-  cr->rectangle(102 - 170, 102 - 170, 340, 340);
-  cr->fill();
+  // On the window's own kind of surface, the kept glow; drawn elsewhere (into an image), the
+  // gradient itself.
+  const bool onWindow = cairo_surface_get_type(cr->get_target()->cobj()) == CAIRO_SURFACE_TYPE_XLIB;
+  Cairo::RefPtr<Cairo::Surface> glow;
+  if (onWindow) glow = keptGlow(*this, theme.colors.primary, alpha);
+  if (glow) {
+    cr->set_source(glow, 0, 0);
+    cr->rectangle(0, 0, kGlowExtent, kGlowExtent);
+    cr->fill();
+  } else {
+    paintGlow(cr, theme.colors.primary, alpha);
+  }
   return Gtk::EventBox::on_draw(cr);
 }
 
@@ -124,67 +182,265 @@ bool CvFadedRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 // ---- header ----
 
-CvHeaderAction::CvHeaderAction(char32_t icon, const std::string& label, std::function<void()> onTap)
-    : _icon(icon, CvIconFont::phosphorRegular, 18) {
-  set_relief(Gtk::RELIEF_NONE);
+CvIconAction::CvIconAction(char32_t glyph, const std::string& label, Look look, Color color,
+                           double size)
+    : _glyph(glyph), _look(look), _color(std::move(color)), _size(size) {
   set_tooltip_text(label);
   get_accessible()->set_name(label);
-  set_size_request(38, 38);
+  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
   set_valign(Gtk::ALIGN_CENTER);
-  add(_icon);
-  get_style_context()->add_class("cv-header-action");
-  signal_clicked().connect(std::move(onTap));
-  signal_style_updated().connect([this] { _icon.setColor(cvTokensOf(*this).accent); });
-  _icon.setColor(CvTokens::light().accent);
+  add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
 
-bool CvHeaderAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool CvIconAction::on_enter_notify_event(GdkEventCrossing* event) {
+  if (event->detail != GDK_NOTIFY_INFERIOR) _setHover(true);
+  return CvActivatableRow::on_enter_notify_event(event);
+}
+
+bool CvIconAction::on_leave_notify_event(GdkEventCrossing* event) {
+  if (event->detail != GDK_NOTIFY_INFERIOR) _setHover(false);
+  return CvActivatableRow::on_leave_notify_event(event);
+}
+
+void CvIconAction::on_unmap() {
+  // Shown again, the pointer may be elsewhere.
+  _hover = false;
+  CvActivatableRow::on_unmap();
+}
+
+void CvIconAction::_setHover(bool hover) {
+  if (hover == _hover) return;
+  _hover = hover;
+  queue_draw();
+}
+
+void CvIconAction::setGlyph(char32_t glyph) {
+  if (glyph == _glyph) return;
+  _glyph = glyph;
+  _glyphLayout.reset();
+  queue_resize();
+}
+
+void CvIconAction::setChecked(bool checked) {
+  if (checked == _checked) return;
+  _checked = checked;
+  if (checked) {
+    set_state_flags(Gtk::STATE_FLAG_CHECKED, false);
+  } else {
+    unset_state_flags(Gtk::STATE_FLAG_CHECKED);
+  }
+  _glyphLayout.reset();
+  queue_resize();
+}
+
+const Glib::RefPtr<Pango::Layout>& CvIconAction::_layout() const {
+  if (!_glyphLayout) {
+    _glyphLayout = const_cast<CvIconAction*>(this)->create_pango_layout(
+        _glyph == 0 ? Glib::ustring() : Glib::ustring(1, static_cast<gunichar>(_glyph)));
+    Pango::FontDescription desc;
+    desc.set_family(cvIconFamily(font()));
+    desc.set_absolute_size(_size * PANGO_SCALE);
+    _glyphLayout->set_font_description(desc);
+  }
+  return _glyphLayout;
+}
+
+std::pair<int, int> CvIconAction::_glyphBox() const {
+  int w = 0, h = 0;
+  _layout()->get_pixel_size(w, h);
+  const int least = static_cast<int>(std::ceil(_size));
+  return {std::max(w, least), std::max(h, least)};
+}
+
+void CvIconAction::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = _look == Look::outlined ? std::max(kOutlinedSize, _glyphBox().first)
+                                              : _glyphBox().first + 2 * kFlatPad;
+}
+
+void CvIconAction::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = _look == Look::outlined ? std::max(kOutlinedSize, _glyphBox().second)
+                                              : _glyphBox().second + 2 * kFlatPad;
+}
+
+bool CvIconAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
   const double w = get_allocated_width(), h = get_allocated_height();
-  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
-  cvSetSource(cr, cvTokensOf(*this).border);
-  cr->set_line_width(1);
-  cr->stroke();
-  return Gtk::Button::on_draw(cr);
+  const bool hover = _hover;
+  if (_look == Look::outlined) {
+    cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
+    if (hover) {
+      cr->set_source_rgba(theme.colors.onSurface.r / 255.0, theme.colors.onSurface.g / 255.0,
+                          theme.colors.onSurface.b / 255.0, 0.08);
+      cr->fill_preserve();
+    }
+    cvSetSource(cr, tokensOf(theme).border);
+    cr->set_line_width(1);
+    cr->stroke();
+  } else if (hover) {
+    cvRoundedRectPath(cr, 0, 0, w, h, std::min(20.0, std::min(w, h) / 2));
+    cr->set_source_rgba(theme.colors.onSurface.r / 255.0, theme.colors.onSurface.g / 255.0,
+                        theme.colors.onSurface.b / 255.0, 0.08);
+    cr->fill();
+  }
+  int gw = 0, gh = 0;
+  _layout()->get_pixel_size(gw, gh);
+  cvSetSource(cr, _color(theme));
+  cr->move_to(std::floor((w - gw) / 2), std::floor((h - gh) / 2));
+  _layout()->show_in_cairo_context(cr);
+  return CvActivatableRow::on_draw(cr);
 }
 
-CvHomeHeader::CvHomeHeader() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
+void CvIconAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _glyphLayout.reset();
+  queue_resize();
+}
+
+namespace {
+
+const CvHomeText::Style kDateStyle{
+    .size = 9, .weight = 600, .letterSpacing = 1.53, .oneLine = true, .families = {}};
+const CvHomeText::Style kGreetingStyle{
+    .size = 26, .weight = 400, .letterSpacing = 0, .oneLine = false, .families = kSerif};
+
+}  // namespace
+
+CvHomeHeader::CvHomeHeader() : _dateText("", kDateStyle), _greetingText("", kGreetingStyle) {
+  set_has_window(false);
   set_name("homeHeader");
-  _column.set_hexpand(true);
-  _column.set_valign(Gtk::ALIGN_START);
-  _column.set_spacing(4);
-  _dateText = &detail::makeCardText("", 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
-  _greetingText = &detail::makeCardText("", 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
-  _dateText->set_name("homeDateLine");
-  _greetingText->set_name("homeGreeting");
-  _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
-  _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
-  _actions.set_spacing(8);
-  _actions.set_valign(Gtk::ALIGN_CENTER);
-  pack_start(_column, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(_actions, Gtk::PACK_SHRINK);
 }
 
 void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& greeting) {
   if (dateLine == _dateLine && greeting == _greeting) return;
   _dateLine = dateLine;
   _greeting = greeting;
-  // CardText holds its text for life: replace the two texts.
-  auto* date = &detail::makeCardText(upper(dateLine), 9, 600, [](const Theme& t) { return tokensOf(t).accent; }, 1, {}, 1.53);
-  auto* greet = &detail::makeCardText(greeting, 26, 400, [](const Theme& t) { return t.colors.onSurface; }, std::nullopt, kSerif);
-  date->set_name("homeDateLine");
-  greet->set_name("homeGreeting");
-  _column.remove(*_dateText);
-  _column.remove(*_greetingText);
-  delete _dateText;
-  delete _greetingText;
-  _dateText = date;
-  _greetingText = greet;
-  _column.pack_start(*_dateText, Gtk::PACK_SHRINK);
-  _column.pack_start(*_greetingText, Gtk::PACK_SHRINK);
-  _column.show_all();
+  _dateText = CvHomeText(upper(dateLine), kDateStyle);
+  _greetingText = CvHomeText(greeting, kGreetingStyle);
+  queue_resize();
 }
 
-void CvHomeHeader::addAction(CvHeaderAction& action) { _actions.pack_start(action, Gtk::PACK_SHRINK); }
+void CvHomeHeader::addAction(CvIconAction& action) {
+  _actions.push_back(&action);
+  action.set_parent(*this);
+  queue_resize();
+}
+
+int CvHomeHeader::_actionsWidth() const {
+  int width = 0;
+  for (Gtk::Widget* action : _actions) {
+    if (!action->get_visible()) continue;
+    int min = 0, nat = 0;
+    action->get_preferred_width(min, nat);
+    width += (width > 0 ? kActionGap : kActionsGap) + nat;
+  }
+  return width;
+}
+
+int CvHomeHeader::_textWidth(int width) const { return std::max(1, width - _actionsWidth()); }
+
+int CvHomeHeader::greetingHeight(int width) const {
+  return _greetingText.heightAt(const_cast<CvHomeHeader&>(*this), _textWidth(width));
+}
+
+int CvHomeHeader::_textsHeight(int width) const {
+  auto& self = const_cast<CvHomeHeader&>(*this);
+  return _dateText.heightAt(self, width) + kTextGap + _greetingText.heightAt(self, width);
+}
+
+Gtk::SizeRequestMode CvHomeHeader::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvHomeHeader::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  auto& self = const_cast<CvHomeHeader&>(*this);
+  const int texts = std::max(_dateText.naturalWidth(self), _greetingText.naturalWidth(self));
+  minimum = 1 + _actionsWidth();
+  natural = std::max(1, texts) + _actionsWidth();
+}
+
+void CvHomeHeader::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  int h = _textsHeight(_textWidth(width));
+  for (Gtk::Widget* action : _actions) {
+    if (!action->get_visible()) continue;
+    int min = 0, nat = 0;
+    action->get_preferred_height(min, nat);
+    h = std::max(h, nat);
+  }
+  minimum = natural = h;
+}
+
+void CvHomeHeader::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvHomeHeader::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvHomeHeader::on_size_allocate(Gtk::Allocation& a) {
+  set_allocation(a);
+  // The actions at the end, each centred on the header's height.
+  int x = a.get_x() + _textWidth(a.get_width());
+  bool first = true;
+  for (Gtk::Widget* action : _actions) {
+    if (!action->get_visible()) continue;
+    int min = 0, w = 0, hmin = 0, h = 0;
+    action->get_preferred_width(min, w);
+    action->get_preferred_height(hmin, h);
+    x += first ? kActionsGap : kActionGap;
+    first = false;
+    Gtk::Allocation ca(x, a.get_y() + (a.get_height() - h) / 2, w, h);
+    action->size_allocate(ca);
+    x += w;
+  }
+}
+
+bool CvHomeHeader::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  const int width = _textWidth(get_allocated_width());
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(0, 0);
+  _dateText.layout(*this, width)->show_in_cairo_context(cr);
+  cvSetSource(cr, theme.colors.onSurface);
+  cr->move_to(0, _dateText.heightAt(*this, width) + kTextGap);
+  _greetingText.layout(*this, width)->show_in_cairo_context(cr);
+  return Gtk::Container::on_draw(cr);
+}
+
+void CvHomeHeader::on_style_updated() {
+  Gtk::Container::on_style_updated();
+  // A new text scale or font: the texts are laid out again.
+  _dateText.reset();
+  _greetingText.reset();
+  queue_resize();
+}
+
+void CvHomeHeader::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Container::on_screen_changed(previous);
+  _dateText.reset();
+  _greetingText.reset();
+  queue_resize();
+}
+
+void CvHomeHeader::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  // A callback may remove the action it is given.
+  const std::vector<Gtk::Widget*> actions = _actions;
+  for (Gtk::Widget* action : actions) callback(action->gobj(), data);
+}
+
+void CvHomeHeader::on_remove(Gtk::Widget* child) {
+  const auto at = std::find(_actions.begin(), _actions.end(), child);
+  if (at == _actions.end()) return;
+  const bool visible = child->get_visible();
+  _actions.erase(at);
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvHomeHeader::child_type_vfunc() const { return G_TYPE_NONE; }
 
 // ---- week strip ----
 
@@ -353,25 +609,43 @@ void CvResumeCard::get_preferred_height_vfunc(int& minimum, int& natural) const 
   minimum = natural = static_cast<int>(std::lround(cvResumeRailHeight(cvTextScaleOf(*this))));
 }
 
-CvResumeCard::Texts CvResumeCard::_texts() const {
+const CvResumeCard::Texts& CvResumeCard::_texts() const {
+  const int width = get_allocated_width(), height = get_allocated_height();
+  if (_laid.title && width == _laidWidth && height == _laidHeight) return _laid;
   auto& self = const_cast<CvResumeCard&>(*this);
-  const int inner = std::max(1, get_allocated_width() - 16);
+  const int inner = std::max(1, width - 16);
   Texts t;
   t.title = layoutFor(self, _title, 12, 600, inner, 2);
   t.kicker = layoutFor(self, upper(_kicker), 9, 600, inner, 1, 1.53);
   int tw = 0, th = 0, kw = 0, kh = 0;
   t.title->get_pixel_size(tw, th);
   t.kicker->get_pixel_size(kw, kh);
-  t.titleY = get_allocated_height() - 3.5 - 8 - th;
+  t.titleY = height - 3.5 - 8 - th;
   t.kickerY = t.titleY - 2 - kh;
-  return t;
+  _laid = std::move(t);
+  _laidWidth = width;
+  _laidHeight = height;
+  return _laid;
+}
+
+void CvResumeCard::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // A new text scale or font: laid out again at the next use.
+  _laid = Texts();
+  queue_resize();
+}
+
+void CvResumeCard::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _laid = Texts();
+  queue_resize();
 }
 
 double CvResumeCard::textTop() const { return _texts().kickerY; }
 
 bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
-  const Texts texts = _texts();
+  const Texts& texts = _texts();
   cr->save();
   cvRoundedRectPath(cr, 0, 0, w, h, 14);
   cr->clip();
@@ -434,6 +708,429 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->restore();
   if (has_visible_focus()) get_style_context()->render_focus(cr, 1, 1, w - 2, h - 2);
   return true;
+}
+
+// ---- drawn texts ----
+
+int CvHomeText::naturalWidth(Gtk::Widget& widget) const {
+  layout(widget, -1);
+  return _natural;
+}
+
+const Glib::RefPtr<Pango::Layout>& CvHomeText::layout(Gtk::Widget& widget, int width) const {
+  if (!_layout) {
+    const double scale = cvVerseTextScale(cvTextScaleOf(widget));
+    _layout = cardTextLayout(widget, _text, _style.size, _style.weight);
+    if (!_style.families.empty()) {
+      Pango::FontDescription font = _layout->get_font_description();
+      font.set_family(joinFamilies(_style.families));
+      _layout->set_font_description(font);
+    }
+    if (_style.letterSpacing != 0) {
+      Pango::AttrList attrs;
+      Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+          static_cast<int>(std::lround(_style.letterSpacing * scale * PANGO_SCALE)));
+      attrs.insert(spacing);
+      _layout->set_attributes(attrs);
+    }
+    int w = 0, h = 0;
+    _layout->get_pixel_size(w, h);
+    _natural = w;
+    _laid = -1;
+  }
+  // Given its natural width, unwrapped: Pango's line breaking counts the spacing after the last
+  // letter, which the natural width leaves out.
+  const int laid = width >= 0 && width < _natural ? width : -1;
+  if (laid != _laid) {
+    _layout->set_width(laid >= 0 ? laid * PANGO_SCALE : -1);
+    _layout->set_ellipsize(laid >= 0 && _style.oneLine ? Pango::ELLIPSIZE_END
+                                                       : Pango::ELLIPSIZE_NONE);
+    _laid = laid;
+  }
+  return _layout;
+}
+
+int CvHomeText::heightAt(Gtk::Widget& widget, int width) const {
+  int w = 0, h = 0;
+  layout(widget, width)->get_pixel_size(w, h);
+  return std::max(1, h);
+}
+
+// ---- kicker ----
+
+CvHomeKicker::CvHomeKicker(const std::string& label, double fraction)
+    : _label(upper(label)),
+      _labelText(
+          _label,
+          {.size = 9, .weight = 600, .letterSpacing = 1.53, .oneLine = false, .families = {}}),
+      _fraction(fraction) {
+  set_has_window(false);
+  set_name("homeKicker");
+}
+
+void CvHomeKicker::setTrailing(Gtk::Widget& child) {
+  if (_child != nullptr) remove(*_child);
+  _child = &child;
+  child.set_parent(*this);
+  queue_resize();
+}
+
+void CvHomeKicker::setTrailingText(const std::string& text, double size, int weight, Color color) {
+  _trailingText = CvHomeText(
+      text, {.size = size, .weight = weight, .letterSpacing = 0, .oneLine = true, .families = {}});
+  _trailingColor = std::move(color);
+  _glyph.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::setTrailingGlyph(char32_t glyph, double size, Color color) {
+  _glyph = glyph;
+  _glyphSize = size;
+  _glyphText.reset();
+  _trailingText = CvHomeText("", {});
+  _trailingColor = std::move(color);
+  queue_resize();
+}
+
+const Glib::RefPtr<Pango::Layout>& CvHomeKicker::_glyphLayout() const {
+  if (!_glyphText) {
+    _glyphText = const_cast<CvHomeKicker*>(this)->create_pango_layout(
+        Glib::ustring(1, static_cast<gunichar>(*_glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(_glyphSize * PANGO_SCALE);
+    _glyphText->set_font_description(icon);
+  }
+  return _glyphText;
+}
+
+int CvHomeKicker::_trailingNatural() const {
+  auto& self = const_cast<CvHomeKicker&>(*this);
+  if (_child != nullptr) {
+    if (!_child->get_visible()) return 0;
+    int min = 0, nat = 0;
+    _child->get_preferred_width(min, nat);
+    return nat;
+  }
+  if (_glyph) {
+    int w = 0, h = 0;
+    _glyphLayout()->get_pixel_size(w, h);
+    return std::max(w, static_cast<int>(std::ceil(_glyphSize)));
+  }
+  return _trailingText.empty() ? 0 : _trailingText.naturalWidth(self);
+}
+
+int CvHomeKicker::_trailingHeight(int width) const {
+  auto& self = const_cast<CvHomeKicker&>(*this);
+  if (_child != nullptr) {
+    int min = 0, nat = 0;
+    _child->get_preferred_height_for_width(width, min, nat);
+    return nat;
+  }
+  if (_glyph) {
+    int w = 0, h = 0;
+    _glyphLayout()->get_pixel_size(w, h);
+    return std::max(h, static_cast<int>(std::ceil(_glyphSize)));
+  }
+  return _trailingText.empty() ? 0 : _trailingText.heightAt(self, width);
+}
+
+CvHomeKicker::Widths CvHomeKicker::_widths(int width) const {
+  Widths w;
+  const int natural = _trailingNatural();
+  if (natural > 0) w.trailing = std::max(0, std::min(natural, static_cast<int>(_fraction * width)));
+  w.label = std::max(1, width - w.trailing - (w.trailing > 0 ? kGap : 0));
+  return w;
+}
+
+Glib::RefPtr<Pango::Layout> CvHomeKicker::labelLayout() const {
+  return _labelText.layout(const_cast<CvHomeKicker&>(*this), labelWidth());
+}
+
+int CvHomeKicker::labelWidth() const { return _widths(get_allocated_width()).label; }
+
+Gtk::SizeRequestMode CvHomeKicker::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvHomeKicker::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  const int trailing = _trailingNatural();
+  minimum = 1;
+  natural = std::max(1, _labelText.naturalWidth(const_cast<CvHomeKicker&>(*this)) +
+                            (trailing > 0 ? kGap + trailing : 0));
+}
+
+void CvHomeKicker::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  const Widths w = _widths(width);
+  int h = _labelText.heightAt(const_cast<CvHomeKicker&>(*this), w.label);
+  if (w.trailing > 0) h = std::max(h, _trailingHeight(w.trailing));
+  minimum = natural = h;
+}
+
+void CvHomeKicker::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void CvHomeKicker::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvHomeKicker::on_size_allocate(Gtk::Allocation& a) {
+  set_allocation(a);
+  if (_child == nullptr || !_child->get_visible()) return;
+  const Widths w = _widths(a.get_width());
+  if (w.trailing <= 0) return;
+  const int h = _trailingHeight(w.trailing);
+  Gtk::Allocation ta(a.get_x() + a.get_width() - w.trailing, a.get_y() + (a.get_height() - h) / 2,
+                     w.trailing, h);
+  _child->size_allocate(ta);
+}
+
+bool CvHomeKicker::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  const int width = get_allocated_width(), height = get_allocated_height();
+  const Widths w = _widths(width);
+  const int lh = _labelText.heightAt(*this, w.label);
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(0, (height - lh) / 2);
+  _labelText.layout(*this, w.label)->show_in_cairo_context(cr);
+  if (_child == nullptr && w.trailing > 0 && (_glyph || !_trailingText.empty())) {
+    const int th = _trailingHeight(w.trailing);
+    double x = width - w.trailing, y = (height - th) / 2;
+    Glib::RefPtr<Pango::Layout> trailing;
+    if (_glyph) {
+      // Centred in its box, as an icon label draws.
+      trailing = _glyphLayout();
+      int gw = 0, gh = 0;
+      trailing->get_pixel_size(gw, gh);
+      x += std::floor((w.trailing - gw) / 2.0);
+      y += std::floor((th - gh) / 2.0);
+    } else {
+      trailing = _trailingText.layout(*this, w.trailing);
+    }
+    cvSetSource(cr, _trailingColor ? _trailingColor(theme) : theme.colors.onSurface);
+    cr->move_to(x, y);
+    trailing->show_in_cairo_context(cr);
+  }
+  return Gtk::Container::on_draw(cr);
+}
+
+void CvHomeKicker::on_style_updated() {
+  Gtk::Container::on_style_updated();
+  // A new text scale or font: the texts are laid out again.
+  _labelText.reset();
+  _trailingText.reset();
+  _glyphText.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::Container::on_screen_changed(previous);
+  _labelText.reset();
+  _trailingText.reset();
+  _glyphText.reset();
+  queue_resize();
+}
+
+void CvHomeKicker::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  if (_child != nullptr) callback(_child->gobj(), data);
+}
+
+void CvHomeKicker::on_remove(Gtk::Widget* child) {
+  if (child == nullptr || child != _child) return;
+  const bool visible = child->get_visible();
+  _child = nullptr;
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvHomeKicker::child_type_vfunc() const { return G_TYPE_NONE; }
+
+// ---- swatch action ----
+
+CvSwatchAction::CvSwatchAction(std::string label, Color swatch)
+    : _label(std::move(label)), _swatch(std::move(swatch)) {}
+
+const Glib::RefPtr<Pango::Layout>& CvSwatchAction::_layout() const {
+  if (!_text) {
+    _text = cardTextLayout(const_cast<CvSwatchAction&>(*this), _label, 11, 600);
+    _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  }
+  return _text;
+}
+
+void CvSwatchAction::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  int w = 0, h = 0;
+  _layout()->set_width(-1);
+  _layout()->get_pixel_size(w, h);
+  minimum = kSwatch + kGap + 1;
+  natural = kSwatch + kGap + std::max(1, w);
+}
+
+void CvSwatchAction::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int w = 0, h = 0;
+  _layout()->get_pixel_size(w, h);
+  minimum = natural = std::max(kSwatch, h);
+}
+
+bool CvSwatchAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const Theme& theme = cvThemeOf(*this);
+  const int width = get_allocated_width(), height = get_allocated_height();
+  cvSetSource(cr, _swatch(theme));
+  cvRoundedRectPath(cr, 0, (height - kSwatch) / 2, kSwatch, kSwatch, 2);
+  cr->fill();
+  // Cut to the room left beside the swatch when that is short of the label's width.
+  int natural = 0, h = 0;
+  _layout()->set_width(-1);
+  _layout()->get_pixel_size(natural, h);
+  const int room = std::max(1, width - kSwatch - kGap);
+  if (room < natural) _layout()->set_width(room * PANGO_SCALE);
+  cvSetSource(cr, tokensOf(theme).accent);
+  cr->move_to(kSwatch + kGap, 0);
+  _layout()->show_in_cairo_context(cr);
+  return CvActivatableRow::on_draw(cr);
+}
+
+void CvSwatchAction::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  _text.reset();
+  queue_resize();
+}
+
+void CvSwatchAction::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  CvActivatableRow::on_screen_changed(previous);
+  _text.reset();
+  queue_resize();
+}
+
+// ---- scroll body ----
+
+CvScrollBody::CvScrollBody() : Glib::ObjectBase("CvScrollBody") {
+  set_has_window(true);
+  set_redraw_on_allocate(false);
+  _watchV =
+      property_vadjustment().signal_changed().connect(sigc::mem_fun(*this, &CvScrollBody::_watch));
+  _watchH = property_hadjustment().signal_changed().connect(
+      sigc::mem_fun(*this, &CvScrollBody::_configure));
+}
+
+CvScrollBody::~CvScrollBody() {
+  // The scrolled window clears the adjustments when the body leaves it, after this body has run.
+  _watchV.disconnect();
+  _watchH.disconnect();
+  _scrolled.disconnect();
+}
+
+void CvScrollBody::_watch() {
+  _scrolled.disconnect();
+  _vadjustment = get_vadjustment();
+  if (_vadjustment) {
+    _scrolled = _vadjustment->signal_value_changed().connect([this] {
+      _place();
+      queue_draw();
+    });
+  }
+  _configure();
+}
+
+void CvScrollBody::_configure() {
+  if (!_allocated) return;
+  const double width = get_allocated_width(), height = get_allocated_height();
+  const auto set = [](const Glib::RefPtr<Gtk::Adjustment>& adj, double value, double upper,
+                      double page) {
+    value = std::clamp(value, 0.0, std::max(0.0, upper - page));
+    if (adj->get_value() == value && adj->get_lower() == 0 && adj->get_upper() == upper &&
+        adj->get_page_size() == page && adj->get_step_increment() == page * 0.1 &&
+        adj->get_page_increment() == page * 0.9) {
+      return;
+    }
+    adj->configure(value, 0, upper, page * 0.1, page * 0.9, page);
+  };
+  if (const Glib::RefPtr<Gtk::Adjustment> h = get_hadjustment()) set(h, 0, width, width);
+  if (_vadjustment) {
+    set(_vadjustment, _vadjustment->get_value(), std::max<double>(_childHeight, height), height);
+  }
+}
+
+Gtk::SizeRequestMode CvScrollBody::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void CvScrollBody::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+  if (_child != nullptr && _child->get_visible()) _child->get_preferred_width(minimum, natural);
+}
+
+void CvScrollBody::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+  if (_child != nullptr && _child->get_visible()) _child->get_preferred_height(minimum, natural);
+}
+
+void CvScrollBody::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  minimum = natural = 1;
+  if (_child != nullptr && _child->get_visible())
+    _child->get_preferred_height_for_width(width, minimum, natural);
+}
+
+void CvScrollBody::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
+void CvScrollBody::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  _allocated = true;
+  if (_window) {
+    _window->move_resize(allocation.get_x(), allocation.get_y(), allocation.get_width(),
+                         allocation.get_height());
+  }
+  _childHeight = allocation.get_height();
+  if (_child != nullptr && _child->get_visible()) {
+    int min = 0, nat = 0;
+    _child->get_preferred_height_for_width(allocation.get_width(), min, nat);
+    _childHeight = std::max(allocation.get_height(), nat);
+  }
+  _configure();
+  _place();
+}
+
+void CvScrollBody::_place() {
+  if (_child == nullptr || !_child->get_visible()) return;
+  const int offset = _vadjustment ? static_cast<int>(std::lround(_vadjustment->get_value())) : 0;
+  Gtk::Allocation a(0, -offset, get_allocated_width(), _childHeight);
+  _child->size_allocate(a);
+}
+
+void CvScrollBody::on_realize() {
+  _window = cvRealizeOwnWindow(*this, Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  if (_child != nullptr) _child->set_parent_window(_window);
+}
+
+void CvScrollBody::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
+  if (_child != nullptr) callback(_child->gobj(), data);
+}
+
+void CvScrollBody::on_add(Gtk::Widget* child) {
+  if (child == nullptr || _child != nullptr) return;
+  _child = child;
+  if (_window) child->set_parent_window(_window);
+  child->set_parent(*this);
+  queue_resize();
+}
+
+void CvScrollBody::on_remove(Gtk::Widget* child) {
+  if (child == nullptr || child != _child) return;
+  const bool visible = child->get_visible();
+  _child = nullptr;
+  child->unparent();
+  if (visible) queue_resize();
+}
+
+GType CvScrollBody::child_type_vfunc() const {
+  return _child == nullptr ? Gtk::Widget::get_base_type() : G_TYPE_NONE;
 }
 
 // ---- outlined action ----

@@ -43,34 +43,120 @@ class CvFadedRule : public Gtk::DrawingArea {
   double _fade;
 };
 
-// A small square icon button with a thin border; its label is the tooltip and accessible name.
-class CvHeaderAction : public Gtk::Button {
+// An icon action drawn by itself: one glyph centred in its box, its label the tooltip and the
+// accessible name. It takes focus and activates on a click, Enter or Space. Outlined (the
+// header's: 38 square with a thin rounded border) or flat (a card's: the glyph with 8 around it,
+// a round wash under the pointer). Checked, it draws the glyph from the filled face.
+class CvIconAction : public CvActivatableRow {
  public:
-  CvHeaderAction(char32_t icon, const std::string& label, std::function<void()> onTap);
-  CvIcon& icon() { return _icon; }
+  enum class Look { outlined, flat };
+  using Color = std::function<Rgb(const Theme&)>;
+  CvIconAction(char32_t glyph, const std::string& label, Look look, Color color, double size = 18);
+
+  void setGlyph(char32_t glyph);
+  char32_t glyph() const { return _glyph; }
+  // Checked: the filled face and the checked state flag.
+  void setChecked(bool checked);
+  bool checked() const { return _checked; }
+  CvIconFont font() const {
+    return _checked ? CvIconFont::phosphorFill : CvIconFont::phosphorRegular;
+  }
+
+  static constexpr int kOutlinedSize = 38, kFlatPad = 8;
 
  protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_enter_notify_event(GdkEventCrossing* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
+  void on_unmap() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
-  CvIcon _icon;
+  void _setHover(bool hover);
+  // The glyph's layout, made on first use; its logical size at least the icon size.
+  const Glib::RefPtr<Pango::Layout>& _layout() const;
+  std::pair<int, int> _glyphBox() const;
+
+  char32_t _glyph;
+  Look _look;
+  Color _color;
+  double _size;
+  bool _checked = false;
+  bool _hover = false;  // the pointer is over it
+  mutable Glib::RefPtr<Pango::Layout> _glyphLayout;
 };
 
-// The date line above the greeting, and the actions at the end.
-class CvHomeHeader : public Gtk::Box {
+// One text a dashboard view draws itself, laid out as the card texts are: the style's family (or
+// the families given) at the size and letter spacing times the text scale, wrapping at word or
+// character, or on one line cut with an ellipsis. Laid out on the widget's context on first use
+// and kept until reset() (after a restyle). Main thread only.
+class CvHomeText {
+ public:
+  struct Style {
+    double size = 14;
+    int weight = 400;
+    double letterSpacing = 0;
+    bool oneLine = false;
+    std::vector<std::string> families;  // empty: the style's own
+  };
+  CvHomeText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {}
+
+  const std::string& text() const { return _text; }
+  bool empty() const { return _text.empty(); }
+  // Unwrapped, in pixels.
+  int naturalWidth(Gtk::Widget& widget) const;
+  // The layout laid out at `width` pixels (given its natural width or more, unwrapped).
+  const Glib::RefPtr<Pango::Layout>& layout(Gtk::Widget& widget, int width) const;
+  int heightAt(Gtk::Widget& widget, int width) const;
+  void reset() { _layout.reset(); }
+
+ private:
+  std::string _text;
+  Style _style;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
+  mutable int _laid = -2, _natural = -1;
+};
+
+// The date line above the greeting, and the actions at the end. The date line (9, semi-bold,
+// spaced, in the accent colour, on one line) and the greeting (26, serif, wrapping) stand 4
+// apart and are drawn by the header itself, in the width its actions leave.
+class CvHomeHeader : public Gtk::Container {
  public:
   CvHomeHeader();
   void setTexts(const std::string& dateLine, const std::string& greeting);
-  void addAction(CvHeaderAction& action);  // managed
+  void addAction(CvIconAction& action);  // managed
   const std::string& dateLine() const { return _dateLine; }
   const std::string& greeting() const { return _greeting; }
+  // The greeting's height, laid out for a header `width` wide (for tests).
+  int greetingHeight(int width) const;
+
+  static constexpr int kTextGap = 4, kActionsGap = 10, kActionGap = 8;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
 
  private:
-  Gtk::Box _column{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box _actions{Gtk::ORIENTATION_HORIZONTAL};
-  detail::CardText* _dateText = nullptr;
-  detail::CardText* _greetingText = nullptr;
+  // The actions' width with their gaps, and the texts' width at `width`.
+  int _actionsWidth() const;
+  int _textWidth(int width) const;
+  int _textsHeight(int width) const;
+
   std::string _dateLine, _greeting;
+  CvHomeText _dateText, _greetingText;
+  std::vector<Gtk::Widget*> _actions;
 };
 
 // The days of the week, drawn by the strip itself: a slot per day in its seventh of the width
@@ -135,13 +221,19 @@ class CvResumeCard : public CvActivatableRow {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
  private:
   struct Texts {
     Glib::RefPtr<Pango::Layout> kicker, title;
     double kickerY = 0, titleY = 0;
   };
-  Texts _texts() const;
+  // The texts laid out for the current allocation; kept until the size or the style changes.
+  const Texts& _texts() const;
+
+  mutable Texts _laid;
+  mutable int _laidWidth = -1, _laidHeight = -1;
 
   std::string _category, _kicker, _title;
   std::optional<double> _progress;
@@ -181,6 +273,127 @@ class CvResumeRail : public CvOwnWindowContainer {
   int _spacing;
   std::vector<Gtk::Widget*> _cards;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
+};
+
+// A kicker row, drawn by itself: the label in upper case (9, semi-bold, spaced) in the accent
+// colour, taking what the trailing part leaves (wrapping there, so a large text scale never cuts
+// it), a gap of 10, then the trailing part at most `fraction` of the width, level with the
+// label's centre: a child widget, a one-line text of its own (cut with an ellipsis) or a glyph.
+class CvHomeKicker : public Gtk::Container {
+ public:
+  using Color = std::function<Rgb(const Theme&)>;
+  CvHomeKicker(const std::string& label, double fraction);
+
+  void setTrailing(Gtk::Widget& child);  // managed
+  void setTrailingText(const std::string& text, double size, int weight, Color color);
+  void setTrailingGlyph(char32_t glyph, double size, Color color);
+
+  // The label as shown (upper case) and laid out at the current allocation (for tests).
+  const std::string& label() const { return _label; }
+  Glib::RefPtr<Pango::Layout> labelLayout() const;
+  int labelWidth() const;  // the label's share of the current width
+  const std::string& trailingText() const { return _trailingText.text(); }
+
+  static constexpr int kGap = 10;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  struct Widths {
+    int label = 1, trailing = 0;
+  };
+  Widths _widths(int width) const;
+  // The trailing part's natural width, and its height at `width`.
+  int _trailingNatural() const;
+  int _trailingHeight(int width) const;
+  // The glyph's layout, made on first use.
+  const Glib::RefPtr<Pango::Layout>& _glyphLayout() const;
+
+  std::string _label;
+  CvHomeText _labelText;
+  double _fraction;
+  Gtk::Widget* _child = nullptr;
+  CvHomeText _trailingText{"", {}};
+  std::optional<char32_t> _glyph;
+  double _glyphSize = 16;
+  Color _trailingColor;
+  mutable Glib::RefPtr<Pango::Layout> _glyphText;
+};
+
+// A legend entry that acts as a button, drawn by itself: an 8 square swatch (corners of 2) in its
+// colour, a gap of 5, then its one-line label (11, semi-bold) in the accent colour.
+class CvSwatchAction : public CvActivatableRow {
+ public:
+  using Color = std::function<Rgb(const Theme&)>;
+  CvSwatchAction(std::string label, Color swatch);
+  const std::string& label() const { return _label; }
+
+  static constexpr int kSwatch = 8, kGap = 5;
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+
+ private:
+  const Glib::RefPtr<Pango::Layout>& _layout() const;
+
+  std::string _label;
+  Color _swatch;
+  mutable Glib::RefPtr<Pango::Layout> _text;
+};
+
+// The body of one of the dashboard's scrolled windows: its one child across its width at the
+// child's height for that width, moved up by the vertical adjustment in a window of its own that
+// clips it. Put straight into a Gtk::ScrolledWindow it is the scrollable, in place of a viewport
+// (whose window pair, adjustments set on every layout and drawing cache a new dashboard pays
+// for); it sets the adjustments only when what they hold changes. The child is managed and
+// added with add().
+class CvScrollBody : public Gtk::Scrollable, public CvOwnWindowContainer {
+ public:
+  CvScrollBody();
+  ~CvScrollBody() override;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_realize() override;
+  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
+  void on_add(Gtk::Widget* child) override;
+  void on_remove(Gtk::Widget* child) override;
+  GType child_type_vfunc() const override;
+
+ private:
+  // Follows the adjustment the scrolled window gives.
+  void _watch();
+  // Sets the adjustments to the allocation and the child's height, where they differ.
+  void _configure();
+  // Allocates the child at the adjustment's offset.
+  void _place();
+
+  Gtk::Widget* _child = nullptr;
+  bool _allocated = false;
+  int _childHeight = 0;
+  Glib::RefPtr<Gtk::Adjustment> _vadjustment;
+  sigc::connection _watchV, _watchH, _scrolled;
 };
 
 // An outlined action: its label in the primary colour, after an optional icon, centred in a pill

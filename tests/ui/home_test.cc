@@ -144,17 +144,17 @@ TEST(HomeScreen, GreetingFollowsTheDayWatchAndTheToggleGoesToTheOppositeBrightne
   EXPECT_TRUE(runUntil([&] { return h.screen()->header().greeting() == "Good afternoon"; }));
   EXPECT_EQ(h.screen()->header().dateLine(), dateLine);
 
-  auto* toggle = h.find<CvHeaderAction>("homeThemeToggle");
+  auto* toggle = h.find<CvIconAction>("homeThemeToggle");
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->get_tooltip_text(), L::get("darkMode"));
   // From the system mode on a light desktop: dark.
   ASSERT_EQ(h.state().themeMode(), ThemeMode::system);
-  EXPECT_EQ(toggle->icon().glyph(), homeToggleIcon(Brightness::light));
-  toggle->clicked();
+  EXPECT_EQ(toggle->glyph(), homeToggleIcon(Brightness::light));
+  toggle->activateRow();
   EXPECT_TRUE(runUntil([&] { return h.state().themeMode() == ThemeMode::dark; }));
-  EXPECT_TRUE(runUntil([&] { return toggle->icon().glyph() == homeToggleIcon(Brightness::dark); }));
+  EXPECT_TRUE(runUntil([&] { return toggle->glyph() == homeToggleIcon(Brightness::dark); }));
   // From dark: light.
-  toggle->clicked();
+  toggle->activateRow();
   EXPECT_TRUE(runUntil([&] { return h.state().themeMode() == ThemeMode::light; }));
 }
 
@@ -179,7 +179,7 @@ TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
   h.settle();
   const auto last = [&] { return h.opened.empty() ? std::string() : h.opened.back().first; };
 
-  h.find<Gtk::Button>("homeSettings")->clicked();
+  h.find<CvIconAction>("homeSettings")->activateRow();
   EXPECT_EQ(last(), "SettingsScreen");
   ASSERT_TRUE(h.shows("programmeReadNow")) << "not joined on day 5";
   // Enter on the action inside the card opens the day's run, not the card's plan.
@@ -265,7 +265,7 @@ TEST(HomeScreen, BookmarkTwiceLeavesTheBookmarksAndShareCopiesTheLinkedVerse) {
   HomeApp h({.content = contentCopy(false, true)});
   ASSERT_NE(h.screen(), nullptr);
   h.settle();
-  auto* mark = h.find<Gtk::Button>("devotionBookmark");
+  auto* mark = h.find<CvIconAction>("devotionBookmark");
   ASSERT_NE(mark, nullptr);
   ASSERT_TRUE(homeDevotion(h.state(), [](std::string_view k) { return L::get(k); }));
   const std::string key = homeDevotion(h.state(), [](std::string_view k) { return L::get(k); })->bookmarkKey;
@@ -279,18 +279,17 @@ TEST(HomeScreen, BookmarkTwiceLeavesTheBookmarksAndShareCopiesTheLinkedVerse) {
     ASSERT_NE(built.back(), nullptr) << name;
   }
   const auto filled = [&] {
-    auto* icon = dynamic_cast<CvIconButton*>(mark);
-    return icon != nullptr && icon->icon().font() == CvIconFont::phosphorFill &&
+    return mark->font() == CvIconFont::phosphorFill &&
            (mark->get_state_flags() & Gtk::STATE_FLAG_CHECKED) != 0;
   };
   EXPECT_FALSE(filled());
-  mark->clicked();
+  mark->activateRow();
   EXPECT_TRUE(h.state().isBookmarked(key));
   EXPECT_TRUE(runUntil(filled));
   h.settle();
-  EXPECT_EQ(h.find<Gtk::Button>("devotionBookmark"), mark);
+  EXPECT_EQ(h.find<CvIconAction>("devotionBookmark"), mark);
   for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(h.find(sections[i]), built[i]) << sections[i];
-  mark->clicked();
+  mark->activateRow();
   EXPECT_TRUE(runUntil([&] { return !h.state().isBookmarked(key) && !filled(); }));
   EXPECT_EQ(h.state().devotionBookmarks().size(), before);
 
@@ -301,9 +300,9 @@ TEST(HomeScreen, BookmarkTwiceLeavesTheBookmarksAndShareCopiesTheLinkedVerse) {
   auto* page = Gtk::make_managed<HomeScreen>(ctx);
   h.home().push(*page);
   ASSERT_TRUE(runUntil([&] { return page->get_mapped(); }));
-  auto* share = dynamic_cast<Gtk::Button*>(test::findByName(*page, "verseShare"));
+  auto* share = dynamic_cast<CvIconAction*>(test::findByName(*page, "verseShare"));
   ASSERT_NE(share, nullptr);
-  share->clicked();
+  share->activateRow();
   ASSERT_TRUE(runUntil([&] { return !clipboard.texts().empty(); }));
   const HomeVerseView verse = *homeVerse(h.state());
   EXPECT_EQ(clipboard.last(), verse.shareText);
@@ -475,7 +474,7 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   EXPECT_EQ(routes[0].screen, "BibleReaderScreen");
   EXPECT_EQ(routes[0].args.text("book"), "43");
   EXPECT_EQ(routes[0].args.text("chapter"), "1");
-  h.find<Gtk::Button>("railHistory")->clicked();
+  h.find<CvIconAction>("railHistory")->activateRow();
   ASSERT_FALSE(h.opened.empty());
   EXPECT_EQ(h.opened.back().first, "ReadingHistoryScreen");
 
@@ -569,7 +568,18 @@ TEST(HomeScreen, EveryIconCodePointIsInThePhosphorFonts) {
   std::vector<CvModuleTile*> tiles;
   test::collectAll(*h.screen(), tiles);
   EXPECT_FALSE(tiles.empty());
-  EXPECT_GT(icons.size() + tiles.size(), 10u);
+  // The icon actions draw theirs too; each takes focus and is named by its label.
+  std::vector<CvIconAction*> actions;
+  test::collectAll(*h.screen(), actions);
+  EXPECT_GE(actions.size(), 5u) << "the header's two, share, bookmark, history";
+  for (CvIconAction* action : actions) {
+    EXPECT_TRUE(has(action->glyph(), action->font()))
+        << "U+" << std::hex << static_cast<unsigned>(action->glyph());
+    EXPECT_TRUE(action->get_can_focus()) << action->get_name();
+    EXPECT_EQ(action->get_accessible()->get_name(), action->get_tooltip_text())
+        << action->get_name();
+  }
+  EXPECT_GT(icons.size() + tiles.size() + actions.size(), 10u);
   for (CvModuleTile* tile : tiles) {
     EXPECT_TRUE(has(tile->glyph(), CvIconFont::phosphorRegular)) << "U+" << std::hex << static_cast<unsigned>(tile->glyph());
   }
@@ -605,6 +615,28 @@ TEST(HomeScreen, TheGlowStaysFixedWhileTheListScrolls) {
   h.settle();
   const std::array<int, 3> scrolled = probe();
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(scrolled[c], still[c], 1) << c;
+
+  // Drawn on a surface of the window's kind, the glow comes from the surface kept for it: the
+  // colours a drawing of the gradient gives.
+  const int w = home.get_allocated_width(), h2 = home.get_allocated_height();
+  cairo_surface_t* similar = gdk_window_create_similar_surface(home.get_window()->gobj(),
+                                                               CAIRO_CONTENT_COLOR_ALPHA, w, h2);
+  ASSERT_EQ(cairo_surface_get_type(similar), CAIRO_SURFACE_TYPE_XLIB);
+  cairo_t* onWindow = cairo_create(similar);
+  gtk_widget_draw(GTK_WIDGET(home.gobj()), onWindow);
+  cairo_destroy(onWindow);
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h2);
+  cairo_t* copy = cairo_create(image->cobj());
+  cairo_set_source_surface(copy, similar, 0, 0);
+  cairo_paint(copy);
+  cairo_destroy(copy);
+  cairo_surface_destroy(similar);
+  image->flush();
+  const Cairo::RefPtr<Cairo::ImageSurface> direct = drawn(home);
+  for (int y : {listTop + 10, 40, 120}) {
+    const std::array<int, 3> kept = pixelAt(image, 6, y), painted = pixelAt(direct, 6, y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(kept[c], painted[c], 1) << y << " " << c;
+  }
 }
 
 // Clip art (a picture with transparent parts) stays above the kicker and the title; an opaque
@@ -679,22 +711,22 @@ TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
   h.state().setTextScale(1.8);
   EXPECT_TRUE(runUntil([&] { return h.shows("devotionCard") && h.shows("programmeCard"); }));
   h.settle();
-  std::vector<Gtk::Box*> boxes;
-  test::collectAll(*h.screen(), boxes);
+  std::vector<CvHomeKicker*> all;
+  test::collectAll(*h.screen(), all);
   int kickers = 0;
   bool devotion = false;
-  for (Gtk::Box* box : boxes) {
-    if (box->get_name() != "homeKicker" || !box->get_mapped()) continue;
-    const std::vector<Gtk::Widget*> children = box->get_children();
-    auto* label = children.empty() ? nullptr : dynamic_cast<detail::CardText*>(children.front());
-    ASSERT_NE(label, nullptr);
+  for (CvHomeKicker* kicker : all) {
+    if (!kicker->get_mapped()) continue;
     ++kickers;
-    devotion = devotion || label->text().rfind("DAILY DEVOTION", 0) == 0;
-    EXPECT_FALSE(label->ellipsized()) << label->text();
+    const std::string& label = kicker->label();
+    devotion = devotion || label.rfind("DAILY DEVOTION", 0) == 0;
+    Glib::RefPtr<Pango::Layout> layout = kicker->labelLayout();
+    EXPECT_FALSE(pango_layout_is_ellipsized(layout->gobj())) << label;
     int w = 0, lh = 0;
-    label->layout()->get_pixel_size(w, lh);
-    EXPECT_GE(label->get_allocated_height(), lh) << label->text();
-    EXPECT_LE(label->get_allocated_width() + 10, box->get_allocated_width()) << label->text();
+    layout->get_pixel_size(w, lh);
+    EXPECT_GE(kicker->get_allocated_height(), lh) << label;
+    EXPECT_LE(w, kicker->labelWidth()) << label;
+    EXPECT_LE(kicker->labelWidth() + CvHomeKicker::kGap, kicker->get_allocated_width()) << label;
   }
   EXPECT_GE(kickers, 4) << "the week, the devotion, the programme and the library";
   EXPECT_TRUE(devotion);

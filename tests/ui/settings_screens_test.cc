@@ -186,15 +186,8 @@ TEST(SettingsScreen, PagesOutOfSightShowTheNewScaleWhenTheyShow) {
     widget.get_preferred_height_for_width(kWidth, min, natural);
     return static_cast<double>(natural);
   };
-  auto greeting = [&]() -> Gtk::Widget& {
-    std::vector<detail::CardText*> texts;
-    test::collectAll(home->header(), texts);
-    for (detail::CardText* t : texts) {
-      if (t->text() == home->header().greeting()) return *t;
-    }
-    ADD_FAILURE() << "no greeting";
-    return home->header();
-  };
+  // Home's header draws its greeting itself.
+  auto greetingHeight = [&] { return static_cast<double>(home->header().greetingHeight(kWidth)); };
   auto fontOf = [](Gtk::Widget& page) {
     std::vector<CvAppBar*> bars;
     test::collectAll(page, bars);
@@ -203,7 +196,7 @@ TEST(SettingsScreen, PagesOutOfSightShowTheNewScaleWhenTheyShow) {
            static_cast<double>(PANGO_SCALE);
   };
   const double verseBefore = heightOf(reader->tileOf(16)->paragraph());
-  const double greetingBefore = heightOf(greeting());
+  const double greetingBefore = greetingHeight();
   const double titleBefore = fontOf(hymns);
   ASSERT_GT(verseBefore, 0);
   ASSERT_GT(greetingBefore, 0);
@@ -221,8 +214,8 @@ TEST(SettingsScreen, PagesOutOfSightShowTheNewScaleWhenTheyShow) {
 
   context.navigator.pop();
   EXPECT_TRUE(runUntil([&] { return home->get_mapped(); }));
-  EXPECT_TRUE(runUntil([&] { return heightOf(greeting()) > greetingBefore * 1.5; }))
-      << heightOf(greeting()) << " against " << greetingBefore;
+  EXPECT_TRUE(runUntil([&] { return greetingHeight() > greetingBefore * 1.5; }))
+      << greetingHeight() << " against " << greetingBefore;
   shell.selectTab(RootShell::kBible);
   EXPECT_TRUE(runUntil([&] { return reader->get_mapped(); }));
   EXPECT_TRUE(reader->tileOf(16)->inputs().redRanges.empty()) << "red letters are off";
