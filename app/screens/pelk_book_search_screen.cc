@@ -35,18 +35,20 @@ class HitTile : public CvActivatableRow {
   static constexpr int kPadY = 10;
   static constexpr int kGap = 4;
 
-  HitTile(const std::string& heading, bool rule, double scale, Gtk::Widget& snippet)
+  // `context` is the page's: the tile is not in the page yet, and its own context would lay the
+  // heading out in the toolkit's default font (another font loaded, and a wrong height).
+  HitTile(const Glib::RefPtr<Pango::Context>& context, const std::string& heading, bool rule,
+          double scale, Gtk::Widget& snippet)
       : _heading(heading), _rule(rule) {
     set_name("pelkSearchHit");
-    _layout = create_pango_layout(heading);
+    _layout = Pango::Layout::create(context);
+    _layout->set_text(heading);
     _layout->set_ellipsize(Pango::ELLIPSIZE_END);
     Pango::AttrList attrs = headingAttributes(scale);
     _layout->set_attributes(attrs);
-    int w = 0;
-    _layout->get_pixel_size(w, _headingH);
-    snippet.set_margin_top(_ruleH() + kPadY + _headingH + kGap);
     snippet.set_margin_bottom(kPadY);
     add(snippet);
+    _measure();
   }
 
   const std::string& heading() const { return _heading; }
@@ -75,12 +77,25 @@ class HitTile : public CvActivatableRow {
       cr->rectangle(0, 0, width, 1);
       cr->fill();
     }
-    if (_layout->get_width() != width * PANGO_SCALE) _layout->set_width(width * PANGO_SCALE);
+    // A heading that fits is drawn as measured: a width set on its layout lays it out again.
+    const int cut = _headingW > width ? width * PANGO_SCALE : -1;
+    if (_layout->get_width() != cut) _layout->set_width(cut);
+    _drawn = true;
     cvSetSource(cr, theme.colors.secondary);
     cr->move_to(0, _ruleH() + kPadY);
     _layout->show_in_cairo_context(cr);
     cr->restore();
     return CvActivatableRow::on_draw(cr);
+  }
+  void on_style_updated() override {
+    CvActivatableRow::on_style_updated();
+    // The page's fonts may have changed with it; the first style, as the tile joins the page,
+    // finds the heading already laid out in them.
+    if (!_drawn) return;
+    _layout->context_changed();
+    _layout->set_width(-1);
+    _measure();
+    queue_draw();
   }
   // Named by its heading when an assistive tool first asks: most tiles never are.
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
@@ -91,9 +106,17 @@ class HitTile : public CvActivatableRow {
 
  private:
   int _ruleH() const { return _rule ? 1 : 0; }
+  // The heading's size; the snippet goes below it.
+  void _measure() {
+    _layout->get_pixel_size(_headingW, _headingH);
+    if (Gtk::Widget* snippet = get_child())
+      snippet->set_margin_top(_ruleH() + kPadY + _headingH + kGap);
+  }
 
   std::string _heading;
   bool _rule;
+  bool _drawn = false;
+  int _headingW = 0;  // unwrapped, pixels
   int _headingH = 0;
   Glib::RefPtr<Pango::Layout> _layout;
 };
@@ -273,8 +296,9 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
   text->set_name("pelkSearchSnippet");
   text->setMaxLines(4);
   text->setText(std::move(rich), cvTextScaleOf(*this));
-  auto tile = std::make_unique<HitTile>(text::toU8(text::toUpper(text::toU16(label))), index > 1,
-                                        cvTextScaleOf(*this), *text);
+  auto tile =
+      std::make_unique<HitTile>(get_pango_context(), text::toU8(text::toUpper(text::toU16(label))),
+                                index > 1, cvTextScaleOf(*this), *text);
   tile->signal_activated().connect([this, index] { openHit(index - 1); });
   tile->show_all();
   return tile;
