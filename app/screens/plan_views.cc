@@ -236,45 +236,158 @@ std::string planColoredMarkup(const std::string& text, Rgb color) {
   return "<span foreground=\"" + color.hex() + "\">" + Glib::Markup::escape_text(text).raw() + "</span>";
 }
 
+namespace {
+
+constexpr int kRowPadX = 16;
+constexpr int kRowPadY = 12;
+constexpr int kRowMarkGap = 12;
+constexpr int kRowLineGap = 2;
+
+}  // namespace
+
+PlanListRow::PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark)
+    : _title(std::move(title)), _subtitle(std::move(subtitle)), _mark(mark) {}
+
+void PlanListRow::_ensureLayouts() const {
+  if (_titleText) return;
+  auto* self = const_cast<PlanListRow*>(this);
+  // The style first: a row just added to its box has not taken its fonts from it yet.
+  _font = self->get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  _scale = cvTextScaleOf(*this);
+  Pango::FontDescription title = _font;
+  title.set_absolute_size(15 * _scale * PANGO_SCALE);
+  title.set_weight(Pango::WEIGHT_BOLD);
+  _titleText = self->create_pango_layout(_title);
+  _titleText->set_font_description(title);
+  _titleText->set_wrap(Pango::WRAP_WORD_CHAR);
+  _titleText->set_ellipsize(Pango::ELLIPSIZE_END);
+  _titleText->set_height(-2);  // two lines at most
+  if (!_subtitle.empty()) {
+    Pango::FontDescription sub = _font;
+    sub.set_absolute_size(13 * _scale * PANGO_SCALE);
+    _subtitleText = self->create_pango_layout(_subtitle);
+    _subtitleText->set_font_description(sub);
+    _subtitleText->set_ellipsize(Pango::ELLIPSIZE_END);
+  }
+  if (_mark) {
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(_mark->font));
+    icon.set_absolute_size(_mark->size * PANGO_SCALE);
+    _markText = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_mark->glyph)));
+    _markText->set_font_description(icon);
+    _markText->get_pixel_size(_markW, _markH);
+  }
+  _textWidth = -1;
+}
+
+int PlanListRow::_heightAt(int width) const {
+  _ensureLayouts();
+  const int text = std::max(1, width - 2 * kRowPadX - (_mark ? kRowMarkGap + _markW : 0));
+  if (text != _textWidth) {
+    _textWidth = text;
+    int w = 0;
+    _titleText->set_width(text * PANGO_SCALE);
+    _titleText->get_pixel_size(w, _titleH);
+    _subtitleH = 0;
+    if (_subtitleText) {
+      _subtitleText->set_width(text * PANGO_SCALE);
+      _subtitleText->get_pixel_size(w, _subtitleH);
+    }
+  }
+  const int texts = _titleH + (_subtitleText ? kRowLineGap + _subtitleH : 0);
+  return 2 * kRowPadY + std::max(texts, _markH);
+}
+
+Gtk::SizeRequestMode PlanListRow::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanListRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  // The row fills the width it is given: its texts wrap or are cut to it, so no layout is made
+  // on one line for a natural width nobody uses.
+  _ensureLayouts();
+  minimum = natural = 2 * kRowPadX + (_mark ? kRowMarkGap + _markW : 0) + 1;
+}
+
+void PlanListRow::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                       int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanListRow::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void PlanListRow::on_size_allocate(Gtk::Allocation& allocation) {
+  CvActivatableRow::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanListRow::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  // The style the row takes as it joins its box is the one the layouts were made for.
+  if (_titleText && get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) == _font &&
+      cvTextScaleOf(*this) == _scale) {
+    queue_draw();
+    return;
+  }
+  _titleText.reset();
+  _subtitleText.reset();
+  _markText.reset();
+  queue_resize();
+}
+
+bool PlanListRow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _heightAt(get_allocated_width());
+  const Theme& theme = cvThemeOf(*this);
+  cr->save();
+  setRgb(cr, theme.colors.onSurface);
+  cr->move_to(kRowPadX, kRowPadY);
+  _titleText->show_in_cairo_context(cr);
+  if (_subtitleText) {
+    setRgb(cr, tokensOf(theme).muted);
+    cr->move_to(kRowPadX, kRowPadY + _titleH + kRowLineGap);
+    _subtitleText->show_in_cairo_context(cr);
+  }
+  if (_markText) {
+    setRgb(cr, _mark->color.value_or(theme.colors.onSurface));
+    cr->move_to(get_allocated_width() - kRowPadX - _markW, (get_allocated_height() - _markH) / 2);
+    _markText->show_in_cairo_context(cr);
+  }
+  cr->restore();
+  return CvActivatableRow::on_draw(cr);
+}
+
+Glib::RefPtr<Atk::Object> PlanListRow::get_accessible_vfunc() {
+  // Named by its texts when an assistive tool first asks: most rows never are.
+  Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+  if (accessible) {
+    accessible->set_name(_title);
+    accessible->set_description(_subtitle);
+  }
+  return accessible;
+}
+
 std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,
-                                              Gtk::Widget* trailing, std::function<void()> onOpen) {
-  auto row = std::make_unique<CvActivatableRow>();
-  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  line->set_margin_start(16);
-  line->set_margin_end(16);
-  line->set_margin_top(12);
-  line->set_margin_bottom(12);
-  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  Gtk::Label& titleLabel = planLabel(title, {"cv-row-title"}, 2);
-  titleLabel.set_name("planRowTitle");
-  titleLabel.set_markup("<b>" + Glib::Markup::escape_text(title).raw() + "</b>");
-  texts->pack_start(titleLabel, Gtk::PACK_SHRINK);
-  if (!subtitle.empty()) {
-    Gtk::Label& sub = planLabel(subtitle, {"cv-row-subtitle"});
-    sub.set_name("planRowSubtitle");
-    texts->pack_start(sub, Gtk::PACK_SHRINK);
-  }
-  line->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-  if (trailing != nullptr) {
-    trailing->set_valign(Gtk::ALIGN_CENTER);
-    line->pack_end(*trailing, Gtk::PACK_SHRINK);
-  }
-  row->add(*line);
+                                              std::optional<PlanRowMark> mark,
+                                              std::function<void()> onOpen) {
+  auto row = std::make_unique<PlanListRow>(title, subtitle, mark);
   row->signal_activated().connect(std::move(onOpen));
-  row->show_all();
+  row->show();
   return row;
 }
 
-Gtk::Widget& planCheckMark(Rgb color) {
-  auto* icon = Gtk::make_managed<CvIcon>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20);
-  icon->setColor(color);
-  icon->set_name("planEnrolled");
-  return *icon;
+PlanRowMark planCheckMark(Rgb color) {
+  return PlanRowMark{kCheckCircleGlyph, CvIconFont::phosphorFill, 20, color};
 }
 
 std::unique_ptr<CvActivatableRow> planTile(const PlanTileView& tile, Rgb checkColor, std::function<void()> onOpen) {
-  auto row =
-      planListRow(tile.title, tile.subtitle, tile.enrolled ? &planCheckMark(checkColor) : nullptr, std::move(onOpen));
+  auto row = planListRow(
+      tile.title, tile.subtitle,
+      tile.enrolled ? std::optional<PlanRowMark>(planCheckMark(checkColor)) : std::nullopt,
+      std::move(onOpen));
   row->set_name("plan-" + tile.plan.id);
   return row;
 }

@@ -13,6 +13,7 @@
 #include "routes/screen_context.h"
 #include "screens/plans_model.h"
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_icon.h"
 
 namespace cv {
 
@@ -86,14 +87,60 @@ Gtk::Label& planLabel(const std::string& text, const std::vector<std::string>& c
 // Text in a colour, as Pango markup.
 std::string planColoredMarkup(const std::string& text, Rgb color);
 
-// A row with a title (at most two lines), a muted subtitle and an optional trailing mark (a
-// managed widget); it runs `onOpen` when activated. Not managed: a list takes it as it is, a
-// box through Gtk::manage.
-std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle, Gtk::Widget* trailing,
-                              std::function<void()> onOpen);
+// A plan row's trailing mark: one glyph of an icon font, at its own size whatever the text scale.
+struct PlanRowMark {
+  char32_t glyph = 0;
+  CvIconFont font = CvIconFont::phosphorRegular;
+  double size = 20;
+  std::optional<Rgb> color;  // the text colour without one
+};
+
+// A row with a bold title (at most two lines), a muted subtitle and an optional trailing mark;
+// activated by a click, Enter or Space. The plans screen shows a screenful of these on its
+// first frame, so the texts and the mark are drawn on the row, one widget a row. It fills the
+// width it is given. Main thread only.
+class PlanListRow : public CvActivatableRow {
+ public:
+  PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark);
+
+  const std::string& title() const { return _title; }
+  const std::string& subtitle() const { return _subtitle; }
+  const std::optional<PlanRowMark>& mark() const { return _mark; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  // Made once the row has its style: a row not yet in its box has the toolkit's default font.
+  void _ensureLayouts() const;
+  // Lays the texts out for a row `width` wide; the height the row takes.
+  int _heightAt(int width) const;
+
+  std::string _title;
+  std::string _subtitle;
+  std::optional<PlanRowMark> _mark;
+  mutable Pango::FontDescription _font;  // the style's, when the layouts were made
+  mutable double _scale = 0;
+  mutable Glib::RefPtr<Pango::Layout> _titleText, _subtitleText, _markText;
+  mutable int _textWidth = -1;  // the width the texts are laid out at
+  mutable int _titleH = 0, _subtitleH = 0, _markW = 0, _markH = 0;
+};
+
+// A plan row that runs `onOpen` when activated. Not managed: a list takes it as it is, a box
+// through Gtk::manage.
+std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,
+                                              std::optional<PlanRowMark> mark,
+                                              std::function<void()> onOpen);
 // The tile of a plan: title, facts and a check circle when enrolled.
 std::unique_ptr<CvActivatableRow> planTile(const PlanTileView& tile, Rgb checkColor, std::function<void()> onOpen);
-// A check circle icon in `color`.
-Gtk::Widget& planCheckMark(Rgb color);
+// A check circle in `color`.
+PlanRowMark planCheckMark(Rgb color);
 
 }  // namespace cv
