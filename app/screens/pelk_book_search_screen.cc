@@ -2,6 +2,7 @@
 #include "screens/pelk_book_search_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/repository.h"
 #include "l10n.h"
@@ -13,6 +14,7 @@
 #include "screens/pelk_chapter_model.h"
 #include "screens/pelk_focus.h"
 #include "text/rich_layout.h"
+#include "text/rich_measure.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_paint.h"
@@ -134,10 +136,11 @@ std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
   return {base, tint};
 }
 
-// The letters, figures and marks most snippets are made of.
+// The letters, figures and marks most snippets are made of, and the ligatures the interface font
+// makes of them.
 constexpr char16_t kCommonGlyphs[] =
     u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 "
-    u".,;:!?'\u2019\u201C\u201D\"-()[]\u2026\u00B7\u2013";
+    u".,;:!?'\u2019\u201C\u201D\"-()[]\u2026\u00B7\u2013 fi fl ff ffi ffl";
 
 }  // namespace
 
@@ -217,26 +220,34 @@ void PelkBookSearchScreen::_listMore(int generation, int frame) {
 void PelkBookSearchScreen::_warmGlyphs(int step) {
   // Each step draws the common glyphs of one of the tiles' fonts on a surface like the window's,
   // so their shapes are rendered and cached before results come: the frame that shows the first
-  // results of a session then renders few glyphs of its own. One font a step, below redraw.
+  // results of a session then renders few glyphs of its own. One font a step, below redraw. The
+  // surface holds the whole sample: a glyph drawn outside it is not rendered.
   Glib::RefPtr<Gdk::Window> window = get_window();
   if (!window || step > 2) return;
   const double scale = cvTextScaleOf(*this);
-  Cairo::RefPtr<Cairo::Surface> surface =
-      window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 64, 64);
-  Cairo::RefPtr<Cairo::Context> cr = Cairo::Context::create(surface);
+  auto canvas = [&](double width, double height) {
+    return Cairo::Context::create(window->create_similar_surface(
+        Cairo::CONTENT_COLOR_ALPHA, std::clamp(static_cast<int>(std::ceil(width)), 1, 4096),
+        std::clamp(static_cast<int>(std::ceil(height)), 1, 256)));
+  };
   if (step < 2) {
     const auto [base, tint] = snippetStyles(cvThemeOf(*this));
     RichText sample;
     sample.runs.push_back({kCommonGlyphs, step == 0 ? base : tint, nullptr});
-    RichLayout layout(create_pango_context());
+    const Glib::RefPtr<Pango::Context> context = create_pango_context();
+    // Measured as a snippet is, which also loads what the measure's first batch needs.
+    RichMeasure::forContext(context)->measure(sample, 300, scale);
+    RichLayout layout(context);
     layout.setText(std::move(sample), scale);
-    layout.paint(cr);
+    layout.paint(canvas(layout.width(), layout.height()));
   } else {
     Glib::RefPtr<Pango::Layout> layout =
         create_pango_layout(text::toU8(text::toUpper(kCommonGlyphs)));
     Pango::AttrList attrs = HitTile::headingAttributes(scale);
     layout->set_attributes(attrs);
-    layout->show_in_cairo_context(cr);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    layout->show_in_cairo_context(canvas(w, h));
   }
   Glib::signal_idle().connect_once(sigc::track_obj([this, step] { _warmGlyphs(step + 1); }, *this),
                                    kIdleBelowRedraw);
