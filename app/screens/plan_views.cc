@@ -9,6 +9,7 @@
 
 #include "l10n.h"
 #include "platform/fonts.h"
+#include "theme.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/cv_theme_host.h"
@@ -366,6 +367,166 @@ Glib::RefPtr<Atk::Object> PlanListRow::get_accessible_vfunc() {
   if (accessible) {
     accessible->set_name(_title);
     accessible->set_description(_subtitle);
+  }
+  return accessible;
+}
+
+namespace {
+
+constexpr int kCardPadX = 16;
+constexpr int kCardPadY = 14;
+constexpr int kCardGap = 4;
+constexpr int kCardBarGap = 6;  // above the bar, besides the gap
+constexpr int kCardBar = 4;
+
+}  // namespace
+
+PlanProgressCard::PlanProgressCard(std::string kicker, Rgb kickerColor, std::string title,
+                                   std::string status, double progress)
+    : _kicker(std::move(kicker)),
+      _kickerColor(kickerColor),
+      _title(std::move(title)),
+      _status(std::move(status)),
+      _progress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0) {}
+
+void PlanProgressCard::_ensureLayouts() const {
+  if (_titleText) return;
+  auto* self = const_cast<PlanProgressCard*>(this);
+  // The style first: a card just added to the list has not taken its fonts from it yet.
+  _font = self->get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  _scale = cvTextScaleOf(*this);
+  auto make = [&](const std::string& text, double size, Pango::Weight weight) {
+    Pango::FontDescription font = _font;
+    font.set_absolute_size(size * _scale * PANGO_SCALE);
+    font.set_weight(weight);
+    Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout(text);
+    layout->set_font_description(font);
+    layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    return layout;
+  };
+  // The kicker as the theme's kicker style sets it.
+  const CvTextStyle k = cvKickerStyle(_kickerColor);
+  // On a context of its own that keeps the glyphs' fractional positions: rounded one by one, a
+  // spacing of a pixel and a half spreads the letters unevenly.
+  Glib::RefPtr<Pango::Context> spaced = self->create_pango_context();
+  pango_context_set_round_glyph_positions(spaced->gobj(), FALSE);
+  _kickerText = Pango::Layout::create(spaced);
+  _kickerText->set_text(_kicker);
+  _kickerText->set_ellipsize(Pango::ELLIPSIZE_END);
+  Pango::AttrList attrs;
+  Pango::Attribute size =
+      Pango::Attribute::create_attr_size_absolute(static_cast<int>(k.size * _scale * PANGO_SCALE));
+  Pango::Attribute weight =
+      Pango::Attribute::create_attr_weight(static_cast<Pango::Weight>(k.weight));
+  Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+      static_cast<int>(k.letterSpacing * _scale * PANGO_SCALE));
+  attrs.insert(size);
+  attrs.insert(weight);
+  attrs.insert(spacing);
+  _kickerText->set_attributes(attrs);
+  _titleText = make(_title, 16, Pango::WEIGHT_BOLD);
+  _titleText->set_wrap(Pango::WRAP_WORD_CHAR);
+  _titleText->set_height(-2);  // two lines at most
+  _statusText = make(_status, 14, Pango::WEIGHT_NORMAL);
+  _textWidth = -1;
+}
+
+int PlanProgressCard::_heightAt(int width) const {
+  _ensureLayouts();
+  const int text = std::max(1, width - 2 * kCardPadX);
+  if (text != _textWidth) {
+    _textWidth = text;
+    int w = 0;
+    for (auto [layout, h] : {std::pair{&_kickerText, &_kickerH}, std::pair{&_titleText, &_titleH},
+                             std::pair{&_statusText, &_statusH}}) {
+      (*layout)->set_width(text * PANGO_SCALE);
+      (*layout)->get_pixel_size(w, *h);
+    }
+  }
+  return 2 * kCardPadY + _kickerH + _titleH + _statusH + 3 * kCardGap + kCardBarGap + kCardBar;
+}
+
+Gtk::SizeRequestMode PlanProgressCard::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanProgressCard::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 2 * kCardPadX + 1;
+}
+
+void PlanProgressCard::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                            int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanProgressCard::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = _heightAt(2 * kCardPadX + 1);
+}
+
+void PlanProgressCard::on_size_allocate(Gtk::Allocation& allocation) {
+  CvActivatableRow::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanProgressCard::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  if (_titleText && get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) == _font &&
+      cvTextScaleOf(*this) == _scale) {
+    queue_draw();
+    return;
+  }
+  _kickerText.reset();
+  _titleText.reset();
+  _statusText.reset();
+  queue_resize();
+}
+
+bool PlanProgressCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _heightAt(get_allocated_width());
+  const Theme& theme = cvThemeOf(*this);
+  const CvTokens& tokens = tokensOf(theme);
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cr->save();
+  // The card, as the theme's cards are.
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
+  setRgb(cr, theme.colors.surfaceContainerLow);
+  cr->fill_preserve();
+  setRgb(cr, tokens.border);
+  cr->set_line_width(1);
+  cr->stroke();
+  double y = kCardPadY;
+  setRgb(cr, _kickerColor);
+  cr->move_to(kCardPadX, y);
+  _kickerText->show_in_cairo_context(cr);
+  y += _kickerH + kCardGap;
+  setRgb(cr, theme.colors.onSurface);
+  cr->move_to(kCardPadX, y);
+  _titleText->show_in_cairo_context(cr);
+  y += _titleH + kCardGap;
+  setRgb(cr, tokens.muted);
+  cr->move_to(kCardPadX, y);
+  _statusText->show_in_cairo_context(cr);
+  y += _statusH + kCardGap + kCardBarGap;
+  // The bar: its trough, and the part done in the primary colour.
+  const double barW = std::max(0.0, w - 2 * kCardPadX);
+  cvRoundedRectPath(cr, kCardPadX, y, barW, kCardBar, kCardBar / 2.0);
+  setRgb(cr, tokens.border);
+  cr->fill();
+  if (_progress > 0) {
+    cvRoundedRectPath(cr, kCardPadX, y, std::max(static_cast<double>(kCardBar), barW * _progress),
+                      kCardBar, kCardBar / 2.0);
+    setRgb(cr, theme.colors.primary);
+    cr->fill();
+  }
+  cr->restore();
+  return CvActivatableRow::on_draw(cr);
+}
+
+Glib::RefPtr<Atk::Object> PlanProgressCard::get_accessible_vfunc() {
+  Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+  if (accessible) {
+    accessible->set_name(_title);
+    accessible->set_description(_status);
   }
   return accessible;
 }

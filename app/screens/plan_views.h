@@ -133,6 +133,45 @@ class PlanListRow : public CvActivatableRow {
   mutable int _titleH = 0, _subtitleH = 0, _markW = 0, _markH = 0;
 };
 
+// A started plan's card: its group's kicker, the bold title (at most two lines), the status line
+// and the progress bar, on a card; activated by a click, Enter or Space. Drawn on one widget, as
+// a plan row is; it fills the width it is given. Main thread only.
+class PlanProgressCard : public CvActivatableRow {
+ public:
+  PlanProgressCard(std::string kicker, Rgb kickerColor, std::string title, std::string status,
+                   double progress);
+
+  const std::string& kicker() const { return _kicker; }
+  const std::string& title() const { return _title; }
+  const std::string& status() const { return _status; }
+  double progress() const { return _progress; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  void on_style_updated() override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _ensureLayouts() const;
+  int _heightAt(int width) const;
+
+  std::string _kicker;
+  Rgb _kickerColor;
+  std::string _title;
+  std::string _status;
+  double _progress;
+  mutable Pango::FontDescription _font;
+  mutable double _scale = 0;
+  mutable Glib::RefPtr<Pango::Layout> _kickerText, _titleText, _statusText;
+  mutable int _textWidth = -1;
+  mutable int _kickerH = 0, _titleH = 0, _statusH = 0;
+};
+
 // A plan row that runs `onOpen` when activated. Not managed: a list takes it as it is, a box
 // through Gtk::manage.
 std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,

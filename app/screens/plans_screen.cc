@@ -219,34 +219,13 @@ PlanHeadingPaint PlansScreen::_paintOf(PlanGroup group) const {
 }
 
 std::unique_ptr<Gtk::Widget> PlansScreen::_myPlanCard(const MyPlanCardView& card) {
-  const Theme& theme = _context.theme.theme();
-  auto row = std::make_unique<CvActivatableRow>();
+  auto row = std::make_unique<PlanProgressCard>(upper(card.kicker),
+                                                planGroupColor(card.group, _context.theme.theme()),
+                                                card.title, card.status, card.progress);
   row->set_name("myPlan-" + card.plan.id);
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  box->get_style_context()->add_class("cv-card");
-  auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  inner->set_margin_start(16);
-  inner->set_margin_end(16);
-  inner->set_margin_top(14);
-  inner->set_margin_bottom(14);
-  Gtk::Label& k = kicker(card.kicker, planGroupColor(card.group, theme));
-  k.set_name("planGroup-" + card.plan.id);
-  inner->pack_start(k, Gtk::PACK_SHRINK);
-  Gtk::Label& title = planLabel(card.title, {"cv-title-medium"}, 2);
-  title.set_markup("<b>" + Glib::Markup::escape_text(card.title).raw() + "</b>");
-  inner->pack_start(title, Gtk::PACK_SHRINK);
-  Gtk::Label& status = planLabel(card.status, {"cv-muted"});
-  status.set_name("myPlanStatus");
-  inner->pack_start(status, Gtk::PACK_SHRINK);
-  auto* bar = Gtk::make_managed<Gtk::ProgressBar>();
-  bar->set_fraction(std::clamp(card.progress, 0.0, 1.0));
-  bar->set_margin_top(6);
-  inner->pack_start(*bar, Gtk::PACK_SHRINK);
-  box->pack_start(*inner, Gtk::PACK_SHRINK);
-  row->add(*box);
   row->set_margin_bottom(10);
   row->signal_activated().connect([this, plan = card.plan] { _open(plan); });
-  row->show_all();
+  row->show();
   return row;
 }
 

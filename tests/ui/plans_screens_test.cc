@@ -20,6 +20,7 @@
 #include "screens/plan_detail_screen.h"
 #include "screens/plan_pickers.h"
 #include "screens/plan_run_model.h"
+#include "screens/plan_views.h"
 #include "screens/plans_screen.h"
 #include "support/app_harness.h"
 #include "support/fake_clock.h"
@@ -76,9 +77,9 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   ASSERT_FALSE(plans.view().myPlans.empty());
   EXPECT_EQ(plans.view().myPlans[0].plan.id, "zi27-DA");
   ASSERT_TRUE(runUntil([&] { return plans.list().isBuilt(1); }));
-  auto* card = named<CvActivatableRow>(plans, "myPlan-zi27-DA");
+  auto* card = named<PlanProgressCard>(plans, "myPlan-zi27-DA");
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(labelText(*card, "myPlanStatus"), "Day 1 of 361 \u00b7 Pages 9\u201310");
+  EXPECT_EQ(card->status(), "Day 1 of 361 \u00b7 Pages 9\u201310");
   EXPECT_NE(named(plans, "programmeGroup"), nullptr);
 
   card->activateRow();
