@@ -486,9 +486,8 @@ void PlanDayRowWidget::_setFocusPart(int part) {
 void PlanDayRowWidget::_ensureLayouts() const {
   if (_label && _dots && _chipText.size() == _row.chips.size()) return;
   auto* self = const_cast<PlanDayRowWidget*>(this);
-  // The style first: a row just added to the list has not taken its fonts from it yet.
-  _font = self->get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
-  const double scale = _scale = cvTextScaleOf(*this);
+  _look.note(*this);
+  const double scale = _look.scale();
   if (!_label) {
     _label = self->create_pango_layout(_row.label);
     Pango::AttrList attrs;
@@ -608,13 +607,12 @@ void PlanDayRowWidget::on_size_allocate(Gtk::Allocation& allocation) {
 
 void PlanDayRowWidget::on_style_updated() {
   Gtk::EventBox::on_style_updated();
-  // New fonts or a new text size: the layouts are made again at the next measure. The style the
-  // row takes as it joins the list is the one they were made for.
-  if (_label && get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) == _font &&
-      cvTextScaleOf(*this) == _scale) {
+  // New fonts or a new text size: the layouts are made again at the next measure.
+  if (_look.same(*this)) {
     queue_draw();
     return;
   }
+  _look.forget();
   _label.reset();
   _dots.reset();
   _chipText.clear();

@@ -16,6 +16,7 @@
 #include "models/plan.h"
 #include "routes/screen_context.h"
 #include "screens/plan_detail_model.h"
+#include "screens/plan_views.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/cv_row_box.h"
@@ -159,9 +160,7 @@ class PlanDayRowWidget : public Gtk::EventBox {
   // Made when first opened: most rows never open theirs.
   std::unique_ptr<Gtk::Popover> _menu;
   Gtk::Button* _catchUp = nullptr;
-  // The style font and text scale the layouts were made for.
-  mutable Pango::FontDescription _font;
-  mutable double _scale = 0;
+  mutable PlanTextLook _look;  // what the layouts were made for
   mutable Glib::RefPtr<Pango::Layout> _label;
   mutable std::vector<Glib::RefPtr<Pango::Layout>> _chipText;
   mutable Glib::RefPtr<Pango::Layout> _dots;

@@ -246,17 +246,66 @@ constexpr int kRowLineGap = 2;
 
 }  // namespace
 
+void PlanTextLook::note(const Gtk::Widget& widget) {
+  // Asking the style brings it up to date: a widget just added to its parent has not taken its
+  // fonts from it yet.
+  _font = const_cast<Gtk::Widget&>(widget).get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  _scale = cvTextScaleOf(widget);
+  _noted = true;
+}
+
+bool PlanTextLook::same(const Gtk::Widget& widget) const {
+  return _noted &&
+         const_cast<Gtk::Widget&>(widget).get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) ==
+             _font &&
+         cvTextScaleOf(widget) == _scale;
+}
+
+Gtk::SizeRequestMode PlanDrawnRow::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanDrawnRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = _minimumWidth();
+}
+
+void PlanDrawnRow::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanDrawnRow::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = _heightAt(_minimumWidth());
+}
+
+void PlanDrawnRow::on_size_allocate(Gtk::Allocation& allocation) {
+  CvActivatableRow::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanDrawnRow::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  if (_look.same(*this)) {
+    queue_draw();
+    return;
+  }
+  _look.forget();
+  _dropLayouts();
+  queue_resize();
+}
+
 PlanListRow::PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark)
     : _title(std::move(title)), _subtitle(std::move(subtitle)), _mark(mark) {}
 
 void PlanListRow::_ensureLayouts() const {
   if (_titleText) return;
   auto* self = const_cast<PlanListRow*>(this);
-  // The style first: a row just added to its box has not taken its fonts from it yet.
-  _font = self->get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
-  _scale = cvTextScaleOf(*this);
-  Pango::FontDescription title = _font;
-  title.set_absolute_size(15 * _scale * PANGO_SCALE);
+  _look.note(*this);
+  const double scale = _look.scale();
+  Pango::FontDescription title = _look.font();
+  title.set_absolute_size(15 * scale * PANGO_SCALE);
   title.set_weight(Pango::WEIGHT_BOLD);
   _titleText = self->create_pango_layout(_title);
   _titleText->set_font_description(title);
@@ -264,8 +313,8 @@ void PlanListRow::_ensureLayouts() const {
   _titleText->set_ellipsize(Pango::ELLIPSIZE_END);
   _titleText->set_height(-2);  // two lines at most
   if (!_subtitle.empty()) {
-    Pango::FontDescription sub = _font;
-    sub.set_absolute_size(13 * _scale * PANGO_SCALE);
+    Pango::FontDescription sub = _look.font();
+    sub.set_absolute_size(13 * scale * PANGO_SCALE);
     _subtitleText = self->create_pango_layout(_subtitle);
     _subtitleText->set_font_description(sub);
     _subtitleText->set_ellipsize(Pango::ELLIPSIZE_END);
@@ -299,45 +348,14 @@ int PlanListRow::_heightAt(int width) const {
   return 2 * kRowPadY + std::max(texts, _markH);
 }
 
-Gtk::SizeRequestMode PlanListRow::get_request_mode_vfunc() const {
-  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+int PlanListRow::_minimumWidth() const {
+  return 2 * kRowPadX + (_mark ? kRowMarkGap + _markW : 0) + 1;
 }
 
-void PlanListRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  // The row fills the width it is given: its texts wrap or are cut to it, so no layout is made
-  // on one line for a natural width nobody uses.
-  _ensureLayouts();
-  minimum = natural = 2 * kRowPadX + (_mark ? kRowMarkGap + _markW : 0) + 1;
-}
-
-void PlanListRow::get_preferred_height_for_width_vfunc(int width, int& minimum,
-                                                       int& natural) const {
-  minimum = natural = _heightAt(width);
-}
-
-void PlanListRow::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  int min = 0, nat = 0;
-  get_preferred_width_vfunc(min, nat);
-  get_preferred_height_for_width_vfunc(nat, minimum, natural);
-}
-
-void PlanListRow::on_size_allocate(Gtk::Allocation& allocation) {
-  CvActivatableRow::on_size_allocate(allocation);
-  _heightAt(allocation.get_width());
-}
-
-void PlanListRow::on_style_updated() {
-  CvActivatableRow::on_style_updated();
-  // The style the row takes as it joins its box is the one the layouts were made for.
-  if (_titleText && get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) == _font &&
-      cvTextScaleOf(*this) == _scale) {
-    queue_draw();
-    return;
-  }
+void PlanListRow::_dropLayouts() {
   _titleText.reset();
   _subtitleText.reset();
   _markText.reset();
-  queue_resize();
 }
 
 bool PlanListRow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -392,12 +410,11 @@ PlanProgressCard::PlanProgressCard(std::string kicker, Rgb kickerColor, std::str
 void PlanProgressCard::_ensureLayouts() const {
   if (_titleText) return;
   auto* self = const_cast<PlanProgressCard*>(this);
-  // The style first: a card just added to the list has not taken its fonts from it yet.
-  _font = self->get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
-  _scale = cvTextScaleOf(*this);
+  _look.note(*this);
+  const double scale = _look.scale();
   auto make = [&](const std::string& text, double size, Pango::Weight weight) {
-    Pango::FontDescription font = _font;
-    font.set_absolute_size(size * _scale * PANGO_SCALE);
+    Pango::FontDescription font = _look.font();
+    font.set_absolute_size(size * scale * PANGO_SCALE);
     font.set_weight(weight);
     Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout(text);
     layout->set_font_description(font);
@@ -415,11 +432,11 @@ void PlanProgressCard::_ensureLayouts() const {
   _kickerText->set_ellipsize(Pango::ELLIPSIZE_END);
   Pango::AttrList attrs;
   Pango::Attribute size =
-      Pango::Attribute::create_attr_size_absolute(static_cast<int>(k.size * _scale * PANGO_SCALE));
+      Pango::Attribute::create_attr_size_absolute(static_cast<int>(k.size * scale * PANGO_SCALE));
   Pango::Attribute weight =
       Pango::Attribute::create_attr_weight(static_cast<Pango::Weight>(k.weight));
   Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
-      static_cast<int>(k.letterSpacing * _scale * PANGO_SCALE));
+      static_cast<int>(k.letterSpacing * scale * PANGO_SCALE));
   attrs.insert(size);
   attrs.insert(weight);
   attrs.insert(spacing);
@@ -446,39 +463,12 @@ int PlanProgressCard::_heightAt(int width) const {
   return 2 * kCardPadY + _kickerH + _titleH + _statusH + 3 * kCardGap + kCardBarGap + kCardBar;
 }
 
-Gtk::SizeRequestMode PlanProgressCard::get_request_mode_vfunc() const {
-  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
-}
+int PlanProgressCard::_minimumWidth() const { return 2 * kCardPadX + 1; }
 
-void PlanProgressCard::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  minimum = natural = 2 * kCardPadX + 1;
-}
-
-void PlanProgressCard::get_preferred_height_for_width_vfunc(int width, int& minimum,
-                                                            int& natural) const {
-  minimum = natural = _heightAt(width);
-}
-
-void PlanProgressCard::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  minimum = natural = _heightAt(2 * kCardPadX + 1);
-}
-
-void PlanProgressCard::on_size_allocate(Gtk::Allocation& allocation) {
-  CvActivatableRow::on_size_allocate(allocation);
-  _heightAt(allocation.get_width());
-}
-
-void PlanProgressCard::on_style_updated() {
-  CvActivatableRow::on_style_updated();
-  if (_titleText && get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) == _font &&
-      cvTextScaleOf(*this) == _scale) {
-    queue_draw();
-    return;
-  }
+void PlanProgressCard::_dropLayouts() {
   _kickerText.reset();
   _titleText.reset();
   _statusText.reset();
-  queue_resize();
 }
 
 bool PlanProgressCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -95,11 +95,54 @@ struct PlanRowMark {
   std::optional<Rgb> color;  // the text colour without one
 };
 
+// The style font and text scale a drawn view's layouts were made for. A view not yet in its
+// parent has the toolkit's default font; the style it takes as it joins is most often the one
+// its layouts were made for, and they are made again only when the look really changed.
+class PlanTextLook {
+ public:
+  // Notes `widget`'s look now, its style brought up to date first.
+  void note(const Gtk::Widget& widget);
+  bool noted() const { return _noted; }
+  // Whether `widget` still has the noted look.
+  bool same(const Gtk::Widget& widget) const;
+  void forget() { _noted = false; }
+  const Pango::FontDescription& font() const { return _font; }
+  double scale() const { return _scale; }
+
+ private:
+  Pango::FontDescription _font;
+  double _scale = 0;
+  bool _noted = false;
+};
+
+// A row drawn on one widget that fills the width it is given: its height is asked for that
+// width, and no layout is made on one line for a natural width nobody uses. Activated by a click,
+// Enter or Space. Main thread only.
+class PlanDrawnRow : public CvActivatableRow {
+ protected:
+  // The layouts, made once the row has its style (see PlanTextLook), and dropped.
+  virtual void _ensureLayouts() const = 0;
+  virtual void _dropLayouts() = 0;
+  // Lays the texts out for a row `width` wide; the height the row takes.
+  virtual int _heightAt(int width) const = 0;
+  // The least width the row takes.
+  virtual int _minimumWidth() const = 0;
+
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_style_updated() override;
+
+  mutable PlanTextLook _look;
+};
+
 // A row with a bold title (at most two lines), a muted subtitle and an optional trailing mark;
 // activated by a click, Enter or Space. The plans screen shows a screenful of these on its
 // first frame, so the texts and the mark are drawn on the row, one widget a row. It fills the
 // width it is given. Main thread only.
-class PlanListRow : public CvActivatableRow {
+class PlanListRow : public PlanDrawnRow {
  public:
   PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark);
 
@@ -108,26 +151,18 @@ class PlanListRow : public CvActivatableRow {
   const std::optional<PlanRowMark>& mark() const { return _mark; }
 
  protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  // Made once the row has its style: a row not yet in its box has the toolkit's default font.
-  void _ensureLayouts() const;
-  // Lays the texts out for a row `width` wide; the height the row takes.
-  int _heightAt(int width) const;
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  int _minimumWidth() const override;
 
   std::string _title;
   std::string _subtitle;
   std::optional<PlanRowMark> _mark;
-  mutable Pango::FontDescription _font;  // the style's, when the layouts were made
-  mutable double _scale = 0;
   mutable Glib::RefPtr<Pango::Layout> _titleText, _subtitleText, _markText;
   mutable int _textWidth = -1;  // the width the texts are laid out at
   mutable int _titleH = 0, _subtitleH = 0, _markW = 0, _markH = 0;
@@ -136,7 +171,7 @@ class PlanListRow : public CvActivatableRow {
 // A started plan's card: its group's kicker, the bold title (at most two lines), the status line
 // and the progress bar, on a card; activated by a click, Enter or Space. Drawn on one widget, as
 // a plan row is; it fills the width it is given. Main thread only.
-class PlanProgressCard : public CvActivatableRow {
+class PlanProgressCard : public PlanDrawnRow {
  public:
   PlanProgressCard(std::string kicker, Rgb kickerColor, std::string title, std::string status,
                    double progress);
@@ -147,26 +182,20 @@ class PlanProgressCard : public CvActivatableRow {
   double progress() const { return _progress; }
 
  protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _ensureLayouts() const;
-  int _heightAt(int width) const;
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  int _minimumWidth() const override;
 
   std::string _kicker;
   Rgb _kickerColor;
   std::string _title;
   std::string _status;
   double _progress;
-  mutable Pango::FontDescription _font;
-  mutable double _scale = 0;
   mutable Glib::RefPtr<Pango::Layout> _kickerText, _titleText, _statusText;
   mutable int _textWidth = -1;
   mutable int _kickerH = 0, _titleH = 0, _statusH = 0;

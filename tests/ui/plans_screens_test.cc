@@ -239,33 +239,6 @@ TEST(PlansScreens, ANarrowDayRowWrapsItsChipsAndCutsItsLabel) {
   EXPECT_EQ(row.chipName(1), "Chronicles 22\u201342");
 }
 
-// A primary click at (x, y) of `widget`, delivered to its input window: an event box without a
-// visible window has one of its own inside its parent's window, where the pointer's events go.
-void clickInput(Gtk::Widget& widget, double x, double y) {
-  GdkWindow* input = nullptr;
-  for (GList* l = gdk_window_peek_children(widget.get_window()->gobj()); l != nullptr;
-       l = l->next) {
-    gpointer owner = nullptr;
-    gdk_window_get_user_data(GDK_WINDOW(l->data), &owner);
-    if (owner == widget.gobj()) input = GDK_WINDOW(l->data);
-  }
-  ASSERT_NE(input, nullptr);
-  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* ev = gdk_event_new(type);
-    ev->button.window = GDK_WINDOW(g_object_ref(input));
-    ev->button.x = x;
-    ev->button.y = y;
-    ev->button.button = GDK_BUTTON_PRIMARY;
-    ev->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-    ev->button.time = GDK_CURRENT_TIME;
-    ev->button.send_event = TRUE;
-    gdk_event_set_device(
-        ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(ev);
-    gdk_event_free(ev);
-  }
-}
-
 // A day row draws its check box, chips and menu button: a click on one, or Space and Enter on
 // the part the focus is on, does what its button would; Tab walks the parts.
 TEST(PlansScreens, TheDrawnPartsOfADayRowTakeClicksAndKeys) {
@@ -279,7 +252,8 @@ TEST(PlansScreens, TheDrawnPartsOfADayRowTakeClicksAndKeys) {
   PlanDayRowWidget& row = *detail.dayRow(1);
   ASSERT_EQ(row.chipCount(), 1);
   auto click = [&](const Gdk::Rectangle& a, int dx = 0) {
-    clickInput(row, a.get_x() + a.get_width() / 2.0 + dx, a.get_y() + a.get_height() / 2.0);
+    ASSERT_TRUE(test::sendClickToInputWindow(row, a.get_x() + a.get_width() / 2.0 + dx,
+                                             a.get_y() + a.get_height() / 2.0));
   };
 
   // On the label, nothing; on the check box, the day is ticked.
