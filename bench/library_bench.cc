@@ -18,6 +18,7 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(what)
 #endif
 
 #include "app_state.h"
@@ -265,7 +266,8 @@ BENCHMARK(BM_LongestChapterScrollWorstFrame)->Arg(60)->Arg(200)->ArgName("step")
 
 // A submitted query searched through the whole of "DA" on the search screen, to the painted
 // frame with its results. The iteration's time is the longest main-loop turn in that span (what
-// holds back a frame); "busy_ms" adds up every turn.
+// holds back a frame); "busy_ms" adds up every turn. Under callgrind (--collect-atstart=no) the
+// searches alone are counted, the first one dumped on its own.
 void BM_WholeBookSearchMainLoop(benchmark::State& state) {
   cv::bench::initGtk();
   Library lib(560);
@@ -290,6 +292,7 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
     state.ResumeTiming();
     const Clock::time_point start = Clock::now();
     const double startCpu = cv::bench::threadCpuMs();
+    CALLGRIND_TOGGLE_COLLECT;
     screen->field().activate();
     double longest = msSince(start);
     double searchLongestCpu = cv::bench::threadCpuMs() - startCpu;
@@ -332,11 +335,14 @@ void BM_WholeBookSearchMainLoop(benchmark::State& state) {
       busy += ms;
       ++turns;
     }
+    CALLGRIND_TOGGLE_COLLECT;
     if (!shown) return state.SkipWithError("the results never showed");
+    if (searchCpu.empty()) CALLGRIND_DUMP_STATS_AT("first search");
     searchCpu.push_back(searchLongestCpu);
     state.SetIterationTime(longest / 1000.0);
     longestAll = std::max(longestAll, longest);
   }
+  CALLGRIND_DUMP_STATS_AT("later searches");
   state.counters["longest_turn_ms"] = longestAll;
   state.counters["longest_turn_cpu_ms"] = longestCpu;
   state.counters["first_search_longest_turn_cpu_ms"] = searchCpu.front();

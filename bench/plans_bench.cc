@@ -1,6 +1,8 @@
 // The plan screens on the real bundle in a window under an X server (run it with xvfb-run): the
 // Plans screen and the detail of the 1189-day Believe His Prophets cycle pushed to their first
-// painted frame, and a day's check box ticked to the frame that shows it.
+// painted frame, and a day's check box ticked to the frame that shows it. Under callgrind
+// (--collect-atstart=no) only the way from the push or the click to the frame is counted, the
+// first iteration dumped on its own.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "bench_callgrind.h"
 #include "bench_frame_phases.h"
 #include "bench_window.h"
 #include "data/plans.h"
@@ -41,22 +44,32 @@ void pushToFirstFrame(benchmark::State& state, cv::bench::AppWindow& w, const st
   cv::ScreenContext& context = w.app->shell()->tabContext(cv::RootShell::kHome);
   cv::bench::pumpUntilQuiet(w.window, 50);
   cv::bench::FramePhases phases(w.window);
+  int pushes = 0;
   for (auto _ : state) {
     phases.markServer();
     phases.begin();
     const Clock::time_point start = Clock::now();
-    auto* page = dynamic_cast<Screen*>(cv::buildScreen(screen, context, args));
+    Screen* page = nullptr;
+    bool painted = false;
+    {
+      const cv::bench::CallgrindSpan counted;
+      page = dynamic_cast<Screen*>(cv::buildScreen(screen, context, args));
+      if (page != nullptr) {
+        context.navigator.push(*page);
+        painted = w.untilPainted([&] { return page->get_mapped() && ready(*page); });
+      }
+    }
     if (page == nullptr) return state.SkipWithError("the screen was not built");
-    context.navigator.push(*page);
-    if (!w.untilPainted([&] { return page->get_mapped() && ready(*page); }))
-      return state.SkipWithError("no frame showed the screen");
+    if (!painted) return state.SkipWithError("no frame showed the screen");
     state.SetIterationTime(secondsSince(start));
     phases.end();
+    if (++pushes == 1) cv::bench::callgrindDump("first push");
     state.PauseTiming();
     context.navigator.pop();
     cv::bench::pumpUntilQuiet(w.window, 30);
     state.ResumeTiming();
   }
+  cv::bench::callgrindDump("later pushes");
   phases.report(state);
 }
 
@@ -84,7 +97,8 @@ void BM_PlanDetail1189ToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_PlanDetail1189ToFirstFrame)->Arg(560)->Arg(1200)->ArgName("width")->UseManualTime()
     ->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// A click on the first day's check box to the painted frame whose row shows the new state.
+// A click on the first day's check box (the row's toggle) to the painted frame whose row shows the
+// new state.
 void BM_PlanDayTickToFrame(benchmark::State& state) {
   cv::bench::initGtk();
   cv::bench::AppWindow w;
@@ -103,8 +117,13 @@ void BM_PlanDayTickToFrame(benchmark::State& state) {
     if (row == nullptr) return state.SkipWithError("the first day's row went");
     const bool done = !row->row().done;
     const Clock::time_point start = Clock::now();
-    row->check().clicked();
-    if (!w.untilPainted([&] { return row->row().done == done; })) return state.SkipWithError("the tick never showed");
+    bool shown = false;
+    {
+      const cv::bench::CallgrindSpan counted;
+      row->toggle();
+      shown = w.untilPainted([&] { return row->row().done == done; });
+    }
+    if (!shown) return state.SkipWithError("the tick never showed");
     state.SetIterationTime(secondsSince(start));
     state.PauseTiming();
     cv::bench::pumpUntilQuiet(w.window, 20);

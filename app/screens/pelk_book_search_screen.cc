@@ -2,6 +2,7 @@
 #include "screens/pelk_book_search_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/repository.h"
 #include "l10n.h"
@@ -13,6 +14,7 @@
 #include "screens/pelk_chapter_model.h"
 #include "screens/pelk_focus.h"
 #include "text/rich_layout.h"
+#include "text/rich_measure.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_paint.h"
@@ -35,18 +37,20 @@ class HitTile : public CvActivatableRow {
   static constexpr int kPadY = 10;
   static constexpr int kGap = 4;
 
-  HitTile(const std::string& heading, bool rule, double scale, Gtk::Widget& snippet)
+  // `context` is the page's: the tile is not in the page yet, and its own context would lay the
+  // heading out in the toolkit's default font (another font loaded, and a wrong height).
+  HitTile(const Glib::RefPtr<Pango::Context>& context, const std::string& heading, bool rule,
+          double scale, Gtk::Widget& snippet)
       : _heading(heading), _rule(rule) {
     set_name("pelkSearchHit");
-    _layout = create_pango_layout(heading);
+    _layout = Pango::Layout::create(context);
+    _layout->set_text(heading);
     _layout->set_ellipsize(Pango::ELLIPSIZE_END);
     Pango::AttrList attrs = headingAttributes(scale);
     _layout->set_attributes(attrs);
-    int w = 0;
-    _layout->get_pixel_size(w, _headingH);
-    snippet.set_margin_top(_ruleH() + kPadY + _headingH + kGap);
     snippet.set_margin_bottom(kPadY);
     add(snippet);
+    _measure();
   }
 
   const std::string& heading() const { return _heading; }
@@ -75,12 +79,25 @@ class HitTile : public CvActivatableRow {
       cr->rectangle(0, 0, width, 1);
       cr->fill();
     }
-    if (_layout->get_width() != width * PANGO_SCALE) _layout->set_width(width * PANGO_SCALE);
+    // A heading that fits is drawn as measured: a width set on its layout lays it out again.
+    const int cut = _headingW > width ? width * PANGO_SCALE : -1;
+    if (_layout->get_width() != cut) _layout->set_width(cut);
+    _drawn = true;
     cvSetSource(cr, theme.colors.secondary);
     cr->move_to(0, _ruleH() + kPadY);
     _layout->show_in_cairo_context(cr);
     cr->restore();
     return CvActivatableRow::on_draw(cr);
+  }
+  void on_style_updated() override {
+    CvActivatableRow::on_style_updated();
+    // The page's fonts may have changed with it; the first style, as the tile joins the page,
+    // finds the heading already laid out in them.
+    if (!_drawn) return;
+    _layout->context_changed();
+    _layout->set_width(-1);
+    _measure();
+    queue_draw();
   }
   // Named by its heading when an assistive tool first asks: most tiles never are.
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
@@ -91,9 +108,17 @@ class HitTile : public CvActivatableRow {
 
  private:
   int _ruleH() const { return _rule ? 1 : 0; }
+  // The heading's size; the snippet goes below it.
+  void _measure() {
+    _layout->get_pixel_size(_headingW, _headingH);
+    if (Gtk::Widget* snippet = get_child())
+      snippet->set_margin_top(_ruleH() + kPadY + _headingH + kGap);
+  }
 
   std::string _heading;
   bool _rule;
+  bool _drawn = false;
+  int _headingW = 0;  // unwrapped, pixels
   int _headingH = 0;
   Glib::RefPtr<Pango::Layout> _layout;
 };
@@ -111,10 +136,11 @@ std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
   return {base, tint};
 }
 
-// The letters, figures and marks most snippets are made of.
+// The letters, figures and marks most snippets are made of, and the ligatures the interface font
+// makes of them.
 constexpr char16_t kCommonGlyphs[] =
     u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 "
-    u".,;:!?'\u2019\u201C\u201D\"-()[]\u2026\u00B7\u2013";
+    u".,;:!?'\u2019\u201C\u201D\"-()[]\u2026\u00B7\u2013 fi fl ff ffi ffl";
 
 }  // namespace
 
@@ -194,26 +220,34 @@ void PelkBookSearchScreen::_listMore(int generation, int frame) {
 void PelkBookSearchScreen::_warmGlyphs(int step) {
   // Each step draws the common glyphs of one of the tiles' fonts on a surface like the window's,
   // so their shapes are rendered and cached before results come: the frame that shows the first
-  // results of a session then renders few glyphs of its own. One font a step, below redraw.
+  // results of a session then renders few glyphs of its own. One font a step, below redraw. The
+  // surface holds the whole sample: a glyph drawn outside it is not rendered.
   Glib::RefPtr<Gdk::Window> window = get_window();
   if (!window || step > 2) return;
   const double scale = cvTextScaleOf(*this);
-  Cairo::RefPtr<Cairo::Surface> surface =
-      window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 64, 64);
-  Cairo::RefPtr<Cairo::Context> cr = Cairo::Context::create(surface);
+  auto canvas = [&](double width, double height) {
+    return Cairo::Context::create(window->create_similar_surface(
+        Cairo::CONTENT_COLOR_ALPHA, std::clamp(static_cast<int>(std::ceil(width)), 1, 4096),
+        std::clamp(static_cast<int>(std::ceil(height)), 1, 256)));
+  };
   if (step < 2) {
     const auto [base, tint] = snippetStyles(cvThemeOf(*this));
     RichText sample;
     sample.runs.push_back({kCommonGlyphs, step == 0 ? base : tint, nullptr});
-    RichLayout layout(create_pango_context());
+    const Glib::RefPtr<Pango::Context> context = create_pango_context();
+    // Measured as a snippet is, which also loads what the measure's first batch needs.
+    RichMeasure::forContext(context)->measure(sample, 300, scale);
+    RichLayout layout(context);
     layout.setText(std::move(sample), scale);
-    layout.paint(cr);
+    layout.paint(canvas(layout.width(), layout.height()));
   } else {
     Glib::RefPtr<Pango::Layout> layout =
         create_pango_layout(text::toU8(text::toUpper(kCommonGlyphs)));
     Pango::AttrList attrs = HitTile::headingAttributes(scale);
     layout->set_attributes(attrs);
-    layout->show_in_cairo_context(cr);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    layout->show_in_cairo_context(canvas(w, h));
   }
   Glib::signal_idle().connect_once(sigc::track_obj([this, step] { _warmGlyphs(step + 1); }, *this),
                                    kIdleBelowRedraw);
@@ -273,8 +307,9 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
   text->set_name("pelkSearchSnippet");
   text->setMaxLines(4);
   text->setText(std::move(rich), cvTextScaleOf(*this));
-  auto tile = std::make_unique<HitTile>(text::toU8(text::toUpper(text::toU16(label))), index > 1,
-                                        cvTextScaleOf(*this), *text);
+  auto tile =
+      std::make_unique<HitTile>(get_pango_context(), text::toU8(text::toUpper(text::toU16(label))),
+                                index > 1, cvTextScaleOf(*this), *text);
   tile->signal_activated().connect([this, index] { openHit(index - 1); });
   tile->show_all();
   return tile;

@@ -16,10 +16,11 @@
 #include "screens/plan_run.h"
 #include "screens/plan_run_model.h"
 #include "screens/plan_views.h"
-#include "widgets/cv_paint.h"
+#include "theme.h"
 #include "widgets/cv_dialog.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 
@@ -326,355 +327,88 @@ void PlanDetailScreen::confirmLeave() {
 
 // --- day rows ---
 
-namespace detail {
+namespace {
 
-// A button that draws its one-line caption itself, in place of a label child: a reading chip
-// (the book icon and the run's label, with the padding the theme gives a chip's label) or the
-// day's menu button (the dots glyph, at least as big as an icon of its size).
-class CaptionButton : public Gtk::Button {
- public:
-  static constexpr int kChipPadX = 8;
-  static constexpr int kChipPadY = 4;
+// The row's geometry: the padding, the top line (check box, label, menu button) and the chips
+// below it, wrapping when they do not fit one line, 32 in.
+constexpr int kPadStart = 12;
+constexpr int kPadEnd = 8;
+constexpr int kPadTop = 8;
+constexpr int kPadBottom = 10;
+constexpr int kCheckSide = 16;
+constexpr int kTopGap = 8;     // between the top line's parts
+constexpr int kLineGap = 6;    // between the top line and the chips
+constexpr int kMenuSide = 18;  // the dots glyph's box, at least
+constexpr int kChipIndent = 32;
+constexpr int kChipPad = 3;  // around each chip
+constexpr int kChipGap = 6;
+// A chip's caption inside its outline: border, padding and the caption's own margin.
+constexpr int kChipInsetX = 1 + 4 + 8;
+constexpr int kChipInsetY = 1 + 2 + 4;
+constexpr double kChipRadius = 8;
 
-  // A reading chip.
-  explicit CaptionButton(const std::string& label)
-      : _name(label), _padX(kChipPadX), _padY(kChipPadY) {
-    set_name("planDayChip");
-    get_style_context()->add_class("cv-chip");
-    set_halign(Gtk::ALIGN_START);
-    _markup = "<span font_family=\"" + std::string(fonts::kPhosphorRegular) + "\" size=\"small\">" +
-              Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() + "</span>  " +
-              Glib::Markup::escape_text(label).raw();
-  }
-  // An icon button: `glyph` of the regular icon font at `size` px, with `tooltip`.
-  CaptionButton(char32_t glyph, int size, const std::string& tooltip)
-      : _name(tooltip), _minSide(size) {
-    get_style_context()->add_class("cv-icon-button");
-    set_relief(Gtk::RELIEF_NONE);
-    set_valign(Gtk::ALIGN_CENTER);
-    set_tooltip_text(tooltip);
-    _markup = "<span font_desc=\"" + std::string(fonts::kPhosphorRegular) + " " +
-              std::to_string(size) + "px\">" +
-              Glib::ustring(1, static_cast<gunichar>(glyph)).raw() + "</span>";
-  }
-
- protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
-    Gtk::Button::get_preferred_width_vfunc(minimum, natural);
-    const int w = std::max(_size().first, _minSide) + 2 * _padX;
-    minimum += w;
-    natural += w;
-  }
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
-    Gtk::Button::get_preferred_height_vfunc(minimum, natural);
-    const int h = std::max(_size().second, _minSide) + 2 * _padY;
-    minimum += h;
-    natural += h;
-  }
-  void get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const override {
-    get_preferred_height_vfunc(minimum, natural);
-  }
-  void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
-    get_preferred_width_vfunc(minimum, natural);
-  }
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    Gtk::Button::on_draw(cr);
-    const auto [w, h] = _size();
-    cr->save();
-    Gdk::Cairo::set_source_rgba(cr, get_style_context()->get_color(get_state_flags()));
-    cr->move_to((get_allocated_width() - w) / 2, (get_allocated_height() - h) / 2);
-    _layout->show_in_cairo_context(cr);
-    cr->restore();
-    return false;
-  }
-  // Named when an assistive tool first asks: most chips never are.
-  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
-    Glib::RefPtr<Atk::Object> accessible = Gtk::Button::get_accessible_vfunc();
-    if (accessible) accessible->set_name(_name);
-    return accessible;
-  }
-  void on_style_updated() override {
-    Gtk::Button::on_style_updated();
-    if (_layout) _layout->context_changed();
-    queue_resize();
-  }
-
- private:
-  std::pair<int, int> _size() const {
-    if (!_layout) {
-      _layout = const_cast<CaptionButton*>(this)->create_pango_layout("");
-      _layout->set_markup(_markup);
-    }
-    int w = 0, h = 0;
-    _layout->get_pixel_size(w, h);
-    return {w, h};
-  }
-
-  std::string _name;
-  std::string _markup;
-  int _padX = 0;
-  int _padY = 0;
-  int _minSide = 0;
-  mutable Glib::RefPtr<Pango::Layout> _layout;
-};
-
-// The inside of a day row: the check box, the bold label (drawn here, ellipsized) and the menu
-// button on the top line, and the chips below it, wrapping when they do not fit one line. The
-// chips stand where a flow box would place them: 32 in, inside a child padding of 3.
-class PlanDayBody : public Gtk::Container {
- public:
-  static constexpr int kTopGap = 8;  // between the top line's parts
-  static constexpr int kLineGap = 6;  // between the top line and the chips
-  static constexpr int kChipIndent = 32;
-  static constexpr int kChipPad = 3;
-  static constexpr int kChipGap = 6;
-
-  PlanDayBody(Gtk::Widget& check, Gtk::Widget& menu) : _check(&check), _menu(&menu) {
-    set_has_window(false);
-    set_redraw_on_allocate(false);
-    check.set_parent(*this);
-    menu.set_parent(*this);
-  }
-
-  void addChip(Gtk::Widget& chip) {
-    _chips.push_back(&chip);
-    chip.set_parent(*this);
-  }
-  void setLabel(const std::string& markup) {
-    _layout()->set_markup(markup);
-    _textW = -1;
-    queue_resize();
-  }
-  void setMuted(bool muted) {
-    if (muted == _muted) return;
-    _muted = muted;
-    queue_draw();
-  }
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
-
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
-    const int check = _natWidth(_check), menu = _natWidth(_menu);
-    const int top = check + kTopGap + (menu > 0 ? kTopGap + menu : 0);
-    int chipsMin = 0, chipsNat = 0;
-    for (Gtk::Widget* chip : _chips) {
-      if (!chip->get_visible()) continue;
-      int min = 0, nat = 0;
-      chip->get_preferred_width(min, nat);
-      chipsMin = std::max(chipsMin, min + 2 * kChipPad);
-      chipsNat += (chipsNat > 0 ? kChipGap : 0) + nat + 2 * kChipPad;
-    }
-    const int indent = chipsNat > 0 ? kChipIndent : 0;
-    minimum = std::max(top, indent + chipsMin);
-    natural = std::max(top + _textSize().first, indent + chipsNat);
-  }
-
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
-    minimum = natural = _layoutFor(width, nullptr);
-  }
-
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
-    int min = 0, nat = 0;
-    get_preferred_width_vfunc(min, nat);
-    get_preferred_height_for_width_vfunc(nat, minimum, natural);
-  }
-
-  void on_size_allocate(Gtk::Allocation& allocation) override {
-    set_allocation(allocation);
-    _layoutFor(allocation.get_width(), &allocation);
-  }
-
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    auto style = get_style_context();
-    style->context_save();
-    if (_muted) style->add_class("cv-muted");
-    const Gdk::RGBA color = style->get_color(get_state_flags());
-    style->context_restore();
-    cr->save();
-    Gdk::Cairo::set_source_rgba(cr, color);
-    cr->move_to(_textX, _textY);
-    _layout()->show_in_cairo_context(cr);
-    cr->restore();
-    return Gtk::Container::on_draw(cr);
-  }
-
-  void on_style_updated() override {
-    Gtk::Container::on_style_updated();
-    if (_text) _text->context_changed();
-    _textW = -1;
-    queue_resize();
-  }
-
-  void forall_vfunc(gboolean, GtkCallback callback, gpointer data) override {
-    // The callback may take the child out (a destroy does): walk a copy.
-    std::vector<Gtk::Widget*> children;
-    if (_check) children.push_back(_check);
-    children.insert(children.end(), _chips.begin(), _chips.end());
-    if (_menu) children.push_back(_menu);
-    for (Gtk::Widget* child : children) callback(child->gobj(), data);
-  }
-  void on_add(Gtk::Widget*) override {}
-  void on_remove(Gtk::Widget* child) override {
-    if (child == nullptr) return;
-    if (child == _check) {
-      _check = nullptr;
-    } else if (child == _menu) {
-      _menu = nullptr;
-    } else if (auto it = std::find(_chips.begin(), _chips.end(), child); it != _chips.end()) {
-      _chips.erase(it);
-    } else {
-      return;
-    }
-    const bool visible = child->get_visible();
-    child->unparent();
-    if (visible) queue_resize();
-  }
-  GType child_type_vfunc() const override { return G_TYPE_NONE; }
-
- private:
-  static int _natWidth(const Gtk::Widget* w) {
-    if (w == nullptr || !w->get_visible()) return 0;
-    int min = 0, nat = 0;
-    w->get_preferred_width(min, nat);
-    return nat;
-  }
-  static int _natHeight(const Gtk::Widget* w, int width) {
-    if (w == nullptr || !w->get_visible()) return 0;
-    int min = 0, nat = 0;
-    w->get_preferred_height_for_width(std::max(1, width), min, nat);
-    return nat;
-  }
-
-  // Lays the parts out at `width` and returns the height they take; places them when `at` is given.
-  int _layoutFor(int width, const Gtk::Allocation* at) const {
-    const int checkW = _natWidth(_check), menuW = _natWidth(_menu);
-    const int checkH = _natHeight(_check, checkW), menuH = _natHeight(_menu, menuW);
-    const int textH = _textSize().second;
-    const int top = std::max({checkH, menuH, textH});
-    const int x0 = at ? at->get_x() : 0, y0 = at ? at->get_y() : 0;
-    auto place = [](Gtk::Widget& w, int x, int y, int cw, int ch) {
-      Gtk::Allocation a(x, y, std::max(1, cw), std::max(1, ch));
-      w.size_allocate(a);
-    };
-    if (at != nullptr) {
-      if (checkW > 0) place(*_check, x0, y0 + (top - checkH) / 2, checkW, checkH);
-      if (menuW > 0) place(*_menu, x0 + width - menuW, y0 + (top - menuH) / 2, menuW, menuH);
-      const int textX = checkW + kTopGap;
-      const int textW = std::max(0, width - textX - (menuW > 0 ? kTopGap + menuW : 0));
-      if (_text->get_width() != textW * PANGO_SCALE) _text->set_width(textW * PANGO_SCALE);
-      _textX = textX;
-      _textY = (top - textH) / 2;
-    }
-    // The chips, left to right, wrapping to a new line when the next does not fit.
-    const int avail = std::max(1, width - kChipIndent - 2 * kChipPad);
-    int x = 0, lineH = 0, y = top + kLineGap;
-    bool any = false;
-    for (Gtk::Widget* chip : _chips) {
-      if (!chip->get_visible()) continue;
-      const int w = std::min(_natWidth(chip), avail);
-      const int h = _natHeight(chip, w);
-      if (x > 0 && x + w > avail) {
-        y += lineH + 2 * kChipPad + kChipGap;
-        x = lineH = 0;
-      }
-      if (at != nullptr) place(*chip, x0 + kChipIndent + kChipPad + x, y0 + y + kChipPad, w, h);
-      x += w + 2 * kChipPad + kChipGap;
-      lineH = std::max(lineH, h);
-      any = true;
-    }
-    return any ? y + lineH + 2 * kChipPad : top;
-  }
-
-  Glib::RefPtr<Pango::Layout> _layout() const {
-    if (!_text) {
-      _text = const_cast<PlanDayBody*>(this)->create_pango_layout("");
-      _text->set_ellipsize(Pango::ELLIPSIZE_END);
-    }
-    return _text;
-  }
-  // The label's width and height, unwrapped; measured once per text and look, so that the
-  // layout is not laid out again at no width between the allocation and the draw.
-  std::pair<int, int> _textSize() const {
-    if (_textW < 0) {
-      Glib::RefPtr<Pango::Layout> layout = _layout();
-      const int was = layout->get_width();
-      layout->set_width(-1);
-      layout->get_pixel_size(_textW, _textH);
-      layout->set_width(was);
-    }
-    return {_textW, _textH};
-  }
-
-  Gtk::Widget* _check;
-  Gtk::Widget* _menu;
-  std::vector<Gtk::Widget*> _chips;
-  mutable Glib::RefPtr<Pango::Layout> _text;
-  mutable int _textW = -1;
-  mutable int _textH = 0;
-  mutable int _textX = 0;
-  mutable int _textY = 0;
-  bool _muted = false;
-};
-
-}  // namespace detail
+}  // namespace
 
 PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const PlanDayRow& row,
                                    OpenRun open)
-    : _app(state),
-      _planId(std::move(planId)),
-      _open(std::move(open)),
-      _menuButton(Gtk::make_managed<detail::CaptionButton>(kDotsGlyph, 18, L::get("catchUp"))) {
+    : _app(state), _planId(std::move(planId)), _row(row), _open(std::move(open)) {
   set_visible_window(false);
   set_can_focus(true);
-  _check.set_name("planDayCheck");
-  _menuButton->set_name("planDayMenu");
-  _menuButton->get_style_context()->add_class("cv-dense");
-  _menuButton->signal_clicked().connect([this] { popupMenu(); });
-  _body = Gtk::make_managed<detail::PlanDayBody>(_check, *_menuButton);
-  _body->set_margin_start(12);
-  _body->set_margin_end(8);
-  _body->set_margin_top(8);
-  _body->set_margin_bottom(10);
-  _toggled = _check.signal_toggled().connect([this] { _app.setPlanDay(_planId, _row.day, _check.get_active()); });
+  set_has_tooltip(true);
+  signal_query_tooltip().connect(sigc::mem_fun(*this, &PlanDayRowWidget::_queryTooltip));
+  add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  set_name("planDay-" + std::to_string(row.day));
+}
 
-  _row = row;
-  for (const PlanDayChip& chip : row.chips) {
-    auto* button = Gtk::make_managed<detail::CaptionButton>(chip.label);
-    button->signal_clicked().connect([this, run = chip.run] { _open(_row.day, run); });
-    _body->addChip(*button);
-    _chips.push_back(button);
-  }
-  add(*_body);
-  _body->show_all();
-  update(row);
+PlanDayRowWidget::~PlanDayRowWidget() {
+  if (_menu) _menu->popdown();
 }
 
 void PlanDayRowWidget::update(const PlanDayRow& row) {
-  // A notification updates every built row: one that shows the same is left alone, and the label
-  // is set only when its text changes (each set lays the row out again).
-  if (_shown && row == _row) return;
-  const bool first = !_shown;
-  _shown = true;
-  const bool tint = row.isNext != _row.isNext;
-  const bool relabel = first || row.label != _row.label;
+  // A notification updates every built row: one that shows the same is left alone, and the
+  // layouts are made again only when a text changes.
+  if (row == _row) return;
+  const bool relabel = row.label != _row.label;
+  const bool rechip = row.chips != _row.chips;
+  const bool reshape = rechip || row.enrolled != _row.enrolled;
   _row = row;
-  _toggled.block();
-  _check.set_active(row.done);
-  _toggled.unblock();
-  _check.set_sensitive(row.enrolled);
   if (relabel) {
-    _body->setLabel("<b>" + Glib::Markup::escape_text(row.label).raw() + "</b>");
+    _label.reset();
+    _labelW = -1;
     if (_named) get_accessible()->set_name(row.label);
   }
-  _body->setMuted(row.done);
-  _menuButton->set_visible(row.enrolled);
+  if (rechip) {
+    _chipText.clear();
+    _chipSizes.clear();
+  }
   if (!row.enrolled && _menu) _menu->popdown();
+  if (!_partEnabled(_focus)) _focus = 0;
   set_name("planDay-" + std::to_string(row.day));
-  if (tint) queue_draw();
+  if (relabel || reshape) {
+    queue_resize();
+  } else {
+    queue_draw();
+  }
 }
 
-Gtk::Button& PlanDayRowWidget::menuButton() { return *_menuButton; }
+void PlanDayRowWidget::toggle() {
+  if (!_row.enrolled) return;
+  _app.setPlanDay(_planId, _row.day, !_row.done);
+}
+
+void PlanDayRowWidget::openChip(int i) {
+  if (i < 0 || i >= chipCount()) return;
+  // Held by value: opening may update this row (and its chips) before the call returns.
+  const ChapterRun run = _row.chips[static_cast<std::size_t>(i)].run;
+  _open(_row.day, run);
+}
+
+Gdk::Rectangle PlanDayRowWidget::chipArea(int i) const {
+  return i >= 0 && i < static_cast<int>(_chipAreas.size()) ? _chipAreas[static_cast<std::size_t>(i)]
+                                                           : Gdk::Rectangle();
+}
+
+std::string PlanDayRowWidget::chipName(int i) const { return _partName(i + 1); }
 
 Gtk::Button& PlanDayRowWidget::catchUpItem() {
   if (!_menu) {
@@ -687,7 +421,7 @@ Gtk::Button& PlanDayRowWidget::catchUpItem() {
     });
     _catchUp->show_all();
     _menu->add(*_catchUp);
-    _menu->set_relative_to(*_menuButton);
+    _menu->set_relative_to(*this);
   }
   return *_catchUp;
 }
@@ -695,52 +429,399 @@ Gtk::Button& PlanDayRowWidget::catchUpItem() {
 void PlanDayRowWidget::popupMenu() {
   if (!_row.enrolled) return;
   catchUpItem();
+  if (_menuArea.get_width() > 0) _menu->set_pointing_to(_menuArea);
   _menu->popup();
 }
 
-Glib::RefPtr<Atk::Object> PlanDayRowWidget::get_accessible_vfunc() {
-  // The row is named by its label when an assistive tool first asks, and renamed from then on.
-  Glib::RefPtr<Atk::Object> accessible = Gtk::EventBox::get_accessible_vfunc();
-  if (accessible && !_named) {
-    _named = true;
-    accessible->set_name(_row.label);
-  }
-  return accessible;
+bool PlanDayRowWidget::_partEnabled(int part) const {
+  if (part == 0 || part == _menuPart()) return _row.enrolled;
+  return part > 0 && part <= chipCount();
 }
 
-bool PlanDayRowWidget::on_button_press_event(GdkEventButton* event) {
-  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY && _row.enrolled) {
-    popupMenu();
-    return true;
-  }
-  return Gtk::EventBox::on_button_press_event(event);
+Gdk::Rectangle PlanDayRowWidget::_partArea(int part) const {
+  if (part == 0) return _checkArea;
+  if (part == _menuPart()) return _menuArea;
+  return chipArea(part - 1);
 }
 
-bool PlanDayRowWidget::on_key_press_event(GdkEventKey* event) {
-  if (event->keyval == GDK_KEY_Menu && _row.enrolled) {
-    popupMenu();
-    return true;
+int PlanDayRowWidget::_partAt(double x, double y) const {
+  for (int part = 0; part <= _menuPart(); ++part) {
+    if (!_partEnabled(part)) continue;
+    Gdk::Rectangle a = _partArea(part);
+    // The check box and the menu button take a little more than they draw, as their buttons did.
+    const int slack = part == 0 || part == _menuPart() ? 4 : 0;
+    if (x >= a.get_x() - slack && x < a.get_x() + a.get_width() + slack && y >= a.get_y() - slack &&
+        y < a.get_y() + a.get_height() + slack) {
+      return part;
+    }
   }
-  return Gtk::EventBox::on_key_press_event(event);
+  return -1;
+}
+
+std::string PlanDayRowWidget::_partName(int part) const {
+  if (part > 0 && part <= chipCount()) return _row.chips[static_cast<std::size_t>(part - 1)].label;
+  if (part == _menuPart()) return L::get("catchUp");
+  return _row.label;
+}
+
+void PlanDayRowWidget::_activate(int part) {
+  if (!_partEnabled(part)) return;
+  if (part == 0) {
+    toggle();
+  } else if (part == _menuPart()) {
+    popupMenu();
+  } else {
+    openChip(part - 1);
+  }
+}
+
+void PlanDayRowWidget::_setFocusPart(int part) {
+  if (part == _focus) return;
+  _focus = part;
+  // An assistive tool follows the focus by the name.
+  if (_named) get_accessible()->set_name(_partName(part));
+  queue_draw();
+}
+
+void PlanDayRowWidget::_ensureLayouts() const {
+  if (_label && _dots && _chipText.size() == _row.chips.size()) return;
+  auto* self = const_cast<PlanDayRowWidget*>(this);
+  _look.note(*this);
+  const double scale = _look.scale();
+  if (!_label) {
+    _label = self->create_pango_layout(_row.label);
+    Pango::AttrList attrs;
+    Pango::Attribute bold = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
+    attrs.insert(bold);
+    _label->set_attributes(attrs);
+    _label->set_ellipsize(Pango::ELLIPSIZE_END);
+    _label->get_pixel_size(_labelW, _labelH);
+    _labelWidth = -1;
+  }
+  if (!_dots) {
+    _dots = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(kDotsGlyph)));
+    Pango::FontDescription font;
+    font.set_family(fonts::kPhosphorRegular);
+    font.set_absolute_size(kMenuSide * PANGO_SCALE);
+    _dots->set_font_description(font);
+    _dots->get_pixel_size(_dotsSize.first, _dotsSize.second);
+  }
+  if (_chipText.size() != _row.chips.size()) {
+    _chipText.clear();
+    _chipSizes.clear();
+    Pango::FontDescription font = self->get_pango_context()->get_font_description();
+    font.set_absolute_size(kChipText.size * scale * PANGO_SCALE);
+    for (const PlanDayChip& chip : _row.chips) {
+      Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout("");
+      layout->set_font_description(font);
+      layout->set_markup("<span font_family=\"" + std::string(fonts::kPhosphorRegular) +
+                         "\" size=\"small\">" +
+                         Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() +
+                         "</span>  " + Glib::Markup::escape_text(chip.label).raw());
+      layout->set_ellipsize(Pango::ELLIPSIZE_END);
+      int w = 0, h = 0;
+      layout->get_pixel_size(w, h);
+      _chipText.push_back(layout);
+      _chipSizes.emplace_back(w, h);
+    }
+  }
+}
+
+int PlanDayRowWidget::_layoutFor(int width, bool place) const {
+  _ensureLayouts();
+  const bool menu = _row.enrolled;
+  const int menuW = menu ? std::max(_dotsSize.first, kMenuSide) : 0;
+  const int menuH = menu ? std::max(_dotsSize.second, kMenuSide) : 0;
+  const int top = std::max({kCheckSide, menuH, _labelH});
+  const int inner = std::max(1, width - kPadStart - kPadEnd);
+  if (place) {
+    _checkArea =
+        Gdk::Rectangle(kPadStart, kPadTop + (top - kCheckSide) / 2, kCheckSide, kCheckSide);
+    _menuArea =
+        menu ? Gdk::Rectangle(kPadStart + inner - menuW, kPadTop + (top - menuH) / 2, menuW, menuH)
+             : Gdk::Rectangle();
+    _labelX = kPadStart + kCheckSide + kTopGap;
+    const int labelWidth = std::max(0, inner - kCheckSide - kTopGap - (menu ? kTopGap + menuW : 0));
+    // A label that fits is drawn as measured: a width set on its layout lays it out again.
+    const int cut = _labelW > labelWidth ? labelWidth * PANGO_SCALE : -1;
+    if (_label->get_width() != cut) _label->set_width(cut);
+    _labelY = kPadTop + (top - _labelH) / 2;
+    _chipAreas.clear();
+  }
+  // The chips, left to right, wrapping to a new line when the next does not fit.
+  const int avail = std::max(1, inner - kChipIndent - 2 * kChipPad);
+  int x = 0, lineH = 0, y = top + kLineGap;
+  for (std::size_t i = 0; i < _chipSizes.size(); ++i) {
+    const int w = std::min(_chipSizes[i].first + 2 * kChipInsetX, avail);
+    const int h = _chipSizes[i].second + 2 * kChipInsetY;
+    if (x > 0 && x + w > avail) {
+      y += lineH + 2 * kChipPad + kChipGap;
+      x = lineH = 0;
+    }
+    if (place) {
+      _chipAreas.emplace_back(kPadStart + kChipIndent + kChipPad + x, kPadTop + y + kChipPad, w, h);
+      const int textW = std::max(0, w - 2 * kChipInsetX);
+      const int cut = _chipSizes[i].first > textW ? textW * PANGO_SCALE : -1;
+      if (_chipText[i]->get_width() != cut) _chipText[i]->set_width(cut);
+    }
+    x += w + 2 * kChipPad + kChipGap;
+    lineH = std::max(lineH, h);
+  }
+  const int body = _chipSizes.empty() ? top : y + lineH + 2 * kChipPad;
+  return kPadTop + body + kPadBottom;
+}
+
+Gtk::SizeRequestMode PlanDayRowWidget::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanDayRowWidget::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  const int menu = _row.enrolled ? kTopGap + std::max(_dotsSize.first, kMenuSide) : 0;
+  int chipsMin = 0, chipsNat = 0;
+  for (const auto& [w, h] : _chipSizes) {
+    chipsMin = std::max(chipsMin, 1 + 2 * kChipPad);
+    chipsNat += (chipsNat > 0 ? kChipGap : 0) + w + 2 * kChipInsetX + 2 * kChipPad;
+  }
+  const int indent = chipsNat > 0 ? kChipIndent : 0;
+  minimum = kPadStart + kPadEnd + std::max(kCheckSide + kTopGap + menu, indent + chipsMin);
+  natural =
+      kPadStart + kPadEnd + std::max(kCheckSide + kTopGap + _labelW + menu, indent + chipsNat);
+}
+
+void PlanDayRowWidget::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                            int& natural) const {
+  minimum = natural = _layoutFor(width, false);
+}
+
+void PlanDayRowWidget::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  get_preferred_height_for_width_vfunc(nat, minimum, natural);
+}
+
+void PlanDayRowWidget::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::EventBox::on_size_allocate(allocation);
+  _layoutFor(allocation.get_width(), true);
+}
+
+void PlanDayRowWidget::on_style_updated() {
+  Gtk::EventBox::on_style_updated();
+  // New fonts or a new text size: the layouts are made again at the next measure.
+  if (_look.same(*this)) {
+    queue_draw();
+    return;
+  }
+  _look.forget();
+  _label.reset();
+  _dots.reset();
+  _chipText.clear();
+  _chipSizes.clear();
+  _labelW = -1;
+  queue_resize();
 }
 
 bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _ensureLayouts();
+  if (_chipAreas.size() != _chipText.size()) _layoutFor(get_allocated_width(), true);
   const Theme& theme = cvThemeOf(*this);
+  const CvTokens& tokens = tokensOf(theme);
+  const ColorScheme& c = theme.colors;
   const double w = get_allocated_width(), h = get_allocated_height();
+  const bool focused = has_focus();
   cr->save();
   // The next day's box is tinted; the others are outlined.
   if (_row.isNext) {
     cvRoundedRectPath(cr, 0, 0, w, h, 12);
-    Gdk::Cairo::set_source_rgba(cr, cvRgba(theme.colors.primaryContainer, 0.35));
+    cvSetSource(cr, c.primaryContainer, 0.35);
     cr->fill();
   } else {
     cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
-    Gdk::Cairo::set_source_rgba(cr, cvRgba(tokensOf(theme).border));
+    cvSetSource(cr, tokens.border);
     cr->set_line_width(1);
     cr->stroke();
   }
+  auto hoverOrFocus = [&](int part, const Gdk::Rectangle& a, double radius) {
+    if (part == _hover || (part == _pressed && _pressed == _hover)) {
+      cvRoundedRectPath(cr, a.get_x(), a.get_y(), a.get_width(), a.get_height(), radius);
+      cvSetSource(cr, c.onSurface, part == _pressed ? 0.12 : 0.08);
+      cr->fill();
+    }
+    if (focused && part == _focus) {
+      cvRoundedRectPath(cr, a.get_x() - 2.5, a.get_y() - 2.5, a.get_width() + 5, a.get_height() + 5,
+                        radius + 2);
+      cvSetSource(cr, c.primary);
+      cr->set_line_width(2);
+      cr->stroke();
+    }
+  };
+
+  // The check box: outlined, filled with the primary colour and ticked when done, faded while
+  // the plan is not started.
+  {
+    const Gdk::Rectangle& a = _checkArea;
+    const double alpha = _row.enrolled ? 1 : 0.38;
+    const double x = a.get_x(), y = a.get_y(), side = a.get_width();
+    if (_row.done) {
+      cvRoundedRectPath(cr, x, y, side, side, 3);
+      cvSetSource(cr, c.primary, alpha);
+      cr->fill();
+      cr->move_to(x + side * 0.24, y + side * 0.52);
+      cr->line_to(x + side * 0.42, y + side * 0.70);
+      cr->line_to(x + side * 0.76, y + side * 0.32);
+      cvSetSource(cr, c.onPrimary, alpha);
+      cr->set_line_width(2);
+      cr->set_line_cap(Cairo::LINE_CAP_ROUND);
+      cr->set_line_join(Cairo::LINE_JOIN_ROUND);
+      cr->stroke();
+    } else {
+      cvRoundedRectPath(cr, x + 0.5, y + 0.5, side - 1, side - 1, 3);
+      cvSetSource(cr, c.surface, alpha);
+      cr->fill_preserve();
+      cvSetSource(cr, tokens.muted, alpha);
+      cr->set_line_width(1);
+      cr->stroke();
+    }
+    if (_row.enrolled) hoverOrFocus(0, a, 3);
+  }
+
+  // The label, muted once the day is done.
+  cvSetSource(cr, _row.done ? tokens.muted : c.onSurface);
+  cr->move_to(_labelX, _labelY);
+  _label->show_in_cairo_context(cr);
+
+  // The chips: an outline around the book icon and the run's label.
+  for (std::size_t i = 0; i < _chipAreas.size() && i < _chipText.size(); ++i) {
+    const Gdk::Rectangle& a = _chipAreas[i];
+    const int part = static_cast<int>(i) + 1;
+    hoverOrFocus(part, a, kChipRadius);
+    cvRoundedRectPath(cr, a.get_x() + 0.5, a.get_y() + 0.5, a.get_width() - 1, a.get_height() - 1,
+                      kChipRadius);
+    cvSetSource(cr, tokens.border);
+    cr->set_line_width(1);
+    cr->stroke();
+    cvSetSource(cr, c.onSurface);
+    cr->move_to(a.get_x() + kChipInsetX, a.get_y() + kChipInsetY);
+    _chipText[i]->show_in_cairo_context(cr);
+  }
+
+  // The menu button's dots.
+  if (_row.enrolled) {
+    const Gdk::Rectangle& a = _menuArea;
+    hoverOrFocus(_menuPart(), a, a.get_height() / 2.0);
+    cvSetSource(cr, c.onSurface);
+    cr->move_to(a.get_x() + (a.get_width() - _dotsSize.first) / 2,
+                a.get_y() + (a.get_height() - _dotsSize.second) / 2);
+    _dots->show_in_cairo_context(cr);
+  }
   cr->restore();
-  return Gtk::EventBox::on_draw(cr);
+  return false;
+}
+
+bool PlanDayRowWidget::on_button_press_event(GdkEventButton* event) {
+  if (event->type != GDK_BUTTON_PRESS) return true;
+  if (event->button == GDK_BUTTON_SECONDARY && _row.enrolled) {
+    popupMenu();
+    return true;
+  }
+  if (event->button != GDK_BUTTON_PRIMARY) return false;
+  _pressed = _partAt(event->x, event->y);
+  if (_pressed >= 0) queue_draw();
+  return _pressed >= 0;
+}
+
+bool PlanDayRowWidget::on_button_release_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY || _pressed < 0) return false;
+  const int part = _pressed;
+  _pressed = -1;
+  queue_draw();
+  // A press dragged off its part does nothing, as on a button.
+  if (_partAt(event->x, event->y) == part) _activate(part);
+  return true;
+}
+
+bool PlanDayRowWidget::on_motion_notify_event(GdkEventMotion* event) {
+  const int part = _partAt(event->x, event->y);
+  if (part != _hover) {
+    _hover = part;
+    queue_draw();
+  }
+  return false;
+}
+
+bool PlanDayRowWidget::on_leave_notify_event(GdkEventCrossing*) {
+  if (_hover >= 0) {
+    _hover = -1;
+    queue_draw();
+  }
+  return false;
+}
+
+bool PlanDayRowWidget::on_key_press_event(GdkEventKey* event) {
+  switch (event->keyval) {
+    case GDK_KEY_Menu:
+      if (!_row.enrolled) break;
+      popupMenu();
+      return true;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space: _activate(_focus); return true;
+    default: break;
+  }
+  return Gtk::EventBox::on_key_press_event(event);
+}
+
+bool PlanDayRowWidget::on_focus(Gtk::DirectionType direction) {
+  // Tab and the arrow keys walk the parts that can be used; past the first or the last, the
+  // focus leaves the row.
+  std::vector<int> parts;
+  for (int part = 0; part <= _menuPart(); ++part) {
+    if (_partEnabled(part)) parts.push_back(part);
+  }
+  if (parts.empty()) return false;
+  const bool back =
+      direction == Gtk::DIR_TAB_BACKWARD || direction == Gtk::DIR_LEFT || direction == Gtk::DIR_UP;
+  if (!is_focus()) {
+    _setFocusPart(back ? parts.back() : parts.front());
+    grab_focus();
+    return true;
+  }
+  if (direction == Gtk::DIR_UP || direction == Gtk::DIR_DOWN) return false;
+  auto at = std::find(parts.begin(), parts.end(), _focus);
+  if (at == parts.end()) {
+    _setFocusPart(parts.front());
+    return true;
+  }
+  if (back ? at == parts.begin() : at + 1 == parts.end()) return false;
+  _setFocusPart(back ? *(at - 1) : *(at + 1));
+  return true;
+}
+
+bool PlanDayRowWidget::on_focus_out_event(GdkEventFocus* event) {
+  queue_draw();
+  return Gtk::EventBox::on_focus_out_event(event);
+}
+
+bool PlanDayRowWidget::_queryTooltip(int x, int y, bool keyboard,
+                                     const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+  const int part = keyboard ? _focus : _partAt(x, y);
+  if (part != _menuPart() || !_row.enrolled) return false;
+  tooltip->set_text(L::get("catchUp"));
+  tooltip->set_tip_area(_menuArea);
+  return true;
+}
+
+Glib::RefPtr<Atk::Object> PlanDayRowWidget::get_accessible_vfunc() {
+  // The row is named by its label (or its focused part) when an assistive tool first asks, and
+  // renamed from then on.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::EventBox::get_accessible_vfunc();
+  if (accessible && !_named) {
+    _named = true;
+    accessible->set_name(is_focus() ? _partName(_focus) : _row.label);
+  }
+  return accessible;
 }
 
 }  // namespace cv

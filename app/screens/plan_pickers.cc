@@ -31,7 +31,8 @@ BibleBookPlanPicker::BibleBookPlanPicker(ScreenContext& context)
 std::unique_ptr<Gtk::Widget> BibleBookPlanPicker::_build(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= _rows.size()) return std::make_unique<Gtk::Box>();
   const BibleBookPickRow& pick = _rows[static_cast<std::size_t>(index)];
-  auto row = planListRow(pick.title, pick.subtitle, nullptr, [this, book = pick.book] { choose(book); });
+  auto row = planListRow(pick.title, pick.subtitle, std::nullopt,
+                         [this, book = pick.book] { choose(book); });
   row->set_name("bibleBookPick");
   return row;
 }

@@ -9,6 +9,7 @@
 
 #include "l10n.h"
 #include "platform/fonts.h"
+#include "theme.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/cv_theme_host.h"
@@ -236,45 +237,308 @@ std::string planColoredMarkup(const std::string& text, Rgb color) {
   return "<span foreground=\"" + color.hex() + "\">" + Glib::Markup::escape_text(text).raw() + "</span>";
 }
 
+namespace {
+
+constexpr int kRowPadX = 16;
+constexpr int kRowPadY = 12;
+constexpr int kRowMarkGap = 12;
+constexpr int kRowLineGap = 2;
+
+}  // namespace
+
+void PlanTextLook::note(const Gtk::Widget& widget) {
+  // Asking the style brings it up to date: a widget just added to its parent has not taken its
+  // fonts from it yet.
+  _font = const_cast<Gtk::Widget&>(widget).get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  _scale = cvTextScaleOf(widget);
+  _noted = true;
+}
+
+bool PlanTextLook::same(const Gtk::Widget& widget) const {
+  return _noted &&
+         const_cast<Gtk::Widget&>(widget).get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) ==
+             _font &&
+         cvTextScaleOf(widget) == _scale;
+}
+
+Gtk::SizeRequestMode PlanDrawnRow::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanDrawnRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = _minimumWidth();
+}
+
+void PlanDrawnRow::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanDrawnRow::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = _heightAt(_minimumWidth());
+}
+
+void PlanDrawnRow::on_size_allocate(Gtk::Allocation& allocation) {
+  CvActivatableRow::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanDrawnRow::on_style_updated() {
+  CvActivatableRow::on_style_updated();
+  if (_look.same(*this)) {
+    queue_draw();
+    return;
+  }
+  _look.forget();
+  _dropLayouts();
+  queue_resize();
+}
+
+PlanListRow::PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark)
+    : _title(std::move(title)), _subtitle(std::move(subtitle)), _mark(mark) {}
+
+void PlanListRow::_ensureLayouts() const {
+  if (_titleText) return;
+  auto* self = const_cast<PlanListRow*>(this);
+  _look.note(*this);
+  const double scale = _look.scale();
+  Pango::FontDescription title = _look.font();
+  title.set_absolute_size(15 * scale * PANGO_SCALE);
+  title.set_weight(Pango::WEIGHT_BOLD);
+  _titleText = self->create_pango_layout(_title);
+  _titleText->set_font_description(title);
+  _titleText->set_wrap(Pango::WRAP_WORD_CHAR);
+  _titleText->set_ellipsize(Pango::ELLIPSIZE_END);
+  _titleText->set_height(-2);  // two lines at most
+  if (!_subtitle.empty()) {
+    Pango::FontDescription sub = _look.font();
+    sub.set_absolute_size(13 * scale * PANGO_SCALE);
+    _subtitleText = self->create_pango_layout(_subtitle);
+    _subtitleText->set_font_description(sub);
+    _subtitleText->set_ellipsize(Pango::ELLIPSIZE_END);
+  }
+  if (_mark) {
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(_mark->font));
+    icon.set_absolute_size(_mark->size * PANGO_SCALE);
+    _markText = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_mark->glyph)));
+    _markText->set_font_description(icon);
+    _markText->get_pixel_size(_markW, _markH);
+  }
+  _textWidth = -1;
+}
+
+int PlanListRow::_heightAt(int width) const {
+  _ensureLayouts();
+  const int text = std::max(1, width - 2 * kRowPadX - (_mark ? kRowMarkGap + _markW : 0));
+  if (text != _textWidth) {
+    _textWidth = text;
+    int w = 0;
+    _titleText->set_width(text * PANGO_SCALE);
+    _titleText->get_pixel_size(w, _titleH);
+    _subtitleH = 0;
+    if (_subtitleText) {
+      _subtitleText->set_width(text * PANGO_SCALE);
+      _subtitleText->get_pixel_size(w, _subtitleH);
+    }
+  }
+  const int texts = _titleH + (_subtitleText ? kRowLineGap + _subtitleH : 0);
+  return 2 * kRowPadY + std::max(texts, _markH);
+}
+
+int PlanListRow::_minimumWidth() const {
+  return 2 * kRowPadX + (_mark ? kRowMarkGap + _markW : 0) + 1;
+}
+
+void PlanListRow::_dropLayouts() {
+  _titleText.reset();
+  _subtitleText.reset();
+  _markText.reset();
+}
+
+bool PlanListRow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _heightAt(get_allocated_width());
+  const Theme& theme = cvThemeOf(*this);
+  cr->save();
+  setRgb(cr, theme.colors.onSurface);
+  cr->move_to(kRowPadX, kRowPadY);
+  _titleText->show_in_cairo_context(cr);
+  if (_subtitleText) {
+    setRgb(cr, tokensOf(theme).muted);
+    cr->move_to(kRowPadX, kRowPadY + _titleH + kRowLineGap);
+    _subtitleText->show_in_cairo_context(cr);
+  }
+  if (_markText) {
+    setRgb(cr, _mark->color.value_or(theme.colors.onSurface));
+    cr->move_to(get_allocated_width() - kRowPadX - _markW, (get_allocated_height() - _markH) / 2);
+    _markText->show_in_cairo_context(cr);
+  }
+  cr->restore();
+  return CvActivatableRow::on_draw(cr);
+}
+
+Glib::RefPtr<Atk::Object> PlanListRow::get_accessible_vfunc() {
+  // Named by its texts when an assistive tool first asks: most rows never are.
+  Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+  if (accessible) {
+    accessible->set_name(_title);
+    accessible->set_description(_subtitle);
+  }
+  return accessible;
+}
+
+namespace {
+
+constexpr int kCardPadX = 16;
+constexpr int kCardPadY = 14;
+constexpr int kCardGap = 4;
+constexpr int kCardBarGap = 6;  // above the bar, besides the gap
+constexpr int kCardBar = 4;
+
+}  // namespace
+
+PlanProgressCard::PlanProgressCard(std::string kicker, Rgb kickerColor, std::string title,
+                                   std::string status, double progress)
+    : _kicker(std::move(kicker)),
+      _kickerColor(kickerColor),
+      _title(std::move(title)),
+      _status(std::move(status)),
+      _progress(std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0) {}
+
+void PlanProgressCard::_ensureLayouts() const {
+  if (_titleText) return;
+  auto* self = const_cast<PlanProgressCard*>(this);
+  _look.note(*this);
+  const double scale = _look.scale();
+  auto make = [&](const std::string& text, double size, Pango::Weight weight) {
+    Pango::FontDescription font = _look.font();
+    font.set_absolute_size(size * scale * PANGO_SCALE);
+    font.set_weight(weight);
+    Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout(text);
+    layout->set_font_description(font);
+    layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    return layout;
+  };
+  // The kicker as the theme's kicker style sets it.
+  const CvTextStyle k = cvKickerStyle(_kickerColor);
+  // On a context of its own that keeps the glyphs' fractional positions: rounded one by one, a
+  // spacing of a pixel and a half spreads the letters unevenly.
+  Glib::RefPtr<Pango::Context> spaced = self->create_pango_context();
+  pango_context_set_round_glyph_positions(spaced->gobj(), FALSE);
+  _kickerText = Pango::Layout::create(spaced);
+  _kickerText->set_text(_kicker);
+  _kickerText->set_ellipsize(Pango::ELLIPSIZE_END);
+  Pango::AttrList attrs;
+  Pango::Attribute size =
+      Pango::Attribute::create_attr_size_absolute(static_cast<int>(k.size * scale * PANGO_SCALE));
+  Pango::Attribute weight =
+      Pango::Attribute::create_attr_weight(static_cast<Pango::Weight>(k.weight));
+  Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+      static_cast<int>(k.letterSpacing * scale * PANGO_SCALE));
+  attrs.insert(size);
+  attrs.insert(weight);
+  attrs.insert(spacing);
+  _kickerText->set_attributes(attrs);
+  _titleText = make(_title, 16, Pango::WEIGHT_BOLD);
+  _titleText->set_wrap(Pango::WRAP_WORD_CHAR);
+  _titleText->set_height(-2);  // two lines at most
+  _statusText = make(_status, 14, Pango::WEIGHT_NORMAL);
+  _textWidth = -1;
+}
+
+int PlanProgressCard::_heightAt(int width) const {
+  _ensureLayouts();
+  const int text = std::max(1, width - 2 * kCardPadX);
+  if (text != _textWidth) {
+    _textWidth = text;
+    int w = 0;
+    for (auto [layout, h] : {std::pair{&_kickerText, &_kickerH}, std::pair{&_titleText, &_titleH},
+                             std::pair{&_statusText, &_statusH}}) {
+      (*layout)->set_width(text * PANGO_SCALE);
+      (*layout)->get_pixel_size(w, *h);
+    }
+  }
+  return 2 * kCardPadY + _kickerH + _titleH + _statusH + 3 * kCardGap + kCardBarGap + kCardBar;
+}
+
+int PlanProgressCard::_minimumWidth() const { return 2 * kCardPadX + 1; }
+
+void PlanProgressCard::_dropLayouts() {
+  _kickerText.reset();
+  _titleText.reset();
+  _statusText.reset();
+}
+
+bool PlanProgressCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _heightAt(get_allocated_width());
+  const Theme& theme = cvThemeOf(*this);
+  const CvTokens& tokens = tokensOf(theme);
+  const double w = get_allocated_width(), h = get_allocated_height();
+  cr->save();
+  // The card, as the theme's cards are.
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
+  setRgb(cr, theme.colors.surfaceContainerLow);
+  cr->fill_preserve();
+  setRgb(cr, tokens.border);
+  cr->set_line_width(1);
+  cr->stroke();
+  double y = kCardPadY;
+  setRgb(cr, _kickerColor);
+  cr->move_to(kCardPadX, y);
+  _kickerText->show_in_cairo_context(cr);
+  y += _kickerH + kCardGap;
+  setRgb(cr, theme.colors.onSurface);
+  cr->move_to(kCardPadX, y);
+  _titleText->show_in_cairo_context(cr);
+  y += _titleH + kCardGap;
+  setRgb(cr, tokens.muted);
+  cr->move_to(kCardPadX, y);
+  _statusText->show_in_cairo_context(cr);
+  y += _statusH + kCardGap + kCardBarGap;
+  // The bar: its trough, and the part done in the primary colour.
+  const double barW = std::max(0.0, w - 2 * kCardPadX);
+  cvRoundedRectPath(cr, kCardPadX, y, barW, kCardBar, kCardBar / 2.0);
+  setRgb(cr, tokens.border);
+  cr->fill();
+  if (_progress > 0) {
+    cvRoundedRectPath(cr, kCardPadX, y, std::max(static_cast<double>(kCardBar), barW * _progress),
+                      kCardBar, kCardBar / 2.0);
+    setRgb(cr, theme.colors.primary);
+    cr->fill();
+  }
+  cr->restore();
+  return CvActivatableRow::on_draw(cr);
+}
+
+Glib::RefPtr<Atk::Object> PlanProgressCard::get_accessible_vfunc() {
+  Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+  if (accessible) {
+    accessible->set_name(_title);
+    accessible->set_description(_status);
+  }
+  return accessible;
+}
+
 std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,
-                                              Gtk::Widget* trailing, std::function<void()> onOpen) {
-  auto row = std::make_unique<CvActivatableRow>();
-  auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  line->set_margin_start(16);
-  line->set_margin_end(16);
-  line->set_margin_top(12);
-  line->set_margin_bottom(12);
-  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  Gtk::Label& titleLabel = planLabel(title, {"cv-row-title"}, 2);
-  titleLabel.set_name("planRowTitle");
-  titleLabel.set_markup("<b>" + Glib::Markup::escape_text(title).raw() + "</b>");
-  texts->pack_start(titleLabel, Gtk::PACK_SHRINK);
-  if (!subtitle.empty()) {
-    Gtk::Label& sub = planLabel(subtitle, {"cv-row-subtitle"});
-    sub.set_name("planRowSubtitle");
-    texts->pack_start(sub, Gtk::PACK_SHRINK);
-  }
-  line->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-  if (trailing != nullptr) {
-    trailing->set_valign(Gtk::ALIGN_CENTER);
-    line->pack_end(*trailing, Gtk::PACK_SHRINK);
-  }
-  row->add(*line);
+                                              std::optional<PlanRowMark> mark,
+                                              std::function<void()> onOpen) {
+  auto row = std::make_unique<PlanListRow>(title, subtitle, mark);
   row->signal_activated().connect(std::move(onOpen));
-  row->show_all();
+  row->show();
   return row;
 }
 
-Gtk::Widget& planCheckMark(Rgb color) {
-  auto* icon = Gtk::make_managed<CvIcon>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20);
-  icon->setColor(color);
-  icon->set_name("planEnrolled");
-  return *icon;
+PlanRowMark planCheckMark(Rgb color) {
+  return PlanRowMark{kCheckCircleGlyph, CvIconFont::phosphorFill, 20, color};
 }
 
 std::unique_ptr<CvActivatableRow> planTile(const PlanTileView& tile, Rgb checkColor, std::function<void()> onOpen) {
-  auto row =
-      planListRow(tile.title, tile.subtitle, tile.enrolled ? &planCheckMark(checkColor) : nullptr, std::move(onOpen));
+  auto row = planListRow(
+      tile.title, tile.subtitle,
+      tile.enrolled ? std::optional<PlanRowMark>(planCheckMark(checkColor)) : std::nullopt,
+      std::move(onOpen));
   row->set_name("plan-" + tile.plan.id);
   return row;
 }

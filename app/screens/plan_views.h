@@ -13,6 +13,7 @@
 #include "routes/screen_context.h"
 #include "screens/plans_model.h"
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_icon.h"
 
 namespace cv {
 
@@ -86,14 +87,128 @@ Gtk::Label& planLabel(const std::string& text, const std::vector<std::string>& c
 // Text in a colour, as Pango markup.
 std::string planColoredMarkup(const std::string& text, Rgb color);
 
-// A row with a title (at most two lines), a muted subtitle and an optional trailing mark (a
-// managed widget); it runs `onOpen` when activated. Not managed: a list takes it as it is, a
-// box through Gtk::manage.
-std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle, Gtk::Widget* trailing,
-                              std::function<void()> onOpen);
+// A plan row's trailing mark: one glyph of an icon font, at its own size whatever the text scale.
+struct PlanRowMark {
+  char32_t glyph = 0;
+  CvIconFont font = CvIconFont::phosphorRegular;
+  double size = 20;
+  std::optional<Rgb> color;  // the text colour without one
+};
+
+// The style font and text scale a drawn view's layouts were made for. A view not yet in its
+// parent has the toolkit's default font; the style it takes as it joins is most often the one
+// its layouts were made for, and they are made again only when the look really changed.
+class PlanTextLook {
+ public:
+  // Notes `widget`'s look now, its style brought up to date first.
+  void note(const Gtk::Widget& widget);
+  bool noted() const { return _noted; }
+  // Whether `widget` still has the noted look.
+  bool same(const Gtk::Widget& widget) const;
+  void forget() { _noted = false; }
+  const Pango::FontDescription& font() const { return _font; }
+  double scale() const { return _scale; }
+
+ private:
+  Pango::FontDescription _font;
+  double _scale = 0;
+  bool _noted = false;
+};
+
+// A row drawn on one widget that fills the width it is given: its height is asked for that
+// width, and no layout is made on one line for a natural width nobody uses. Activated by a click,
+// Enter or Space. Main thread only.
+class PlanDrawnRow : public CvActivatableRow {
+ protected:
+  // The layouts, made once the row has its style (see PlanTextLook), and dropped.
+  virtual void _ensureLayouts() const = 0;
+  virtual void _dropLayouts() = 0;
+  // Lays the texts out for a row `width` wide; the height the row takes.
+  virtual int _heightAt(int width) const = 0;
+  // The least width the row takes.
+  virtual int _minimumWidth() const = 0;
+
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_style_updated() override;
+
+  mutable PlanTextLook _look;
+};
+
+// A row with a bold title (at most two lines), a muted subtitle and an optional trailing mark;
+// activated by a click, Enter or Space. The plans screen shows a screenful of these on its
+// first frame, so the texts and the mark are drawn on the row, one widget a row. It fills the
+// width it is given. Main thread only.
+class PlanListRow : public PlanDrawnRow {
+ public:
+  PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark);
+
+  const std::string& title() const { return _title; }
+  const std::string& subtitle() const { return _subtitle; }
+  const std::optional<PlanRowMark>& mark() const { return _mark; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  int _minimumWidth() const override;
+
+  std::string _title;
+  std::string _subtitle;
+  std::optional<PlanRowMark> _mark;
+  mutable Glib::RefPtr<Pango::Layout> _titleText, _subtitleText, _markText;
+  mutable int _textWidth = -1;  // the width the texts are laid out at
+  mutable int _titleH = 0, _subtitleH = 0, _markW = 0, _markH = 0;
+};
+
+// A started plan's card: its group's kicker, the bold title (at most two lines), the status line
+// and the progress bar, on a card; activated by a click, Enter or Space. Drawn on one widget, as
+// a plan row is; it fills the width it is given. Main thread only.
+class PlanProgressCard : public PlanDrawnRow {
+ public:
+  PlanProgressCard(std::string kicker, Rgb kickerColor, std::string title, std::string status,
+                   double progress);
+
+  const std::string& kicker() const { return _kicker; }
+  const std::string& title() const { return _title; }
+  const std::string& status() const { return _status; }
+  double progress() const { return _progress; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  int _minimumWidth() const override;
+
+  std::string _kicker;
+  Rgb _kickerColor;
+  std::string _title;
+  std::string _status;
+  double _progress;
+  mutable Glib::RefPtr<Pango::Layout> _kickerText, _titleText, _statusText;
+  mutable int _textWidth = -1;
+  mutable int _kickerH = 0, _titleH = 0, _statusH = 0;
+};
+
+// A plan row that runs `onOpen` when activated. Not managed: a list takes it as it is, a box
+// through Gtk::manage.
+std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,
+                                              std::optional<PlanRowMark> mark,
+                                              std::function<void()> onOpen);
 // The tile of a plan: title, facts and a check circle when enrolled.
 std::unique_ptr<CvActivatableRow> planTile(const PlanTileView& tile, Rgb checkColor, std::function<void()> onOpen);
-// A check circle icon in `color`.
-Gtk::Widget& planCheckMark(Rgb color);
+// A check circle in `color`.
+PlanRowMark planCheckMark(Rgb color);
 
 }  // namespace cv

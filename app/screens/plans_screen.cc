@@ -57,6 +57,11 @@ Gtk::Label& kicker(const std::string& label, std::optional<Rgb> color) {
   return *k;
 }
 
+// The mark of a row that starts a plan of one's own.
+PlanRowMark plusMark() {
+  return PlanRowMark{kPlusGlyph, CvIconFont::phosphorRegular, 20, std::nullopt};
+}
+
 // A row made for a list, handed to a box instead.
 CvActivatableRow& managed(std::unique_ptr<CvActivatableRow> row) { return *Gtk::manage(row.release()); }
 
@@ -214,34 +219,13 @@ PlanHeadingPaint PlansScreen::_paintOf(PlanGroup group) const {
 }
 
 std::unique_ptr<Gtk::Widget> PlansScreen::_myPlanCard(const MyPlanCardView& card) {
-  const Theme& theme = _context.theme.theme();
-  auto row = std::make_unique<CvActivatableRow>();
+  auto row = std::make_unique<PlanProgressCard>(upper(card.kicker),
+                                                planGroupColor(card.group, _context.theme.theme()),
+                                                card.title, card.status, card.progress);
   row->set_name("myPlan-" + card.plan.id);
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  box->get_style_context()->add_class("cv-card");
-  auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  inner->set_margin_start(16);
-  inner->set_margin_end(16);
-  inner->set_margin_top(14);
-  inner->set_margin_bottom(14);
-  Gtk::Label& k = kicker(card.kicker, planGroupColor(card.group, theme));
-  k.set_name("planGroup-" + card.plan.id);
-  inner->pack_start(k, Gtk::PACK_SHRINK);
-  Gtk::Label& title = planLabel(card.title, {"cv-title-medium"}, 2);
-  title.set_markup("<b>" + Glib::Markup::escape_text(card.title).raw() + "</b>");
-  inner->pack_start(title, Gtk::PACK_SHRINK);
-  Gtk::Label& status = planLabel(card.status, {"cv-muted"});
-  status.set_name("myPlanStatus");
-  inner->pack_start(status, Gtk::PACK_SHRINK);
-  auto* bar = Gtk::make_managed<Gtk::ProgressBar>();
-  bar->set_fraction(std::clamp(card.progress, 0.0, 1.0));
-  bar->set_margin_top(6);
-  inner->pack_start(*bar, Gtk::PACK_SHRINK);
-  box->pack_start(*inner, Gtk::PACK_SHRINK);
-  row->add(*box);
   row->set_margin_bottom(10);
   row->signal_activated().connect([this, plan = card.plan] { _open(plan); });
-  row->show_all();
+  row->show();
   return row;
 }
 
@@ -275,9 +259,10 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_programmeCard(const ProgrammeCardView
     entries.push_back(&managed(planTile(tile, check, [this, plan = tile.plan] { _open(plan); })));
   }
   for (const GuideRowView& guide : card.guides) {
-    CvActivatableRow& row = managed(planListRow(guide.title, guide.subtitle, nullptr, [this, code = guide.code] {
-      if (!_underPinned()) openScreen("PelkBookScreen", _context, {{"code", code}});
-    }));
+    CvActivatableRow& row =
+        managed(planListRow(guide.title, guide.subtitle, std::nullopt, [this, code = guide.code] {
+          if (!_underPinned()) openScreen("PelkBookScreen", _context, {{"code", code}});
+        }));
     row.set_name("guide-" + guide.code);
     entries.push_back(&row);
   }
@@ -291,12 +276,9 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_programmeCard(const ProgrammeCardView
 std::unique_ptr<Gtk::Widget> PlansScreen::_bhpCard(const BhpCardView& card) {
   const Theme& theme = _context.theme.theme();
   auto box = _programmeBox("bhpGroup", "Believe His Prophets", card.span);
-  Gtk::Widget* mark = nullptr;
-  if (card.enrolled) {
-    mark = &planCheckMark(theme.colors.primary);
-  } else {
-    mark = Gtk::make_managed<CvIcon>(kChevronGlyph, CvIconFont::phosphorRegular, 18);
-  }
+  const PlanRowMark mark =
+      card.enrolled ? planCheckMark(theme.colors.primary)
+                    : PlanRowMark{kChevronGlyph, CvIconFont::phosphorRegular, 18, std::nullopt};
   CvActivatableRow& row = managed(planListRow(card.title, card.subtitle, mark, [this, plan = card.plan] { _open(plan); }));
   row.set_name("bhpPlan");
   box->pack_start(row, Gtk::PACK_SHRINK);
@@ -327,20 +309,20 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntry(const Row& row) {
       const PlanTileView& tile = _view.biblePlans[i];
       entry = &managed(planTile(tile, theme.colors.primary, [this, plan = tile.plan] { _open(plan); }));
     } else {
-      auto* plus = Gtk::make_managed<CvIcon>(kPlusGlyph, CvIconFont::phosphorRegular, 20);
-      CvActivatableRow& readAsPlan = managed(planListRow(tr("readAsPlan"), tr("bible"), plus, [this] {
-        if (!_underPinned()) openScreen("BibleBookPlanPicker", _context);
-      }));
+      CvActivatableRow& readAsPlan =
+          managed(planListRow(tr("readAsPlan"), tr("bible"), plusMark(), [this] {
+            if (!_underPinned()) openScreen("BibleBookPlanPicker", _context);
+          }));
       readAsPlan.set_name("bibleReadAsPlan");
       entry = &readAsPlan;
     }
   } else if (i < _view.pelkCategories.size()) {
     entry = &_categorySection(_view.pelkCategories[i]);
   } else {
-    auto* plus = Gtk::make_managed<CvIcon>(kPlusGlyph, CvIconFont::phosphorRegular, 20);
-    CvActivatableRow& readAsPlan = managed(planListRow(tr("readAsPlan"), tr("pelkLibrary"), plus, [this] {
-      if (!_underPinned()) openScreen("PelkBookPlanPicker", _context);
-    }));
+    CvActivatableRow& readAsPlan =
+        managed(planListRow(tr("readAsPlan"), tr("pelkLibrary"), plusMark(), [this] {
+          if (!_underPinned()) openScreen("PelkBookPlanPicker", _context);
+        }));
     readAsPlan.set_name("pelkReadAsPlan");
     entry = &readAsPlan;
   }
@@ -354,7 +336,8 @@ Gtk::Widget& PlansScreen::_categorySection(const PelkCategoryView& section) {
   const bool open = expanded(section.key);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   box->set_name(section.key);
-  auto* caret = Gtk::make_managed<CvIcon>(open ? kCaretDownGlyph : kChevronGlyph, CvIconFont::phosphorRegular, 18);
+  const PlanRowMark caret{open ? kCaretDownGlyph : kChevronGlyph, CvIconFont::phosphorRegular, 18,
+                          std::nullopt};
   CvActivatableRow& head = managed(planListRow(section.title, section.subtitle, caret, [this, key = section.key] {
     if (!_underPinned()) setExpanded(key, !expanded(key));
   }));

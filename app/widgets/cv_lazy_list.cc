@@ -265,8 +265,10 @@ void CvLazyList::holdRow(int index) {
 
 void CvLazyList::adopt(Gtk::Widget& child) {
   if (_window) child.set_parent_window(_window);
-  child.set_parent(*this);
+  // Hidden from its parent before it joins: a shown child set on a mapped list is mapped at
+  // once, and unmapped again here, before its layout maps it where it goes.
   child.set_child_visible(false);
+  child.set_parent(*this);
   // Shown as show_all() would; a child that keeps its own visibility (no-show-all, as a note
   // card hidden while there is no note) is left as it is.
   if (!child.get_no_show_all()) child.show();

@@ -90,14 +90,12 @@ void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state, bool rele
   }
 }
 
-void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
-  // A widget without a window of its own sits at its allocation inside its parent's window.
-  if (!widget.get_has_window()) {
-    x += widget.get_allocation().get_x();
-    y += widget.get_allocation().get_y();
-  }
+namespace {
+
+// A pointer event at (x, y) of `target`'s coordinates, delivered as GDK hands one over.
+void deliverPointer(GdkWindow* target, GdkEventType type, double x, double y) {
   GdkEvent* ev = gdk_event_new(type);
-  GdkWindow* target = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  target = GDK_WINDOW(g_object_ref(target));
   if (type == GDK_MOTION_NOTIFY) {
     ev->motion.window = target;
     ev->motion.x = x;
@@ -116,6 +114,31 @@ void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
   gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
   gtk_main_do_event(ev);
   gdk_event_free(ev);
+}
+
+}  // namespace
+
+void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y) {
+  // A widget without a window of its own sits at its allocation inside its parent's window.
+  if (!widget.get_has_window()) {
+    x += widget.get_allocation().get_x();
+    y += widget.get_allocation().get_y();
+  }
+  deliverPointer(widget.get_window()->gobj(), type, x, y);
+}
+
+bool sendClickToInputWindow(Gtk::Widget& widget, double x, double y) {
+  GdkWindow* input = nullptr;
+  for (GList* l = gdk_window_peek_children(widget.get_window()->gobj()); l != nullptr;
+       l = l->next) {
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(GDK_WINDOW(l->data), &owner);
+    if (owner == widget.gobj()) input = GDK_WINDOW(l->data);
+  }
+  if (input == nullptr) return false;
+  deliverPointer(input, GDK_BUTTON_PRESS, x, y);
+  deliverPointer(input, GDK_BUTTON_RELEASE, x, y);
+  return true;
 }
 
 void sendClick(Gtk::Widget& widget, double x, double y) {

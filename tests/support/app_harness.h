@@ -88,6 +88,9 @@ void sendKey(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModif
 void sendPointer(Gtk::Widget& widget, GdkEventType type, double x, double y);
 // A primary-button press and release at (x, y) on `widget`.
 void sendClick(Gtk::Widget& widget, double x, double y);
+// The same, delivered to the input window `widget` has inside its parent's window (an event box
+// without a visible window has one), where the pointer's events go; false when it has none.
+bool sendClickToInputWindow(Gtk::Widget& widget, double x, double y);
 // Asks `widget` to redraw and runs the main loop until its window has painted a frame, so
 // what was queued before (moves, resizes) has been laid out. False when the widget has no frame
 // clock (not realized) or no frame came within the time.

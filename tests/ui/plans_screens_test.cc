@@ -20,6 +20,7 @@
 #include "screens/plan_detail_screen.h"
 #include "screens/plan_pickers.h"
 #include "screens/plan_run_model.h"
+#include "screens/plan_views.h"
 #include "screens/plans_screen.h"
 #include "support/app_harness.h"
 #include "support/fake_clock.h"
@@ -76,9 +77,9 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   ASSERT_FALSE(plans.view().myPlans.empty());
   EXPECT_EQ(plans.view().myPlans[0].plan.id, "zi27-DA");
   ASSERT_TRUE(runUntil([&] { return plans.list().isBuilt(1); }));
-  auto* card = named<CvActivatableRow>(plans, "myPlan-zi27-DA");
+  auto* card = named<PlanProgressCard>(plans, "myPlan-zi27-DA");
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(labelText(*card, "myPlanStatus"), "Day 1 of 361 \u00b7 Pages 9\u201310");
+  EXPECT_EQ(card->status(), "Day 1 of 361 \u00b7 Pages 9\u201310");
   EXPECT_NE(named(plans, "programmeGroup"), nullptr);
 
   card->activateRow();
@@ -118,7 +119,7 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   EXPECT_EQ(w.app->toasts().shownCount(), shown);
   EXPECT_EQ(labelText(detail->headerCard(), "planStatus"), "Day 2 of 361");
   ASSERT_TRUE(runUntil([&] { return detail->dayRow(1) != nullptr; }));
-  EXPECT_TRUE(detail->dayRow(1)->check().get_active());
+  EXPECT_TRUE(detail->dayRow(1)->row().done);
   EXPECT_TRUE(detail->dayRow(2)->row().isNext);
 }
 
@@ -140,19 +141,18 @@ TEST(PlansScreens, ABibleRunOpensTheReaderAndOffersTheDay) {
   ASSERT_NE(detail.mainButton(), nullptr);
   ASSERT_TRUE(runUntil([&] { return detail.dayRow(1) != nullptr; }));
   // Not started: disabled check boxes, no menus.
-  EXPECT_FALSE(detail.dayRow(1)->check().is_sensitive());
-  EXPECT_FALSE(detail.dayRow(1)->menuButton().get_visible());
+  EXPECT_FALSE(detail.dayRow(1)->checkEnabled());
+  EXPECT_FALSE(detail.dayRow(1)->menuShown());
   EXPECT_FALSE(detail.menuButton().get_visible());
   detail.mainButton()->clicked();
   ASSERT_TRUE(runUntil([&] { return w.state().planById("john-21") != nullptr; }));
-  ASSERT_TRUE(runUntil([&] { return detail.dayRow(1)->check().is_sensitive(); }));
+  ASSERT_TRUE(runUntil([&] { return detail.dayRow(1)->checkEnabled(); }));
   EXPECT_EQ(labelText(detail.headerCard(), "planLine"), "1 day behind \u00b7 21 days left");
 
   // A chip opens John 1; closing the reader offers day 1.
-  const std::vector<Gtk::Button*> chips = detail.dayRow(1)->chips();
-  ASSERT_EQ(chips.size(), 1u);
+  ASSERT_EQ(detail.dayRow(1)->chipCount(), 1);
   const int before = w.app->toasts().shownCount();
-  chips[0]->clicked();
+  detail.dayRow(1)->openChip(0);
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "BibleReaderScreen"; }));
   EXPECT_EQ(w.app->toasts().shownCount(), before);
   w.nav().pop();
@@ -161,13 +161,13 @@ TEST(PlansScreens, ABibleRunOpensTheReaderAndOffersTheDay) {
   EXPECT_EQ(w.app->toasts().actionButton().get_label(), "Mark complete");
   PlanDayRowWidget* row = detail.dayRow(1);
   w.app->toasts().actionButton().clicked();
-  ASSERT_TRUE(runUntil([&] { return row->check().get_active(); }));
+  ASSERT_TRUE(runUntil([&] { return row->row().done; }));
   EXPECT_EQ(detail.dayRow(1), row) << "the row is updated in place";
   EXPECT_EQ(w.state().planById("john-21")->done, std::set<int>{1});
 
   // Day 1 done: reading it again offers nothing.
   const int shown = w.app->toasts().shownCount();
-  chips[0]->clicked();
+  row->openChip(0);
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "BibleReaderScreen"; }));
   w.nav().pop();
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PlanDetailScreen"; }));
@@ -184,26 +184,24 @@ TEST(PlansScreens, ADayAcrossTwoBooksShowsAChipForEachRun) {
   detail.list().scrollToRow(day - detail.firstDay());
   ASSERT_TRUE(runUntil([&] { return detail.dayRow(day) != nullptr && detail.dayRow(day)->get_mapped(); }));
   PlanDayRowWidget& row = *detail.dayRow(day);
-  const std::vector<Gtk::Button*> chips = row.chips();
-  ASSERT_EQ(chips.size(), planDayFor(detail.plan(), day).runs.size());
-  ASSERT_TRUE(runUntil([&] { return chips.back()->get_mapped() && chips.back()->get_allocated_width() > 1; }));
-  for (Gtk::Button* chip : chips) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(chip->translate_coordinates(row, 0, 0, x, y));
-    EXPECT_GE(x, 0);
-    EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
-    EXPECT_LE(y + chip->get_allocated_height(), row.get_allocated_height());
+  const int chips = row.chipCount();
+  ASSERT_EQ(chips, static_cast<int>(planDayFor(detail.plan(), day).runs.size()));
+  ASSERT_TRUE(runUntil([&] { return row.chipArea(chips - 1).get_width() > 1; }));
+  for (int i = 0; i < chips; ++i) {
+    const Gdk::Rectangle chip = row.chipArea(i);
+    EXPECT_GE(chip.get_x(), 0);
+    EXPECT_LE(chip.get_x() + chip.get_width(), row.get_allocated_width());
+    EXPECT_LE(chip.get_y() + chip.get_height(), row.get_allocated_height());
   }
+  EXPECT_LE(row.chipArea(0).get_x() + row.chipArea(0).get_width(), row.chipArea(1).get_x())
+      << "side by side";
   // The one-run day after it has its chip too, in the same place as the first of two.
   PlanDayRowWidget* before = detail.dayRow(day + 1);
   ASSERT_NE(before, nullptr);
-  ASSERT_EQ(before->chips().size(), 1u);
-  ASSERT_TRUE(runUntil([&] { return before->chips()[0]->get_mapped(); }));
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  ASSERT_TRUE(before->chips()[0]->translate_coordinates(*before, 0, 0, x0, y0));
-  ASSERT_TRUE(chips[0]->translate_coordinates(row, 0, 0, x1, y1));
-  EXPECT_EQ(x0, x1);
-  EXPECT_EQ(y0, y1);
+  ASSERT_EQ(before->chipCount(), 1);
+  ASSERT_TRUE(runUntil([&] { return before->chipArea(0).get_width() > 1; }));
+  EXPECT_EQ(before->chipArea(0).get_x(), row.chipArea(0).get_x());
+  EXPECT_EQ(before->chipArea(0).get_y(), row.chipArea(0).get_y());
   EXPECT_EQ(before->get_allocated_height(), row.get_allocated_height()) << "both chips on one line";
 }
 
@@ -224,51 +222,93 @@ TEST(PlansScreens, ANarrowDayRowWrapsItsChipsAndCutsItsLabel) {
   narrow.add(row);
   row.show();
   narrow.show();
-  const std::vector<Gtk::Button*> chips = row.chips();
-  ASSERT_EQ(chips.size(), 3u);
-  ASSERT_TRUE(runUntil([&] { return chips.back()->get_mapped() && chips.back()->get_allocated_width() > 1; }));
+  ASSERT_EQ(row.chipCount(), 3);
+  ASSERT_TRUE(runUntil([&] { return row.get_mapped() && row.chipArea(2).get_width() > 1; }));
   EXPECT_EQ(row.get_allocated_width(), 240) << "the long label widened the row";
-  int x = 0, below = 0;
-  ASSERT_TRUE(row.check().translate_coordinates(row, 0, 0, x, below));
-  below += row.check().get_allocated_height();
-  for (Gtk::Button* chip : chips) {
-    int y = 0;
-    ASSERT_TRUE(chip->translate_coordinates(row, 0, 0, x, y));
-    EXPECT_GE(x, 0);
-    EXPECT_LE(x + chip->get_allocated_width(), row.get_allocated_width());
-    EXPECT_GE(y, below) << "a chip overlaps the one before it or the top line";
-    below = y + chip->get_allocated_height();
+  int below = row.checkArea().get_y() + row.checkArea().get_height();
+  for (int i = 0; i < row.chipCount(); ++i) {
+    const Gdk::Rectangle chip = row.chipArea(i);
+    EXPECT_GE(chip.get_x(), 0);
+    EXPECT_LE(chip.get_x() + chip.get_width(), row.get_allocated_width());
+    EXPECT_GE(chip.get_y(), below) << "a chip overlaps the one before it or the top line";
+    below = chip.get_y() + chip.get_height();
   }
   EXPECT_LE(below, row.get_allocated_height());
   // The drawn label and captions still name the row and the chips for assistive tools.
   EXPECT_EQ(row.get_accessible()->get_name(), day.label);
-  EXPECT_EQ(chips[1]->get_accessible()->get_name(), "Chronicles 22\u201342");
+  EXPECT_EQ(row.chipName(1), "Chronicles 22\u201342");
+}
+
+// A day row draws its check box, chips and menu button: a click on one, or Space and Enter on
+// the part the focus is on, does what its button would; Tab walks the parts.
+TEST(PlansScreens, TheDrawnPartsOfADayRowTakeClicksAndKeys) {
+  PlansWindow w(CivilDate{2026, 11, 2});
+  auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "gospels-40"}});
+  ASSERT_TRUE(w.state().startPlan(detail.plan()));
+  ASSERT_TRUE(runUntil([&] {
+    return detail.dayRow(1) != nullptr && detail.dayRow(1)->get_mapped() &&
+           detail.dayRow(1)->checkEnabled() && detail.dayRow(1)->menuArea().get_width() > 0;
+  }));
+  PlanDayRowWidget& row = *detail.dayRow(1);
+  ASSERT_EQ(row.chipCount(), 1);
+  auto click = [&](const Gdk::Rectangle& a, int dx = 0) {
+    ASSERT_TRUE(test::sendClickToInputWindow(row, a.get_x() + a.get_width() / 2.0 + dx,
+                                             a.get_y() + a.get_height() / 2.0));
+  };
+
+  // On the label, nothing; on the check box, the day is ticked.
+  click(row.checkArea(), 60);
+  test::pumpFor(50);
+  EXPECT_FALSE(row.row().done);
+  click(row.checkArea());
+  ASSERT_TRUE(runUntil([&] { return row.row().done; }));
+  EXPECT_EQ(w.state().planById("gospels-40")->done, std::set<int>{1});
+  // The menu button opens the catch-up menu.
+  click(row.menuArea());
+  Gtk::Widget* menu = row.catchUpItem().get_parent();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(runUntil([&] { return menu->get_mapped(); }));
+  dynamic_cast<Gtk::Popover&>(*menu).popdown();
+  ASSERT_TRUE(runUntil([&] { return !menu->get_mapped(); }));
+
+  // The focus comes to the check box first: Space clears the day. Tab goes on to the chip, which
+  // names itself, and Enter opens its reading.
+  w.window.unset_focus();
+  ASSERT_TRUE(row.child_focus(Gtk::DIR_TAB_FORWARD));
+  ASSERT_TRUE(row.is_focus());
+  w.sendKey(GDK_KEY_space);
+  ASSERT_TRUE(runUntil([&] { return !row.row().done; }));
+  ASSERT_TRUE(row.child_focus(Gtk::DIR_TAB_FORWARD));
+  EXPECT_EQ(row.get_accessible()->get_name(), row.chipName(0));
+  w.sendKey(GDK_KEY_Return);
+  ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "BibleReaderScreen"; }));
 }
 
 TEST(PlansScreens, TickCatchUpResetAndLeave) {
   PlansWindow w(CivilDate{2026, 11, 2});
   auto& detail = w.open<PlanDetailScreen>("PlanDetailScreen", {{"plan", "gospels-40"}});
   ASSERT_TRUE(w.state().startPlan(detail.plan()));
-  ASSERT_TRUE(runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->check().is_sensitive(); }));
+  ASSERT_TRUE(
+      runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->checkEnabled(); }));
   PlanDayRowWidget* third = detail.dayRow(3);
   Gtk::Widget* status = named(detail.headerCard(), "planStatus");
 
   // Tick: the card's status changes in place, the card keeps its widgets.
-  detail.dayRow(1)->check().set_active(true);
+  detail.dayRow(1)->toggle();
   ASSERT_TRUE(runUntil([&] { return w.state().planById("gospels-40")->done == std::set<int>{1}; }));
   EXPECT_TRUE(detail.dayRow(2)->row().isNext);
   EXPECT_EQ(labelText(detail.headerCard(), "planStatus"), "Day 2 of 40");
   EXPECT_EQ(named(detail.headerCard(), "planStatus"), status);
   // Catch up to day 5, from the row's menu.
   detail.dayRow(5)->catchUpItem().clicked();
-  ASSERT_TRUE(runUntil([&] { return third->check().get_active(); }));
+  ASSERT_TRUE(runUntil([&] { return third->row().done; }));
   EXPECT_EQ(detail.dayRow(3), third);
   EXPECT_EQ(w.state().planById("gospels-40")->done, (std::set<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(labelText(detail.headerCard(), "planStatus"), "Day 6 of 40");
 
   // Reset keeps the plan and clears every tick.
   detail.resetItem().clicked();
-  ASSERT_TRUE(runUntil([&] { return !third->check().get_active(); }));
+  ASSERT_TRUE(runUntil([&] { return !third->row().done; }));
   ASSERT_NE(w.state().planById("gospels-40"), nullptr);
   EXPECT_TRUE(w.state().planById("gospels-40")->done.empty());
 
@@ -292,7 +332,7 @@ TEST(PlansScreens, TickCatchUpResetAndLeave) {
   ASSERT_TRUE(runUntil([&] { return detail.header().button == PlanDetailHeader::Button::start; }));
   EXPECT_EQ(&w.nav().topPage(), &detail);
   EXPECT_FALSE(detail.menuButton().get_visible());
-  EXPECT_FALSE(third->check().is_sensitive());
+  EXPECT_FALSE(third->checkEnabled());
 }
 
 TEST(PlansScreens, PickersStartPlansOrSayTheListIsFull) {
