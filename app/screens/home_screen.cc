@@ -152,7 +152,7 @@ class DropCap : public Gtk::DrawingArea {
   Glib::RefPtr<Pango::Layout> _layoutNow() const {
     if (!_layout) {
       _layout = const_cast<DropCap*>(this)->create_pango_layout(_letter);
-      Pango::FontDescription desc = get_style_context()->get_font();
+      Pango::FontDescription desc = cvFontOf(*this);
       desc.set_family(joinFamilies(kSerif));
       desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
       desc.set_weight(static_cast<Pango::Weight>(600));

@@ -30,7 +30,7 @@ std::vector<std::string> familiesFor(const std::optional<std::string>& family,
 
 Pango::FontDescription fontFor(const Gtk::Widget& widget, const std::vector<std::string>& families, double size,
                                int weight, double scale) {
-  Pango::FontDescription desc = widget.get_style_context()->get_font();
+  Pango::FontDescription desc = cvFontOf(widget);
   if (!families.empty()) desc.set_family(joinFamilies(families));
   desc.set_absolute_size(std::max(1.0, size * scale) * PANGO_SCALE);
   desc.set_weight(static_cast<Pango::Weight>(std::clamp(weight, 100, 1000)));
