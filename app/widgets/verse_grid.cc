@@ -341,7 +341,7 @@ bool VerseGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_allocated || count() == 0) return true;
   const double scale = cvTextScaleOf(*this);
   const int side = _tile(1).get_width();
-  // The style's font is asked once per frame: each ask costs as much as drawing a cell.
+  // The style's font is asked once per frame, not once a cell.
   const Pango::FontDescription font = cvFontOf(*this);
   const std::string key = font.to_string() + "|" + std::to_string(scale) + "|" + std::to_string(side);
   if (key != _layoutKey || _numbers.size() != _cells.size()) {
