@@ -178,8 +178,9 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule(".cv-root, .cv-page, .cv-appbar, .cv-card, .cv-tabbar, .cv-sheet, .cv-dialog",
        "  transition: background-color 200ms ease-in-out, color 200ms ease-in-out, "
        "border-color 200ms ease-in-out;\n");
-  rule(".cv-root label, .cv-root entry, .cv-root textview, .cv-root button",
-       "  font-family: Lato;\n");
+  // Text inherits the root's family; a text view sets it again over the desktop theme's
+  // monospace class.
+  rule(".cv-root textview", "  font-family: Lato;\n");
 
   // Top bar: flat, title at the start.
   rule(".cv-appbar", "  background-color: " + h(c.surface) + ";\n  color: " + h(c.onSurface) +
@@ -406,9 +407,12 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
            "  box-shadow: none;\n  border: 1px solid " + alpha(c.onInverseSurface, 0.12) +
            ";\n  border-radius: 6px;\n  padding: 4px 8px;\n");
   rule("tooltip decoration", "  background-color: transparent;\n  background-image: none;\n  box-shadow: none;\n");
-  rule("tooltip *", "  background-color: transparent;\n  background-image: none;\n  color: " +
-                        h(c.onInverseSurface) + ";\n  opacity: 1;\n  text-shadow: none;\n");
-  rule("tooltip label", "  color: " + h(c.onInverseSurface) + ";\n  font-family: Lato;\n");
+  // The window's box and what it holds, by child steps: a rule that ends in a descendant
+  // step and a universal selector would be tried on every node of every window.
+  rule("tooltip > *, tooltip > * > *",
+       "  background-color: transparent;\n  background-image: none;\n  color: " +
+           h(c.onInverseSurface) + ";\n  opacity: 1;\n  text-shadow: none;\n");
+  rule("tooltip > * > label", "  color: " + h(c.onInverseSurface) + ";\n  font-family: Lato;\n");
   rule("textview, textview text", "  background-color: transparent;\n  color: " + h(c.onSurface) + ";\n");
   rule("popover, menu, .cv-menu",
        "  background-color: " + h(c.surfaceContainer) + ";\n  color: " + h(c.onSurface) + ";\n");

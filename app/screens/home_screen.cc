@@ -79,9 +79,7 @@ class DropCap : public Gtk::DrawingArea {
   Glib::RefPtr<Pango::Layout> _layoutNow() const {
     if (!_layout) {
       _layout = const_cast<DropCap*>(this)->create_pango_layout(_letter);
-      // In the state the style is in: asked for any other, the context computes a style anew.
-      const Glib::RefPtr<const Gtk::StyleContext> style = get_style_context();
-      Pango::FontDescription desc = style->get_font(style->get_state());
+      Pango::FontDescription desc = cvFontOf(*this);
       desc.set_family(joinFamilies(kSerif));
       desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
       desc.set_weight(static_cast<Pango::Weight>(600));

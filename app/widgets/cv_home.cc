@@ -48,9 +48,7 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& widget, const std::string& s,
 // `weight`, wrapping at word or character.
 Glib::RefPtr<Pango::Layout> cardTextLayout(Gtk::Widget& widget, const Glib::ustring& s, double size, int weight) {
   Glib::RefPtr<Pango::Layout> layout = widget.create_pango_layout(s);
-  // In the state the style is in: asked for any other, the context computes a style anew.
-  const Glib::RefPtr<const Gtk::StyleContext> style = widget.get_style_context();
-  Pango::FontDescription font = style->get_font(style->get_state());
+  Pango::FontDescription font = cvFontOf(widget);
   font.set_absolute_size(std::max(1.0, size * cvVerseTextScale(cvTextScaleOf(widget))) * PANGO_SCALE);
   font.set_weight(static_cast<Pango::Weight>(weight));
   font.set_style(Pango::STYLE_NORMAL);

@@ -162,6 +162,11 @@ double cvTextScaleOf(const Gtk::Widget& context) {
   return 1.0;
 }
 
+Pango::FontDescription cvFontOf(const Gtk::Widget& widget) {
+  const Glib::RefPtr<const Gtk::StyleContext> context = widget.get_style_context();
+  return context->get_font(context->get_state());
+}
+
 Gdk::RGBA cvRgba(const Rgb& color, double alpha) {
   Gdk::RGBA out;
   out.set_rgba(color.r / 255.0, color.g / 255.0, color.b / 255.0, alpha);

@@ -87,6 +87,10 @@ const Theme& cvThemeOf(const Gtk::Widget& context);
 const CvTokens& cvTokensOf(const Gtk::Widget& context);
 // The composed text scale in effect (1 without a host).
 double cvTextScaleOf(const Gtk::Widget& context);
+// The font of `widget`'s style as it stands. Asked in the widget's own state: a font asked in
+// any other state (the style context's default is the plain state, while every widget carries
+// its text direction) makes GTK work the widget's style out twice more, and its children's.
+Pango::FontDescription cvFontOf(const Gtk::Widget& widget);
 // Colour as a Gdk::RGBA.
 Gdk::RGBA cvRgba(const Rgb& color, double alpha = 1.0);
 

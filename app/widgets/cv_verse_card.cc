@@ -30,9 +30,7 @@ std::vector<std::string> familiesFor(const std::optional<std::string>& family,
 
 Pango::FontDescription fontFor(const Gtk::Widget& widget, const std::vector<std::string>& families, double size,
                                int weight, double scale) {
-  // In the state the style is in: asked for any other, the context computes a style anew.
-  const Glib::RefPtr<const Gtk::StyleContext> style = widget.get_style_context();
-  Pango::FontDescription desc = style->get_font(style->get_state());
+  Pango::FontDescription desc = cvFontOf(widget);
   if (!families.empty()) desc.set_family(joinFamilies(families));
   desc.set_absolute_size(std::max(1.0, size * scale) * PANGO_SCALE);
   desc.set_weight(static_cast<Pango::Weight>(std::clamp(weight, 100, 1000)));

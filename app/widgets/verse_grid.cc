@@ -341,8 +341,8 @@ bool VerseGrid::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!_allocated || count() == 0) return true;
   const double scale = cvTextScaleOf(*this);
   const int side = _tile(1).get_width();
-  // The style's font is asked once per frame: each ask costs as much as drawing a cell.
-  const Pango::FontDescription font = get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  // The style's font is asked once per frame, not once a cell.
+  const Pango::FontDescription font = cvFontOf(*this);
   const std::string key = font.to_string() + "|" + std::to_string(scale) + "|" + std::to_string(side);
   if (key != _layoutKey || _numbers.size() != _cells.size()) {
     _layoutKey = key;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,7 @@ std::thread::id gMainThread;
 std::mutex gMutex;
 std::vector<std::string> gFromOtherThreads;  // not yet reported, under gMutex
 int gOutsideTests = 0;                       // under gMutex
+std::vector<LogCount*> gCounts;              // main thread only
 
 const char* fieldText(const GLogField* fields, gsize count, const char* key) {
   for (gsize i = 0; i < count; ++i) {
@@ -50,6 +52,10 @@ bool isNoise(const char* domain, const char* message) {
 }
 
 GLogWriterOutput writer(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if (!gCounts.empty() && std::this_thread::get_id() == gMainThread) {
+    for (LogCount* c : gCounts)
+      c->hear(fieldText(fields, count, "GLIB_DOMAIN"), fieldText(fields, count, "MESSAGE"));
+  }
   if ((level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
     const char* domain = fieldText(fields, count, "GLIB_DOMAIN");
     const char* message = fieldText(fields, count, "MESSAGE");
@@ -89,6 +95,22 @@ class Listener : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+LogCount::LogCount(std::string domain, std::string text)
+    : _domain(std::move(domain)), _text(std::move(text)) {
+  gCounts.push_back(this);
+}
+
+LogCount::~LogCount() {
+  gCounts.erase(std::remove(gCounts.begin(), gCounts.end(), this), gCounts.end());
+}
+
+void LogCount::hear(const char* domain, const char* message) {
+  if (domain != nullptr && message != nullptr && _domain == domain &&
+      std::strstr(message, _text.c_str()) != nullptr) {
+    ++_count;
+  }
+}
 
 void installLogGuard() {
   gMainThread = std::this_thread::get_id();

@@ -15,6 +15,7 @@
 #include "screens/bible_screen.h"
 #include "support/app_harness.h"
 #include "support/fake_color_scheme.h"
+#include "support/ui_log_guard.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
 #include "widgets/cv_navigator.h"
@@ -222,6 +223,26 @@ TEST(ThemeHost, FollowsTheSettingsPortalsColourSchemeLive) {
   EXPECT_TRUE(runUntil([&] { return luminance(backgroundOf(t.books())) < 0.1; }))
       << backgroundOf(t.books()).to_string();
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = preferDark;
+}
+
+// A shown widget's font is read without GTK working its style out again: the plain state, the
+// style context's default, differs from every widget's own (it carries its text direction), and
+// GTK answers a font asked in it by setting that state on the widget and back (saying so in a
+// debug message), restyling the widget and what it holds each way.
+TEST(ThemeHost, AShownWidgetsFontIsReadInItsOwnState) {
+  ThemeWindow t(560, nullptr, false);
+  ASSERT_TRUE(t.ok());
+  Gtk::Button& search = t.books().searchButton();
+  ASSERT_TRUE(runUntil([&] { return search.get_mapped(); }));
+  test::LogCount stateSwaps("Gtk", "doesn't match state");
+  const Pango::FontDescription font = cvFontOf(search);
+  EXPECT_EQ(stateSwaps.count(), 0);
+  search.get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  EXPECT_GT(stateSwaps.count(), 0)
+      << "a font asked in another state no longer swaps the widget's state";
+  EXPECT_EQ(font.get_family(), "Lato");
+  EXPECT_EQ(font.to_string(),
+            search.get_style_context()->get_font(search.get_state_flags()).to_string());
 }
 
 }  // namespace
