@@ -249,16 +249,13 @@ constexpr int kRowLineGap = 2;
 void PlanTextLook::note(const Gtk::Widget& widget) {
   // Asking the style brings it up to date: a widget just added to its parent has not taken its
   // fonts from it yet.
-  _font = const_cast<Gtk::Widget&>(widget).get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL);
+  _font = cvFontOf(widget);
   _scale = cvTextScaleOf(widget);
   _noted = true;
 }
 
 bool PlanTextLook::same(const Gtk::Widget& widget) const {
-  return _noted &&
-         const_cast<Gtk::Widget&>(widget).get_style_context()->get_font(Gtk::STATE_FLAG_NORMAL) ==
-             _font &&
-         cvTextScaleOf(widget) == _scale;
+  return _noted && cvFontOf(widget) == _font && cvTextScaleOf(widget) == _scale;
 }
 
 Gtk::SizeRequestMode PlanDrawnRow::get_request_mode_vfunc() const {
