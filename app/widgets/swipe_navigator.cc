@@ -52,11 +52,13 @@ bool SwipeNavigator::_run(PageTurn turn) {
 }
 
 void SwipeNavigator::on_map() {
-  Gtk::EventBox::on_map();
-  // Ask for focus unless something inside already holds it.
+  // Ask for focus unless something inside already holds it, before the children are mapped:
+  // the focus changes this widget's state, and taken after, everything inside would be styled
+  // once more in the first frame.
   auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
   Gtk::Widget* focus = top != nullptr ? top->get_focus() : nullptr;
   if (focus == nullptr || !focus->is_ancestor(*this)) grab_focus();
+  Gtk::EventBox::on_map();
   // The arrow keys are watched at the window, before its focus widget gets them: a button
   // clicked inside the screen holds the focus then, and a focus left on a page that is no
   // longer shown would otherwise take them. A release may reach the window after focus left
