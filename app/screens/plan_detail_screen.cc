@@ -90,6 +90,13 @@ void menuItem(Gtk::Button& item, const std::string& label, const std::string& na
 
 }  // namespace
 
+struct PlanDetailScreen::OverflowMenu {
+  Gtk::Popover popover;
+  Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Button reset;
+  Gtk::Button leave;
+};
+
 PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
     : CvListPage(planTitle(plan, tr)),
       _context(context),
@@ -99,26 +106,8 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
   appBar().titleLabel().set_ellipsize(Pango::ELLIPSIZE_END);
   appBar().titleLabel().set_lines(1);
   _menuButton.set_name("planMenu");
-  _menuButton.signal_clicked().connect([this] { _menu.popup(); });
+  _menuButton.signal_clicked().connect([this] { _overflow().popover.popup(); });
   appBar().addAction(_menuButton);
-  menuItem(_resetItem, L::get("resetProgress"), "planReset");
-  menuItem(_leaveItem, L::get("leavePlan"), "planLeave");
-  _resetItem.signal_clicked().connect([this] {
-    _menu.popdown();
-    _context.state.resetPlan(_plan.id);
-  });
-  _leaveItem.signal_clicked().connect([this] {
-    _menu.popdown();
-    confirmLeave();
-  });
-  _menuBox.pack_start(_resetItem, Gtk::PACK_SHRINK);
-  _menuBox.pack_start(_leaveItem, Gtk::PACK_SHRINK);
-  _menuBox.set_margin_top(6);
-  _menuBox.set_margin_bottom(6);
-  _menuBox.show_all();
-  _menu.add(_menuBox);
-  _menu.set_relative_to(_menuButton);
-  _menu.set_position(Gtk::POS_BOTTOM);
 
   auto card = std::make_unique<HeaderCard>();
   _card = card.get();
@@ -149,6 +138,37 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
   }, *this));
 }
 
+PlanDetailScreen::~PlanDetailScreen() = default;
+
+PlanDetailScreen::OverflowMenu& PlanDetailScreen::_overflow() {
+  if (_menu) return *_menu;
+  _menu = std::make_unique<OverflowMenu>();
+  OverflowMenu& m = *_menu;
+  menuItem(m.reset, L::get("resetProgress"), "planReset");
+  menuItem(m.leave, L::get("leavePlan"), "planLeave");
+  m.reset.signal_clicked().connect([this] {
+    _menu->popover.popdown();
+    _context.state.resetPlan(_plan.id);
+  });
+  m.leave.signal_clicked().connect([this] {
+    _menu->popover.popdown();
+    confirmLeave();
+  });
+  m.box.pack_start(m.reset, Gtk::PACK_SHRINK);
+  m.box.pack_start(m.leave, Gtk::PACK_SHRINK);
+  m.box.set_margin_top(6);
+  m.box.set_margin_bottom(6);
+  m.box.show_all();
+  m.leave.set_visible(_canLeave);
+  m.popover.add(m.box);
+  m.popover.set_relative_to(_menuButton);
+  m.popover.set_position(Gtk::POS_BOTTOM);
+  return m;
+}
+
+Gtk::Button& PlanDetailScreen::resetItem() { return _overflow().reset; }
+Gtk::Button& PlanDetailScreen::leaveItem() { return _overflow().leave; }
+
 PlanDetailState PlanDetailScreen::_detailState() const {
   return PlanDetailState{_context.state.planById(_plan.id), epochDayOf(_context.clock.nowLocal())};
 }
@@ -170,7 +190,8 @@ void PlanDetailScreen::_refresh() {
   }
   const bool menu = planDetailCanReset(_plan, state);
   _menuButton.set_visible(menu);
-  _leaveItem.set_visible(planDetailCanLeave(_plan, state));
+  _canLeave = planDetailCanLeave(_plan, state);
+  if (_menu) _menu->leave.set_visible(_canLeave);
 
   const int first = planDetailFirstDay(_plan, state);
   const int count = planDetailDayCount(_plan, state);

@@ -30,6 +30,7 @@ class PlanDayRowWidget;
 class PlanDetailScreen : public CvListPage {
  public:
   PlanDetailScreen(ScreenContext& context, PlanDef plan);
+  ~PlanDetailScreen() override;
 
   const PlanDef& plan() const { return _plan; }
   const PlanDetailHeader& header() const { return _header; }
@@ -38,10 +39,11 @@ class PlanDetailScreen : public CvListPage {
   Gtk::Button* mainButton() const { return _mainButton; }
   Gtk::Button* todayButton() const { return _todayButton; }
   Gtk::Widget& headerCard() { return *_card; }
-  // The overflow menu's entries, shown while enrolled.
+  // The overflow menu's entries, shown while enrolled. The menu is built when first opened or
+  // asked for.
   CvIconButton& menuButton() { return _menuButton; }
-  Gtk::Button& resetItem() { return _resetItem; }
-  Gtk::Button& leaveItem() { return _leaveItem; }
+  Gtk::Button& resetItem();
+  Gtk::Button& leaveItem();
   // Day `day`'s row while it is built, else null.
   PlanDayRowWidget* dayRow(int day) const;
 
@@ -55,6 +57,8 @@ class PlanDetailScreen : public CvListPage {
   void _rebuildHeader();
   void _updateHeader(const PlanDetailHeader& header);
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
+  struct OverflowMenu;
+  OverflowMenu& _overflow();
 
   ScreenContext _context;
   PlanDef _plan;
@@ -75,10 +79,9 @@ class PlanDetailScreen : public CvListPage {
   Gtk::Label* _mainCaption = nullptr;
   Gtk::Label* _todayCaption = nullptr;
   CvIconButton _menuButton;
-  Gtk::Popover _menu;
-  Gtk::Box _menuBox{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Button _resetItem;
-  Gtk::Button _leaveItem;
+  bool _canLeave = false;
+  // Declared after the button it points to, so it goes first.
+  std::unique_ptr<OverflowMenu> _menu;
   AppState::Subscription _sub;
 };
 
