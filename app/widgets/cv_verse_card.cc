@@ -139,8 +139,30 @@ void CardText::_configure(int width) const {
   if (laid != _laidWidth) apply(laid);
 }
 
+std::pair<int, int> CardText::_glyphBox() const {
+  if (!_style.glyph) return {0, 0};
+  if (!_glyphLayout) {
+    _glyphLayout = const_cast<CardText*>(this)->create_pango_layout(
+        Glib::ustring(1, static_cast<gunichar>(*_style.glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(_style.glyphSize * PANGO_SCALE);
+    _glyphLayout->set_font_description(icon);
+  }
+  int w = 0, h = 0;
+  _glyphLayout->get_pixel_size(w, h);
+  const int least = static_cast<int>(std::ceil(_style.glyphSize));
+  return {std::max(least, w), std::max(least, h)};
+}
+
+int CardText::_textWidth(int width) const {
+  if (width < 0) return -1;
+  const int lead = _style.glyph ? _glyphBox().first + _style.glyphGap : 0;
+  return std::max(1, width - lead);
+}
+
 Glib::RefPtr<Pango::Layout> CardText::layout() const {
-  _configure(std::max(1, get_allocated_width()));
+  _configure(_textWidth(std::max(1, get_allocated_width())));
   return _layout;
 }
 
@@ -154,15 +176,16 @@ void CardText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   _configure(-1);
   int w = 0, h = 0;
   _layout->get_pixel_size(w, h);
-  minimum = 1;
-  natural = std::max(1, w);
+  const int lead = _style.glyph ? _glyphBox().first + _style.glyphGap : 0;
+  minimum = 1 + lead;
+  natural = std::max(1, w) + lead;
 }
 
 void CardText::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
-  _configure(std::max(1, width));
+  _configure(_textWidth(std::max(1, width)));
   int w = 0, h = 0;
   _layout->get_pixel_size(w, h);
-  minimum = natural = std::max(1, h);
+  minimum = natural = std::max({1, h, _glyphBox().second});
 }
 
 void CardText::get_preferred_height_vfunc(int& minimum, int& natural) const {
@@ -172,9 +195,22 @@ void CardText::get_preferred_height_vfunc(int& minimum, int& natural) const {
 }
 
 bool CardText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  _configure(std::max(1, get_allocated_width()));
+  _configure(_textWidth(std::max(1, get_allocated_width())));
   setSource(cr, _style.color ? _style.color(cvThemeOf(*this)) : cvThemeOf(*this).colors.onSurface);
-  cr->move_to(0, 0);
+  if (!_style.glyph) {
+    cr->move_to(0, 0);
+    _layout->show_in_cairo_context(cr);
+    return true;
+  }
+  // The glyph and the text each centred on the height, the glyph also in its box.
+  const int height = get_allocated_height();
+  const auto [boxW, boxH] = _glyphBox();
+  int gw = 0, gh = 0, tw = 0, th = 0;
+  _glyphLayout->get_pixel_size(gw, gh);
+  _layout->get_pixel_size(tw, th);
+  cr->move_to((boxW - gw) / 2, (height - boxH) / 2 + (boxH - gh) / 2);
+  _glyphLayout->show_in_cairo_context(cr);
+  cr->move_to(boxW + _style.glyphGap, (height - std::max(1, th)) / 2);
   _layout->show_in_cairo_context(cr);
   return true;
 }
@@ -183,6 +219,7 @@ void CardText::on_style_updated() {
   Gtk::DrawingArea::on_style_updated();
   // A restyle may bring a new text scale or font options: lay out again.
   if (_layout) _layout->context_changed();
+  if (_glyphLayout) _glyphLayout->context_changed();
   _laidWidth = -2;
   _naturalWidth = -1;
   queue_resize();
@@ -191,6 +228,7 @@ void CardText::on_style_updated() {
 void CardText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   Gtk::DrawingArea::on_screen_changed(previous);
   _layout.reset();
+  _glyphLayout.reset();
   queue_resize();
 }
 
@@ -316,14 +354,6 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
   set_valign(Gtk::ALIGN_START);
   auto accent = [](const Theme& t) { return tokensOf(t).accent; };
 
-  auto* kickerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, kKickerIconGap);
-  kickerRow->set_name("verseCardKicker");
-  if (f.icon) {
-    auto* icon = Gtk::make_managed<CvIcon>(*f.icon, CvIconFont::phosphorRegular, kKickerIconSize);
-    icon->get_style_context()->add_class("cv-accent");
-    icon->set_valign(Gtk::ALIGN_CENTER);
-    kickerRow->pack_start(*icon, Gtk::PACK_SHRINK);
-  }
   const CvTextStyle k = cvKickerStyle(Rgb{});
   detail::CardText::Style kickerStyle;
   kickerStyle.size = k.size;
@@ -331,10 +361,12 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
   kickerStyle.letterSpacing = k.letterSpacing;
   kickerStyle.lineHeight = k.lineHeight;
   kickerStyle.color = accent;
+  kickerStyle.glyph = f.icon;
+  kickerStyle.glyphSize = kKickerIconSize;
+  kickerStyle.glyphGap = kKickerIconGap;
   _kicker = Gtk::make_managed<detail::CardText>(text::toU8(text::toUpper(text::toU16(f.kicker))), kickerStyle);
-  _kicker->set_valign(Gtk::ALIGN_CENTER);
-  kickerRow->pack_start(*_kicker, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(*kickerRow, Gtk::PACK_SHRINK);
+  _kicker->set_name("verseCardKicker");
+  pack_start(*_kicker, Gtk::PACK_SHRINK);
 
   detail::CardText::Style verseStyle;
   verseStyle.families = familiesFor(f.fontFamily, f.fontFallback);

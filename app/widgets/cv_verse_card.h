@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "theme.h"
@@ -42,6 +43,11 @@ class CardText : public Gtk::DrawingArea {
     double lineHeight = 0;  // a multiple of the size; 0 is the font's own
     std::optional<int> maxLines;
     std::function<Rgb(const Theme&)> color;
+    // A Phosphor glyph drawn before the text in the text's colour, centred on it, in a square of
+    // `glyphSize` (at the least) that the text scale leaves as it is.
+    std::optional<char32_t> glyph;
+    double glyphSize = 13;
+    int glyphGap = 7;
   };
 
   CardText(std::string text, Style style);
@@ -62,10 +68,14 @@ class CardText : public Gtk::DrawingArea {
 
  private:
   void _configure(int width) const;
+  // The glyph's box (0 by 0 without a glyph) and the width left to the text of a width.
+  std::pair<int, int> _glyphBox() const;
+  int _textWidth(int width) const;
 
   std::string _text;
   Style _style;
   mutable Glib::RefPtr<Pango::Layout> _layout;
+  mutable Glib::RefPtr<Pango::Layout> _glyphLayout;
   mutable int _laidWidth = -2;
   mutable int _naturalWidth = -1;  // unwrapped, in pixels; -1 until measured
 };
@@ -139,6 +149,7 @@ class CvVerseCard : public Gtk::Box {
   // The display form of a verse text.
   static std::u16string quoted(std::u16string_view text) { return cvQuotedVerse(text); }
 
+  // The kicker, its glyph (when given) drawn before it.
   detail::CardText& kickerText() { return *_kicker; }
   detail::CardText& verseText() { return *_verse; }
   // The reference row, or nullptr when the reference is empty.
