@@ -69,28 +69,6 @@ void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alp
 
 }  // namespace
 
-// ---- the rule ----
-
-CvVerseRule::CvVerseRule(double thickness) : _thickness(thickness) {
-  set_has_window(false);
-  set_name("verseRule");
-  set_size_request(-1, std::max(1, static_cast<int>(std::ceil(thickness))));
-  set_valign(Gtk::ALIGN_CENTER);
-}
-
-bool CvVerseRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  const double w = get_allocated_width();
-  const double h = get_allocated_height();
-  const Rgb& p = cvThemeOf(*this).colors.primary;
-  auto gradient = Cairo::LinearGradient::create(0, 0, std::max(1.0, w), 0);
-  gradient->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 1);
-  gradient->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0);
-  cr->set_source(gradient);
-  cr->rectangle(0, (h - _thickness) / 2, w, _thickness);
-  cr->fill();
-  return true;
-}
-
 namespace detail {
 
 // ---- one text ----
@@ -235,11 +213,10 @@ void CardText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
 // ---- the reference row ----
 
 ReferenceRow::ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing)
-    : _reference(&reference), _rule(Gtk::make_managed<CvVerseRule>(1)), _trailing(trailing) {
+    : _reference(&reference), _trailing(trailing) {
   set_has_window(false);
   set_name("verseReferenceRow");
   _reference->set_parent(*this);
-  _rule->set_parent(*this);
   if (_trailing) _trailing->set_parent(*this);
 }
 
@@ -274,7 +251,7 @@ void ReferenceRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
 
 void ReferenceRow::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
   const Widths w = _widthsFor(width);
-  int h = _rule ? static_cast<int>(std::ceil(_rule->thickness())) : 0;
+  int h = kRuleThickness;
   int min = 0, nat = 0;
   if (_reference) {
     _reference->get_preferred_height_for_width(std::max(1, w.reference), min, nat);
@@ -307,14 +284,31 @@ void ReferenceRow::on_size_allocate(Gtk::Allocation& allocation) {
   int x = 0;
   if (_reference) place(*_reference, x, w.reference);
   x += w.reference + kGap;
-  if (_rule) place(*_rule, x, w.rule);
+  _ruleArea =
+      Gdk::Rectangle(allocation.get_x() + x, allocation.get_y() + (height - kRuleThickness) / 2,
+                     std::max(1, w.rule), kRuleThickness);
   x += w.rule;
   if (w.trailing > 0) place(*_trailing, x + kGap, w.trailing);
 }
 
+bool ReferenceRow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double x = _ruleArea.get_x() - get_allocation().get_x();
+  const double y = _ruleArea.get_y() - get_allocation().get_y();
+  const double w = _ruleArea.get_width();
+  const Rgb& p = cvThemeOf(*this).colors.primary;
+  auto gradient = Cairo::LinearGradient::create(x, 0, x + w, 0);
+  gradient->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 1);
+  gradient->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0);
+  cr->save();
+  cr->set_source(gradient);
+  cr->rectangle(x, y, w, kRuleThickness);
+  cr->fill();
+  cr->restore();
+  return Gtk::Container::on_draw(cr);
+}
+
 void ReferenceRow::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
   if (_reference) callback(_reference->gobj(), data);
-  if (_rule) callback(static_cast<Gtk::Widget*>(_rule)->gobj(), data);
   if (_trailing) callback(_trailing->gobj(), data);
 }
 
@@ -326,9 +320,6 @@ void ReferenceRow::on_remove(Gtk::Widget* child) {
   if (child == _reference) {
     _reference->unparent();
     _reference = nullptr;
-  } else if (child == _rule) {
-    _rule->unparent();
-    _rule = nullptr;
   } else if (child == _trailing) {
     _trailing->unparent();
     _trailing = nullptr;

@@ -15,19 +15,6 @@
 
 namespace cv {
 
-// A horizontal bar `thickness` high, the primary colour fading to transparent left to right.
-class CvVerseRule : public Gtk::DrawingArea {
- public:
-  explicit CvVerseRule(double thickness = 1);
-  double thickness() const { return _thickness; }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
- private:
-  double _thickness;
-};
-
 namespace detail {
 
 // One text on one Pango layout (made on the widget's own context): wraps height-for-width,
@@ -86,16 +73,20 @@ CardText& makeCardText(const std::string& text, double size, int weight, std::fu
                        double letterSpacing = 0);
 
 // The reference row: the reference at most 0.7 of the row's width, a gap of 10, the rule over
-// what is left, then (when given) a gap of 10 and the trailing view at its natural width.
+// what is left, then (when given) a gap of 10 and the trailing view at its natural width. The
+// rule is drawn by the row: a bar one pixel high, centred on the row's height, the primary
+// colour fading to transparent left to right.
 class ReferenceRow : public Gtk::Container {
  public:
   ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing);
   Gtk::Widget& reference() { return *_reference; }
-  CvVerseRule& rule() { return *_rule; }
+  // Where the rule is drawn, in the coordinates of the children's allocations.
+  Gdk::Rectangle ruleArea() const { return _ruleArea; }
   Gtk::Widget* trailing() { return _trailing; }
 
   static constexpr double kReferenceShare = 0.7;
   static constexpr int kGap = 10;
+  static constexpr int kRuleThickness = 1;
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -103,6 +94,7 @@ class ReferenceRow : public Gtk::Container {
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
   void on_add(Gtk::Widget* child) override;
   void on_remove(Gtk::Widget* child) override;
@@ -117,8 +109,8 @@ class ReferenceRow : public Gtk::Container {
   Widths _widthsFor(int width) const;
 
   Gtk::Widget* _reference;
-  CvVerseRule* _rule;
   Gtk::Widget* _trailing;
+  Gdk::Rectangle _ruleArea;
 };
 
 }  // namespace detail
