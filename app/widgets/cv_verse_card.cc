@@ -69,28 +69,6 @@ void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alp
 
 }  // namespace
 
-// ---- the rule ----
-
-CvVerseRule::CvVerseRule(double thickness) : _thickness(thickness) {
-  set_has_window(false);
-  set_name("verseRule");
-  set_size_request(-1, std::max(1, static_cast<int>(std::ceil(thickness))));
-  set_valign(Gtk::ALIGN_CENTER);
-}
-
-bool CvVerseRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  const double w = get_allocated_width();
-  const double h = get_allocated_height();
-  const Rgb& p = cvThemeOf(*this).colors.primary;
-  auto gradient = Cairo::LinearGradient::create(0, 0, std::max(1.0, w), 0);
-  gradient->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 1);
-  gradient->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0);
-  cr->set_source(gradient);
-  cr->rectangle(0, (h - _thickness) / 2, w, _thickness);
-  cr->fill();
-  return true;
-}
-
 namespace detail {
 
 // ---- one text ----
@@ -139,8 +117,30 @@ void CardText::_configure(int width) const {
   if (laid != _laidWidth) apply(laid);
 }
 
+std::pair<int, int> CardText::_glyphBox() const {
+  if (!_style.glyph) return {0, 0};
+  if (!_glyphLayout) {
+    _glyphLayout = const_cast<CardText*>(this)->create_pango_layout(
+        Glib::ustring(1, static_cast<gunichar>(*_style.glyph)));
+    Pango::FontDescription icon;
+    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
+    icon.set_absolute_size(_style.glyphSize * PANGO_SCALE);
+    _glyphLayout->set_font_description(icon);
+  }
+  int w = 0, h = 0;
+  _glyphLayout->get_pixel_size(w, h);
+  const int least = static_cast<int>(std::ceil(_style.glyphSize));
+  return {std::max(least, w), std::max(least, h)};
+}
+
+int CardText::_textWidth(int width) const {
+  if (width < 0) return -1;
+  const int lead = _style.glyph ? _glyphBox().first + _style.glyphGap : 0;
+  return std::max(1, width - lead);
+}
+
 Glib::RefPtr<Pango::Layout> CardText::layout() const {
-  _configure(std::max(1, get_allocated_width()));
+  _configure(_textWidth(std::max(1, get_allocated_width())));
   return _layout;
 }
 
@@ -154,15 +154,16 @@ void CardText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   _configure(-1);
   int w = 0, h = 0;
   _layout->get_pixel_size(w, h);
-  minimum = 1;
-  natural = std::max(1, w);
+  const int lead = _style.glyph ? _glyphBox().first + _style.glyphGap : 0;
+  minimum = 1 + lead;
+  natural = std::max(1, w) + lead;
 }
 
 void CardText::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
-  _configure(std::max(1, width));
+  _configure(_textWidth(std::max(1, width)));
   int w = 0, h = 0;
   _layout->get_pixel_size(w, h);
-  minimum = natural = std::max(1, h);
+  minimum = natural = std::max({1, h, _glyphBox().second});
 }
 
 void CardText::get_preferred_height_vfunc(int& minimum, int& natural) const {
@@ -172,9 +173,22 @@ void CardText::get_preferred_height_vfunc(int& minimum, int& natural) const {
 }
 
 bool CardText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  _configure(std::max(1, get_allocated_width()));
+  _configure(_textWidth(std::max(1, get_allocated_width())));
   setSource(cr, _style.color ? _style.color(cvThemeOf(*this)) : cvThemeOf(*this).colors.onSurface);
-  cr->move_to(0, 0);
+  if (!_style.glyph) {
+    cr->move_to(0, 0);
+    _layout->show_in_cairo_context(cr);
+    return true;
+  }
+  // The glyph and the text each centred on the height, the glyph also in its box.
+  const int height = get_allocated_height();
+  const auto [boxW, boxH] = _glyphBox();
+  int gw = 0, gh = 0, tw = 0, th = 0;
+  _glyphLayout->get_pixel_size(gw, gh);
+  _layout->get_pixel_size(tw, th);
+  cr->move_to((boxW - gw) / 2, (height - boxH) / 2 + (boxH - gh) / 2);
+  _glyphLayout->show_in_cairo_context(cr);
+  cr->move_to(boxW + _style.glyphGap, (height - std::max(1, th)) / 2);
   _layout->show_in_cairo_context(cr);
   return true;
 }
@@ -183,6 +197,7 @@ void CardText::on_style_updated() {
   Gtk::DrawingArea::on_style_updated();
   // A restyle may bring a new text scale or font options: lay out again.
   if (_layout) _layout->context_changed();
+  if (_glyphLayout) _glyphLayout->context_changed();
   _laidWidth = -2;
   _naturalWidth = -1;
   queue_resize();
@@ -191,17 +206,17 @@ void CardText::on_style_updated() {
 void CardText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   Gtk::DrawingArea::on_screen_changed(previous);
   _layout.reset();
+  _glyphLayout.reset();
   queue_resize();
 }
 
 // ---- the reference row ----
 
 ReferenceRow::ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing)
-    : _reference(&reference), _rule(Gtk::make_managed<CvVerseRule>(1)), _trailing(trailing) {
+    : _reference(&reference), _trailing(trailing) {
   set_has_window(false);
   set_name("verseReferenceRow");
   _reference->set_parent(*this);
-  _rule->set_parent(*this);
   if (_trailing) _trailing->set_parent(*this);
 }
 
@@ -236,7 +251,7 @@ void ReferenceRow::get_preferred_width_vfunc(int& minimum, int& natural) const {
 
 void ReferenceRow::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
   const Widths w = _widthsFor(width);
-  int h = _rule ? static_cast<int>(std::ceil(_rule->thickness())) : 0;
+  int h = kRuleThickness;
   int min = 0, nat = 0;
   if (_reference) {
     _reference->get_preferred_height_for_width(std::max(1, w.reference), min, nat);
@@ -269,14 +284,31 @@ void ReferenceRow::on_size_allocate(Gtk::Allocation& allocation) {
   int x = 0;
   if (_reference) place(*_reference, x, w.reference);
   x += w.reference + kGap;
-  if (_rule) place(*_rule, x, w.rule);
+  _ruleArea =
+      Gdk::Rectangle(allocation.get_x() + x, allocation.get_y() + (height - kRuleThickness) / 2,
+                     std::max(1, w.rule), kRuleThickness);
   x += w.rule;
   if (w.trailing > 0) place(*_trailing, x + kGap, w.trailing);
 }
 
+bool ReferenceRow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double x = _ruleArea.get_x() - get_allocation().get_x();
+  const double y = _ruleArea.get_y() - get_allocation().get_y();
+  const double w = _ruleArea.get_width();
+  const Rgb& p = cvThemeOf(*this).colors.primary;
+  auto gradient = Cairo::LinearGradient::create(x, 0, x + w, 0);
+  gradient->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 1);
+  gradient->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0);
+  cr->save();
+  cr->set_source(gradient);
+  cr->rectangle(x, y, w, kRuleThickness);
+  cr->fill();
+  cr->restore();
+  return Gtk::Container::on_draw(cr);
+}
+
 void ReferenceRow::forall_vfunc(gboolean, GtkCallback callback, gpointer data) {
   if (_reference) callback(_reference->gobj(), data);
-  if (_rule) callback(static_cast<Gtk::Widget*>(_rule)->gobj(), data);
   if (_trailing) callback(_trailing->gobj(), data);
 }
 
@@ -288,9 +320,6 @@ void ReferenceRow::on_remove(Gtk::Widget* child) {
   if (child == _reference) {
     _reference->unparent();
     _reference = nullptr;
-  } else if (child == _rule) {
-    _rule->unparent();
-    _rule = nullptr;
   } else if (child == _trailing) {
     _trailing->unparent();
     _trailing = nullptr;
@@ -316,14 +345,6 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
   set_valign(Gtk::ALIGN_START);
   auto accent = [](const Theme& t) { return tokensOf(t).accent; };
 
-  auto* kickerRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, kKickerIconGap);
-  kickerRow->set_name("verseCardKicker");
-  if (f.icon) {
-    auto* icon = Gtk::make_managed<CvIcon>(*f.icon, CvIconFont::phosphorRegular, kKickerIconSize);
-    icon->get_style_context()->add_class("cv-accent");
-    icon->set_valign(Gtk::ALIGN_CENTER);
-    kickerRow->pack_start(*icon, Gtk::PACK_SHRINK);
-  }
   const CvTextStyle k = cvKickerStyle(Rgb{});
   detail::CardText::Style kickerStyle;
   kickerStyle.size = k.size;
@@ -331,10 +352,12 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
   kickerStyle.letterSpacing = k.letterSpacing;
   kickerStyle.lineHeight = k.lineHeight;
   kickerStyle.color = accent;
+  kickerStyle.glyph = f.icon;
+  kickerStyle.glyphSize = kKickerIconSize;
+  kickerStyle.glyphGap = kKickerIconGap;
   _kicker = Gtk::make_managed<detail::CardText>(text::toU8(text::toUpper(text::toU16(f.kicker))), kickerStyle);
-  _kicker->set_valign(Gtk::ALIGN_CENTER);
-  kickerRow->pack_start(*_kicker, Gtk::PACK_EXPAND_WIDGET);
-  pack_start(*kickerRow, Gtk::PACK_SHRINK);
+  _kicker->set_name("verseCardKicker");
+  pack_start(*_kicker, Gtk::PACK_SHRINK);
 
   detail::CardText::Style verseStyle;
   verseStyle.families = familiesFor(f.fontFamily, f.fontFallback);

@@ -7,25 +7,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "theme.h"
 #include "widgets/verse_card_model.h"
 
 namespace cv {
-
-// A horizontal bar `thickness` high, the primary colour fading to transparent left to right.
-class CvVerseRule : public Gtk::DrawingArea {
- public:
-  explicit CvVerseRule(double thickness = 1);
-  double thickness() const { return _thickness; }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
- private:
-  double _thickness;
-};
 
 namespace detail {
 
@@ -42,6 +30,11 @@ class CardText : public Gtk::DrawingArea {
     double lineHeight = 0;  // a multiple of the size; 0 is the font's own
     std::optional<int> maxLines;
     std::function<Rgb(const Theme&)> color;
+    // A Phosphor glyph drawn before the text in the text's colour, centred on it, in a square of
+    // `glyphSize` (at the least) that the text scale leaves as it is.
+    std::optional<char32_t> glyph;
+    double glyphSize = 13;
+    int glyphGap = 7;
   };
 
   CardText(std::string text, Style style);
@@ -62,10 +55,14 @@ class CardText : public Gtk::DrawingArea {
 
  private:
   void _configure(int width) const;
+  // The glyph's box (0 by 0 without a glyph) and the width left to the text of a width.
+  std::pair<int, int> _glyphBox() const;
+  int _textWidth(int width) const;
 
   std::string _text;
   Style _style;
   mutable Glib::RefPtr<Pango::Layout> _layout;
+  mutable Glib::RefPtr<Pango::Layout> _glyphLayout;
   mutable int _laidWidth = -2;
   mutable int _naturalWidth = -1;  // unwrapped, in pixels; -1 until measured
 };
@@ -76,16 +73,20 @@ CardText& makeCardText(const std::string& text, double size, int weight, std::fu
                        double letterSpacing = 0);
 
 // The reference row: the reference at most 0.7 of the row's width, a gap of 10, the rule over
-// what is left, then (when given) a gap of 10 and the trailing view at its natural width.
+// what is left, then (when given) a gap of 10 and the trailing view at its natural width. The
+// rule is drawn by the row: a bar one pixel high, centred on the row's height, the primary
+// colour fading to transparent left to right.
 class ReferenceRow : public Gtk::Container {
  public:
   ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing);
   Gtk::Widget& reference() { return *_reference; }
-  CvVerseRule& rule() { return *_rule; }
+  // Where the rule is drawn, in the coordinates of the children's allocations.
+  Gdk::Rectangle ruleArea() const { return _ruleArea; }
   Gtk::Widget* trailing() { return _trailing; }
 
   static constexpr double kReferenceShare = 0.7;
   static constexpr int kGap = 10;
+  static constexpr int kRuleThickness = 1;
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -93,6 +94,7 @@ class ReferenceRow : public Gtk::Container {
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
   void on_add(Gtk::Widget* child) override;
   void on_remove(Gtk::Widget* child) override;
@@ -107,8 +109,8 @@ class ReferenceRow : public Gtk::Container {
   Widths _widthsFor(int width) const;
 
   Gtk::Widget* _reference;
-  CvVerseRule* _rule;
   Gtk::Widget* _trailing;
+  Gdk::Rectangle _ruleArea;
 };
 
 }  // namespace detail
@@ -139,6 +141,7 @@ class CvVerseCard : public Gtk::Box {
   // The display form of a verse text.
   static std::u16string quoted(std::u16string_view text) { return cvQuotedVerse(text); }
 
+  // The kicker, its glyph (when given) drawn before it.
   detail::CardText& kickerText() { return *_kicker; }
   detail::CardText& verseText() { return *_verse; }
   // The reference row, or nullptr when the reference is empty.

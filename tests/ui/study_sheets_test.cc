@@ -143,10 +143,10 @@ TEST(VerseCardView, ReferenceRowSharesItsWidthAndTheFitUsesTheLabelsFonts) {
   const int width = row.get_allocated_width();
   EXPECT_LE(row.reference().get_allocated_width(), static_cast<int>(0.7 * width)) << "cut to 0.7 of the row";
   EXPECT_GE(row.reference().get_allocated_width(), static_cast<int>(0.7 * width) - 1);
-  EXPECT_GT(row.rule().get_allocated_width(), 10) << "the rule takes what is left";
+  EXPECT_GT(row.ruleArea().get_width(), 10) << "the rule takes what is left";
   EXPECT_EQ(row.trailing(), share);
   EXPECT_TRUE(share->get_mapped());
-  EXPECT_GE(share->get_allocation().get_x(), row.rule().get_allocation().get_x() + row.rule().get_allocated_width());
+  EXPECT_GE(share->get_allocation().get_x(), row.ruleArea().get_x() + row.ruleArea().get_width());
 
   EXPECT_EQ(bare->referenceRow(), nullptr) << "no reference, no row, no trailing view";
   EXPECT_EQ(bare->verseText().text(), "\u201CThe Lord is my shepherd\u201D");
