@@ -610,6 +610,7 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
                                   if (view->get_mapped()) ssOpenRef(*ctx, ref);
                                 });
       RichStyle rich;
+      rich.families = std::vector<std::string>{"Lato"};  // the card's own reference face
       rich.size = style.size;
       rich.weight = style.weight;
       rich.letterSpacing = style.letterSpacing;

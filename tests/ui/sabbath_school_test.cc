@@ -584,6 +584,7 @@ TEST(SabbathSchool, TheMemoryReferenceReadsWhole) {
                                                      .as_object());
   Lessons l(560, false, {}, 900, 1.8);
   ScreenContext c = l.context();
+  std::string face;  // the face the reference's first run is shaped in
   // The reference's lines on the week screen, and the text before each line.
   const auto linesOf = [&](const SsQuarter& quarter, const SsWeek& week) {
     auto& page = *Gtk::make_managed<SsWeekScreen>(c, quarter, week);
@@ -598,6 +599,13 @@ TEST(SabbathSchool, TheMemoryReferenceReadsWhole) {
     if (view == nullptr) return lines;
     PangoLayout* layout = view->layout().pangoLayout()->gobj();
     const std::string all = pango_layout_get_text(layout);
+    const PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
+    if (first != nullptr && first->runs != nullptr) {
+      PangoFontDescription* d =
+          pango_font_describe(static_cast<PangoGlyphItem*>(first->runs->data)->item->analysis.font);
+      face = pango_font_description_get_family(d);
+      pango_font_description_free(d);
+    }
     for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
       const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
       lines.emplace_back(all.substr(std::size_t(line->start_index), std::size_t(line->length)),
@@ -610,6 +618,7 @@ TEST(SabbathSchool, TheMemoryReferenceReadsWhole) {
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(one.size(), 1u) << "the second line: \"" << (one.size() > 1 ? one[1].first : "") << "\"";
   EXPECT_EQ(one[0].first, "Galatians\u00A05:1");
+  EXPECT_EQ(face, "Lato") << "the reference is named in the card's face, not the platform's";
   const auto many = linesOf(listed, listed.weeks()[0]);
   EXPECT_GT(many.size(), 1u);
   for (std::size_t i = 1; i < many.size(); ++i) {
