@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "bench_assets.h"
+#include "bench_desktop.h"
 #include "bench_main_loop.h"
 #include "corvella_app_gtk.h"
 #include "platform/fonts.h"
@@ -25,6 +26,7 @@ inline void initGtk() {
   g_setenv("GDK_GL", "disable", FALSE);  // as the corvella program starts GTK
   gtk_init(nullptr, nullptr);
   Gtk::Main::init_gtkmm_internals();
+  standInForAWindowManager();
   fonts::registerAppFonts(bundleDataDir().string());
 }
 

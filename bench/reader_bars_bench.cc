@@ -67,6 +67,7 @@ Reader& reader() {
   static Reader* r = [] {
     gtk_init(nullptr, nullptr);
     Gtk::Main::init_gtkmm_internals();
+    cv::bench::standInForAWindowManager();
     cv::fonts::registerAppFonts(cv::bench::bundleDataDir().string());
     return new Reader();
   }();

@@ -130,6 +130,7 @@ SplitReader& rig() {
   static SplitReader* r = [] {
     gtk_init(nullptr, nullptr);
     Gtk::Main::init_gtkmm_internals();
+    cv::bench::standInForAWindowManager();
     // The vendored fonts, so text lays out as in the app.
     new cv::fonts::FontRegistration(cv::fonts::registerAppFonts(cv::bench::bundleDataDir().string()));
     return new SplitReader();
