@@ -179,8 +179,9 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
        "  transition: background-color 200ms ease-in-out, color 200ms ease-in-out, "
        "border-color 200ms ease-in-out;\n");
   // Text inherits the root's family; a text view sets it again over the desktop theme's
-  // monospace class.
+  // monospace class, and one that asks for monospace (a licence text) gets the platform's.
   rule(".cv-root textview", "  font-family: Lato;\n");
+  rule(".cv-root textview.monospace", "  font-family: monospace;\n");
 
   // Top bar: flat, title at the start.
   rule(".cv-appbar", "  background-color: " + h(c.surface) + ";\n  color: " + h(c.onSurface) +

@@ -319,6 +319,7 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
   EXPECT_TRUE(runUntil([&] { return text->get_visible(); }));
   EXPECT_NE(std::string(text->get_buffer()->get_text()).find("ParaType"), std::string::npos);
   EXPECT_TRUE(text->get_monospace());
+  EXPECT_EQ(cvFontOf(*text).get_family(), "monospace") << "the theme's own face would win over the monospace ask";
   EXPECT_FALSE(text->get_editable());
   w.root().push(buildLicenseTextScreen(ctx, "Missing", "assets/licenses/no-such-licence.txt"));
   auto* failure = dynamic_cast<Gtk::Label*>(findByName(w.root().topPage(), "licenseTextFailure"));
