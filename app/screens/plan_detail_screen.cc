@@ -36,19 +36,17 @@ constexpr char32_t kSmallBookGlyph = 0xE0E2;  // book, on chips
 
 std::string tr(std::string_view key) { return L::get(key); }
 
-// A button with an icon and a one-line label; `caption` is set to the label.
-Gtk::Button& iconButton(char32_t glyph, const std::string& label, const char* style, const std::string& name,
-                        Gtk::Label*& caption) {
+// The space between the header card's rows.
+constexpr int kCardSpacing = 6;
+
+// A button with an icon and a one-line caption; `face` is set to what draws them.
+Gtk::Button& iconButton(char32_t glyph, const std::string& label, const char* style,
+                        const std::string& name, PlanButtonFace*& face) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_name(name);
   button->get_style_context()->add_class(style);
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  box->pack_start(*Gtk::make_managed<CvIcon>(glyph, CvIconFont::phosphorRegular, 18), Gtk::PACK_SHRINK);
-  caption = Gtk::make_managed<Gtk::Label>(label);
-  caption->set_ellipsize(Pango::ELLIPSIZE_END);
-  caption->set_xalign(0);
-  box->pack_start(*caption, Gtk::PACK_EXPAND_WIDGET);
-  button->add(*box);
+  face = Gtk::make_managed<PlanButtonFace>(glyph, label);
+  button->add(*face);
   button->show_all();
   return *button;
 }
@@ -113,7 +111,7 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
   _card = card.get();
   _card->set_name("planHeader");
   _card->get_style_context()->add_class("cv-card");
-  _cardRows = Gtk::make_managed<CvRowBox>(Gtk::ORIENTATION_VERTICAL, 6);
+  _cardRows = Gtk::make_managed<CvRowBox>(Gtk::ORIENTATION_VERTICAL, kCardSpacing);
   _cardRows->set_margin_start(16);
   _cardRows->set_margin_end(16);
   _cardRows->set_margin_top(16);
@@ -208,12 +206,13 @@ void PlanDetailScreen::_refresh() {
 
 void PlanDetailScreen::_updateHeader(const PlanDetailHeader& h) {
   // A tick changes the status, the bar and the labels: set in place, the card is not rebuilt.
-  if (_status != nullptr && h.status != _header.status) {
-    _status->set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
+  if (_summary != nullptr && _summary->hasBar()) {
+    _summary->setText("planStatus", h.status);
+    _summary->setText("planLine", h.line);
+    _summary->setBar(h.progress);
   }
-  if (_progress != nullptr && h.progress != _header.progress) _progress->set_fraction(std::clamp(h.progress, 0.0, 1.0));
-  setTextIfChanged(_line, _header.line, h.line);
-  setTextIfChanged(_mainCaption, _header.buttonLabel, h.buttonLabel);
+  if (_mainCaption != nullptr) _mainCaption->setCaption(h.buttonLabel);
+  if (_todayFace != nullptr) _todayFace->setCaption(h.todayLabel);
   setTextIfChanged(_todayCaption, _header.todayLabel, h.todayLabel);
 }
 
@@ -222,38 +221,40 @@ void PlanDetailScreen::_rebuildHeader() {
   _cardRows->clear();
   _mainButton = nullptr;
   _todayButton = nullptr;
-  _status = _line = _mainCaption = _todayCaption = nullptr;
-  _progress = nullptr;
+  _summary = nullptr;
+  _mainCaption = _todayFace = nullptr;
+  _todayCaption = nullptr;
   const PlanDetailHeader& h = _header;
 
-  Gtk::Label& title = planLabel(h.title, {"cv-title-large"}, 3);
-  title.set_name("planTitle");
-  _cardRows->append(title);
-  Gtk::Label& facts = planLabel(h.facts, {"cv-muted"}, 2);
-  facts.set_name("planFacts");
-  _cardRows->append(facts);
+  // The texts above the buttons, and the bar while enrolled, on one drawn widget. The rows'
+  // spacing is the card's, and the status stands 8 further down.
+  std::vector<PlanStackText> texts{
+      {.key = "planTitle",
+       .text = h.title,
+       .size = 22,
+       .weight = Pango::WEIGHT_SEMIBOLD,
+       .lines = 3},
+      {.key = "planFacts", .text = h.facts, .muted = true, .lines = 2, .gapAbove = kCardSpacing}};
   if (h.dateRange) {
-    Gtk::Label& range = planLabel(*h.dateRange, {"cv-muted"}, 2);
-    range.set_name("planDateRange");
-    _cardRows->append(range);
+    texts.push_back({.key = "planDateRange",
+                     .text = *h.dateRange,
+                     .muted = true,
+                     .lines = 2,
+                     .gapAbove = kCardSpacing});
   }
   if (h.enrolled) {
-    Gtk::Label& status = planLabel(h.status, {"cv-title-medium"}, 2);
-    status.set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
-    status.set_name("planStatus");
-    status.set_margin_top(8);
-    _status = &status;
-    _cardRows->append(status);
-    auto* bar = Gtk::make_managed<Gtk::ProgressBar>();
-    bar->set_name("planProgress");
-    bar->set_fraction(std::clamp(h.progress, 0.0, 1.0));
-    _progress = bar;
-    _cardRows->append(*bar);
-    Gtk::Label& line = planLabel(h.line, {"cv-muted"}, 2);
-    line.set_name("planLine");
-    _line = &line;
-    _cardRows->append(line);
+    texts.push_back({.key = "planStatus",
+                     .text = h.status,
+                     .size = 16,
+                     .weight = Pango::WEIGHT_BOLD,
+                     .lines = 2,
+                     .gapAbove = kCardSpacing + 8});
+    texts.push_back({.key = "planLine", .text = h.line, .muted = true, .lines = 2});
   }
+  _summary = Gtk::make_managed<PlanTextStack>(std::move(texts), h.enrolled ? "planStatus" : "",
+                                              h.progress, kCardSpacing);
+  _summary->set_name("planSummary");
+  _cardRows->append(*_summary);
   if (h.button != PlanDetailHeader::Button::none) {
     const bool start = h.button == PlanDetailHeader::Button::start;
     Gtk::Button& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel, "cv-filled-button", "planMainButton",
@@ -287,8 +288,8 @@ void PlanDetailScreen::_rebuildHeader() {
       break;
     }
     case PlanDetailHeader::Today::button: {
-      Gtk::Button& button = iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button", "planTodayButton",
-                                         _todayCaption);
+      Gtk::Button& button = iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button",
+                                       "planTodayButton", _todayFace);
       button.set_halign(Gtk::ALIGN_START);
       button.signal_clicked().connect([this] {
         if (_header.todayRun) openAndOffer(_header.todayDay, *_header.todayRun);

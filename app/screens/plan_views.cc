@@ -243,6 +243,9 @@ constexpr int kRowPadX = 16;
 constexpr int kRowPadY = 12;
 constexpr int kRowMarkGap = 12;
 constexpr int kRowLineGap = 2;
+constexpr int kBarHeight = 4;  // a text stack's progress bar
+constexpr int kFaceIcon = 18;  // a button face's icon
+constexpr int kFaceGap = 8;    // between a button face's icon and caption
 
 }  // namespace
 
@@ -516,6 +519,242 @@ Glib::RefPtr<Atk::Object> PlanProgressCard::get_accessible_vfunc() {
     accessible->set_description(_status);
   }
   return accessible;
+}
+
+PlanTextStack::PlanTextStack(std::vector<PlanStackText> texts, std::string barAfter, double bar,
+                             int barGap)
+    : _texts(std::move(texts)),
+      _barAfter(std::move(barAfter)),
+      _bar(std::isfinite(bar) ? std::clamp(bar, 0.0, 1.0) : 0.0),
+      _barGap(barGap) {
+  set_has_window(false);
+}
+
+bool PlanTextStack::has(const std::string& key) const {
+  return std::any_of(_texts.begin(), _texts.end(),
+                     [&](const PlanStackText& t) { return t.key == key; });
+}
+
+std::string PlanTextStack::text(const std::string& key) const {
+  for (const PlanStackText& t : _texts) {
+    if (t.key == key) return t.text;
+  }
+  return {};
+}
+
+void PlanTextStack::setText(const std::string& key, const std::string& text) {
+  for (std::size_t i = 0; i < _texts.size(); ++i) {
+    if (_texts[i].key != key || _texts[i].text == text) continue;
+    _texts[i].text = text;
+    if (i < _layouts.size()) {
+      _layouts[i]->set_text(text);
+      _width = -1;
+    }
+    queue_resize();
+  }
+}
+
+void PlanTextStack::setBar(double fraction) {
+  const double bar = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+  if (bar == _bar) return;
+  _bar = bar;
+  queue_draw();
+}
+
+void PlanTextStack::_ensureLayouts() const {
+  if (_layouts.size() == _texts.size()) return;
+  auto* self = const_cast<PlanTextStack*>(this);
+  _look.note(*this);
+  _layouts.clear();
+  for (const PlanStackText& t : _texts) {
+    Pango::FontDescription font = _look.font();
+    if (t.size > 0) font.set_absolute_size(t.size * _look.scale() * PANGO_SCALE);
+    font.set_weight(t.weight);
+    Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout(t.text);
+    layout->set_font_description(font);
+    layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    if (t.lines > 1) {
+      layout->set_wrap(Pango::WRAP_WORD_CHAR);
+      layout->set_height(-t.lines);
+    }
+    _layouts.push_back(layout);
+  }
+  _heights.assign(_texts.size(), 0);
+  _width = -1;
+}
+
+int PlanTextStack::_heightAt(int width) const {
+  _ensureLayouts();
+  const int w = std::max(1, width);
+  if (w != _width) {
+    _width = w;
+    int unused = 0;
+    for (std::size_t i = 0; i < _layouts.size(); ++i) {
+      _layouts[i]->set_width(w * PANGO_SCALE);
+      _layouts[i]->get_pixel_size(unused, _heights[i]);
+    }
+  }
+  int h = 0;
+  for (std::size_t i = 0; i < _texts.size(); ++i) {
+    h += (i > 0 ? _texts[i].gapAbove : 0) + _heights[i];
+    if (_texts[i].key == _barAfter) h += 2 * _barGap + kBarHeight;
+  }
+  return h;
+}
+
+Gtk::SizeRequestMode PlanTextStack::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanTextStack::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  // It fills the width it is given: no text is laid out on one line for a natural width.
+  minimum = natural = 1;
+}
+
+void PlanTextStack::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                         int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanTextStack::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = _heightAt(1);
+}
+
+void PlanTextStack::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Widget::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanTextStack::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  if (_look.same(*this)) {
+    queue_draw();
+    return;
+  }
+  _look.forget();
+  _layouts.clear();
+  queue_resize();
+}
+
+bool PlanTextStack::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _heightAt(get_allocated_width());
+  const Theme& theme = cvThemeOf(*this);
+  const CvTokens& tokens = tokensOf(theme);
+  cr->save();
+  double y = 0;
+  for (std::size_t i = 0; i < _texts.size(); ++i) {
+    if (i > 0) y += _texts[i].gapAbove;
+    setRgb(cr, _texts[i].muted ? tokens.muted : theme.colors.onSurface);
+    cr->move_to(0, y);
+    _layouts[i]->show_in_cairo_context(cr);
+    y += _heights[i];
+    if (_texts[i].key != _barAfter) continue;
+    // The bar: its trough, and the part done in the primary colour.
+    y += _barGap;
+    const double w = get_allocated_width();
+    cvRoundedRectPath(cr, 0, y, w, kBarHeight, kBarHeight / 2.0);
+    setRgb(cr, tokens.border);
+    cr->fill();
+    if (_bar > 0) {
+      cvRoundedRectPath(cr, 0, y, std::max(static_cast<double>(kBarHeight), w * _bar), kBarHeight,
+                        kBarHeight / 2.0);
+      setRgb(cr, theme.colors.primary);
+      cr->fill();
+    }
+    y += kBarHeight + _barGap;
+  }
+  cr->restore();
+  return false;
+}
+
+Glib::RefPtr<Atk::Object> PlanTextStack::get_accessible_vfunc() {
+  // Named by its first text, described by the others, when an assistive tool first asks.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  if (accessible && !_texts.empty()) {
+    accessible->set_name(_texts.front().text);
+    std::string rest;
+    for (std::size_t i = 1; i < _texts.size(); ++i)
+      rest += (rest.empty() ? "" : "\n") + _texts[i].text;
+    accessible->set_description(rest);
+  }
+  return accessible;
+}
+
+PlanButtonFace::PlanButtonFace(char32_t glyph, std::string caption)
+    : _glyph(glyph), _caption(std::move(caption)) {
+  set_has_window(false);
+}
+
+void PlanButtonFace::setCaption(const std::string& caption) {
+  if (caption == _caption) return;
+  _caption = caption;
+  if (_text) {
+    _text->set_text(caption);
+    _text->get_pixel_size(_textW, _textH);
+  }
+  queue_resize();
+}
+
+void PlanButtonFace::_ensureLayouts() const {
+  if (_text) return;
+  auto* self = const_cast<PlanButtonFace*>(this);
+  _look.note(*this);
+  // The icon at its own size whatever the text scale, in a box at least that size.
+  Pango::FontDescription icon;
+  icon.set_family(fonts::kPhosphorRegular);
+  icon.set_absolute_size(kFaceIcon * PANGO_SCALE);
+  _icon = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_glyph)));
+  _icon->set_font_description(icon);
+  _icon->get_pixel_size(_iconW, _iconH);
+  _iconW = std::max(_iconW, kFaceIcon);
+  _iconH = std::max(_iconH, kFaceIcon);
+  _text = self->create_pango_layout(_caption);
+  _text->set_font_description(_look.font());
+  _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  _text->get_pixel_size(_textW, _textH);
+}
+
+void PlanButtonFace::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = _iconW + kFaceGap;
+  natural = _iconW + kFaceGap + _textW;
+}
+
+void PlanButtonFace::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = std::max(_iconH, _textH);
+}
+
+void PlanButtonFace::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  if (_look.same(*this)) {
+    queue_draw();
+    return;
+  }
+  _look.forget();
+  _icon.reset();
+  _text.reset();
+  queue_resize();
+}
+
+bool PlanButtonFace::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _ensureLayouts();
+  const int w = get_allocated_width(), h = get_allocated_height();
+  const Glib::RefPtr<Gtk::StyleContext> style = get_style_context();
+  cr->save();
+  Gdk::Cairo::set_source_rgba(cr, style->get_color(style->get_state()));
+  int iw = 0, ih = 0;
+  _icon->get_pixel_size(iw, ih);
+  // The icon centred in its box, the box and the caption centred in the height.
+  cr->move_to((_iconW - iw) / 2, (h - _iconH) / 2 + (_iconH - ih) / 2);
+  _icon->show_in_cairo_context(cr);
+  const int room = std::max(0, w - _iconW - kFaceGap);
+  const int cut = _textW > room ? room * PANGO_SCALE : -1;
+  if (_text->get_width() != cut) _text->set_width(cut);
+  cr->move_to(_iconW + kFaceGap, (h - _textH) / 2);
+  _text->show_in_cairo_context(cr);
+  cr->restore();
+  return false;
 }
 
 std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cv_tokens.h"
 #include "routes/screen_context.h"
@@ -199,6 +200,84 @@ class PlanProgressCard : public PlanDrawnRow {
   mutable Glib::RefPtr<Pango::Layout> _kickerText, _titleText, _statusText;
   mutable int _textWidth = -1;
   mutable int _kickerH = 0, _titleH = 0, _statusH = 0;
+};
+
+// One text of a PlanTextStack: what it shows and how, and the space above it.
+struct PlanStackText {
+  std::string key;  // the name it is read and set by
+  std::string text;
+  double size = 0;  // logical pixels at 100 % text; 0 is the style's own size
+  Pango::Weight weight = Pango::WEIGHT_NORMAL;
+  bool muted = false;
+  int lines = 1;     // the most it wraps to, ellipsized past them
+  int gapAbove = 0;  // from the part above it
+};
+
+// Texts stacked top to bottom, each wrapped to its lines, with an optional progress bar after
+// the text `barAfter` names: the plan detail's summary, drawn on one widget in place of a box of
+// labels. It fills the width it is given and takes the height its texts need there. Main thread
+// only.
+class PlanTextStack : public Gtk::Widget {
+ public:
+  // The bar is `barGap` below the text `barAfter` and `barGap` above the next.
+  PlanTextStack(std::vector<PlanStackText> texts, std::string barAfter = {}, double bar = 0,
+                int barGap = 0);
+
+  // The text under `key`; empty when there is none.
+  std::string text(const std::string& key) const;
+  bool has(const std::string& key) const;
+  void setText(const std::string& key, const std::string& text);
+  bool hasBar() const { return !_barAfter.empty(); }
+  double bar() const { return _bar; }
+  void setBar(double fraction);
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_style_updated() override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _ensureLayouts() const;
+  int _heightAt(int width) const;
+
+  std::vector<PlanStackText> _texts;
+  std::string _barAfter;
+  double _bar;
+  int _barGap;
+  mutable PlanTextLook _look;
+  mutable std::vector<Glib::RefPtr<Pango::Layout>> _layouts;
+  mutable std::vector<int> _heights;
+  mutable int _width = -1;  // the width the texts are laid out at
+};
+
+// A button's face: an icon glyph and a one-line caption, ellipsized, in the button's own colour
+// and font, drawn on one widget in place of a box, an icon and a label.
+class PlanButtonFace : public Gtk::Widget {
+ public:
+  PlanButtonFace(char32_t glyph, std::string caption);
+
+  const std::string& caption() const { return _caption; }
+  void setCaption(const std::string& caption);
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_style_updated() override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  void _ensureLayouts() const;
+
+  char32_t _glyph;
+  std::string _caption;
+  mutable PlanTextLook _look;
+  mutable Glib::RefPtr<Pango::Layout> _icon, _text;
+  mutable int _iconW = 0, _iconH = 0, _textW = 0, _textH = 0;
 };
 
 // A plan row that runs `onOpen` when activated. Not managed: a list takes it as it is, a box
