@@ -39,15 +39,13 @@ std::string tr(std::string_view key) { return L::get(key); }
 // The space between the header card's rows.
 constexpr int kCardSpacing = 6;
 
-// A button with an icon and a one-line caption; `face` is set to what draws them.
-Gtk::Button& iconButton(char32_t glyph, const std::string& label, const char* style,
-                        const std::string& name, PlanButtonFace*& face) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
+// A button with an icon and a one-line caption.
+PlanIconButton& iconButton(char32_t glyph, const std::string& label, const char* style,
+                           const std::string& name) {
+  auto* button = Gtk::make_managed<PlanIconButton>(glyph, label);
   button->set_name(name);
   button->get_style_context()->add_class(style);
-  face = Gtk::make_managed<PlanButtonFace>(glyph, label);
-  button->add(*face);
-  button->show_all();
+  button->show();
   return *button;
 }
 
@@ -67,10 +65,6 @@ class HeaderCard : public Gtk::Box {
 bool sameShape(const PlanDetailHeader& a, const PlanDetailHeader& b) {
   return a.title == b.title && a.facts == b.facts && a.dateRange == b.dateRange && a.enrolled == b.enrolled &&
          a.button == b.button && a.today == b.today;
-}
-
-void setTextIfChanged(Gtk::Label* label, const std::string& was, const std::string& now) {
-  if (label != nullptr && was != now) label->set_text(now);
 }
 
 void menuItem(Gtk::Button& item, const std::string& label, const std::string& name) {
@@ -211,9 +205,10 @@ void PlanDetailScreen::_updateHeader(const PlanDetailHeader& h) {
     _summary->setText("planLine", h.line);
     _summary->setBar(h.progress);
   }
-  if (_mainCaption != nullptr) _mainCaption->setCaption(h.buttonLabel);
-  if (_todayFace != nullptr) _todayFace->setCaption(h.todayLabel);
-  setTextIfChanged(_todayCaption, _header.todayLabel, h.todayLabel);
+  if (_mainButton != nullptr) _mainButton->setCaption(h.buttonLabel);
+  if (_todayButton != nullptr) _todayButton->setCaption(h.todayLabel);
+  if (_todayDone != nullptr) _todayDone->setCaption(h.todayLabel);
+  if (_todayText != nullptr) _todayText->setText("planNotStarted", h.todayLabel);
 }
 
 void PlanDetailScreen::_rebuildHeader() {
@@ -222,8 +217,8 @@ void PlanDetailScreen::_rebuildHeader() {
   _mainButton = nullptr;
   _todayButton = nullptr;
   _summary = nullptr;
-  _mainCaption = _todayFace = nullptr;
-  _todayCaption = nullptr;
+  _todayDone = nullptr;
+  _todayText = nullptr;
   const PlanDetailHeader& h = _header;
 
   // The texts above the buttons, and the bar while enrolled, on one drawn widget. The rows'
@@ -257,8 +252,8 @@ void PlanDetailScreen::_rebuildHeader() {
   _cardRows->append(*_summary);
   if (h.button != PlanDetailHeader::Button::none) {
     const bool start = h.button == PlanDetailHeader::Button::start;
-    Gtk::Button& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel, "cv-filled-button", "planMainButton",
-                                     _mainCaption);
+    PlanIconButton& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel,
+                                        "cv-filled-button", "planMainButton");
     button.set_margin_top(8);
     button.set_halign(Gtk::ALIGN_START);
     if (start) {
@@ -275,21 +270,17 @@ void PlanDetailScreen::_rebuildHeader() {
   }
   switch (h.today) {
     case PlanDetailHeader::Today::done: {
-      auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-      row->set_name("planTodayDone");
-      auto* icon = Gtk::make_managed<CvIcon>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20);
-      icon->setColor(_context.theme.theme().colors.primary);
-      row->pack_start(*icon, Gtk::PACK_SHRINK);
-      _todayCaption = &planLabel(h.todayLabel, {}, 2);
-      row->pack_start(*_todayCaption, Gtk::PACK_EXPAND_WIDGET);
-      row->set_margin_top(4);
-      row->show_all();
-      _cardRows->append(*row);
+      _todayDone =
+          Gtk::make_managed<PlanIconText>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20,
+                                          _context.theme.theme().colors.primary, h.todayLabel, 2);
+      _todayDone->set_name("planTodayDone");
+      _todayDone->set_margin_top(4);
+      _cardRows->append(*_todayDone);
       break;
     }
     case PlanDetailHeader::Today::button: {
-      Gtk::Button& button = iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button",
-                                       "planTodayButton", _todayFace);
+      PlanIconButton& button =
+          iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button", "planTodayButton");
       button.set_halign(Gtk::ALIGN_START);
       button.signal_clicked().connect([this] {
         if (_header.todayRun) openAndOffer(_header.todayDay, *_header.todayRun);
@@ -299,10 +290,10 @@ void PlanDetailScreen::_rebuildHeader() {
       break;
     }
     case PlanDetailHeader::Today::notStarted: {
-      Gtk::Label& starts = planLabel(h.todayLabel, {"cv-muted"}, 2);
-      starts.set_name("planNotStarted");
-      _todayCaption = &starts;
-      _cardRows->append(starts);
+      _todayText = Gtk::make_managed<PlanTextStack>(std::vector<PlanStackText>{
+          {.key = "planNotStarted", .text = h.todayLabel, .muted = true, .lines = 2}});
+      _todayText->set_name("planNotStarted");
+      _cardRows->append(*_todayText);
       break;
     }
     case PlanDetailHeader::Today::none:

@@ -72,13 +72,12 @@ class PlanDetailScreen : public CvListPage {
   // The list header (the list owns it): the card, whose rows are rebuilt in place.
   Gtk::Box* _card = nullptr;
   CvRowBox* _cardRows = nullptr;
-  Gtk::Button* _mainButton = nullptr;
-  Gtk::Button* _todayButton = nullptr;
+  PlanIconButton* _mainButton = nullptr;
+  PlanIconButton* _todayButton = nullptr;
   // The card's parts a tick changes, set in place while the card keeps its shape.
   PlanTextStack* _summary = nullptr;
-  PlanButtonFace* _mainCaption = nullptr;
-  PlanButtonFace* _todayFace = nullptr;
-  Gtk::Label* _todayCaption = nullptr;
+  PlanIconText* _todayDone = nullptr;
+  PlanTextStack* _todayText = nullptr;  // when the plan has not started
   CvIconButton _menuButton;
   bool _canLeave = false;
   // Declared after the button it points to, so it goes first.

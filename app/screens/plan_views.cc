@@ -244,8 +244,7 @@ constexpr int kRowPadY = 12;
 constexpr int kRowMarkGap = 12;
 constexpr int kRowLineGap = 2;
 constexpr int kBarHeight = 4;  // a text stack's progress bar
-constexpr int kFaceIcon = 18;  // a button face's icon
-constexpr int kFaceGap = 8;    // between a button face's icon and caption
+constexpr int kFaceGap = 8;    // between an icon text's icon and caption
 
 }  // namespace
 
@@ -680,52 +679,98 @@ Glib::RefPtr<Atk::Object> PlanTextStack::get_accessible_vfunc() {
   return accessible;
 }
 
-PlanButtonFace::PlanButtonFace(char32_t glyph, std::string caption)
-    : _glyph(glyph), _caption(std::move(caption)) {
+PlanIconText::PlanIconText(char32_t glyph, CvIconFont font, int iconSize,
+                           std::optional<Rgb> iconColor, std::string caption, int lines)
+    : _glyph(glyph),
+      _font(font),
+      _iconSize(iconSize),
+      _iconColor(iconColor),
+      _caption(std::move(caption)),
+      _lines(std::max(1, lines)) {
   set_has_window(false);
 }
 
-void PlanButtonFace::setCaption(const std::string& caption) {
+void PlanIconText::setCaption(const std::string& caption) {
   if (caption == _caption) return;
   _caption = caption;
+  if (_named) get_accessible()->set_name(caption);
   if (_text) {
+    _text->set_width(-1);
     _text->set_text(caption);
     _text->get_pixel_size(_textW, _textH);
+    _room = -1;
   }
   queue_resize();
 }
 
-void PlanButtonFace::_ensureLayouts() const {
+void PlanIconText::_ensureLayouts() const {
   if (_text) return;
-  auto* self = const_cast<PlanButtonFace*>(this);
+  auto* self = const_cast<PlanIconText*>(this);
   _look.note(*this);
-  // The icon at its own size whatever the text scale, in a box at least that size.
   Pango::FontDescription icon;
-  icon.set_family(fonts::kPhosphorRegular);
-  icon.set_absolute_size(kFaceIcon * PANGO_SCALE);
+  icon.set_family(cvIconFamily(_font));
+  icon.set_absolute_size(_iconSize * PANGO_SCALE);
   _icon = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_glyph)));
   _icon->set_font_description(icon);
   _icon->get_pixel_size(_iconW, _iconH);
-  _iconW = std::max(_iconW, kFaceIcon);
-  _iconH = std::max(_iconH, kFaceIcon);
+  // In a box at least the icon's size.
+  _iconW = std::max(_iconW, _iconSize);
+  _iconH = std::max(_iconH, _iconSize);
   _text = self->create_pango_layout(_caption);
   _text->set_font_description(_look.font());
   _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  if (_lines > 1) {
+    _text->set_wrap(Pango::WRAP_WORD_CHAR);
+    _text->set_height(-_lines);
+  }
   _text->get_pixel_size(_textW, _textH);
+  _room = -1;
 }
 
-void PlanButtonFace::get_preferred_width_vfunc(int& minimum, int& natural) const {
+int PlanIconText::_heightAt(int width) const {
+  _ensureLayouts();
+  const int room = std::max(0, width - _iconW - kFaceGap);
+  if (room != _room) {
+    _room = room;
+    // A caption that fits is drawn as measured: a width set on its layout lays it out again.
+    const int cut = _textW > room ? room * PANGO_SCALE : -1;
+    if (_text->get_width() != cut) _text->set_width(cut);
+    int unused = 0;
+    if (cut < 0) {
+      _roomH = _textH;
+    } else {
+      _text->get_pixel_size(unused, _roomH);
+    }
+  }
+  return std::max(_iconH, _roomH);
+}
+
+Gtk::SizeRequestMode PlanIconText::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanIconText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   _ensureLayouts();
   minimum = _iconW + kFaceGap;
   natural = _iconW + kFaceGap + _textW;
 }
 
-void PlanButtonFace::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  _ensureLayouts();
-  minimum = natural = std::max(_iconH, _textH);
+void PlanIconText::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                        int& natural) const {
+  minimum = natural = _heightAt(width);
 }
 
-void PlanButtonFace::on_style_updated() {
+void PlanIconText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = _heightAt(_iconW + kFaceGap + _textW);
+}
+
+void PlanIconText::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Widget::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanIconText::on_style_updated() {
   Gtk::Widget::on_style_updated();
   if (_look.same(*this)) {
     queue_draw();
@@ -737,24 +782,58 @@ void PlanButtonFace::on_style_updated() {
   queue_resize();
 }
 
-bool PlanButtonFace::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  _ensureLayouts();
-  const int w = get_allocated_width(), h = get_allocated_height();
+bool PlanIconText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const int h = std::max(_heightAt(get_allocated_width()), get_allocated_height());
   const Glib::RefPtr<Gtk::StyleContext> style = get_style_context();
+  const Gdk::RGBA color = style->get_color(style->get_state());
   cr->save();
-  Gdk::Cairo::set_source_rgba(cr, style->get_color(style->get_state()));
+  if (_iconColor) {
+    setRgb(cr, *_iconColor);
+  } else {
+    Gdk::Cairo::set_source_rgba(cr, color);
+  }
   int iw = 0, ih = 0;
   _icon->get_pixel_size(iw, ih);
   // The icon centred in its box, the box and the caption centred in the height.
   cr->move_to((_iconW - iw) / 2, (h - _iconH) / 2 + (_iconH - ih) / 2);
   _icon->show_in_cairo_context(cr);
-  const int room = std::max(0, w - _iconW - kFaceGap);
-  const int cut = _textW > room ? room * PANGO_SCALE : -1;
-  if (_text->get_width() != cut) _text->set_width(cut);
-  cr->move_to(_iconW + kFaceGap, (h - _textH) / 2);
+  Gdk::Cairo::set_source_rgba(cr, color);
+  cr->move_to(_iconW + kFaceGap, (h - _roomH) / 2);
   _text->show_in_cairo_context(cr);
   cr->restore();
   return false;
+}
+
+Glib::RefPtr<Atk::Object> PlanIconText::get_accessible_vfunc() {
+  // Named when an assistive tool first asks, and renamed from then on.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  if (accessible && !_named) {
+    _named = true;
+    accessible->set_name(_caption);
+  }
+  return accessible;
+}
+
+PlanIconButton::PlanIconButton(char32_t glyph, std::string caption)
+    : _face(Gtk::make_managed<PlanIconText>(glyph, CvIconFont::phosphorRegular, 18, std::nullopt,
+                                            std::move(caption))) {
+  add(*_face);
+  _face->show();
+}
+
+void PlanIconButton::setCaption(const std::string& caption) {
+  if (caption == _face->caption()) return;
+  _face->setCaption(caption);
+  if (_named) get_accessible()->set_name(caption);
+}
+
+Glib::RefPtr<Atk::Object> PlanIconButton::get_accessible_vfunc() {
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Button::get_accessible_vfunc();
+  if (accessible && !_named) {
+    _named = true;
+    accessible->set_name(_face->caption());
+  }
+  return accessible;
 }
 
 std::unique_ptr<CvActivatableRow> planListRow(const std::string& title, const std::string& subtitle,

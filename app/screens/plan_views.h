@@ -255,29 +255,62 @@ class PlanTextStack : public Gtk::Widget {
   mutable int _width = -1;  // the width the texts are laid out at
 };
 
-// A button's face: an icon glyph and a one-line caption, ellipsized, in the button's own colour
-// and font, drawn on one widget in place of a box, an icon and a label.
-class PlanButtonFace : public Gtk::Widget {
+// An icon glyph and a caption beside it, in the widget's own colour and font (a button's, inside
+// one), the caption ellipsized past `lines` lines: a button's face or a line with a mark, drawn
+// on one widget in place of a box, an icon and a label. The icon keeps its size whatever the
+// text scale; without a colour it takes the text's. Main thread only.
+class PlanIconText : public Gtk::Widget {
  public:
-  PlanButtonFace(char32_t glyph, std::string caption);
+  PlanIconText(char32_t glyph, CvIconFont font, int iconSize, std::optional<Rgb> iconColor,
+               std::string caption, int lines = 1);
 
   const std::string& caption() const { return _caption; }
   void setCaption(const std::string& caption);
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_style_updated() override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
   void _ensureLayouts() const;
+  // Lays the caption out for a widget `width` wide; the height the widget takes.
+  int _heightAt(int width) const;
 
   char32_t _glyph;
+  CvIconFont _font;
+  int _iconSize;
+  std::optional<Rgb> _iconColor;
   std::string _caption;
+  int _lines;
   mutable PlanTextLook _look;
   mutable Glib::RefPtr<Pango::Layout> _icon, _text;
-  mutable int _iconW = 0, _iconH = 0, _textW = 0, _textH = 0;
+  mutable int _iconW = 0, _iconH = 0;
+  mutable int _textW = 0, _textH = 0;  // the caption on one line
+  mutable int _room = -1, _roomH = 0;  // the width the caption is laid out at, and its height there
+  bool _named = false;                 // the accessible exists and carries the caption
+};
+
+// A button whose face is an icon and a one-line caption (PlanIconText), named by its caption for
+// assistive tools.
+class PlanIconButton : public Gtk::Button {
+ public:
+  PlanIconButton(char32_t glyph, std::string caption);
+
+  const std::string& caption() const { return _face->caption(); }
+  void setCaption(const std::string& caption);
+
+ protected:
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  PlanIconText* _face;  // the child
+  bool _named = false;
 };
 
 // A plan row that runs `onOpen` when activated. Not managed: a list takes it as it is, a box
