@@ -679,6 +679,148 @@ Glib::RefPtr<Atk::Object> PlanTextStack::get_accessible_vfunc() {
   return accessible;
 }
 
+PlanTextLine::PlanTextLine(std::vector<PlanTextRun> runs) : _runs(std::move(runs)) {
+  set_has_window(false);
+}
+
+void PlanTextLine::_ensureLayouts() const {
+  if (_layouts.size() == _runs.size()) return;
+  auto* self = const_cast<PlanTextLine*>(this);
+  _look.note(*this);
+  _layouts.clear();
+  _sizes.clear();
+  for (const PlanTextRun& run : _runs) {
+    Pango::FontDescription font = _look.font();
+    if (run.icon) {
+      font = Pango::FontDescription();
+      font.set_family(cvIconFamily(*run.icon));
+      font.set_absolute_size(run.size * PANGO_SCALE);
+    } else {
+      if (run.size > 0) font.set_absolute_size(run.size * _look.scale() * PANGO_SCALE);
+      font.set_weight(run.weight);
+    }
+    Glib::RefPtr<Pango::Layout> layout;
+    if (run.letterSpacing != 0) {
+      // On a context of its own that keeps the glyphs' fractional positions: rounded one by one,
+      // a spacing of a pixel and a half spreads the letters unevenly.
+      Glib::RefPtr<Pango::Context> spaced = self->create_pango_context();
+      pango_context_set_round_glyph_positions(spaced->gobj(), FALSE);
+      layout = Pango::Layout::create(spaced);
+      layout->set_text(run.text);
+    } else {
+      layout = self->create_pango_layout(run.text);
+    }
+    layout->set_font_description(font);
+    if (run.letterSpacing != 0) {
+      Pango::AttrList attrs;
+      Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+          static_cast<int>(run.letterSpacing * PANGO_SCALE));
+      attrs.insert(spacing);
+      layout->set_attributes(attrs);
+    }
+    layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    if (run.icon) {
+      // An icon sits in a box at least its size.
+      const int box = static_cast<int>(std::ceil(run.size));
+      w = std::max(w, box);
+      h = std::max(h, box);
+    }
+    _layouts.push_back(layout);
+    _sizes.emplace_back(w, h);
+  }
+}
+
+void PlanTextLine::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = 0;
+  for (std::size_t i = 0; i < _runs.size(); ++i) {
+    const int gap = i > 0 ? _runs[i].gapBefore : 0;
+    minimum += gap + (_runs[i].icon ? _sizes[i].first : 0);
+    natural += gap + _sizes[i].first;
+  }
+}
+
+void PlanTextLine::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  minimum = natural = 0;
+  for (const auto& [w, h] : _sizes) minimum = natural = std::max(natural, h);
+}
+
+void PlanTextLine::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  if (_look.same(*this)) {
+    queue_draw();
+    return;
+  }
+  _look.forget();
+  _layouts.clear();
+  queue_resize();
+}
+
+bool PlanTextLine::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _ensureLayouts();
+  const int width = get_allocated_width(), height = get_allocated_height();
+  // The runs at the start go left to right; those at the end take their width from the right.
+  int endWidth = 0;
+  for (std::size_t i = 0; i < _runs.size(); ++i) {
+    if (_runs[i].atEnd) endWidth += _runs[i].gapBefore + _sizes[i].first;
+  }
+  cr->save();
+  int x = 0;
+  for (std::size_t i = 0; i < _runs.size(); ++i) {
+    const PlanTextRun& run = _runs[i];
+    if (run.atEnd) continue;
+    if (i > 0) x += run.gapBefore;
+    // What the later start runs need at their own width.
+    int later = endWidth;
+    for (std::size_t j = i + 1; j < _runs.size(); ++j) {
+      if (!_runs[j].atEnd) later += _runs[j].gapBefore + _sizes[j].first;
+    }
+    const int room = std::max(0, width - x - later);
+    const int w = run.icon ? _sizes[i].first : std::min(_sizes[i].first, room);
+    const int cut = w < _sizes[i].first ? w * PANGO_SCALE : -1;
+    if (_layouts[i]->get_width() != cut) _layouts[i]->set_width(cut);
+    int lw = 0, lh = 0;
+    _layouts[i]->get_pixel_size(lw, lh);
+    setRgb(cr, run.color);
+    // An icon's box is centred, and its glyph in it; a text is centred in the line.
+    const int boxY = (height - _sizes[i].second) / 2;
+    cr->move_to(x + (run.icon ? (_sizes[i].first - lw) / 2 : 0),
+                boxY + (_sizes[i].second - lh) / 2);
+    _layouts[i]->show_in_cairo_context(cr);
+    x += w;
+  }
+  int end = width;
+  for (std::size_t k = _runs.size(); k-- > 0;) {
+    const PlanTextRun& run = _runs[k];
+    if (!run.atEnd) continue;
+    const int w = std::min(_sizes[k].first, std::max(0, end - x));
+    const int cut = w < _sizes[k].first ? w * PANGO_SCALE : -1;
+    if (_layouts[k]->get_width() != cut) _layouts[k]->set_width(cut);
+    setRgb(cr, run.color);
+    cr->move_to(end - w, (height - _sizes[k].second) / 2);
+    _layouts[k]->show_in_cairo_context(cr);
+    end -= w + run.gapBefore;
+  }
+  cr->restore();
+  return false;
+}
+
+Glib::RefPtr<Atk::Object> PlanTextLine::get_accessible_vfunc() {
+  // Named by its texts (not its icons) when an assistive tool first asks.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  if (accessible) {
+    std::string name;
+    for (const PlanTextRun& run : _runs) {
+      if (!run.icon) name += (name.empty() ? "" : " ") + run.text;
+    }
+    accessible->set_name(name);
+  }
+  return accessible;
+}
+
 PlanIconText::PlanIconText(char32_t glyph, CvIconFont font, int iconSize,
                            std::optional<Rgb> iconColor, std::string caption, int lines)
     : _glyph(glyph),

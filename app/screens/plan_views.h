@@ -255,6 +255,43 @@ class PlanTextStack : public Gtk::Widget {
   mutable int _width = -1;  // the width the texts are laid out at
 };
 
+// One run of a PlanTextLine: a text, or one icon glyph, in its own font and colour.
+struct PlanTextRun {
+  std::string text;
+  Rgb color;
+  double size = 0;  // logical pixels (scaled with the text, an icon's not); 0 is the style's own
+  Pango::Weight weight = Pango::WEIGHT_NORMAL;
+  double letterSpacing = 0;                       // logical pixels, as given
+  std::optional<CvIconFont> icon = std::nullopt;  // `text` is a glyph of this icon font
+  int gapBefore = 0;
+  bool atEnd = false;  // set against the end, after the others
+};
+
+// Runs of text side by side on one line, each centred in the line's height, a text that does
+// not fit cut with an ellipsis: a heading, a kicker with a date span, drawn on one widget in
+// place of a box of labels and icons. Main thread only.
+class PlanTextLine : public Gtk::Widget {
+ public:
+  explicit PlanTextLine(std::vector<PlanTextRun> runs);
+
+  const std::vector<PlanTextRun>& runs() const { return _runs; }
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_style_updated() override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _ensureLayouts() const;
+
+  std::vector<PlanTextRun> _runs;
+  mutable PlanTextLook _look;
+  mutable std::vector<Glib::RefPtr<Pango::Layout>> _layouts;
+  mutable std::vector<std::pair<int, int>> _sizes;  // each run's box, on one line
+};
+
 // An icon glyph and a caption beside it, in the widget's own colour and font (a button's, inside
 // one), the caption ellipsized past `lines` lines: a button's face or a line with a mark, drawn
 // on one widget in place of a box, an icon and a label. The icon keeps its size whatever the
