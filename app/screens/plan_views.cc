@@ -21,6 +21,7 @@ namespace {
 
 constexpr char32_t kCheckCircleGlyph = 0xE184;  // check circle (Phosphor)
 constexpr double kRadius = 12;
+constexpr int kDividerIndent = 16;
 
 void setRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1) {
   Gdk::Cairo::set_source_rgba(cr, cvRgba(c, alpha));
@@ -58,6 +59,28 @@ void PlanTintBox::setEdges(bool top, bool bottom) {
   _top = top;
   _bottom = bottom;
   queue_draw();
+}
+
+void PlanTintBox::packDivided(Gtk::Widget& child) {
+  child.set_margin_top(child.get_margin_top() + 1);
+  _divided.push_back(&child);
+  pack_start(child, Gtk::PACK_SHRINK);
+}
+
+void PlanTintBox::_drawDividers(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (_divided.empty()) return;
+  // Over the fill, as a divider between the children would be.
+  const double w = get_allocated_width();
+  cr->save();
+  setRgb(cr, cvTokensOf(*this).divider);
+  const Gtk::Allocation box = get_allocation();
+  for (Gtk::Widget* child : _divided) {
+    if (!child->get_visible()) continue;
+    const int y = child->get_allocation().get_y() - box.get_y() - 1;
+    cr->rectangle(kDividerIndent, y, std::max(0.0, w - 2 * kDividerIndent), 1);
+  }
+  cr->fill();
+  cr->restore();
 }
 
 bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -106,6 +129,7 @@ bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_line_width(1);
     cr->stroke();
     cr->restore();
+    _drawDividers(cr);
     return Gtk::Box::on_draw(cr);
   }
   cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, kRadius);
@@ -122,6 +146,7 @@ bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_line_width(1);
   cr->stroke();
   cr->restore();
+  _drawDividers(cr);
   return Gtk::Box::on_draw(cr);
 }
 

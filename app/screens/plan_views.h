@@ -34,11 +34,17 @@ class PlanTintBox : public Gtk::Box {
   PlanTintBox();
   void setColors(Rgb fill, double fillAlpha, Rgb border, bool shade = false);
   void setEdges(bool top, bool bottom);
+  // Packs `child` below the others with a divider in the pixel above it, indented 16 on both
+  // sides: the child takes that pixel as its top margin.
+  void packDivided(Gtk::Widget& child);
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
  private:
+  void _drawDividers(const Cairo::RefPtr<Cairo::Context>& cr);
+
+  std::vector<Gtk::Widget*> _divided;  // children, which live as long as the box
   Rgb _fill;
   double _fillAlpha = 0.06;
   Rgb _border;

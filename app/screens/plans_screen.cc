@@ -45,6 +45,17 @@ void packEntries(Gtk::Box& box, const std::vector<Gtk::Widget*>& entries) {
   }
 }
 
+// The same, the card drawing the dividers.
+void packEntries(PlanTintBox& box, const std::vector<Gtk::Widget*>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) {
+      box.packDivided(*entries[i]);
+    } else {
+      box.pack_start(*entries[i], Gtk::PACK_SHRINK);
+    }
+  }
+}
+
 std::string glyphText(char32_t glyph) {
   return Glib::ustring(1, static_cast<gunichar>(glyph)).raw();
 }
@@ -151,9 +162,10 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_build(int index) {
     case RowKind::myPlan:
       return _myPlanCard(_view.myPlans[static_cast<std::size_t>(row.index)]);
     case RowKind::noneYet: {
-      auto label = std::make_unique<PlanTextLine>(
-          std::vector<PlanTextRun>{{.text = tr("planNoneYet"), .color = tokensOf(theme).muted}});
+      auto label = std::make_unique<Gtk::Label>(tr("planNoneYet"));
       label->set_name("planNoneYet");
+      label->get_style_context()->add_class("cv-muted");
+      label->set_xalign(0);
       label->set_margin_bottom(4);
       label->show();
       return label;
@@ -302,7 +314,6 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntry(const Row& row) {
   box->setEdges(row.first, row.last);
   if (row.first) box->set_margin_top(4);
   if (row.last) box->set_margin_bottom(8);
-  if (!row.first) box->pack_start(divider(), Gtk::PACK_SHRINK);
   const auto i = static_cast<std::size_t>(row.index);
   Gtk::Widget* entry = nullptr;
   if (row.group == PlanGroup::bible) {
@@ -327,7 +338,11 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntry(const Row& row) {
     readAsPlan.set_name("pelkReadAsPlan");
     entry = &readAsPlan;
   }
-  box->pack_start(*entry, Gtk::PACK_SHRINK);
+  if (row.first) {
+    box->pack_start(*entry, Gtk::PACK_SHRINK);
+  } else {
+    box->packDivided(*entry);
+  }
   box->show_all();
   return box;
 }
