@@ -215,6 +215,7 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
 }
 
 PlanGroupHeading::PlanGroupHeading(PlanHeadingPaint paint, int height) : _paint(std::move(paint)) {
+  set_has_window(false);
   set_size_request(-1, height);
 }
 

@@ -75,8 +75,8 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
                       double width, double height, const PlanHeadingPaint& paint);
 
 // A group's heading in its list, named "pinned-" + its key word; the screen also paints a copy
-// pinned at the top while the group's entries pass under it.
-class PlanGroupHeading : public Gtk::DrawingArea {
+// pinned at the top while the group's entries pass under it. It paints on its parent's window.
+class PlanGroupHeading : public Gtk::Widget {
  public:
   explicit PlanGroupHeading(PlanHeadingPaint paint, int height);
   const PlanHeadingPaint& paint() const { return _paint; }
