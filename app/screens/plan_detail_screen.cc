@@ -649,8 +649,10 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cvSetSource(cr, c.primaryContainer, 0.35);
     cr->fill();
   } else {
+    cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
     cvSetSource(cr, tokens.border);
-    planOutline(cr, 0, 0, w, h, 12);
+    cr->set_line_width(1);
+    cr->stroke();
   }
   auto hoverOrFocus = [&](int part, const Gdk::Rectangle& a, double radius) {
     if (part == _hover || (part == _pressed && _pressed == _hover)) {
@@ -688,9 +690,10 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     } else {
       cvRoundedRectPath(cr, x + 0.5, y + 0.5, side - 1, side - 1, 3);
       cvSetSource(cr, c.surface, alpha);
-      cr->fill();
+      cr->fill_preserve();
       cvSetSource(cr, tokens.muted, alpha);
-      planOutline(cr, x, y, side, side, 3);
+      cr->set_line_width(1);
+      cr->stroke();
     }
     if (_row.enrolled) hoverOrFocus(0, a, 3);
   }
@@ -705,8 +708,11 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     const Gdk::Rectangle& a = _chipAreas[i];
     const int part = static_cast<int>(i) + 1;
     hoverOrFocus(part, a, kChipRadius);
+    cvRoundedRectPath(cr, a.get_x() + 0.5, a.get_y() + 0.5, a.get_width() - 1, a.get_height() - 1,
+                      kChipRadius);
     cvSetSource(cr, tokens.border);
-    planOutline(cr, a.get_x(), a.get_y(), a.get_width(), a.get_height(), kChipRadius);
+    cr->set_line_width(1);
+    cr->stroke();
     cvSetSource(cr, c.onSurface);
     cr->move_to(a.get_x() + kChipInsetX, a.get_y() + kChipInsetY);
     _chipText[i]->show_in_cairo_context(cr);

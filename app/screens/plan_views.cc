@@ -40,18 +40,6 @@ Glib::RefPtr<Pango::Layout> layoutFor(Gtk::Widget& context, const std::string& t
 
 }  // namespace
 
-void planOutline(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double width,
-                 double height, double radius) {
-  cr->save();
-  cr->begin_new_path();
-  cr->set_fill_rule(Cairo::FILL_RULE_EVEN_ODD);
-  cvRoundedRectPath(cr, x, y, width, height, radius + 0.5);
-  cvRoundedRectPath(cr, x + 1, y + 1, std::max(0.0, width - 2), std::max(0.0, height - 2),
-                    std::max(0.0, radius - 0.5));
-  cr->fill();
-  cr->restore();
-}
-
 void showPlansFull(ScreenContext& context) {
   context.toasts.hideCurrent();
   context.toasts.show(L::get("plansFull"));
@@ -153,9 +141,10 @@ bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   } else {
     setRgb(cr, _fill, _fillAlpha);
   }
-  cr->fill();
+  cr->fill_preserve();
   setRgb(cr, _border, 0.55);
-  planOutline(cr, 0, 0, w, h, kRadius);
+  cr->set_line_width(1);
+  cr->stroke();
   cr->restore();
   _drawDividers(cr);
   return Gtk::Box::on_draw(cr);
@@ -516,9 +505,10 @@ bool PlanProgressCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   // The card, as the theme's cards are.
   cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
   setRgb(cr, theme.colors.surfaceContainerLow);
-  cr->fill();
+  cr->fill_preserve();
   setRgb(cr, tokens.border);
-  planOutline(cr, 0, 0, w, h, 10);
+  cr->set_line_width(1);
+  cr->stroke();
   double y = kCardPadY;
   setRgb(cr, _kickerColor);
   cr->move_to(kCardPadX, y);

@@ -20,12 +20,6 @@ namespace cv {
 
 class CvListPage;
 
-// Fills the 1-pixel outline just inside (x, y, width, height) whose centre line has corners of
-// radius `radius`, in the current source: what stroking that centre line draws, at a fraction of
-// a stroke's cost.
-void planOutline(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double width,
-                 double height, double radius);
-
 // Hides the current short message and shows "You are on 12 plans, all with progress. ...".
 void showPlansFull(ScreenContext& context);
 
