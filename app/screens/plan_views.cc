@@ -695,6 +695,8 @@ bool PlanTextStack::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 Glib::RefPtr<Atk::Object> PlanTextStack::get_accessible_vfunc() {
   // Named by its first text, described by the others, when an assistive tool first asks.
   Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  // Read as the labels it stands for.
+  if (accessible) accessible->set_role(Atk::ROLE_LABEL);
   if (accessible && !_texts.empty()) {
     accessible->set_name(_texts.front().text);
     std::string rest;
@@ -837,6 +839,8 @@ bool PlanTextLine::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 Glib::RefPtr<Atk::Object> PlanTextLine::get_accessible_vfunc() {
   // Named by its texts (not its icons) when an assistive tool first asks.
   Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  // Read as the labels it stands for.
+  if (accessible) accessible->set_role(Atk::ROLE_LABEL);
   if (accessible) {
     std::string name;
     for (const PlanTextRun& run : _runs) {
@@ -975,6 +979,8 @@ bool PlanIconText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 Glib::RefPtr<Atk::Object> PlanIconText::get_accessible_vfunc() {
   // Named when an assistive tool first asks, and renamed from then on.
   Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  // Read as the labels it stands for.
+  if (accessible) accessible->set_role(Atk::ROLE_LABEL);
   if (accessible && !_named) {
     _named = true;
     accessible->set_name(_caption);
