@@ -621,17 +621,13 @@ void PlanDayRowWidget::on_size_allocate(Gtk::Allocation& allocation) {
 void PlanDayRowWidget::on_style_updated() {
   Gtk::EventBox::on_style_updated();
   // New fonts or a new text size: the layouts are made again at the next measure.
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
-  _label.reset();
-  _dots.reset();
-  _chipText.clear();
-  _chipSizes.clear();
-  _labelW = -1;
-  queue_resize();
+  _look.restyled(*this, [this] {
+    _label.reset();
+    _dots.reset();
+    _chipText.clear();
+    _chipSizes.clear();
+    _labelW = -1;
+  });
 }
 
 bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -286,6 +286,16 @@ bool PlanTextLook::same(const Gtk::Widget& widget) const {
   return _noted && cvFontOf(widget) == _font && cvTextScaleOf(widget) == _scale;
 }
 
+void PlanTextLook::restyled(Gtk::Widget& widget, const std::function<void()>& drop) {
+  if (same(widget)) {
+    widget.queue_draw();
+    return;
+  }
+  forget();
+  drop();
+  widget.queue_resize();
+}
+
 Gtk::SizeRequestMode PlanDrawnRow::get_request_mode_vfunc() const {
   return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
 }
@@ -312,13 +322,7 @@ void PlanDrawnRow::on_size_allocate(Gtk::Allocation& allocation) {
 
 void PlanDrawnRow::on_style_updated() {
   CvActivatableRow::on_style_updated();
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
-  _dropLayouts();
-  queue_resize();
+  _look.restyled(*this, [this] { _dropLayouts(); });
 }
 
 PlanListRow::PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark)
@@ -546,14 +550,63 @@ Glib::RefPtr<Atk::Object> PlanProgressCard::get_accessible_vfunc() {
   return accessible;
 }
 
+PlanDrawnText::PlanDrawnText() { set_has_window(false); }
+
+Gtk::SizeRequestMode PlanDrawnText::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanDrawnText::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  _widths(minimum, natural);
+}
+
+void PlanDrawnText::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                         int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanDrawnText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  minimum = natural = _heightAt(nat);
+}
+
+void PlanDrawnText::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Widget::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanDrawnText::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  // New fonts or a new text size: the layouts are made again at the next measure.
+  _look.restyled(*this, [this] { _dropLayouts(); });
+}
+
+Glib::RefPtr<Atk::Object> PlanDrawnText::get_accessible_vfunc() {
+  // Named when an assistive tool first asks, and renamed from then on; read as the labels it
+  // stands for.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  if (accessible) {
+    _named = true;
+    accessible->set_role(Atk::ROLE_LABEL);
+    const auto [name, description] = _accessibleText();
+    accessible->set_name(name);
+    accessible->set_description(description);
+  }
+  return accessible;
+}
+
+void PlanDrawnText::_accessibleChanged() {
+  if (_named) get_accessible();
+}
+
 PlanTextStack::PlanTextStack(std::vector<PlanStackText> texts, std::string barAfter, double bar,
                              int barGap)
     : _texts(std::move(texts)),
       _barAfter(std::move(barAfter)),
       _bar(std::isfinite(bar) ? std::clamp(bar, 0.0, 1.0) : 0.0),
-      _barGap(barGap) {
-  set_has_window(false);
-}
+      _barGap(barGap) {}
 
 bool PlanTextStack::has(const std::string& key) const {
   return std::any_of(_texts.begin(), _texts.end(),
@@ -576,6 +629,7 @@ void PlanTextStack::setText(const std::string& key, const std::string& text) {
       _width = -1;
     }
     queue_resize();
+    _accessibleChanged();
   }
 }
 
@@ -627,38 +681,19 @@ int PlanTextStack::_heightAt(int width) const {
   return h;
 }
 
-Gtk::SizeRequestMode PlanTextStack::get_request_mode_vfunc() const {
-  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
-}
-
-void PlanTextStack::get_preferred_width_vfunc(int& minimum, int& natural) const {
+void PlanTextStack::_widths(int& minimum, int& natural) const {
   // It fills the width it is given: no text is laid out on one line for a natural width.
   minimum = natural = 1;
 }
 
-void PlanTextStack::get_preferred_height_for_width_vfunc(int width, int& minimum,
-                                                         int& natural) const {
-  minimum = natural = _heightAt(width);
-}
+void PlanTextStack::_dropLayouts() { _layouts.clear(); }
 
-void PlanTextStack::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  minimum = natural = _heightAt(1);
-}
-
-void PlanTextStack::on_size_allocate(Gtk::Allocation& allocation) {
-  Gtk::Widget::on_size_allocate(allocation);
-  _heightAt(allocation.get_width());
-}
-
-void PlanTextStack::on_style_updated() {
-  Gtk::Widget::on_style_updated();
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
-  _layouts.clear();
-  queue_resize();
+std::pair<std::string, std::string> PlanTextStack::_accessibleText() const {
+  // Named by its first text, described by the others.
+  std::string name = _texts.empty() ? std::string() : _texts.front().text, rest;
+  for (std::size_t i = 1; i < _texts.size(); ++i)
+    rest += (rest.empty() ? "" : "\n") + _texts[i].text;
+  return {name, rest};
 }
 
 bool PlanTextStack::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -692,24 +727,7 @@ bool PlanTextStack::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return false;
 }
 
-Glib::RefPtr<Atk::Object> PlanTextStack::get_accessible_vfunc() {
-  // Named by its first text, described by the others, when an assistive tool first asks.
-  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
-  // Read as the labels it stands for.
-  if (accessible) accessible->set_role(Atk::ROLE_LABEL);
-  if (accessible && !_texts.empty()) {
-    accessible->set_name(_texts.front().text);
-    std::string rest;
-    for (std::size_t i = 1; i < _texts.size(); ++i)
-      rest += (rest.empty() ? "" : "\n") + _texts[i].text;
-    accessible->set_description(rest);
-  }
-  return accessible;
-}
-
-PlanTextLine::PlanTextLine(std::vector<PlanTextRun> runs) : _runs(std::move(runs)) {
-  set_has_window(false);
-}
+PlanTextLine::PlanTextLine(std::vector<PlanTextRun> runs) : _runs(std::move(runs)) {}
 
 void PlanTextLine::_ensureLayouts() const {
   if (_layouts.size() == _runs.size()) return;
@@ -760,8 +778,7 @@ void PlanTextLine::_ensureLayouts() const {
   }
 }
 
-void PlanTextLine::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  _ensureLayouts();
+void PlanTextLine::_widths(int& minimum, int& natural) const {
   minimum = natural = 0;
   for (std::size_t i = 0; i < _runs.size(); ++i) {
     const int gap = i > 0 ? _runs[i].gapBefore : 0;
@@ -770,22 +787,14 @@ void PlanTextLine::get_preferred_width_vfunc(int& minimum, int& natural) const {
   }
 }
 
-void PlanTextLine::get_preferred_height_vfunc(int& minimum, int& natural) const {
+int PlanTextLine::_heightAt(int) const {
   _ensureLayouts();
-  minimum = natural = 0;
-  for (const auto& [w, h] : _sizes) minimum = natural = std::max(natural, h);
+  int height = 0;
+  for (const auto& [w, h] : _sizes) height = std::max(height, h);
+  return height;
 }
 
-void PlanTextLine::on_style_updated() {
-  Gtk::Widget::on_style_updated();
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
-  _layouts.clear();
-  queue_resize();
-}
+void PlanTextLine::_dropLayouts() { _layouts.clear(); }
 
 bool PlanTextLine::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   _ensureLayouts();
@@ -836,19 +845,13 @@ bool PlanTextLine::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return false;
 }
 
-Glib::RefPtr<Atk::Object> PlanTextLine::get_accessible_vfunc() {
-  // Named by its texts (not its icons) when an assistive tool first asks.
-  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
-  // Read as the labels it stands for.
-  if (accessible) accessible->set_role(Atk::ROLE_LABEL);
-  if (accessible) {
-    std::string name;
-    for (const PlanTextRun& run : _runs) {
-      if (!run.icon) name += (name.empty() ? "" : " ") + run.text;
-    }
-    accessible->set_name(name);
+std::pair<std::string, std::string> PlanTextLine::_accessibleText() const {
+  // Named by its texts, not its icons.
+  std::string name;
+  for (const PlanTextRun& run : _runs) {
+    if (!run.icon) name += (name.empty() ? "" : " ") + run.text;
   }
-  return accessible;
+  return {name, {}};
 }
 
 PlanIconText::PlanIconText(char32_t glyph, CvIconFont font, int iconSize,
@@ -858,14 +861,12 @@ PlanIconText::PlanIconText(char32_t glyph, CvIconFont font, int iconSize,
       _iconSize(iconSize),
       _iconColor(iconColor),
       _caption(std::move(caption)),
-      _lines(std::max(1, lines)) {
-  set_has_window(false);
-}
+      _lines(std::max(1, lines)) {}
 
 void PlanIconText::setCaption(const std::string& caption) {
   if (caption == _caption) return;
   _caption = caption;
-  if (_named) get_accessible()->set_name(caption);
+  _accessibleChanged();
   if (_text) {
     _text->set_width(-1);
     _text->set_text(caption);
@@ -917,41 +918,14 @@ int PlanIconText::_heightAt(int width) const {
   return std::max(_iconH, _roomH);
 }
 
-Gtk::SizeRequestMode PlanIconText::get_request_mode_vfunc() const {
-  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
-}
-
-void PlanIconText::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  _ensureLayouts();
+void PlanIconText::_widths(int& minimum, int& natural) const {
   minimum = _iconW + kFaceGap;
   natural = _iconW + kFaceGap + _textW;
 }
 
-void PlanIconText::get_preferred_height_for_width_vfunc(int width, int& minimum,
-                                                        int& natural) const {
-  minimum = natural = _heightAt(width);
-}
-
-void PlanIconText::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  _ensureLayouts();
-  minimum = natural = _heightAt(_iconW + kFaceGap + _textW);
-}
-
-void PlanIconText::on_size_allocate(Gtk::Allocation& allocation) {
-  Gtk::Widget::on_size_allocate(allocation);
-  _heightAt(allocation.get_width());
-}
-
-void PlanIconText::on_style_updated() {
-  Gtk::Widget::on_style_updated();
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
+void PlanIconText::_dropLayouts() {
   _icon.reset();
   _text.reset();
-  queue_resize();
 }
 
 bool PlanIconText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -976,17 +950,7 @@ bool PlanIconText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return false;
 }
 
-Glib::RefPtr<Atk::Object> PlanIconText::get_accessible_vfunc() {
-  // Named when an assistive tool first asks, and renamed from then on.
-  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
-  // Read as the labels it stands for.
-  if (accessible) accessible->set_role(Atk::ROLE_LABEL);
-  if (accessible && !_named) {
-    _named = true;
-    accessible->set_name(_caption);
-  }
-  return accessible;
-}
+std::pair<std::string, std::string> PlanIconText::_accessibleText() const { return {_caption, {}}; }
 
 PlanIconButton::PlanIconButton(char32_t glyph, std::string caption)
     : _face(Gtk::make_managed<PlanIconText>(glyph, CvIconFont::phosphorRegular, 18, std::nullopt,

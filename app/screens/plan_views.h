@@ -113,6 +113,9 @@ class PlanTextLook {
   // Whether `widget` still has the noted look.
   bool same(const Gtk::Widget& widget) const;
   void forget() { _noted = false; }
+  // After `widget`'s style was updated: redraws it while its look is the noted one; otherwise
+  // forgets the look, runs `drop` (that drops the layouts) and has it measured again.
+  void restyled(Gtk::Widget& widget, const std::function<void()>& drop);
   const Pango::FontDescription& font() const { return _font; }
   double scale() const { return _scale; }
 
@@ -208,6 +211,36 @@ class PlanProgressCard : public PlanDrawnRow {
   mutable int _kickerH = 0, _titleH = 0, _statusH = 0;
 };
 
+// A view without a window of its own that draws texts laid out for the width it is given (made
+// once it has its style, see PlanTextLook): its height is asked for that width, and Glib's
+// default font is never measured twice. Read as a label by assistive tools. Main thread only.
+class PlanDrawnText : public Gtk::Widget {
+ protected:
+  PlanDrawnText();
+
+  virtual void _ensureLayouts() const = 0;
+  virtual void _dropLayouts() = 0;
+  // Lays the texts out for a view `width` wide; the height the view takes.
+  virtual int _heightAt(int width) const = 0;
+  virtual void _widths(int& minimum, int& natural) const = 0;
+
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_style_updated() override;
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+  // The name and description assistive tools read, and a call to make when they change.
+  virtual std::pair<std::string, std::string> _accessibleText() const = 0;
+  void _accessibleChanged();
+
+  mutable PlanTextLook _look;
+
+ private:
+  bool _named = false;  // the accessible exists and carries the texts
+};
+
 // One text of a PlanTextStack: what it shows and how, and the space above it.
 struct PlanStackText {
   std::string key;  // the name it is read and set by
@@ -223,7 +256,7 @@ struct PlanStackText {
 // the text `barAfter` names: the plan detail's summary, drawn on one widget in place of a box of
 // labels. It fills the width it is given and takes the height its texts need there. Main thread
 // only.
-class PlanTextStack : public Gtk::Widget {
+class PlanTextStack : public PlanDrawnText {
  public:
   // The bar is `barGap` below the text `barAfter` and `barGap` above the next.
   PlanTextStack(std::vector<PlanStackText> texts, std::string barAfter = {}, double bar = 0,
@@ -238,24 +271,19 @@ class PlanTextStack : public Gtk::Widget {
   void setBar(double fraction);
 
  protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
-  void on_style_updated() override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _ensureLayouts() const;
-  int _heightAt(int width) const;
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  void _widths(int& minimum, int& natural) const override;
+  std::pair<std::string, std::string> _accessibleText() const override;
 
   std::vector<PlanStackText> _texts;
   std::string _barAfter;
   double _bar;
   int _barGap;
-  mutable PlanTextLook _look;
   mutable std::vector<Glib::RefPtr<Pango::Layout>> _layouts;
   mutable std::vector<int> _heights;
   mutable int _width = -1;  // the width the texts are laid out at
@@ -276,24 +304,23 @@ struct PlanTextRun {
 // Runs of text side by side on one line, each centred in the line's height, a text that does
 // not fit cut with an ellipsis: a heading, a kicker with a date span, drawn on one widget in
 // place of a box of labels and icons. Main thread only.
-class PlanTextLine : public Gtk::Widget {
+class PlanTextLine : public PlanDrawnText {
  public:
   explicit PlanTextLine(std::vector<PlanTextRun> runs);
 
   const std::vector<PlanTextRun>& runs() const { return _runs; }
 
  protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void on_style_updated() override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _ensureLayouts() const;
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  void _widths(int& minimum, int& natural) const override;
+  std::pair<std::string, std::string> _accessibleText() const override;
 
   std::vector<PlanTextRun> _runs;
-  mutable PlanTextLook _look;
   mutable std::vector<Glib::RefPtr<Pango::Layout>> _layouts;
   mutable std::vector<std::pair<int, int>> _sizes;  // each run's box, on one line
 };
@@ -302,7 +329,7 @@ class PlanTextLine : public Gtk::Widget {
 // one), the caption ellipsized past `lines` lines: a button's face or a line with a mark, drawn
 // on one widget in place of a box, an icon and a label. The icon keeps its size whatever the
 // text scale; without a colour it takes the text's. Main thread only.
-class PlanIconText : public Gtk::Widget {
+class PlanIconText : public PlanDrawnText {
  public:
   PlanIconText(char32_t glyph, CvIconFont font, int iconSize, std::optional<Rgb> iconColor,
                std::string caption, int lines = 1);
@@ -311,19 +338,14 @@ class PlanIconText : public Gtk::Widget {
   void setCaption(const std::string& caption);
 
  protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
-  void on_style_updated() override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _ensureLayouts() const;
-  // Lays the caption out for a widget `width` wide; the height the widget takes.
-  int _heightAt(int width) const;
+  void _ensureLayouts() const override;
+  void _dropLayouts() override;
+  int _heightAt(int width) const override;
+  void _widths(int& minimum, int& natural) const override;
+  std::pair<std::string, std::string> _accessibleText() const override;
 
   char32_t _glyph;
   CvIconFont _font;
@@ -331,12 +353,10 @@ class PlanIconText : public Gtk::Widget {
   std::optional<Rgb> _iconColor;
   std::string _caption;
   int _lines;
-  mutable PlanTextLook _look;
   mutable Glib::RefPtr<Pango::Layout> _icon, _text;
   mutable int _iconW = 0, _iconH = 0;
   mutable int _textW = 0, _textH = 0;  // the caption on one line
   mutable int _room = -1, _roomH = 0;  // the width the caption is laid out at, and its height there
-  bool _named = false;                 // the accessible exists and carries the caption
 };
 
 // A button whose face is an icon and a one-line caption (PlanIconText), named by its caption for
