@@ -287,6 +287,12 @@ TEST(PlansScreens, TickCatchUpResetAndLeave) {
       runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->checkEnabled(); }));
   PlanDayRowWidget* third = detail.dayRow(3);
   const PlanTextStack* summary = &detail.summary();
+  // The resume button is named by its caption for assistive tools (its face draws the icon and
+  // the caption), and renamed as the caption changes.
+  ASSERT_NE(detail.mainButton(), nullptr);
+  const Glib::RefPtr<Atk::Object> resume = detail.mainButton()->get_accessible();
+  const std::string resumeName = resume->get_name();
+  EXPECT_EQ(resumeName, detail.header().buttonLabel);
 
   // Tick: the card's status changes in place, the card keeps its widgets.
   detail.dayRow(1)->toggle();
@@ -294,6 +300,8 @@ TEST(PlansScreens, TickCatchUpResetAndLeave) {
   EXPECT_TRUE(detail.dayRow(2)->row().isNext);
   EXPECT_EQ(detail.summary().text("planStatus"), "Day 2 of 40");
   EXPECT_EQ(&detail.summary(), summary);
+  EXPECT_NE(resume->get_name(), resumeName);
+  EXPECT_EQ(resume->get_name(), detail.header().buttonLabel);
   // Catch up to day 5, from the row's menu.
   detail.dayRow(5)->catchUpItem().clicked();
   ASSERT_TRUE(runUntil([&] { return third->row().done; }));
