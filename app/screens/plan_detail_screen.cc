@@ -61,6 +61,35 @@ class HeaderCard : public Gtk::Box {
   Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 };
 
+// The header card's texts: the title, facts and date range, and while enrolled the status and
+// the line under the bar. The rows' spacing is the card's, and the status stands 8 further down.
+std::vector<PlanStackText> summaryTexts(const PlanDetailHeader& h) {
+  std::vector<PlanStackText> texts{
+      {.key = "planTitle",
+       .text = h.title,
+       .size = 22,
+       .weight = Pango::WEIGHT_SEMIBOLD,
+       .lines = 3},
+      {.key = "planFacts", .text = h.facts, .muted = true, .lines = 2, .gapAbove = kCardSpacing}};
+  if (h.dateRange) {
+    texts.push_back({.key = "planDateRange",
+                     .text = *h.dateRange,
+                     .muted = true,
+                     .lines = 2,
+                     .gapAbove = kCardSpacing});
+  }
+  if (h.enrolled) {
+    texts.push_back({.key = "planStatus",
+                     .text = h.status,
+                     .size = 16,
+                     .weight = Pango::WEIGHT_BOLD,
+                     .lines = 2,
+                     .gapAbove = kCardSpacing + 8});
+    texts.push_back({.key = "planLine", .text = h.line, .muted = true, .lines = 2});
+  }
+  return texts;
+}
+
 // Whether `a` and `b` show the same widgets, so that one can be shown by setting the other's texts.
 bool sameShape(const PlanDetailHeader& a, const PlanDetailHeader& b) {
   return a.title == b.title && a.facts == b.facts && a.dateRange == b.dateRange && a.enrolled == b.enrolled &&
@@ -213,41 +242,31 @@ void PlanDetailScreen::_updateHeader(const PlanDetailHeader& h) {
 
 void PlanDetailScreen::_rebuildHeader() {
   _headerBuilt = true;
+  const PlanDetailHeader& h = _header;
+  // The texts above the buttons stay when only the buttons and today's line change (a tick of
+  // today's reading): the row box keeps a row appended again.
+  PlanTextStack* summary = _summary;
+  const bool keep = summary != nullptr && summary->text("planTitle") == h.title &&
+                    summary->text("planFacts") == h.facts &&
+                    summary->has("planDateRange") == h.dateRange.has_value() &&
+                    summary->text("planDateRange") == h.dateRange.value_or("") &&
+                    summary->hasBar() == h.enrolled;
   _cardRows->clear();
   _mainButton = nullptr;
   _todayButton = nullptr;
   _summary = nullptr;
   _todayDone = nullptr;
   _todayText = nullptr;
-  const PlanDetailHeader& h = _header;
 
-  // The texts above the buttons, and the bar while enrolled, on one drawn widget. The rows'
-  // spacing is the card's, and the status stands 8 further down.
-  std::vector<PlanStackText> texts{
-      {.key = "planTitle",
-       .text = h.title,
-       .size = 22,
-       .weight = Pango::WEIGHT_SEMIBOLD,
-       .lines = 3},
-      {.key = "planFacts", .text = h.facts, .muted = true, .lines = 2, .gapAbove = kCardSpacing}};
-  if (h.dateRange) {
-    texts.push_back({.key = "planDateRange",
-                     .text = *h.dateRange,
-                     .muted = true,
-                     .lines = 2,
-                     .gapAbove = kCardSpacing});
+  if (keep) {
+    _summary = summary;
+    _summary->setText("planStatus", h.status);
+    _summary->setText("planLine", h.line);
+    _summary->setBar(h.progress);
+  } else {
+    _summary = Gtk::make_managed<PlanTextStack>(summaryTexts(h), h.enrolled ? "planStatus" : "",
+                                                h.progress, kCardSpacing);
   }
-  if (h.enrolled) {
-    texts.push_back({.key = "planStatus",
-                     .text = h.status,
-                     .size = 16,
-                     .weight = Pango::WEIGHT_BOLD,
-                     .lines = 2,
-                     .gapAbove = kCardSpacing + 8});
-    texts.push_back({.key = "planLine", .text = h.line, .muted = true, .lines = 2});
-  }
-  _summary = Gtk::make_managed<PlanTextStack>(std::move(texts), h.enrolled ? "planStatus" : "",
-                                              h.progress, kCardSpacing);
   _summary->set_name("planSummary");
   _cardRows->append(*_summary);
   if (h.button != PlanDetailHeader::Button::none) {

@@ -101,6 +101,7 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   // Resume opens the reader there; its "Mark complete · Day 1" closes it, and no message asks
   // again. Back on the detail, today's reading is complete.
   const int shown = w.app->toasts().shownCount();
+  const PlanTextStack* summary = &detail->summary();
   detail->mainButton()->clicked();
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PelkChapterScreen"; }));
   auto* reader = dynamic_cast<PelkChapterScreen*>(&w.nav().topPage());
@@ -113,6 +114,7 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   test::pumpFor(100);
   EXPECT_EQ(w.app->toasts().shownCount(), shown);
   EXPECT_EQ(detail->summary().text("planStatus"), "Day 2 of 361");
+  EXPECT_EQ(&detail->summary(), summary) << "the card's texts stay while its buttons change";
   ASSERT_TRUE(runUntil([&] { return detail->dayRow(1) != nullptr; }));
   EXPECT_TRUE(detail->dayRow(1)->row().done);
   EXPECT_TRUE(detail->dayRow(2)->row().isNext);
