@@ -36,20 +36,16 @@ constexpr char32_t kSmallBookGlyph = 0xE0E2;  // book, on chips
 
 std::string tr(std::string_view key) { return L::get(key); }
 
-// A button with an icon and a one-line label; `caption` is set to the label.
-Gtk::Button& iconButton(char32_t glyph, const std::string& label, const char* style, const std::string& name,
-                        Gtk::Label*& caption) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
+// The space between the header card's rows.
+constexpr int kCardSpacing = 6;
+
+// A button with an icon and a one-line caption.
+PlanIconButton& iconButton(char32_t glyph, const std::string& label, const char* style,
+                           const std::string& name) {
+  auto* button = Gtk::make_managed<PlanIconButton>(glyph, label);
   button->set_name(name);
   button->get_style_context()->add_class(style);
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  box->pack_start(*Gtk::make_managed<CvIcon>(glyph, CvIconFont::phosphorRegular, 18), Gtk::PACK_SHRINK);
-  caption = Gtk::make_managed<Gtk::Label>(label);
-  caption->set_ellipsize(Pango::ELLIPSIZE_END);
-  caption->set_xalign(0);
-  box->pack_start(*caption, Gtk::PACK_EXPAND_WIDGET);
-  button->add(*box);
-  button->show_all();
+  button->show();
   return *button;
 }
 
@@ -65,14 +61,39 @@ class HeaderCard : public Gtk::Box {
   Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 };
 
+// The header card's texts: the title, facts and date range, and while enrolled the status and
+// the line under the bar. The rows' spacing is the card's, and the status stands 8 further down.
+std::vector<PlanStackText> summaryTexts(const PlanDetailHeader& h) {
+  std::vector<PlanStackText> texts{
+      {.key = "planTitle",
+       .text = h.title,
+       .size = 22,
+       .weight = Pango::WEIGHT_SEMIBOLD,
+       .lines = 3},
+      {.key = "planFacts", .text = h.facts, .muted = true, .lines = 2, .gapAbove = kCardSpacing}};
+  if (h.dateRange) {
+    texts.push_back({.key = "planDateRange",
+                     .text = *h.dateRange,
+                     .muted = true,
+                     .lines = 2,
+                     .gapAbove = kCardSpacing});
+  }
+  if (h.enrolled) {
+    texts.push_back({.key = "planStatus",
+                     .text = h.status,
+                     .size = 16,
+                     .weight = Pango::WEIGHT_BOLD,
+                     .lines = 2,
+                     .gapAbove = kCardSpacing + 8});
+    texts.push_back({.key = "planLine", .text = h.line, .muted = true, .lines = 2});
+  }
+  return texts;
+}
+
 // Whether `a` and `b` show the same widgets, so that one can be shown by setting the other's texts.
 bool sameShape(const PlanDetailHeader& a, const PlanDetailHeader& b) {
   return a.title == b.title && a.facts == b.facts && a.dateRange == b.dateRange && a.enrolled == b.enrolled &&
          a.button == b.button && a.today == b.today;
-}
-
-void setTextIfChanged(Gtk::Label* label, const std::string& was, const std::string& now) {
-  if (label != nullptr && was != now) label->set_text(now);
 }
 
 void menuItem(Gtk::Button& item, const std::string& label, const std::string& name) {
@@ -113,7 +134,7 @@ PlanDetailScreen::PlanDetailScreen(ScreenContext& context, PlanDef plan)
   _card = card.get();
   _card->set_name("planHeader");
   _card->get_style_context()->add_class("cv-card");
-  _cardRows = Gtk::make_managed<CvRowBox>(Gtk::ORIENTATION_VERTICAL, 6);
+  _cardRows = Gtk::make_managed<CvRowBox>(Gtk::ORIENTATION_VERTICAL, kCardSpacing);
   _cardRows->set_margin_start(16);
   _cardRows->set_margin_end(16);
   _cardRows->set_margin_top(16);
@@ -208,56 +229,50 @@ void PlanDetailScreen::_refresh() {
 
 void PlanDetailScreen::_updateHeader(const PlanDetailHeader& h) {
   // A tick changes the status, the bar and the labels: set in place, the card is not rebuilt.
-  if (_status != nullptr && h.status != _header.status) {
-    _status->set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
+  if (_summary != nullptr && _summary->hasBar()) {
+    _summary->setText("planStatus", h.status);
+    _summary->setText("planLine", h.line);
+    _summary->setBar(h.progress);
   }
-  if (_progress != nullptr && h.progress != _header.progress) _progress->set_fraction(std::clamp(h.progress, 0.0, 1.0));
-  setTextIfChanged(_line, _header.line, h.line);
-  setTextIfChanged(_mainCaption, _header.buttonLabel, h.buttonLabel);
-  setTextIfChanged(_todayCaption, _header.todayLabel, h.todayLabel);
+  if (_mainButton != nullptr) _mainButton->setCaption(h.buttonLabel);
+  if (_todayButton != nullptr) _todayButton->setCaption(h.todayLabel);
+  if (_todayDone != nullptr) _todayDone->setCaption(h.todayLabel);
+  if (_todayText != nullptr) _todayText->setText("planNotStarted", h.todayLabel);
 }
 
 void PlanDetailScreen::_rebuildHeader() {
   _headerBuilt = true;
+  const PlanDetailHeader& h = _header;
+  // The texts above the buttons stay when only the buttons and today's line change (a tick of
+  // today's reading): the row box keeps a row appended again.
+  PlanTextStack* summary = _summary;
+  const bool keep = summary != nullptr && summary->text("planTitle") == h.title &&
+                    summary->text("planFacts") == h.facts &&
+                    summary->has("planDateRange") == h.dateRange.has_value() &&
+                    summary->text("planDateRange") == h.dateRange.value_or("") &&
+                    summary->hasBar() == h.enrolled;
   _cardRows->clear();
   _mainButton = nullptr;
   _todayButton = nullptr;
-  _status = _line = _mainCaption = _todayCaption = nullptr;
-  _progress = nullptr;
-  const PlanDetailHeader& h = _header;
+  _summary = nullptr;
+  _todayDone = nullptr;
+  _todayText = nullptr;
 
-  Gtk::Label& title = planLabel(h.title, {"cv-title-large"}, 3);
-  title.set_name("planTitle");
-  _cardRows->append(title);
-  Gtk::Label& facts = planLabel(h.facts, {"cv-muted"}, 2);
-  facts.set_name("planFacts");
-  _cardRows->append(facts);
-  if (h.dateRange) {
-    Gtk::Label& range = planLabel(*h.dateRange, {"cv-muted"}, 2);
-    range.set_name("planDateRange");
-    _cardRows->append(range);
+  if (keep) {
+    _summary = summary;
+    _summary->setText("planStatus", h.status);
+    _summary->setText("planLine", h.line);
+    _summary->setBar(h.progress);
+  } else {
+    _summary = Gtk::make_managed<PlanTextStack>(summaryTexts(h), h.enrolled ? "planStatus" : "",
+                                                h.progress, kCardSpacing);
   }
-  if (h.enrolled) {
-    Gtk::Label& status = planLabel(h.status, {"cv-title-medium"}, 2);
-    status.set_markup("<b>" + Glib::Markup::escape_text(h.status).raw() + "</b>");
-    status.set_name("planStatus");
-    status.set_margin_top(8);
-    _status = &status;
-    _cardRows->append(status);
-    auto* bar = Gtk::make_managed<Gtk::ProgressBar>();
-    bar->set_name("planProgress");
-    bar->set_fraction(std::clamp(h.progress, 0.0, 1.0));
-    _progress = bar;
-    _cardRows->append(*bar);
-    Gtk::Label& line = planLabel(h.line, {"cv-muted"}, 2);
-    line.set_name("planLine");
-    _line = &line;
-    _cardRows->append(line);
-  }
+  _summary->set_name("planSummary");
+  _cardRows->append(*_summary);
   if (h.button != PlanDetailHeader::Button::none) {
     const bool start = h.button == PlanDetailHeader::Button::start;
-    Gtk::Button& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel, "cv-filled-button", "planMainButton",
-                                     _mainCaption);
+    PlanIconButton& button = iconButton(start ? kPlayGlyph : kBookGlyph, h.buttonLabel,
+                                        "cv-filled-button", "planMainButton");
     button.set_margin_top(8);
     button.set_halign(Gtk::ALIGN_START);
     if (start) {
@@ -274,21 +289,17 @@ void PlanDetailScreen::_rebuildHeader() {
   }
   switch (h.today) {
     case PlanDetailHeader::Today::done: {
-      auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-      row->set_name("planTodayDone");
-      auto* icon = Gtk::make_managed<CvIcon>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20);
-      icon->setColor(_context.theme.theme().colors.primary);
-      row->pack_start(*icon, Gtk::PACK_SHRINK);
-      _todayCaption = &planLabel(h.todayLabel, {}, 2);
-      row->pack_start(*_todayCaption, Gtk::PACK_EXPAND_WIDGET);
-      row->set_margin_top(4);
-      row->show_all();
-      _cardRows->append(*row);
+      _todayDone =
+          Gtk::make_managed<PlanIconText>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20,
+                                          _context.theme.theme().colors.primary, h.todayLabel, 2);
+      _todayDone->set_name("planTodayDone");
+      _todayDone->set_margin_top(4);
+      _cardRows->append(*_todayDone);
       break;
     }
     case PlanDetailHeader::Today::button: {
-      Gtk::Button& button = iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button", "planTodayButton",
-                                         _todayCaption);
+      PlanIconButton& button =
+          iconButton(kCalendarGlyph, h.todayLabel, "cv-tonal-button", "planTodayButton");
       button.set_halign(Gtk::ALIGN_START);
       button.signal_clicked().connect([this] {
         if (_header.todayRun) openAndOffer(_header.todayDay, *_header.todayRun);
@@ -298,10 +309,10 @@ void PlanDetailScreen::_rebuildHeader() {
       break;
     }
     case PlanDetailHeader::Today::notStarted: {
-      Gtk::Label& starts = planLabel(h.todayLabel, {"cv-muted"}, 2);
-      starts.set_name("planNotStarted");
-      _todayCaption = &starts;
-      _cardRows->append(starts);
+      _todayText = Gtk::make_managed<PlanTextStack>(std::vector<PlanStackText>{
+          {.key = "planNotStarted", .text = h.todayLabel, .muted = true, .lines = 2}});
+      _todayText->set_name("planNotStarted");
+      _cardRows->append(*_todayText);
       break;
     }
     case PlanDetailHeader::Today::none:
@@ -629,17 +640,13 @@ void PlanDayRowWidget::on_size_allocate(Gtk::Allocation& allocation) {
 void PlanDayRowWidget::on_style_updated() {
   Gtk::EventBox::on_style_updated();
   // New fonts or a new text size: the layouts are made again at the next measure.
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
-  _label.reset();
-  _dots.reset();
-  _chipText.clear();
-  _chipSizes.clear();
-  _labelW = -1;
-  queue_resize();
+  _look.restyled(*this, [this] {
+    _label.reset();
+    _dots.reset();
+    _chipText.clear();
+    _chipSizes.clear();
+    _labelW = -1;
+  });
 }
 
 bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

@@ -39,6 +39,8 @@ class PlanDetailScreen : public CvListPage {
   Gtk::Button* mainButton() const { return _mainButton; }
   Gtk::Button* todayButton() const { return _todayButton; }
   Gtk::Widget& headerCard() { return *_card; }
+  // The card's texts (title, facts, date range, and while enrolled the status, bar and line).
+  PlanTextStack& summary() const { return *_summary; }
   // The overflow menu's entries, shown while enrolled. The menu is built when first opened or
   // asked for.
   CvIconButton& menuButton() { return _menuButton; }
@@ -70,14 +72,12 @@ class PlanDetailScreen : public CvListPage {
   // The list header (the list owns it): the card, whose rows are rebuilt in place.
   Gtk::Box* _card = nullptr;
   CvRowBox* _cardRows = nullptr;
-  Gtk::Button* _mainButton = nullptr;
-  Gtk::Button* _todayButton = nullptr;
+  PlanIconButton* _mainButton = nullptr;
+  PlanIconButton* _todayButton = nullptr;
   // The card's parts a tick changes, set in place while the card keeps its shape.
-  Gtk::Label* _status = nullptr;
-  Gtk::ProgressBar* _progress = nullptr;
-  Gtk::Label* _line = nullptr;
-  Gtk::Label* _mainCaption = nullptr;
-  Gtk::Label* _todayCaption = nullptr;
+  PlanTextStack* _summary = nullptr;
+  PlanIconText* _todayDone = nullptr;
+  PlanTextStack* _todayText = nullptr;  // when the plan has not started
   CvIconButton _menuButton;
   bool _canLeave = false;
   // Declared after the button it points to, so it goes first.

@@ -21,6 +21,7 @@ namespace {
 
 constexpr char32_t kCheckCircleGlyph = 0xE184;  // check circle (Phosphor)
 constexpr double kRadius = 12;
+constexpr int kDividerIndent = 16;
 
 void setRgb(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1) {
   Gdk::Cairo::set_source_rgba(cr, cvRgba(c, alpha));
@@ -58,6 +59,28 @@ void PlanTintBox::setEdges(bool top, bool bottom) {
   _top = top;
   _bottom = bottom;
   queue_draw();
+}
+
+void PlanTintBox::packDivided(Gtk::Widget& child) {
+  child.set_margin_top(child.get_margin_top() + 1);
+  _divided.push_back(&child);
+  pack_start(child, Gtk::PACK_SHRINK);
+}
+
+void PlanTintBox::_drawDividers(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (_divided.empty()) return;
+  // Over the fill, as a divider between the children would be.
+  const double w = get_allocated_width();
+  cr->save();
+  setRgb(cr, cvTokensOf(*this).divider);
+  const Gtk::Allocation box = get_allocation();
+  for (Gtk::Widget* child : _divided) {
+    if (!child->get_visible()) continue;
+    const int y = child->get_allocation().get_y() - box.get_y() - 1;
+    cr->rectangle(kDividerIndent, y, std::max(0.0, w - 2 * kDividerIndent), 1);
+  }
+  cr->fill();
+  cr->restore();
 }
 
 bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -106,6 +129,7 @@ bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->set_line_width(1);
     cr->stroke();
     cr->restore();
+    _drawDividers(cr);
     return Gtk::Box::on_draw(cr);
   }
   cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, kRadius);
@@ -122,6 +146,7 @@ bool PlanTintBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_line_width(1);
   cr->stroke();
   cr->restore();
+  _drawDividers(cr);
   return Gtk::Box::on_draw(cr);
 }
 
@@ -190,6 +215,7 @@ void paintPlanHeading(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& cont
 }
 
 PlanGroupHeading::PlanGroupHeading(PlanHeadingPaint paint, int height) : _paint(std::move(paint)) {
+  set_has_window(false);
   set_size_request(-1, height);
 }
 
@@ -243,6 +269,8 @@ constexpr int kRowPadX = 16;
 constexpr int kRowPadY = 12;
 constexpr int kRowMarkGap = 12;
 constexpr int kRowLineGap = 2;
+constexpr int kBarHeight = 4;  // a text stack's progress bar
+constexpr int kFaceGap = 8;    // between an icon text's icon and caption
 
 }  // namespace
 
@@ -256,6 +284,16 @@ void PlanTextLook::note(const Gtk::Widget& widget) {
 
 bool PlanTextLook::same(const Gtk::Widget& widget) const {
   return _noted && cvFontOf(widget) == _font && cvTextScaleOf(widget) == _scale;
+}
+
+void PlanTextLook::restyled(Gtk::Widget& widget, const std::function<void()>& drop) {
+  if (same(widget)) {
+    widget.queue_draw();
+    return;
+  }
+  forget();
+  drop();
+  widget.queue_resize();
 }
 
 Gtk::SizeRequestMode PlanDrawnRow::get_request_mode_vfunc() const {
@@ -284,13 +322,7 @@ void PlanDrawnRow::on_size_allocate(Gtk::Allocation& allocation) {
 
 void PlanDrawnRow::on_style_updated() {
   CvActivatableRow::on_style_updated();
-  if (_look.same(*this)) {
-    queue_draw();
-    return;
-  }
-  _look.forget();
-  _dropLayouts();
-  queue_resize();
+  _look.restyled(*this, [this] { _dropLayouts(); });
 }
 
 PlanListRow::PlanListRow(std::string title, std::string subtitle, std::optional<PlanRowMark> mark)
@@ -514,6 +546,430 @@ Glib::RefPtr<Atk::Object> PlanProgressCard::get_accessible_vfunc() {
   if (accessible) {
     accessible->set_name(_title);
     accessible->set_description(_status);
+  }
+  return accessible;
+}
+
+PlanDrawnText::PlanDrawnText() { set_has_window(false); }
+
+Gtk::SizeRequestMode PlanDrawnText::get_request_mode_vfunc() const {
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
+void PlanDrawnText::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  _ensureLayouts();
+  _widths(minimum, natural);
+}
+
+void PlanDrawnText::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                         int& natural) const {
+  minimum = natural = _heightAt(width);
+}
+
+void PlanDrawnText::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  int min = 0, nat = 0;
+  get_preferred_width_vfunc(min, nat);
+  minimum = natural = _heightAt(nat);
+}
+
+void PlanDrawnText::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Widget::on_size_allocate(allocation);
+  _heightAt(allocation.get_width());
+}
+
+void PlanDrawnText::on_style_updated() {
+  Gtk::Widget::on_style_updated();
+  // New fonts or a new text size: the layouts are made again at the next measure.
+  _look.restyled(*this, [this] { _dropLayouts(); });
+}
+
+Glib::RefPtr<Atk::Object> PlanDrawnText::get_accessible_vfunc() {
+  // Named when an assistive tool first asks, and renamed from then on; read as the labels it
+  // stands for.
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Widget::get_accessible_vfunc();
+  if (accessible) {
+    _named = true;
+    accessible->set_role(Atk::ROLE_LABEL);
+    const auto [name, description] = _accessibleText();
+    accessible->set_name(name);
+    accessible->set_description(description);
+  }
+  return accessible;
+}
+
+void PlanDrawnText::_accessibleChanged() {
+  if (_named) get_accessible();
+}
+
+PlanTextStack::PlanTextStack(std::vector<PlanStackText> texts, std::string barAfter, double bar,
+                             int barGap)
+    : _texts(std::move(texts)),
+      _barAfter(std::move(barAfter)),
+      _bar(std::isfinite(bar) ? std::clamp(bar, 0.0, 1.0) : 0.0),
+      _barGap(barGap) {}
+
+bool PlanTextStack::has(const std::string& key) const {
+  return std::any_of(_texts.begin(), _texts.end(),
+                     [&](const PlanStackText& t) { return t.key == key; });
+}
+
+std::string PlanTextStack::text(const std::string& key) const {
+  for (const PlanStackText& t : _texts) {
+    if (t.key == key) return t.text;
+  }
+  return {};
+}
+
+void PlanTextStack::setText(const std::string& key, const std::string& text) {
+  for (std::size_t i = 0; i < _texts.size(); ++i) {
+    if (_texts[i].key != key || _texts[i].text == text) continue;
+    _texts[i].text = text;
+    if (i < _layouts.size()) {
+      _layouts[i]->set_text(text);
+      _width = -1;
+    }
+    queue_resize();
+    _accessibleChanged();
+  }
+}
+
+void PlanTextStack::setBar(double fraction) {
+  const double bar = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+  if (bar == _bar) return;
+  _bar = bar;
+  queue_draw();
+}
+
+void PlanTextStack::_ensureLayouts() const {
+  if (_layouts.size() == _texts.size()) return;
+  auto* self = const_cast<PlanTextStack*>(this);
+  _look.note(*this);
+  _layouts.clear();
+  for (const PlanStackText& t : _texts) {
+    Pango::FontDescription font = _look.font();
+    if (t.size > 0) font.set_absolute_size(t.size * _look.scale() * PANGO_SCALE);
+    font.set_weight(t.weight);
+    Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout(t.text);
+    layout->set_font_description(font);
+    layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    if (t.lines > 1) {
+      layout->set_wrap(Pango::WRAP_WORD_CHAR);
+      layout->set_height(-t.lines);
+    }
+    _layouts.push_back(layout);
+  }
+  _heights.assign(_texts.size(), 0);
+  _width = -1;
+}
+
+int PlanTextStack::_heightAt(int width) const {
+  _ensureLayouts();
+  const int w = std::max(1, width);
+  if (w != _width) {
+    _width = w;
+    int unused = 0;
+    for (std::size_t i = 0; i < _layouts.size(); ++i) {
+      _layouts[i]->set_width(w * PANGO_SCALE);
+      _layouts[i]->get_pixel_size(unused, _heights[i]);
+    }
+  }
+  int h = 0;
+  for (std::size_t i = 0; i < _texts.size(); ++i) {
+    h += (i > 0 ? _texts[i].gapAbove : 0) + _heights[i];
+    if (_texts[i].key == _barAfter) h += 2 * _barGap + kBarHeight;
+  }
+  return h;
+}
+
+void PlanTextStack::_widths(int& minimum, int& natural) const {
+  // It fills the width it is given: no text is laid out on one line for a natural width.
+  minimum = natural = 1;
+}
+
+void PlanTextStack::_dropLayouts() { _layouts.clear(); }
+
+std::pair<std::string, std::string> PlanTextStack::_accessibleText() const {
+  // Named by its first text, described by the others.
+  std::string name = _texts.empty() ? std::string() : _texts.front().text, rest;
+  for (std::size_t i = 1; i < _texts.size(); ++i)
+    rest += (rest.empty() ? "" : "\n") + _texts[i].text;
+  return {name, rest};
+}
+
+bool PlanTextStack::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _heightAt(get_allocated_width());
+  const Theme& theme = cvThemeOf(*this);
+  const CvTokens& tokens = tokensOf(theme);
+  cr->save();
+  double y = 0;
+  for (std::size_t i = 0; i < _texts.size(); ++i) {
+    if (i > 0) y += _texts[i].gapAbove;
+    setRgb(cr, _texts[i].muted ? tokens.muted : theme.colors.onSurface);
+    cr->move_to(0, y);
+    _layouts[i]->show_in_cairo_context(cr);
+    y += _heights[i];
+    if (_texts[i].key != _barAfter) continue;
+    // The bar: its trough, and the part done in the primary colour.
+    y += _barGap;
+    const double w = get_allocated_width();
+    cvRoundedRectPath(cr, 0, y, w, kBarHeight, kBarHeight / 2.0);
+    setRgb(cr, tokens.border);
+    cr->fill();
+    if (_bar > 0) {
+      cvRoundedRectPath(cr, 0, y, std::max(static_cast<double>(kBarHeight), w * _bar), kBarHeight,
+                        kBarHeight / 2.0);
+      setRgb(cr, theme.colors.primary);
+      cr->fill();
+    }
+    y += kBarHeight + _barGap;
+  }
+  cr->restore();
+  return false;
+}
+
+PlanTextLine::PlanTextLine(std::vector<PlanTextRun> runs) : _runs(std::move(runs)) {}
+
+void PlanTextLine::_ensureLayouts() const {
+  if (_layouts.size() == _runs.size()) return;
+  auto* self = const_cast<PlanTextLine*>(this);
+  _look.note(*this);
+  _layouts.clear();
+  _sizes.clear();
+  for (const PlanTextRun& run : _runs) {
+    Pango::FontDescription font = _look.font();
+    if (run.icon) {
+      font = Pango::FontDescription();
+      font.set_family(cvIconFamily(*run.icon));
+      font.set_absolute_size(run.size * PANGO_SCALE);
+    } else {
+      if (run.size > 0) font.set_absolute_size(run.size * _look.scale() * PANGO_SCALE);
+      font.set_weight(run.weight);
+    }
+    Glib::RefPtr<Pango::Layout> layout;
+    if (run.letterSpacing != 0) {
+      // On a context of its own that keeps the glyphs' fractional positions: rounded one by one,
+      // a spacing of a pixel and a half spreads the letters unevenly.
+      Glib::RefPtr<Pango::Context> spaced = self->create_pango_context();
+      pango_context_set_round_glyph_positions(spaced->gobj(), FALSE);
+      layout = Pango::Layout::create(spaced);
+      layout->set_text(run.text);
+    } else {
+      layout = self->create_pango_layout(run.text);
+    }
+    layout->set_font_description(font);
+    if (run.letterSpacing != 0) {
+      Pango::AttrList attrs;
+      Pango::Attribute spacing = Pango::Attribute::create_attr_letter_spacing(
+          static_cast<int>(run.letterSpacing * PANGO_SCALE));
+      attrs.insert(spacing);
+      layout->set_attributes(attrs);
+    }
+    layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    int w = 0, h = 0;
+    layout->get_pixel_size(w, h);
+    if (run.icon) {
+      // An icon sits in a box at least its size.
+      const int box = static_cast<int>(std::ceil(run.size));
+      w = std::max(w, box);
+      h = std::max(h, box);
+    }
+    _layouts.push_back(layout);
+    _sizes.emplace_back(w, h);
+  }
+}
+
+void PlanTextLine::_widths(int& minimum, int& natural) const {
+  minimum = natural = 0;
+  for (std::size_t i = 0; i < _runs.size(); ++i) {
+    const int gap = i > 0 ? _runs[i].gapBefore : 0;
+    minimum += gap + (_runs[i].icon ? _sizes[i].first : 0);
+    natural += gap + _sizes[i].first;
+  }
+}
+
+int PlanTextLine::_heightAt(int) const {
+  _ensureLayouts();
+  int height = 0;
+  for (const auto& [w, h] : _sizes) height = std::max(height, h);
+  return height;
+}
+
+void PlanTextLine::_dropLayouts() { _layouts.clear(); }
+
+bool PlanTextLine::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  _ensureLayouts();
+  const int width = get_allocated_width(), height = get_allocated_height();
+  // The runs at the start go left to right; those at the end take their width from the right.
+  int endWidth = 0;
+  for (std::size_t i = 0; i < _runs.size(); ++i) {
+    if (_runs[i].atEnd) endWidth += _runs[i].gapBefore + _sizes[i].first;
+  }
+  cr->save();
+  int x = 0;
+  for (std::size_t i = 0; i < _runs.size(); ++i) {
+    const PlanTextRun& run = _runs[i];
+    if (run.atEnd) continue;
+    if (i > 0) x += run.gapBefore;
+    // What the later start runs need at their own width.
+    int later = endWidth;
+    for (std::size_t j = i + 1; j < _runs.size(); ++j) {
+      if (!_runs[j].atEnd) later += _runs[j].gapBefore + _sizes[j].first;
+    }
+    const int room = std::max(0, width - x - later);
+    const int w = run.icon ? _sizes[i].first : std::min(_sizes[i].first, room);
+    const int cut = w < _sizes[i].first ? w * PANGO_SCALE : -1;
+    if (_layouts[i]->get_width() != cut) _layouts[i]->set_width(cut);
+    int lw = 0, lh = 0;
+    _layouts[i]->get_pixel_size(lw, lh);
+    setRgb(cr, run.color);
+    // An icon's box is centred, and its glyph in it; a text is centred in the line.
+    const int boxY = (height - _sizes[i].second) / 2;
+    cr->move_to(x + (run.icon ? (_sizes[i].first - lw) / 2 : 0),
+                boxY + (_sizes[i].second - lh) / 2);
+    _layouts[i]->show_in_cairo_context(cr);
+    x += w;
+  }
+  int end = width;
+  for (std::size_t k = _runs.size(); k-- > 0;) {
+    const PlanTextRun& run = _runs[k];
+    if (!run.atEnd) continue;
+    const int w = std::min(_sizes[k].first, std::max(0, end - x));
+    const int cut = w < _sizes[k].first ? w * PANGO_SCALE : -1;
+    if (_layouts[k]->get_width() != cut) _layouts[k]->set_width(cut);
+    setRgb(cr, run.color);
+    cr->move_to(end - w, (height - _sizes[k].second) / 2);
+    _layouts[k]->show_in_cairo_context(cr);
+    end -= w + run.gapBefore;
+  }
+  cr->restore();
+  return false;
+}
+
+std::pair<std::string, std::string> PlanTextLine::_accessibleText() const {
+  // Named by its texts, not its icons.
+  std::string name;
+  for (const PlanTextRun& run : _runs) {
+    if (!run.icon) name += (name.empty() ? "" : " ") + run.text;
+  }
+  return {name, {}};
+}
+
+PlanIconText::PlanIconText(char32_t glyph, CvIconFont font, int iconSize,
+                           std::optional<Rgb> iconColor, std::string caption, int lines)
+    : _glyph(glyph),
+      _font(font),
+      _iconSize(iconSize),
+      _iconColor(iconColor),
+      _caption(std::move(caption)),
+      _lines(std::max(1, lines)) {}
+
+void PlanIconText::setCaption(const std::string& caption) {
+  if (caption == _caption) return;
+  _caption = caption;
+  _accessibleChanged();
+  if (_text) {
+    _text->set_width(-1);
+    _text->set_text(caption);
+    _text->get_pixel_size(_textW, _textH);
+    _room = -1;
+  }
+  queue_resize();
+}
+
+void PlanIconText::_ensureLayouts() const {
+  if (_text) return;
+  auto* self = const_cast<PlanIconText*>(this);
+  _look.note(*this);
+  Pango::FontDescription icon;
+  icon.set_family(cvIconFamily(_font));
+  icon.set_absolute_size(_iconSize * PANGO_SCALE);
+  _icon = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(_glyph)));
+  _icon->set_font_description(icon);
+  _icon->get_pixel_size(_iconW, _iconH);
+  // In a box at least the icon's size.
+  _iconW = std::max(_iconW, _iconSize);
+  _iconH = std::max(_iconH, _iconSize);
+  _text = self->create_pango_layout(_caption);
+  _text->set_font_description(_look.font());
+  _text->set_ellipsize(Pango::ELLIPSIZE_END);
+  if (_lines > 1) {
+    _text->set_wrap(Pango::WRAP_WORD_CHAR);
+    _text->set_height(-_lines);
+  }
+  _text->get_pixel_size(_textW, _textH);
+  _room = -1;
+}
+
+int PlanIconText::_heightAt(int width) const {
+  _ensureLayouts();
+  const int room = std::max(0, width - _iconW - kFaceGap);
+  if (room != _room) {
+    _room = room;
+    // A caption that fits is drawn as measured: a width set on its layout lays it out again.
+    const int cut = _textW > room ? room * PANGO_SCALE : -1;
+    if (_text->get_width() != cut) _text->set_width(cut);
+    int unused = 0;
+    if (cut < 0) {
+      _roomH = _textH;
+    } else {
+      _text->get_pixel_size(unused, _roomH);
+    }
+  }
+  return std::max(_iconH, _roomH);
+}
+
+void PlanIconText::_widths(int& minimum, int& natural) const {
+  minimum = _iconW + kFaceGap;
+  natural = _iconW + kFaceGap + _textW;
+}
+
+void PlanIconText::_dropLayouts() {
+  _icon.reset();
+  _text.reset();
+}
+
+bool PlanIconText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const int h = std::max(_heightAt(get_allocated_width()), get_allocated_height());
+  const Glib::RefPtr<Gtk::StyleContext> style = get_style_context();
+  const Gdk::RGBA color = style->get_color(style->get_state());
+  cr->save();
+  if (_iconColor) {
+    setRgb(cr, *_iconColor);
+  } else {
+    Gdk::Cairo::set_source_rgba(cr, color);
+  }
+  int iw = 0, ih = 0;
+  _icon->get_pixel_size(iw, ih);
+  // The icon centred in its box, the box and the caption centred in the height.
+  cr->move_to((_iconW - iw) / 2, (h - _iconH) / 2 + (_iconH - ih) / 2);
+  _icon->show_in_cairo_context(cr);
+  Gdk::Cairo::set_source_rgba(cr, color);
+  cr->move_to(_iconW + kFaceGap, (h - _roomH) / 2);
+  _text->show_in_cairo_context(cr);
+  cr->restore();
+  return false;
+}
+
+std::pair<std::string, std::string> PlanIconText::_accessibleText() const { return {_caption, {}}; }
+
+PlanIconButton::PlanIconButton(char32_t glyph, std::string caption)
+    : _face(Gtk::make_managed<PlanIconText>(glyph, CvIconFont::phosphorRegular, 18, std::nullopt,
+                                            std::move(caption))) {
+  add(*_face);
+  _face->show();
+}
+
+void PlanIconButton::setCaption(const std::string& caption) {
+  if (caption == _face->caption()) return;
+  _face->setCaption(caption);
+  if (_named) get_accessible()->set_name(caption);
+}
+
+Glib::RefPtr<Atk::Object> PlanIconButton::get_accessible_vfunc() {
+  Glib::RefPtr<Atk::Object> accessible = Gtk::Button::get_accessible_vfunc();
+  if (accessible && !_named) {
+    _named = true;
+    accessible->set_name(_face->caption());
   }
   return accessible;
 }

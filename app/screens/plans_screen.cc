@@ -45,16 +45,19 @@ void packEntries(Gtk::Box& box, const std::vector<Gtk::Widget*>& entries) {
   }
 }
 
-Gtk::Label& kicker(const std::string& label, std::optional<Rgb> color) {
-  auto* k = Gtk::make_managed<Gtk::Label>();
-  k->get_style_context()->add_class("cv-kicker");
-  k->set_xalign(0);
-  if (color) {
-    k->set_markup(planColoredMarkup(upper(label), *color));
-  } else {
-    k->set_text(upper(label));
+// The same, the card drawing the dividers.
+void packEntries(PlanTintBox& box, const std::vector<Gtk::Widget*>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) {
+      box.packDivided(*entries[i]);
+    } else {
+      box.pack_start(*entries[i], Gtk::PACK_SHRINK);
+    }
   }
-  return *k;
+}
+
+std::string glyphText(char32_t glyph) {
+  return Glib::ustring(1, static_cast<gunichar>(glyph)).raw();
 }
 
 // The mark of a row that starts a plan of one's own.
@@ -168,19 +171,23 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_build(int index) {
       return label;
     }
     case RowKind::programmeHeading: {
-      auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
-      box->set_name("programmeHeading");
-      auto* icon = Gtk::make_managed<CvIcon>(kChurchGlyph, CvIconFont::phosphorRegular, 20);
-      icon->setColor(tokensOf(theme).accent);
-      box->pack_start(*icon, Gtk::PACK_SHRINK);
-      Gtk::Label& title = planLabel(tr("churchPrograms"), {"cv-title-medium"});
-      title.set_markup("<b>" + Glib::Markup::escape_text(tr("churchPrograms")).raw() + "</b>");
-      box->pack_start(title, Gtk::PACK_SHRINK);
-      box->pack_start(planLabel(std::to_string(_view.programmeCount), {"cv-muted"}), Gtk::PACK_SHRINK);
-      box->set_margin_top(4);
-      box->set_margin_bottom(10);
-      box->show_all();
-      return box;
+      const CvTokens& tokens = tokensOf(theme);
+      auto line = std::make_unique<PlanTextLine>(std::vector<PlanTextRun>{
+          {.text = glyphText(kChurchGlyph),
+           .color = tokens.accent,
+           .size = 20,
+           .icon = CvIconFont::phosphorRegular},
+          {.text = tr("churchPrograms"),
+           .color = theme.colors.onSurface,
+           .size = 16,
+           .weight = Pango::WEIGHT_BOLD,
+           .gapBefore = 10},
+          {.text = std::to_string(_view.programmeCount), .color = tokens.muted, .gapBefore = 10}});
+      line->set_name("programmeHeading");
+      line->set_margin_top(4);
+      line->set_margin_bottom(10);
+      line->show();
+      return line;
     }
     case RowKind::programmeCard:
       return _programmeCard(*_view.programme);
@@ -235,18 +242,24 @@ std::unique_ptr<PlanTintBox> PlansScreen::_programmeBox(const std::string& name,
   auto box = std::make_unique<PlanTintBox>();
   box->set_name(name);
   box->setColors(theme.colors.primary, 0.10, cvDimmedAccent(theme.brightness), true);
-  auto* head = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  // The kicker as the theme's kicker style sets it, and the span against the end.
+  const CvTokens& tokens = tokensOf(theme);
+  const CvTextStyle k = cvKickerStyle(tokens.accent);
+  std::vector<PlanTextRun> runs{{.text = upper(kickerText),
+                                 .color = k.color,
+                                 .size = k.size,
+                                 .weight = static_cast<Pango::Weight>(k.weight),
+                                 .letterSpacing = k.letterSpacing * _context.theme.textScale()}};
+  if (!span.empty()) {
+    runs.push_back(
+        {.text = span, .color = tokens.muted, .size = 12, .gapBefore = 8, .atEnd = true});
+  }
+  auto* head = Gtk::make_managed<PlanTextLine>(std::move(runs));
+  head->set_name(name + "Head");
   head->set_margin_start(16);
   head->set_margin_end(16);
   head->set_margin_top(14);
   head->set_margin_bottom(4);
-  head->pack_start(kicker(kickerText, std::nullopt), Gtk::PACK_SHRINK);
-  if (!span.empty()) {
-    Gtk::Label& spanLabel = planLabel(span, {"cv-muted", "cv-body-small"});
-    spanLabel.set_name(name + "Span");
-    spanLabel.set_xalign(1);
-    head->pack_end(spanLabel, Gtk::PACK_EXPAND_WIDGET);
-  }
   box->pack_start(*head, Gtk::PACK_SHRINK);
   return box;
 }
@@ -301,7 +314,6 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntry(const Row& row) {
   box->setEdges(row.first, row.last);
   if (row.first) box->set_margin_top(4);
   if (row.last) box->set_margin_bottom(8);
-  if (!row.first) box->pack_start(divider(), Gtk::PACK_SHRINK);
   const auto i = static_cast<std::size_t>(row.index);
   Gtk::Widget* entry = nullptr;
   if (row.group == PlanGroup::bible) {
@@ -326,7 +338,11 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_groupEntry(const Row& row) {
     readAsPlan.set_name("pelkReadAsPlan");
     entry = &readAsPlan;
   }
-  box->pack_start(*entry, Gtk::PACK_SHRINK);
+  if (row.first) {
+    box->pack_start(*entry, Gtk::PACK_SHRINK);
+  } else {
+    box->packDivided(*entry);
+  }
   box->show_all();
   return box;
 }

@@ -66,11 +66,6 @@ T* named(Gtk::Widget& root, const std::string& name) {
   return dynamic_cast<T*>(findByName(root, name));
 }
 
-std::string labelText(Gtk::Widget& root, const std::string& name) {
-  auto* label = named<Gtk::Label>(root, name);
-  return label != nullptr ? std::string(label->get_text()) : "<none>";
-}
-
 TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   PlansWindow w(CivilDate{2026, 10, 1});
   auto& plans = w.open<PlansScreen>("PlansScreen");
@@ -85,8 +80,8 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   card->activateRow();
   auto* detail = w.top<PlanDetailScreen>();
   ASSERT_NE(detail, nullptr);
-  EXPECT_EQ(labelText(detail->headerCard(), "planStatus"), "Day 1 of 361");
-  EXPECT_EQ(labelText(detail->headerCard(), "planLine"), "On track \u00b7 361 days left");
+  EXPECT_EQ(detail->summary().text("planStatus"), "Day 1 of 361");
+  EXPECT_EQ(detail->summary().text("planLine"), "On track \u00b7 361 days left");
   EXPECT_EQ(detail->todayButton(), nullptr) << "today is the next day";
   EXPECT_EQ(named(detail->headerCard(), "planTodayDone"), nullptr);
   EXPECT_TRUE(detail->menuButton().get_visible());
@@ -106,6 +101,7 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   // Resume opens the reader there; its "Mark complete · Day 1" closes it, and no message asks
   // again. Back on the detail, today's reading is complete.
   const int shown = w.app->toasts().shownCount();
+  const PlanTextStack* summary = &detail->summary();
   detail->mainButton()->clicked();
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PelkChapterScreen"; }));
   auto* reader = dynamic_cast<PelkChapterScreen*>(&w.nav().topPage());
@@ -117,7 +113,8 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   ASSERT_TRUE(runUntil([&] { return named(detail->headerCard(), "planTodayDone") != nullptr; }));
   test::pumpFor(100);
   EXPECT_EQ(w.app->toasts().shownCount(), shown);
-  EXPECT_EQ(labelText(detail->headerCard(), "planStatus"), "Day 2 of 361");
+  EXPECT_EQ(detail->summary().text("planStatus"), "Day 2 of 361");
+  EXPECT_EQ(&detail->summary(), summary) << "the card's texts stay while its buttons change";
   ASSERT_TRUE(runUntil([&] { return detail->dayRow(1) != nullptr; }));
   EXPECT_TRUE(detail->dayRow(1)->row().done);
   EXPECT_TRUE(detail->dayRow(2)->row().isNext);
@@ -147,7 +144,7 @@ TEST(PlansScreens, ABibleRunOpensTheReaderAndOffersTheDay) {
   detail.mainButton()->clicked();
   ASSERT_TRUE(runUntil([&] { return w.state().planById("john-21") != nullptr; }));
   ASSERT_TRUE(runUntil([&] { return detail.dayRow(1)->checkEnabled(); }));
-  EXPECT_EQ(labelText(detail.headerCard(), "planLine"), "1 day behind \u00b7 21 days left");
+  EXPECT_EQ(detail.summary().text("planLine"), "1 day behind \u00b7 21 days left");
 
   // A chip opens John 1; closing the reader offers day 1.
   ASSERT_EQ(detail.dayRow(1)->chipCount(), 1);
@@ -291,20 +288,28 @@ TEST(PlansScreens, TickCatchUpResetAndLeave) {
   ASSERT_TRUE(
       runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->checkEnabled(); }));
   PlanDayRowWidget* third = detail.dayRow(3);
-  Gtk::Widget* status = named(detail.headerCard(), "planStatus");
+  const PlanTextStack* summary = &detail.summary();
+  // The resume button is named by its caption for assistive tools (its face draws the icon and
+  // the caption), and renamed as the caption changes.
+  ASSERT_NE(detail.mainButton(), nullptr);
+  const Glib::RefPtr<Atk::Object> resume = detail.mainButton()->get_accessible();
+  const std::string resumeName = resume->get_name();
+  EXPECT_EQ(resumeName, detail.header().buttonLabel);
 
   // Tick: the card's status changes in place, the card keeps its widgets.
   detail.dayRow(1)->toggle();
   ASSERT_TRUE(runUntil([&] { return w.state().planById("gospels-40")->done == std::set<int>{1}; }));
   EXPECT_TRUE(detail.dayRow(2)->row().isNext);
-  EXPECT_EQ(labelText(detail.headerCard(), "planStatus"), "Day 2 of 40");
-  EXPECT_EQ(named(detail.headerCard(), "planStatus"), status);
+  EXPECT_EQ(detail.summary().text("planStatus"), "Day 2 of 40");
+  EXPECT_EQ(&detail.summary(), summary);
+  EXPECT_NE(resume->get_name(), resumeName);
+  EXPECT_EQ(resume->get_name(), detail.header().buttonLabel);
   // Catch up to day 5, from the row's menu.
   detail.dayRow(5)->catchUpItem().clicked();
   ASSERT_TRUE(runUntil([&] { return third->row().done; }));
   EXPECT_EQ(detail.dayRow(3), third);
   EXPECT_EQ(w.state().planById("gospels-40")->done, (std::set<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(labelText(detail.headerCard(), "planStatus"), "Day 6 of 40");
+  EXPECT_EQ(detail.summary().text("planStatus"), "Day 6 of 40");
 
   // Reset keeps the plan and clears every tick.
   detail.resetItem().clicked();
