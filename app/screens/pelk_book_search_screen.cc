@@ -20,7 +20,6 @@
 #include "widgets/cv_paint.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/cv_wrap_label.h"
 #include "widgets/search_header.h"
 
 namespace cv {
@@ -121,6 +120,55 @@ class HitTile : public CvActivatableRow {
   int _headingW = 0;  // unwrapped, pixels
   int _headingH = 0;
   Glib::RefPtr<Pango::Layout> _layout;
+};
+
+// A short line under the count that wraps to the row's width, in the font its classes give it:
+// one layout, laid out once a width. The row gives it its whole width, so it asks for none.
+class WrappedLine : public Gtk::Widget {
+ public:
+  explicit WrappedLine(std::string text) : _text(std::move(text)) { set_has_window(false); }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override {
+    return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+  }
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = 1;
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    get_preferred_height_for_width_vfunc(-1, minimum, natural);
+  }
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    int w = 0;
+    _layoutAt(width)->get_pixel_size(w, minimum);
+    natural = minimum;
+  }
+  void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
+    minimum = natural = 1;
+  }
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    get_style_context()->render_layout(cr, 0, 0, _layoutAt(get_allocated_width()));
+    return true;
+  }
+  void on_style_updated() override {
+    Gtk::Widget::on_style_updated();
+    _layout.reset();
+    queue_resize();
+  }
+
+ private:
+  Glib::RefPtr<Pango::Layout> _layoutAt(int width) const {
+    if (!_layout) {
+      _layout = const_cast<WrappedLine*>(this)->create_pango_layout(_text);
+      _layout->set_wrap(Pango::WRAP_WORD_CHAR);
+    }
+    const int pango = width > 0 ? width * PANGO_SCALE : -1;
+    if (_layout->get_width() != pango) _layout->set_width(pango);
+    return _layout;
+  }
+
+  std::string _text;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
 };
 
 // The snippet's text and its tinted matches.
@@ -326,12 +374,9 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
   box->pack_start(*count, Gtk::PACK_SHRINK);
   const int kept = static_cast<int>(_search->hits().size());
   if (kept < _search->total()) {
-    auto* capped = Gtk::make_managed<CvWrapLabel>(L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
+    auto* capped = Gtk::make_managed<WrappedLine>(
+        L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
     capped->set_name("pelkSearchCapped");
-    capped->set_xalign(0);
-    capped->set_line_wrap(true);
-    // It fills the row: no one-line layout for a width nobody uses.
-    capped->setWidthFromMetrics(true);
     capped->get_style_context()->add_class("cv-muted");
     capped->get_style_context()->add_class("cv-body-small");
     box->pack_start(*capped, Gtk::PACK_SHRINK);

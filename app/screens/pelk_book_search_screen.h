@@ -29,7 +29,7 @@ class PelkBookSearchScreen : public CvListPage {
   bool allRowsListed() const;
 
   // The tiles of new results listed in each frame, after the one that shows their count.
-  static constexpr int kTilesPerFrame = 3;
+  static constexpr int kTilesPerFrame = 2;
 
  private:
   void _changed();

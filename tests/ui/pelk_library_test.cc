@@ -456,10 +456,16 @@ TEST(PelkLibrary, ManyResultsComeInOverAFewFramesToTheLastHit) {
   // The page is full and the end is reachable.
   const double page = search->list().vadjustment()->get_page_size();
   ASSERT_TRUE(runUntil([&] { return search->list().vadjustment()->get_upper() > page; }));
+  // Every row the page shows is built once the last tiles listed have had their frame.
   int inView = 0;
-  for (int i = 0; i < rows && search->list().rowTop(i) < page; ++i, ++inView) {
-    EXPECT_TRUE(search->list().isBuilt(i)) << i;
-  }
+  const auto pageBuilt = [&] {
+    inView = 0;
+    for (int i = 0; i < rows && search->list().rowTop(i) < page; ++i, ++inView) {
+      if (!search->list().isBuilt(i)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(runUntil(pageBuilt)) << inView;
   EXPECT_GT(inView, 1 + PelkBookSearchScreen::kTilesPerFrame);
   test::saveScreenshot(w.window, "pelk_search_the_560", 300);
   search->list().scrollToRow(rows - 1);
