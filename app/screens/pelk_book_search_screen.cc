@@ -308,7 +308,7 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
   // results of a session then renders few glyphs of its own. One font a step, below redraw. The
   // surface holds the whole sample: a glyph drawn outside it is not rendered.
   Glib::RefPtr<Gdk::Window> window = get_window();
-  if (!window || step > 4) return;
+  if (!window || step > 5) return;
   const double scale = cvTextScaleOf(*this);
   auto canvas = [&](double width, double height) {
     return Cairo::Context::create(window->create_similar_surface(
@@ -326,14 +326,16 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
     layout.setText(std::move(sample), scale);
     layout.paint(canvas(layout.width(), layout.height()));
   } else {
-    // The tiles' headings, then the count row's two lines in the fonts their classes give them.
-    const std::u16string upper = text::toUpper(kCommonGlyphs);
+    // The tiles' headings, the count row's two lines in the fonts their classes give them, and
+    // the message ("Searching…") that a submitted query shows first.
+    const bool capitals = step == 2 || step == 4;
+    const std::string sample = text::toU8(capitals ? text::toUpper(kCommonGlyphs) : kCommonGlyphs);
     Glib::RefPtr<Pango::Layout> layout =
-        create_pango_layout(text::toU8(step == 3 ? kCommonGlyphs : upper));
+        step == 5 ? stateView().label().create_pango_layout(sample) : create_pango_layout(sample);
     if (step == 2) {
       Pango::AttrList attrs = HitTile::headingAttributes(scale);
       layout->set_attributes(attrs);
-    } else {
+    } else if (step < 5) {
       Glib::RefPtr<Gtk::StyleContext> style = Gtk::StyleContext::create();
       Gtk::WidgetPath path = get_path();
       path.path_append_type(Gtk::Label::get_type());
