@@ -441,11 +441,16 @@ TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
   test::saveScreenshot(w.window, "pelk_reader_hit_560", 300);
 }
 
+// The search of "DA" opened from Home with `query` as its first query.
+PelkBookSearchScreen* openDaSearch(Bundle& w, const std::string& query) {
+  ScreenContext& home = w.home();
+  openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", query}});
+  return w.top<PelkBookSearchScreen>(home.navigator);
+}
+
 TEST(PelkLibrary, ManyResultsComeInOverAFewFramesToTheLastHit) {
   Bundle w(560);
-  ScreenContext& home = w.home();
-  openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "the"}});
-  auto* search = w.top<PelkBookSearchScreen>(home.navigator);
+  auto* search = openDaSearch(w, "the");
   ASSERT_NE(search, nullptr);
   ASSERT_TRUE(runUntil([&] { return !search->search().searching() && !search->search().hits().empty(); }));
   const int rows = static_cast<int>(search->search().hits().size()) + 1;
@@ -475,9 +480,7 @@ TEST(PelkLibrary, ManyResultsComeInOverAFewFramesToTheLastHit) {
 
 TEST(PelkLibrary, ANewQueryWhileTilesComeInShowsOnlyItsOwnTiles) {
   Bundle w(560);
-  ScreenContext& home = w.home();
-  openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "the"}});
-  auto* search = w.top<PelkBookSearchScreen>(home.navigator);
+  auto* search = openDaSearch(w, "the");
   ASSERT_NE(search, nullptr);
   // Some of the first results' tiles listed, not all of the page's.
   ASSERT_TRUE(runUntil(
