@@ -20,7 +20,6 @@
 #include "widgets/cv_paint.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/cv_wrap_label.h"
 #include "widgets/search_header.h"
 
 namespace cv {
@@ -123,6 +122,55 @@ class HitTile : public CvActivatableRow {
   Glib::RefPtr<Pango::Layout> _layout;
 };
 
+// A short line under the count that wraps to the row's width, in the font its classes give it:
+// one layout, laid out once a width. The row gives it its whole width, so it asks for none.
+class WrappedLine : public Gtk::Widget {
+ public:
+  explicit WrappedLine(std::string text) : _text(std::move(text)) { set_has_window(false); }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override {
+    return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+  }
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = 1;
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    get_preferred_height_for_width_vfunc(-1, minimum, natural);
+  }
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    int w = 0;
+    _layoutAt(width)->get_pixel_size(w, minimum);
+    natural = minimum;
+  }
+  void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
+    minimum = natural = 1;
+  }
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    get_style_context()->render_layout(cr, 0, 0, _layoutAt(get_allocated_width()));
+    return true;
+  }
+  void on_style_updated() override {
+    Gtk::Widget::on_style_updated();
+    _layout.reset();
+    queue_resize();
+  }
+
+ private:
+  Glib::RefPtr<Pango::Layout> _layoutAt(int width) const {
+    if (!_layout) {
+      _layout = const_cast<WrappedLine*>(this)->create_pango_layout(_text);
+      _layout->set_wrap(Pango::WRAP_WORD_CHAR);
+    }
+    const int pango = width > 0 ? width * PANGO_SCALE : -1;
+    if (_layout->get_width() != pango) _layout->set_width(pango);
+    return _layout;
+  }
+
+  std::string _text;
+  mutable Glib::RefPtr<Pango::Layout> _layout;
+};
+
 // The snippet's text and its tinted matches.
 std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
   RichStyle base;
@@ -168,7 +216,10 @@ PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string c
   show_all();
 
   pelkFocusOnMap(*this, list());
-  _context.frames.afterNextFrame(whileAlive(*this, [this] { _warmGlyphs(0); }));
+  _context.frames.afterNextFrame(whileAlive(*this, [this] {
+    Glib::signal_idle().connect_once(sigc::track_obj([this] { _warmGlyphs(0); }, *this),
+                                     kIdleBelowRedraw);
+  }));
   _search = std::make_unique<PelkBookSearch>(_context.state.repo().pelkLibrary().book(_code), _context.timers,
                                              [this] { _changed(); });
   _changed();
@@ -187,34 +238,68 @@ void PelkBookSearchScreen::_changed() {
     if (s.hits().empty()) {
       showEmpty(L::get("noResults"));
     } else {
-      // A page of tiles, each laid out for its snippet, is too much for one frame: the first
-      // frame shows the count and a few, and the next frames add the rest of the page.
-      const int rows = static_cast<int>(s.hits().size()) + 1;
+      // A tile's first layout is most of a frame's budget: the frame with new results shows
+      // their count, and the tiles of the first screenful are made and laid out between the
+      // next frames, one a turn, each listed once it is ready.
       const int generation = ++_generation;
-      resetRows(std::min(rows, 1 + kFirstTiles));
+      _ready.clear();
+      resetRows(1);
       showList();
-      if (rows > 1 + kFirstTiles) {
-        _context.frames.afterNextFrame(whileAlive(*this, [this, generation] { _listMore(generation, 1); }));
-      }
+      _prepareAfterFrame(generation);
     }
   } else {
     showEmpty(L::get("searchInBookEmpty"));
   }
-  // Results no longer shown go now, not in the turn that shows the next ones, which builds its
-  // first page of tiles.
-  if (!listShown() && list().rowCount() > 0) resetRows(0);
+  // Results no longer shown go now, not in the turns that make the next ones' tiles.
+  if (!listShown()) {
+    _ready.clear();
+    if (list().rowCount() > 0) resetRows(0);
+  }
 }
 
-void PelkBookSearchScreen::_listMore(int generation, int frame) {
+void PelkBookSearchScreen::_prepareNext(int generation, int budget) {
   if (generation != _generation || !listShown()) return;
   const int rows = static_cast<int>(_search->hits().size()) + 1;
-  const int now = list().rowCount();
-  const int next = frame >= kStagedFrames ? rows : std::min(rows, now + kTilesPerFrame);
-  if (next <= now) return;
-  list().setRowCount(next);
-  if (next < rows) {
-    _context.frames.afterNextFrame(whileAlive(*this, [this, generation, frame] { _listMore(generation, frame + 1); }));
+  const int next = list().rowCount();
+  if (next >= rows) return;
+  // The count row's width is every row's; without it (not laid out yet) the list builds the
+  // rest itself.
+  const Gtk::Widget* count = list().rowWidget(0);
+  const int width = count != nullptr ? count->get_allocated_width() : 0;
+  if (next == 1) _filled = list().rowTop(0) + list().rowHeight(0);
+  if (width <= 1 || _filled > list().get_allocated_height()) {
+    list().setRowCount(rows);
+    return;
   }
+  std::unique_ptr<Gtk::Widget> tile = _buildTile(next);
+  // Sized as the list will size it, then laid out, so the frame that shows it only paints it.
+  int minimum = 0, natural = 0;
+  tile->get_preferred_width(minimum, natural);
+  tile->get_preferred_height_for_width(width, minimum, natural);
+  if (auto* bin = dynamic_cast<Gtk::Bin*>(tile.get())) {
+    if (auto* text = dynamic_cast<CvRichText*>(bin->get_child())) text->layout().height();
+  }
+  _filled += natural;
+  _ready[next] = std::move(tile);
+  list().setRowCount(next + 1);
+  // A few a frame: the frame that lists them still maps and paints each.
+  if (budget > 1) {
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this, generation, budget] { _prepareNext(generation, budget - 1); },
+                        *this),
+        kIdleBelowRedraw);
+  } else {
+    _prepareAfterFrame(generation);
+  }
+}
+
+void PelkBookSearchScreen::_prepareAfterFrame(int generation) {
+  // After the frame, in a turn of its own: the frame's turn ends with the callbacks after it.
+  _context.frames.afterNextFrame(whileAlive(*this, [this, generation] {
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this, generation] { _prepareNext(generation, kTilesPerFrame); }, *this),
+        kIdleBelowRedraw);
+  }));
 }
 
 void PelkBookSearchScreen::_warmGlyphs(int step) {
@@ -223,7 +308,7 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
   // results of a session then renders few glyphs of its own. One font a step, below redraw. The
   // surface holds the whole sample: a glyph drawn outside it is not rendered.
   Glib::RefPtr<Gdk::Window> window = get_window();
-  if (!window || step > 2) return;
+  if (!window || step > 5) return;
   const double scale = cvTextScaleOf(*this);
   auto canvas = [&](double width, double height) {
     return Cairo::Context::create(window->create_similar_surface(
@@ -241,10 +326,33 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
     layout.setText(std::move(sample), scale);
     layout.paint(canvas(layout.width(), layout.height()));
   } else {
+    // The tiles' headings, the count row's two lines in the fonts their classes give them, and
+    // the message ("Searching…") that a submitted query shows first.
+    const bool capitals = step == 2 || step == 4;
+    const std::string sample = text::toU8(capitals ? text::toUpper(kCommonGlyphs) : kCommonGlyphs);
     Glib::RefPtr<Pango::Layout> layout =
-        create_pango_layout(text::toU8(text::toUpper(kCommonGlyphs)));
-    Pango::AttrList attrs = HitTile::headingAttributes(scale);
-    layout->set_attributes(attrs);
+        step == 5 ? stateView().label().create_pango_layout(sample) : create_pango_layout(sample);
+    if (step == 2) {
+      Pango::AttrList attrs = HitTile::headingAttributes(scale);
+      layout->set_attributes(attrs);
+    } else if (step < 5) {
+      Glib::RefPtr<Gtk::StyleContext> style = Gtk::StyleContext::create();
+      Gtk::WidgetPath path = get_path();
+      path.path_append_type(Gtk::Label::get_type());
+      for (const char* name : step == 3 ? std::vector<const char*>{"cv-muted", "cv-body-small"}
+                                        : std::vector<const char*>{"cv-pelk-kicker"}) {
+        path.iter_add_class(-1, name);
+      }
+      style->set_path(path);
+      style->set_parent(get_style_context());
+      PangoFontDescription* font = nullptr;
+      gtk_style_context_get(style->gobj(), GTK_STATE_FLAG_NORMAL, GTK_STYLE_PROPERTY_FONT, &font,
+                            nullptr);
+      if (font != nullptr) {
+        layout->set_font_description(Pango::FontDescription(font, true));
+        pango_font_description_free(font);
+      }
+    }
     int w = 0, h = 0;
     layout->get_pixel_size(w, h);
     layout->show_in_cairo_context(canvas(w, h));
@@ -268,10 +376,9 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
   box->pack_start(*count, Gtk::PACK_SHRINK);
   const int kept = static_cast<int>(_search->hits().size());
   if (kept < _search->total()) {
-    auto* capped = Gtk::make_managed<CvWrapLabel>(L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
+    auto* capped = Gtk::make_managed<WrappedLine>(
+        L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
     capped->set_name("pelkSearchCapped");
-    capped->set_xalign(0);
-    capped->set_line_wrap(true);
     capped->get_style_context()->add_class("cv-muted");
     capped->get_style_context()->add_class("cv-body-small");
     box->pack_start(*capped, Gtk::PACK_SHRINK);
@@ -282,6 +389,15 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
 
 std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
   if (index == 0) return _countRow();
+  if (auto ready = _ready.find(index); ready != _ready.end()) {
+    std::unique_ptr<Gtk::Widget> tile = std::move(ready->second);
+    _ready.erase(ready);
+    return tile;
+  }
+  return _buildTile(index);
+}
+
+std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildTile(int index) {
   const auto& hits = _search->hits();
   const auto& book = _search->loaded();
   if (!book || index < 1 || index > static_cast<int>(hits.size())) return std::make_unique<Gtk::Box>();

@@ -4,6 +4,7 @@
 
 #include <gtkmm.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,23 +28,29 @@ class PelkBookSearchScreen : public CvListPage {
   // Whether every hit has its row in the list: new results come in over a few frames.
   bool allRowsListed() const;
 
-  // The tiles the first frame of new results holds, and those each of the next frames adds,
-  // before the rest join at once (a window of the usual height builds none of them then).
-  static constexpr int kFirstTiles = 2;
+  // The tiles of new results listed in each frame, after the one that shows their count.
   static constexpr int kTilesPerFrame = 2;
-  static constexpr int kStagedFrames = 3;
 
  private:
   void _changed();
-  void _listMore(int generation, int frame);
+  // Makes the next tile of the first screenful between frames, laid out at the rows' width, and
+  // lists it, `budget` of them before the next frame; once the page is full, lists the rest for
+  // the list to build as they come near.
+  void _prepareNext(int generation, int budget);
+  void _prepareAfterFrame(int generation);
   void _warmGlyphs(int step);
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
+  std::unique_ptr<Gtk::Widget> _buildTile(int index);
   std::unique_ptr<Gtk::Widget> _countRow();
 
   ScreenContext _context;
   std::string _code;
   // Counts published results, so a frame's step for older ones adds nothing.
   int _generation = 0;
+  // Tiles made between frames that the list has not asked for yet, by row.
+  std::map<int, std::unique_ptr<Gtk::Widget>> _ready;
+  // How far down the page the listed rows reach while tiles are prepared, pixels.
+  double _filled = 0;
   // Built after the page, so a run never outlives what it reports to.
   std::unique_ptr<PelkBookSearch> _search;
 };

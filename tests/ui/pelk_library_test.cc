@@ -441,28 +441,67 @@ TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
   test::saveScreenshot(w.window, "pelk_reader_hit_560", 300);
 }
 
+// The search of "DA" opened from Home with `query` as its first query.
+PelkBookSearchScreen* openDaSearch(Bundle& w, const std::string& query) {
+  ScreenContext& home = w.home();
+  openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", query}});
+  return w.top<PelkBookSearchScreen>(home.navigator);
+}
+
 TEST(PelkLibrary, ManyResultsComeInOverAFewFramesToTheLastHit) {
   Bundle w(560);
-  ScreenContext& home = w.home();
-  openScreen("PelkBookSearchScreen", home, {{"code", "DA"}, {"query", "the"}});
-  auto* search = w.top<PelkBookSearchScreen>(home.navigator);
+  auto* search = openDaSearch(w, "the");
   ASSERT_NE(search, nullptr);
   ASSERT_TRUE(runUntil([&] { return !search->search().searching() && !search->search().hits().empty(); }));
   const int rows = static_cast<int>(search->search().hits().size()) + 1;
-  ASSERT_GT(rows, 1 + PelkBookSearchScreen::kFirstTiles + PelkBookSearchScreen::kTilesPerFrame);
-  EXPECT_EQ(search->list().rowCount(), 1 + PelkBookSearchScreen::kFirstTiles) << "the first frame builds a page of tiles";
+  ASSERT_GT(rows, 1 + 2 * PelkBookSearchScreen::kTilesPerFrame);
+  EXPECT_EQ(search->list().rowCount(), 1)
+      << "the frame with new results shows their count, the tiles follow";
   ASSERT_TRUE(runUntil([&] { return search->allRowsListed(); }));
   // The page is full and the end is reachable.
   const double page = search->list().vadjustment()->get_page_size();
   ASSERT_TRUE(runUntil([&] { return search->list().vadjustment()->get_upper() > page; }));
+  // Every row the page shows is built once the last tiles listed have had their frame.
   int inView = 0;
-  for (int i = 0; i < rows && search->list().rowTop(i) < page; ++i, ++inView) {
-    EXPECT_TRUE(search->list().isBuilt(i)) << i;
-  }
-  EXPECT_GT(inView, 1 + PelkBookSearchScreen::kFirstTiles);
+  const auto pageBuilt = [&] {
+    inView = 0;
+    for (int i = 0; i < rows && search->list().rowTop(i) < page; ++i, ++inView) {
+      if (!search->list().isBuilt(i)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(runUntil(pageBuilt)) << inView;
+  EXPECT_GT(inView, 1 + PelkBookSearchScreen::kTilesPerFrame);
+  test::saveScreenshot(w.window, "pelk_search_the_560", 300);
   search->list().scrollToRow(rows - 1);
   ASSERT_TRUE(runUntil([&] { return search->list().isBuilt(rows - 1); }));
   EXPECT_EQ(search->list().rowCount(), rows);
+}
+
+TEST(PelkLibrary, ANewQueryWhileTilesComeInShowsOnlyItsOwnTiles) {
+  Bundle w(560);
+  auto* search = openDaSearch(w, "the");
+  ASSERT_NE(search, nullptr);
+  // Some of the first results' tiles listed, not all of the page's.
+  ASSERT_TRUE(runUntil(
+      [&] { return search->search().shownQuery() == u"the" && search->list().rowCount() > 1; }));
+  ASSERT_FALSE(search->allRowsListed());
+  search->field().set_text("grace");
+  search->field().activate();
+  ASSERT_TRUE(runUntil(
+      [&] { return search->search().shownQuery() == u"grace" && search->allRowsListed(); }));
+  const auto& hits = search->search().hits();
+  ASSERT_GT(hits.size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return search->list().isBuilt(static_cast<int>(hits.size())); }));
+  for (int i = 1; i <= static_cast<int>(hits.size()); ++i) {
+    auto* snippet = named<CvRichText>(*search->list().rowWidget(i), "pelkSearchSnippet");
+    ASSERT_NE(snippet, nullptr) << i;
+    std::u16string shown;
+    for (const RichRun& run : snippet->text().runs) shown += run.text;
+    EXPECT_NE(text::toLower(shown).find(u"grace"), std::u16string::npos)
+        << i << ": " << text::toU8(shown);
+  }
+  test::saveScreenshot(w.window, "pelk_search_grace_560", 300);
 }
 
 TEST(PelkLibraryScreenshots, EveryScreen) {
