@@ -49,6 +49,7 @@ constexpr double kFadeCap = 30;
 constexpr double kBarHeight = 56;
 constexpr double kCurtainLift = 0.22;
 constexpr int kMaxWidth = 640;
+constexpr CvInsets kBodyInsets{20, 0, 20, 0};
 
 const Theme& themeOf(const ScreenContext& c) { return c.theme.theme(); }
 
@@ -271,7 +272,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   _body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   _body->set_name("ss-day-body");
   _body->set_margin_top(34);  // clear of the picture's fade
-  cvBindPagePadding(*_body, CvInsets{20, 0, 20, 0}, kMaxWidth);
+  cvBindPagePadding(*_body, kBodyInsets, kMaxWidth);
   col.pack_start(*_body, false, false);
 
   // The body's parts in reading order, each with a low guess of its height: those that the
@@ -283,15 +284,14 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   // The page takes the navigator's size; a navigator not laid out yet (its tab just chosen)
   // has the window's.
   Gtk::Allocation viewport = ctx.navigator.get_allocation();
-  const bool laidOut = viewport.get_width() > 1 && viewport.get_height() > 1;
-  if (!laidOut) {
+  if (viewport.get_width() <= 1 || viewport.get_height() <= 1) {
     if (Gtk::Widget* top = ctx.navigator.get_toplevel()) viewport = top->get_allocation();
   }
-  // The body's text runs between the page insets of a column at most kMaxWidth wide. Where the
-  // page's window has not laid out the navigator yet, the first layout may come before the body
-  // learns its insets: then it counts at the window's full width (the lowest heights).
-  const double width =
-      laidOut ? std::min<double>(kMaxWidth, viewport.get_width()) - 40 : viewport.get_width() - 40;
+  // The body's text runs between the insets the body takes from its media scope (at a text
+  // scale its column widens); a scope not laid out yet gives the plain insets, in the first
+  // layout as here.
+  const CvInsets inset = cvPagePadding(ctx.navigator, kBodyInsets, kMaxWidth);
+  const double width = viewport.get_width() - inset.left - inset.right;
   struct Part {
     double low;  // px
     std::function<Gtk::Widget&()> build;
