@@ -204,9 +204,9 @@ std::string ssTeacherScopeTitle(const SsQuarter& teacherQuarter, const SsWeek& t
 double ssBlockHeightLow(std::size_t chars, double width, double fontPx) {
   if (chars == 0 || !(width > 0) || !(fontPx > 0)) return 0;
   // Letters narrower and lines tighter than the reading fonts set them (their letters average
-  // about half the size, and a unit's line, 1.5 times the font's, is nearly twice the size):
-  // the real paragraph is taller.
-  const double perLine = std::max(1.0, std::floor(width / (0.42 * fontPx)));
+  // about 0.4 to half the size, less with many digits and stops, and a unit's line, 1.5 times
+  // the font's, is nearly twice the size): the real paragraph is taller.
+  const double perLine = std::max(1.0, std::floor(width / (0.38 * fontPx)));
   return std::ceil(double(chars) / perLine) * 1.6 * fontPx;
 }
 

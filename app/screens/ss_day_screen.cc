@@ -18,6 +18,7 @@
 #include "screens/ss_views.h"
 #include "share_gtk.h"
 #include "text/reading_fonts_model.h"
+#include "text/rich_measure.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
@@ -48,6 +49,7 @@ constexpr double kFadeCap = 30;
 constexpr double kBarHeight = 56;
 constexpr double kCurtainLift = 0.22;
 constexpr int kMaxWidth = 640;
+constexpr CvInsets kBodyInsets{20, 0, 20, 0};
 
 const Theme& themeOf(const ScreenContext& c) { return c.theme.theme(); }
 
@@ -83,6 +85,45 @@ ComposedPlates& composedPlates() {
   static auto* plates = new ComposedPlates;
   return *plates;
 }
+
+// How tall a lesson block's view stands at least, in px, for the parts that fill the first
+// screen: its text in the units' type, measured at the body's width by the measurer the units'
+// views share (its word widths are theirs to reuse). Quotes lose a little width to their rule
+// and headings and links may set bolder, so the real view is as tall or taller. A paragraph
+// the measurer has no answer for is guessed from its length.
+class BlockHeights {
+ public:
+  BlockHeights(ScreenContext& context, double width, double scale)
+      : _width(width),
+        _scale(scale),
+        _families(readingFamilyList(context.state.typeface())),
+        _measure(RichMeasure::forContext(context.navigator.get_pango_context())) {}
+
+  double low(const LessonBlock& block) const {
+    RichRun run;
+    run.text = ssUnitText(block);
+    run.style.families = _families.empty() ? FontFamilies{"PT Serif"} : FontFamilies(_families);
+    run.style.size = 17;
+    run.style.lineHeight = 1.5;
+    if (ssBlockKind(block) == SsBlockKind::heading) {
+      run.style.families = FontFamilies{"Lato"};
+      run.style.size = 18;
+      run.style.weight = 700;
+    }
+    const std::size_t chars = run.text.size();
+    RichText text;
+    text.runs.push_back(std::move(run));
+    if (_width > 0) {
+      if (auto size = _measure->measure(text, _width, _scale)) return size->height;
+    }
+    return ssBlockHeightLow(chars, _width, 17 * _scale);
+  }
+
+ private:
+  double _width, _scale;
+  std::vector<std::string> _families;
+  std::shared_ptr<RichMeasure> _measure;
+};
 
 }  // namespace
 
@@ -231,7 +272,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   _body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   _body->set_name("ss-day-body");
   _body->set_margin_top(34);  // clear of the picture's fade
-  cvBindPagePadding(*_body, CvInsets{20, 0, 20, 0}, kMaxWidth);
+  cvBindPagePadding(*_body, kBodyInsets, kMaxWidth);
   col.pack_start(*_body, false, false);
 
   // The body's parts in reading order, each with a low guess of its height: those that the
@@ -246,10 +287,15 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   if (viewport.get_width() <= 1 || viewport.get_height() <= 1) {
     if (Gtk::Widget* top = ctx.navigator.get_toplevel()) viewport = top->get_allocation();
   }
-  const double width = std::min<double>(kMaxWidth, viewport.get_width() - 40);
+  // The body's text runs between the insets the body takes from its media scope (at a text
+  // scale its column widens); a scope not laid out yet gives the plain insets, in the first
+  // layout as here.
+  const CvInsets inset = cvPagePadding(ctx.navigator, kBodyInsets, kMaxWidth);
+  const double width = viewport.get_width() - inset.left - inset.right;
   struct Part {
     double low;  // px
     std::function<Gtk::Widget&()> build;
+    std::function<double()> lowLater = {};  // the guess, worked out when it is needed
   };
   std::vector<Part> parts;
   if (_dayIndex == 0 && !_week.memoryText().empty()) {
@@ -260,10 +306,12 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   const auto& blocks = today.blocks();
   const int start = ssTrailingSectionStart(blocks);
   const int end = start < 0 ? static_cast<int>(blocks.size()) : start;
+  const BlockHeights heights(ctx, width, scale);
   for (int p = 0; p < end; ++p) {
     const LessonBlock* block = &blocks[std::size_t(p)];
-    parts.push_back({ssBlockHeightLow(block->text().size(), width, 17 * scale),
-                     [this, block, p]() -> Gtk::Widget& { return _block(*block, ssDayBlockUnit(p)); }});
+    parts.push_back(
+        {0, [this, block, p]() -> Gtk::Widget& { return _block(*block, ssDayBlockUnit(p)); },
+         [&heights, block] { return heights.low(*block); }});
   }
   parts.push_back({40 * scale, [this]() -> Gtk::Widget& { return _noteRow(); }});
   if (start >= 0) parts.push_back({40 * scale, [this, start]() -> Gtk::Widget& { return _trailing(start); }});
@@ -296,7 +344,7 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   for (Part& part : parts) {
     if (filled < fold) {
       _body->pack_start(part.build(), false, false);
-      filled += part.low + _body->get_spacing();
+      filled += (part.lowLater ? part.lowLater() : part.low) + _body->get_spacing();
     } else {
       _later.push_back(std::move(part.build));
     }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "screens/ss_views.h"
 #include "theme.h"
@@ -39,6 +41,42 @@ Glib::RefPtr<Pango::Layout> fixedLayout(const Gtk::Widget& widget, const std::st
   }
   layout->set_attributes(attrs);
   return layout;
+}
+
+// A cell's frame: the selected day's lit one, a past or present day's line, a future day's dash.
+enum class Frame { selected, solid, dashed };
+
+void drawFrame(const Cairo::RefPtr<Cairo::Context>& cr, Frame frame, double w, double h) {
+  if (frame == Frame::selected) {
+    cvRoundedRectPath(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
+    cr->set_source_rgba(1, 1, 1, 0.16);
+    cr->fill_preserve();
+    cvSetSource(cr, kSsLight);
+    cr->set_line_width(1.5);
+    cr->stroke();
+    return;
+  }
+  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
+  cvSetSource(cr, kSsDimmed, 0.65);
+  cr->set_line_width(1);
+  // A future day's frame is dashed: 4 of line, 3 of gap.
+  if (frame == Frame::dashed) cr->set_dash(std::vector<double>{4, 3}, 0);
+  cr->stroke();
+}
+
+// The frames drawn so far, each once per size and device scale: every day page of a week draws
+// the same seven, and a stroke (a dashed one most) costs far more than copying its pixels.
+// Main thread only; kept to the end of the process (a few small images).
+const Cairo::RefPtr<Cairo::ImageSurface>& framed(Frame frame, int w, int h, int scale) {
+  static auto* kept =
+      new std::map<std::tuple<Frame, int, int, int>, Cairo::RefPtr<Cairo::ImageSurface>>;
+  Cairo::RefPtr<Cairo::ImageSurface>& image = (*kept)[{frame, w, h, scale}];
+  if (!image) {
+    image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * scale, h * scale);
+    cairo_surface_set_device_scale(image->cobj(), scale, scale);
+    drawFrame(Cairo::Context::create(image), frame, w, h);
+  }
+  return image;
 }
 
 }  // namespace
@@ -155,22 +193,13 @@ bool SsDayStrip::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     if (box.get_x() + w < 0 || box.get_x() > get_allocated_width()) continue;
     cr->save();
     cr->translate(box.get_x(), 0);
-    if (cell.selected) {
-      cvRoundedRectPath(cr, 0.75, 0.75, w - 1.5, h - 1.5, 12);
-      cr->set_source_rgba(1, 1, 1, 0.16);
-      cr->fill_preserve();
-      cvSetSource(cr, kSsLight);
-      cr->set_line_width(1.5);
-      cr->stroke();
-    } else {
-      cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 12);
-      cvSetSource(cr, kSsDimmed, 0.65);
-      cr->set_line_width(1);
-      // A future day's frame is dashed: 4 of line, 3 of gap.
-      if (cell.when == SsWhen::future) cr->set_dash(std::vector<double>{4, 3}, 0);
-      cr->stroke();
-      cr->unset_dash();
-    }
+    const Frame frame = cell.selected                 ? Frame::selected
+                        : cell.when == SsWhen::future ? Frame::dashed
+                                                      : Frame::solid;
+    cr->set_source(
+        framed(frame, box.get_width(), static_cast<int>(h), std::max(1, get_scale_factor())), 0, 0);
+    cr->rectangle(0, 0, w, h);
+    cr->fill();
     // The label over the number, the pair centred in the frame.
     int lw = 0, lh = 0, nw = 0, nh = 0;
     t.label->get_size(lw, lh);

@@ -405,6 +405,7 @@ TEST(SabbathSchool, PastTheHeaderTheBarShowsTheDayTitleAndTheStripIgnoresClicks)
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(runUntil([&] { return first->get_mapped() && first->get_allocated_width() > 1; }));
   startsAfterBack(*first);
+  ASSERT_TRUE(whole(day));  // tall enough to scroll past the header
   auto adjustment = day.adjustment();
   adjustment->set_value(day.headerHeight() * 1.2);
   ASSERT_TRUE(runUntil(
@@ -674,6 +675,7 @@ TEST(SabbathSchool, ALongDaysFirstFrameIsFullAndTheRestFollowsInOrder) {
       bool painted = false;
       std::size_t waiting = 0;
       int reach = 0, page = 0;
+      int unseen = 0;  // parts built wholly below the page
     } seen{day};
     GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(l.w.window.gobj()));
     const gulong id = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
@@ -683,6 +685,13 @@ TEST(SabbathSchool, ALongDaysFirstFrameIsFullAndTheRestFollowsInOrder) {
                                          s.waiting = s.day.partsWaiting();
                                          s.reach = s.day.column().get_allocated_height();
                                          s.page = static_cast<int>(s.day.adjustment()->get_page_size());
+                                         auto* body = dynamic_cast<Gtk::Box*>(findByName(s.day, "ss-day-body"));
+                                         for (Gtk::Widget* part : body->get_children()) {
+                                           int x = 0;
+                                           int y = 0;
+                                           part->translate_coordinates(s.day.column(), 0, 0, x, y);
+                                           if (y >= s.page) ++s.unseen;
+                                         }
                                        }),
                                        &seen);
     l.w.pushPage(day);
@@ -691,6 +700,7 @@ TEST(SabbathSchool, ALongDaysFirstFrameIsFullAndTheRestFollowsInOrder) {
     ASSERT_TRUE(painted);
     EXPECT_GT(seen.waiting, 0u);
     EXPECT_GE(seen.reach, seen.page);
+    EXPECT_LE(seen.unseen, 1);  // the first frame builds little it does not show
     ASSERT_TRUE(whole(day));
     int above = -1;
     for (int unit = 1; unit <= 60; ++unit) {
