@@ -258,8 +258,6 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
 
   // The list.
   _list.set_name("homeList");
-  _list.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _list.set_shadow_type(Gtk::SHADOW_NONE);
   _list.set_vexpand(true);
   _listBox.set_margin_top(16);
   cvBindBottomInset(_listBox, 24);
@@ -285,8 +283,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _modulesSlot.set_spacing(12);
   cvBindPagePadding(_modulesSlot, {20, 20, 20, 0});
   _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
-  _listBody.add(_listBox);
-  _list.add(_listBody);
+  _list.add(_listBox);
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   // The screen paints the one background, glow included, fixed behind both zones: their
   // bodies paint none, so nothing of it scrolls with their content.
