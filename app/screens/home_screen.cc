@@ -437,8 +437,7 @@ void HomeScreen::_buildWeek() {
     auto* legend = Gtk::make_managed<CvSwatchAction>("VadAdoru27", cvProgrammeBarColor);
     legend->set_name("programmeLegendButton");
     const std::string a11y = "VadAdoru27 · " + L::get("todaysReading");
-    legend->get_accessible()->set_name(a11y);
-    legend->get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+    legend->setAccessible(a11y, Atk::ROLE_PUSH_BUTTON);
     legend->set_tooltip_text(a11y);
     legend->signal_activated().connect([this] { showTodaysReading(); });
     row->pack_start(*legend, Gtk::PACK_SHRINK);

@@ -178,14 +178,36 @@ bool CvFadedRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
+// ---- named row ----
+
+void CvNamedRow::setAccessible(std::string name, Atk::Role role) {
+  _a11yName = std::move(name);
+  _a11yRole = role;
+  if (_a11yMade) _apply(get_accessible());
+}
+
+void CvNamedRow::_apply(const Glib::RefPtr<Atk::Object>& accessible) {
+  if (!accessible) return;
+  accessible->set_name(_a11yName);
+  if (_a11yRole != Atk::ROLE_INVALID) accessible->set_role(_a11yRole);
+}
+
+Glib::RefPtr<Atk::Object> CvNamedRow::get_accessible_vfunc() {
+  Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+  if (!_a11yMade && accessible) {
+    _a11yMade = true;
+    if (!_a11yName.empty() || _a11yRole != Atk::ROLE_INVALID) _apply(accessible);
+  }
+  return accessible;
+}
+
 // ---- header ----
 
 CvIconAction::CvIconAction(char32_t glyph, const std::string& label, Look look, Color color,
                            double size)
     : _glyph(glyph), _look(look), _color(std::move(color)), _size(size) {
   set_tooltip_text(label);
-  get_accessible()->set_name(label);
-  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+  setAccessible(label, Atk::ROLE_PUSH_BUTTON);
   set_valign(Gtk::ALIGN_CENTER);
   add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
@@ -562,7 +584,7 @@ void CvWeekStrip::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
 CvResumeCard::CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress)
     : _category(std::move(category)), _kicker(std::move(kicker)), _title(std::move(title)), _progress(progress) {
   set_tooltip_text(_title);
-  get_accessible()->set_name(_title);
+  setAccessible(_title);
 }
 
 namespace {
@@ -1320,8 +1342,7 @@ bool CvScrollView::on_button_release_event(GdkEventButton* event) {
 
 CvOutlinedAction::CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph)
     : _label(label), _glyph(glyph) {
-  get_accessible()->set_name(label);
-  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+  setAccessible(label, Atk::ROLE_PUSH_BUTTON);
 }
 
 void CvOutlinedAction::_ensureLayouts() const {
@@ -1408,7 +1429,7 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
                            const std::optional<std::string>& badge)
     : _glyph(icon), _label(label), _subtitle(subtitle), _subtitleText(subtitle + badge.value_or("")), _badge(badge) {
   set_tooltip_text(label);
-  get_accessible()->set_name(label);
+  setAccessible(label);
 }
 
 void CvModuleTile::_layOut(int inner) const {

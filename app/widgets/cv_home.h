@@ -44,11 +44,28 @@ class CvFadedRule : public Gtk::DrawingArea {
   double _fade;
 };
 
+// An activatable row that gives its accessible its name and role when the accessible is first
+// asked for (by assistive technology or a test), rather than building one with every row.
+class CvNamedRow : public CvActivatableRow {
+ public:
+  // `role` ROLE_INVALID leaves the role as it is.
+  void setAccessible(std::string name, Atk::Role role = Atk::ROLE_INVALID);
+
+ protected:
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _apply(const Glib::RefPtr<Atk::Object>& accessible);
+  std::string _a11yName;
+  Atk::Role _a11yRole = Atk::ROLE_INVALID;
+  bool _a11yMade = false;
+};
+
 // An icon action drawn by itself: one glyph centred in its box, its label the tooltip and the
 // accessible name. It takes focus and activates on a click, Enter or Space. Outlined (the
 // header's: 38 square with a thin rounded border) or flat (a card's: the glyph with 8 around it,
 // a round wash under the pointer). Checked, it draws the glyph from the filled face.
-class CvIconAction : public CvActivatableRow {
+class CvIconAction : public CvNamedRow {
  public:
   enum class Look { outlined, flat };
   using Color = std::function<Rgb(const Theme&)>;
@@ -208,7 +225,7 @@ class CvWeekStrip : public Gtk::DrawingArea {
 // not load), a shade, the kicker and title in white and the progress bar along the bottom. An
 // opaque picture covers the card; one with transparent parts (clip art) stands on a pale plate,
 // fitted into the space above the texts so that its strokes never run into them.
-class CvResumeCard : public CvActivatableRow {
+class CvResumeCard : public CvNamedRow {
  public:
   CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress);
   void setPicture(Glib::RefPtr<Gdk::Pixbuf> picture);
@@ -335,7 +352,7 @@ class CvHomeKicker : public Gtk::Container {
 
 // A legend entry that acts as a button, drawn by itself: an 8 square swatch (corners of 2) in its
 // colour, a gap of 5, then its one-line label (11, semi-bold) in the accent colour.
-class CvSwatchAction : public CvActivatableRow {
+class CvSwatchAction : public CvNamedRow {
  public:
   using Color = std::function<Rgb(const Theme&)>;
   CvSwatchAction(std::string label, Color swatch);
@@ -446,7 +463,7 @@ class CvScrollView : public CvScrollBody {
 // with a thin outline, all drawn by the widget itself. It takes focus, activates on a click,
 // Enter or Space, and its label is its accessible name; the label follows the text scale and is
 // cut with an ellipsis when the width is short.
-class CvOutlinedAction : public CvActivatableRow {
+class CvOutlinedAction : public CvNamedRow {
  public:
   CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph);
   const std::string& label() const { return _label; }
@@ -476,7 +493,7 @@ class CvOutlinedAction : public CvActivatableRow {
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn
 // by the tile itself (a tile is one widget: it takes focus, opens on Enter or Space, and has its
 // tooltip and accessible name).
-class CvModuleTile : public CvActivatableRow {
+class CvModuleTile : public CvNamedRow {
  public:
   CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
                const std::optional<std::string>& badge);
