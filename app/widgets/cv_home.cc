@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "text/reading_fonts_model.h"
+#include "widgets/cv_sideways_wheel.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -1245,20 +1246,11 @@ bool CvScrollView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 bool CvScrollView::on_scroll_event(GdkEventScroll* event) {
   const Glib::RefPtr<Gtk::Adjustment> adj = get_vadjustment();
-  double dy = 0;
-  if (event->direction == GDK_SCROLL_SMOOTH) {
-    dy = event->delta_y;
-  } else if (event->direction == GDK_SCROLL_UP) {
-    dy = -1;
-  } else if (event->direction == GDK_SCROLL_DOWN) {
-    dy = 1;
-  }
   const double page = adj->get_page_size();
   const double max = std::max(adj->get_lower(), adj->get_upper() - page);
-  if (dy == 0 || !std::isfinite(dy) || max <= adj->get_lower()) return false;
-  // The step a scrolled window takes for one notch.
-  const double step = std::pow(std::max(1.0, page), 2.0 / 3.0);
-  adj->set_value(std::clamp(adj->get_value() + dy * step, adj->get_lower(), max));
+  const double dy = cvWheelScrollDelta(*event, page);
+  if (dy == 0 || max <= adj->get_lower()) return false;
+  adj->set_value(std::clamp(adj->get_value() + dy, adj->get_lower(), max));
   return true;
 }
 
