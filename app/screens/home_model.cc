@@ -106,7 +106,9 @@ std::optional<HomeWeekView> homeWeek(const AppState& state, const LocalDateTime&
   HomeWeekView view;
   view.letters = splitCommas(text("weekLettersSundayFirst"));
   if (view.letters.size() != 7) return std::nullopt;
-  const int first = epochDayOf(cvWeekStart(now));
+  // The week's first day by civil arithmetic: its local midnight (a time zone look-up) is not
+  // needed for the date.
+  const int first = epochDayOf(addDays(now.date, -cvWeekIndex(now)));
   const std::set<int>& active = state.activeDays();
   for (int i = 0; i < 7; ++i) view.read[static_cast<std::size_t>(i)] = active.count(first + i) > 0;
   view.today = cvWeekIndex(now);

@@ -43,42 +43,57 @@ const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; 
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
-// The devotion's drop cap: one letter at its size (scaled by the text scale once), in a line box
-// 1.05 times that size which the font's ascent and descent fill in proportion, so its top stands
-// level with the excerpt's first line beside it.
-class DropCap : public Gtk::DrawingArea {
+// The devotion's excerpt after its drop cap: one letter at its size (scaled by the text scale
+// once), in a line box 1.05 times that size which the font's ascent and descent fill in
+// proportion, so its top stands level with the excerpt's first line beside it; the excerpt
+// follows 6 after it, both from the top. One widget draws both.
+class DropCapText : public detail::CardText {
  public:
-  DropCap(std::string letter, double size) : _letter(std::move(letter)), _size(size) {
-    set_name("dropCapLetter");
-    set_has_window(false);
+  DropCapText(std::string letter, double size, const std::string& rest, Style style)
+      : detail::CardText(rest, std::move(style)), _letter(std::move(letter)), _size(size) {
+    set_name("dropCap");
   }
 
  protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+  int leadWidth() const override {
     int w = 0, h = 0;
     _layoutNow()->get_pixel_size(w, h);
-    minimum = natural = std::max(1, w);
+    return std::max(1, w) + kGap;
   }
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
-    minimum = natural = std::max(1, static_cast<int>(std::ceil(_box().height)));
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    detail::CardText::get_preferred_height_for_width_vfunc(width, minimum, natural);
+    const int cap = std::max(1, static_cast<int>(std::ceil(_box().height)));
+    minimum = std::max(minimum, cap);
+    natural = std::max(natural, cap);
   }
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
     const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
+    cr->save();
     cvSetSource(cr, tokensOf(cvThemeOf(*this)).accent);
     cr->move_to(0, _box().baseline - static_cast<double>(layout->get_baseline()) / PANGO_SCALE);
     layout->show_in_cairo_context(cr);
+    cr->restore();
+    cr->save();
+    cr->translate(leadWidth(), 0);
+    detail::CardText::on_draw(cr);
+    cr->restore();
     return true;
   }
   void on_style_updated() override {
-    Gtk::DrawingArea::on_style_updated();
     _layout.reset();
-    queue_resize();
+    detail::CardText::on_style_updated();
+  }
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override {
+    _layout.reset();
+    detail::CardText::on_screen_changed(previous);
   }
 
  private:
+  static constexpr int kGap = 6;
+
   Glib::RefPtr<Pango::Layout> _layoutNow() const {
     if (!_layout) {
-      _layout = const_cast<DropCap*>(this)->create_pango_layout(_letter);
+      _layout = const_cast<DropCapText*>(this)->create_pango_layout(_letter);
       Pango::FontDescription desc = cvFontOf(*this);
       desc.set_family(joinFamilies(kSerif));
       desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
@@ -258,8 +273,6 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
 
   // The list.
   _list.set_name("homeList");
-  _list.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  _list.set_shadow_type(Gtk::SHADOW_NONE);
   _list.set_vexpand(true);
   _listBox.set_margin_top(16);
   cvBindBottomInset(_listBox, 24);
@@ -285,8 +298,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _modulesSlot.set_spacing(12);
   cvBindPagePadding(_modulesSlot, {20, 20, 20, 0});
   _listBox.pack_start(_modulesSlot, Gtk::PACK_SHRINK);
-  _listBody.add(_listBox);
-  _list.add(_listBody);
+  _list.add(_listBox);
   cvBindPageKeys(*this, [this] { return _list.get_vadjustment(); });
   // The screen paints the one background, glow included, fixed behind both zones: their
   // bodies paint none, so nothing of it scrolls with their content.
@@ -440,8 +452,7 @@ void HomeScreen::_buildWeek() {
     auto* legend = Gtk::make_managed<CvSwatchAction>("VadAdoru27", cvProgrammeBarColor);
     legend->set_name("programmeLegendButton");
     const std::string a11y = "VadAdoru27 · " + L::get("todaysReading");
-    legend->get_accessible()->set_name(a11y);
-    legend->get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+    legend->setAccessible(a11y, Atk::ROLE_PUSH_BUTTON);
     legend->set_tooltip_text(a11y);
     legend->signal_activated().connect([this] { showTodaysReading(); });
     row->pack_start(*legend, Gtk::PACK_SHRINK);
@@ -541,15 +552,15 @@ void HomeScreen::_buildDevotion() {
   if (d->excerpt) {
     const double excerptSize = 13.5;
     if (!d->excerpt->cap.empty()) {
-      auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-      row->set_name("dropCap");
-      auto* cap = Gtk::make_managed<DropCap>(text::toU8(d->excerpt->cap), excerptSize * 1.5 * 1.5);
-      cap->set_valign(Gtk::ALIGN_START);
-      row->pack_start(*cap, Gtk::PACK_SHRINK);
-      detail::CardText& rest = detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4);
-      rest.set_valign(Gtk::ALIGN_START);
-      row->pack_start(rest, Gtk::PACK_EXPAND_WIDGET);
-      body.pack_start(*row, Gtk::PACK_SHRINK);
+      detail::CardText::Style style;
+      style.size = excerptSize;
+      style.weight = 400;
+      style.maxLines = 4;
+      style.color = kMuted;
+      body.pack_start(
+          *Gtk::make_managed<DropCapText>(text::toU8(d->excerpt->cap), excerptSize * 1.5 * 1.5,
+                                          text::toU8(d->excerpt->rest), std::move(style)),
+          Gtk::PACK_SHRINK);
     } else {
       body.pack_start(detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4), Gtk::PACK_SHRINK);
     }

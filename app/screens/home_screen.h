@@ -50,7 +50,7 @@ class HomeScreen : public CvHomeBackground {
   Gtk::Widget& topZone() { return _top; }
   Gtk::Widget& topContent() { return _topBox; }
   Gtk::ScrolledWindow* topScroll() { return _topScroll; }
-  Gtk::ScrolledWindow& list() { return _list; }
+  CvScrollView& list() { return _list; }
   CvHomeHeader& header() { return _header; }
   Gtk::Widget& todaySection() { return _todaySlot; }
   Gtk::Widget& railSection() { return _railSlot; }
@@ -106,8 +106,7 @@ class HomeScreen : public CvHomeBackground {
   CvIconAction* _toggle = nullptr;
   CvRowBox _weekSlot;
   CvFadedRule _rule;
-  Gtk::ScrolledWindow _list;
-  CvScrollBody _listBody;
+  CvScrollView _list;
   Gtk::Box _listBox{Gtk::ORIENTATION_VERTICAL};
   CvRowBox _verseSlot;
   CvRowBox _devotionSlot;

@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "text/reading_fonts_model.h"
+#include "widgets/cv_sideways_wheel.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -178,14 +179,36 @@ bool CvFadedRule::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
+// ---- named row ----
+
+void CvNamedRow::setAccessible(std::string name, Atk::Role role) {
+  _a11yName = std::move(name);
+  _a11yRole = role;
+  if (_a11yMade) _apply(get_accessible());
+}
+
+void CvNamedRow::_apply(const Glib::RefPtr<Atk::Object>& accessible) {
+  if (!accessible) return;
+  accessible->set_name(_a11yName);
+  if (_a11yRole != Atk::ROLE_INVALID) accessible->set_role(_a11yRole);
+}
+
+Glib::RefPtr<Atk::Object> CvNamedRow::get_accessible_vfunc() {
+  Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
+  if (!_a11yMade && accessible) {
+    _a11yMade = true;
+    if (!_a11yName.empty() || _a11yRole != Atk::ROLE_INVALID) _apply(accessible);
+  }
+  return accessible;
+}
+
 // ---- header ----
 
 CvIconAction::CvIconAction(char32_t glyph, const std::string& label, Look look, Color color,
                            double size)
     : _glyph(glyph), _look(look), _color(std::move(color)), _size(size) {
   set_tooltip_text(label);
-  get_accessible()->set_name(label);
-  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+  setAccessible(label, Atk::ROLE_PUSH_BUTTON);
   set_valign(Gtk::ALIGN_CENTER);
   add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
@@ -562,7 +585,7 @@ void CvWeekStrip::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
 CvResumeCard::CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress)
     : _category(std::move(category)), _kicker(std::move(kicker)), _title(std::move(title)), _progress(progress) {
   set_tooltip_text(_title);
-  get_accessible()->set_name(_title);
+  setAccessible(_title);
 }
 
 namespace {
@@ -1131,12 +1154,187 @@ GType CvScrollBody::child_type_vfunc() const {
   return _child == nullptr ? Gtk::Widget::get_base_type() : G_TYPE_NONE;
 }
 
+// ---- scroll view ----
+
+namespace {
+
+constexpr double kThumbMargin = 2;  // between the thumb and the list's top and bottom
+constexpr double kThumbMin = 32;
+constexpr double kEdgeReach = 14;  // how far in from the end edge the pointer widens the thumb
+
+}  // namespace
+
+CvScrollView::CvScrollView() : Glib::ObjectBase("CvScrollView") {
+  add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::POINTER_MOTION_MASK |
+             Gdk::LEAVE_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  set_hadjustment(Gtk::Adjustment::create(0, 0, 0));
+  set_vadjustment(Gtk::Adjustment::create(0, 0, 0));
+  get_vadjustment()->signal_value_changed().connect([this] {
+    if (!_dragging) _reveal();
+  });
+}
+
+CvScrollView::~CvScrollView() = default;
+
+void CvScrollView::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = natural = 1;
+}
+
+void CvScrollView::get_preferred_height_for_width_vfunc(int, int& minimum, int& natural) const {
+  minimum = natural = 1;
+}
+
+void CvScrollView::on_add(Gtk::Widget* child) {
+  CvScrollBody::on_add(child);
+  if (_content == nullptr && child != nullptr && child->get_parent() == this) _content = child;
+}
+
+void CvScrollView::on_remove(Gtk::Widget* child) {
+  if (child != nullptr && child == _content) _content = nullptr;
+  CvScrollBody::on_remove(child);
+}
+
+bool CvScrollView::_atEdge(double x) const {
+  const double w = get_allocated_width();
+  return get_direction() == Gtk::TEXT_DIR_RTL ? x <= kEdgeReach : x >= w - kEdgeReach;
+}
+
+void CvScrollView::_redrawEdge() {
+  const int w = get_allocated_width();
+  const int reach = static_cast<int>(kEdgeReach);
+  queue_draw_area(get_direction() == Gtk::TEXT_DIR_RTL ? 0 : std::max(0, w - reach), 0, reach,
+                  get_allocated_height());
+}
+
+void CvScrollView::_reveal() {
+  const Glib::RefPtr<Gtk::Adjustment> adj = get_vadjustment();
+  if (cvScrollThumb(get_allocated_height() - 2 * kThumbMargin, adj->get_value(), adj->get_upper(),
+                    adj->get_page_size(), kThumbMin)
+          .length <= 0) {
+    return;
+  }
+  _shown = true;
+  _redrawEdge();
+  _hide = Timer::once(std::chrono::milliseconds(1000), [this] {
+    if (_hover || _dragging) {
+      _reveal();
+      return;
+    }
+    _shown = false;
+    _redrawEdge();
+  });
+}
+
+bool CvScrollView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  CvScrollBody::on_draw(cr);
+  if (!_shown || !_window || !gtk_cairo_should_draw_window(cr->cobj(), _window->gobj()))
+    return true;
+  const Glib::RefPtr<Gtk::Adjustment> adj = get_vadjustment();
+  const double w = get_allocated_width(), h = get_allocated_height();
+  const CvScrollThumb thumb = cvScrollThumb(h - 2 * kThumbMargin, adj->get_value(),
+                                            adj->get_upper(), adj->get_page_size(), kThumbMin);
+  if (thumb.length <= 0) return true;
+  // The theme's scroll bar slider: thin and faint at rest, wide and in full under the pointer.
+  const bool wide = _hover || _dragging;
+  const double width = wide ? 8 : 3;
+  const double x = get_direction() == Gtk::TEXT_DIR_RTL ? 0 : w - width;
+  cvRoundedRectPath(cr, x, kThumbMargin + thumb.start, width, thumb.length, width / 2);
+  cvSetSource(cr, cvThemeOf(*this).colors.onSurface, wide ? 0.35 : 0.35 * 0.25);
+  cr->fill();
+  return true;
+}
+
+bool CvScrollView::on_scroll_event(GdkEventScroll* event) {
+  const Glib::RefPtr<Gtk::Adjustment> adj = get_vadjustment();
+  const double page = adj->get_page_size();
+  const double max = std::max(adj->get_lower(), adj->get_upper() - page);
+  const double dy = cvWheelScrollDelta(*event, page);
+  if (dy == 0 || max <= adj->get_lower()) return false;
+  adj->set_value(std::clamp(adj->get_value() + dy, adj->get_lower(), max));
+  return true;
+}
+
+bool CvScrollView::_pointOf(GdkWindow* window, double ex, double ey, double& x, double& y) const {
+  x = ex;
+  y = ey;
+  // The event may come from a child's window: its place in this widget's window.
+  for (GdkWindow* w = window; w != nullptr; w = gdk_window_get_parent(w)) {
+    if (_window && w == _window->gobj()) return true;
+    gdk_window_coords_to_parent(w, x, y, &x, &y);
+  }
+  return false;
+}
+
+bool CvScrollView::on_motion_notify_event(GdkEventMotion* event) {
+  double x = 0, y = 0;
+  if (!_pointOf(event->window, event->x, event->y, x, y))
+    return CvScrollBody::on_motion_notify_event(event);
+  if (_dragging) {
+    _dragTo(y);
+    return true;
+  }
+  const bool hover = _atEdge(x);
+  if (hover != _hover) {
+    _hover = hover;
+    _redrawEdge();
+  }
+  _reveal();
+  return CvScrollBody::on_motion_notify_event(event);
+}
+
+bool CvScrollView::on_leave_notify_event(GdkEventCrossing* event) {
+  if (_hover && _window && event->window == _window->gobj() &&
+      event->detail != GDK_NOTIFY_INFERIOR) {
+    _hover = false;
+    _redrawEdge();
+  }
+  return CvScrollBody::on_leave_notify_event(event);
+}
+
+void CvScrollView::_dragTo(double y) {
+  const Glib::RefPtr<Gtk::Adjustment> adj = get_vadjustment();
+  const double track = get_allocated_height() - 2 * kThumbMargin;
+  adj->set_value(cvScrollValueAt(y - kThumbMargin - _grab, track, adj->get_upper(),
+                                 adj->get_page_size(), kThumbMin));
+}
+
+bool CvScrollView::on_button_press_event(GdkEventButton* event) {
+  if (event->button != 1 || event->type != GDK_BUTTON_PRESS)
+    return CvScrollBody::on_button_press_event(event);
+  double x = 0, y = 0;
+  if (!_pointOf(event->window, event->x, event->y, x, y))
+    return CvScrollBody::on_button_press_event(event);
+  const Glib::RefPtr<Gtk::Adjustment> adj = get_vadjustment();
+  const CvScrollThumb thumb =
+      cvScrollThumb(get_allocated_height() - 2 * kThumbMargin, adj->get_value(), adj->get_upper(),
+                    adj->get_page_size(), kThumbMin);
+  if (thumb.length <= 0 || !_atEdge(x)) return CvScrollBody::on_button_press_event(event);
+  // On the thumb it is held where it was pressed; elsewhere on the edge it comes under the
+  // pointer, centred.
+  const double at = y - kThumbMargin;
+  _grab =
+      at >= thumb.start && at <= thumb.start + thumb.length ? at - thumb.start : thumb.length / 2;
+  _dragging = true;
+  _hover = true;
+  _dragTo(y);
+  _reveal();
+  return true;
+}
+
+bool CvScrollView::on_button_release_event(GdkEventButton* event) {
+  if (!_dragging || event->button != 1) return CvScrollBody::on_button_release_event(event);
+  _dragging = false;
+  double x = 0, y = 0;
+  _hover = _pointOf(event->window, event->x, event->y, x, y) && _atEdge(x);
+  _reveal();
+  return true;
+}
+
 // ---- outlined action ----
 
 CvOutlinedAction::CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph)
     : _label(label), _glyph(glyph) {
-  get_accessible()->set_name(label);
-  get_accessible()->set_role(Atk::ROLE_PUSH_BUTTON);
+  setAccessible(label, Atk::ROLE_PUSH_BUTTON);
 }
 
 void CvOutlinedAction::_ensureLayouts() const {
@@ -1223,7 +1421,7 @@ CvModuleTile::CvModuleTile(char32_t icon, const std::string& label, const std::s
                            const std::optional<std::string>& badge)
     : _glyph(icon), _label(label), _subtitle(subtitle), _subtitleText(subtitle + badge.value_or("")), _badge(badge) {
   set_tooltip_text(label);
-  get_accessible()->set_name(label);
+  setAccessible(label);
 }
 
 void CvModuleTile::_layOut(int inner) const {

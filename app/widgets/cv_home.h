@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/timer.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_home_model.h"
 #include "widgets/cv_icon.h"
@@ -43,11 +44,28 @@ class CvFadedRule : public Gtk::DrawingArea {
   double _fade;
 };
 
+// An activatable row that gives its accessible its name and role when the accessible is first
+// asked for (by assistive technology or a test), rather than building one with every row.
+class CvNamedRow : public CvActivatableRow {
+ public:
+  // `role` ROLE_INVALID leaves the role as it is.
+  void setAccessible(std::string name, Atk::Role role = Atk::ROLE_INVALID);
+
+ protected:
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
+
+ private:
+  void _apply(const Glib::RefPtr<Atk::Object>& accessible);
+  std::string _a11yName;
+  Atk::Role _a11yRole = Atk::ROLE_INVALID;
+  bool _a11yMade = false;
+};
+
 // An icon action drawn by itself: one glyph centred in its box, its label the tooltip and the
 // accessible name. It takes focus and activates on a click, Enter or Space. Outlined (the
 // header's: 38 square with a thin rounded border) or flat (a card's: the glyph with 8 around it,
 // a round wash under the pointer). Checked, it draws the glyph from the filled face.
-class CvIconAction : public CvActivatableRow {
+class CvIconAction : public CvNamedRow {
  public:
   enum class Look { outlined, flat };
   using Color = std::function<Rgb(const Theme&)>;
@@ -207,7 +225,7 @@ class CvWeekStrip : public Gtk::DrawingArea {
 // not load), a shade, the kicker and title in white and the progress bar along the bottom. An
 // opaque picture covers the card; one with transparent parts (clip art) stands on a pale plate,
 // fitted into the space above the texts so that its strokes never run into them.
-class CvResumeCard : public CvActivatableRow {
+class CvResumeCard : public CvNamedRow {
  public:
   CvResumeCard(std::string category, std::string kicker, std::string title, std::optional<double> progress);
   void setPicture(Glib::RefPtr<Gdk::Pixbuf> picture);
@@ -334,7 +352,7 @@ class CvHomeKicker : public Gtk::Container {
 
 // A legend entry that acts as a button, drawn by itself: an 8 square swatch (corners of 2) in its
 // colour, a gap of 5, then its one-line label (11, semi-bold) in the accent colour.
-class CvSwatchAction : public CvActivatableRow {
+class CvSwatchAction : public CvNamedRow {
  public:
   using Color = std::function<Rgb(const Theme&)>;
   CvSwatchAction(std::string label, Color swatch);
@@ -396,11 +414,56 @@ class CvScrollBody : public Gtk::Scrollable, public CvOwnWindowContainer {
   sigc::connection _watchV, _watchH, _scrolled;
 };
 
+// The dashboard's list: a scroll body that scrolls itself, in place of a scrolled window (which
+// builds, styles and re-parents two scroll bars for every new dashboard). Its adjustment is its
+// own; the mouse wheel moves it (the step a scrolled window takes for a notch), and a thin
+// indicator at the end edge shows where the page stands while the pointer moves over the list
+// or the wheel turns, and for a second after. Over the edge the indicator widens; pressed there
+// it scrolls to the pointer and follows a drag. The child is managed and added with add().
+class CvScrollView : public CvScrollBody {
+ public:
+  CvScrollView();
+  ~CvScrollView() override;
+
+  Gtk::Widget* get_child() { return _content; }
+  // True while the indicator shows.
+  bool indicatorShown() const { return _shown; }
+
+ protected:
+  // Any height: the content scrolls within it.
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void on_add(Gtk::Widget* child) override;
+  void on_remove(Gtk::Widget* child) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_scroll_event(GdkEventScroll* event) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_button_release_event(GdkEventButton* event) override;
+
+ private:
+  // Shows the indicator and hides it a second after, unless the pointer is on it then.
+  void _reveal();
+  // The point (ex, ey) of `window` in this widget's window; false when that window is not in it.
+  bool _pointOf(GdkWindow* window, double ex, double ey, double& x, double& y) const;
+  // The pointer at `x` is over the end edge, where the indicator widens and takes presses.
+  bool _atEdge(double x) const;
+  // Scrolls so the thumb, held `_grab` below its start, is under the pointer at `y`.
+  void _dragTo(double y);
+  void _redrawEdge();
+
+  Gtk::Widget* _content = nullptr;
+  bool _shown = false, _hover = false, _dragging = false;
+  double _grab = 0;
+  Timer _hide;
+};
+
 // An outlined action: its label in the primary colour, after an optional icon, centred in a pill
 // with a thin outline, all drawn by the widget itself. It takes focus, activates on a click,
 // Enter or Space, and its label is its accessible name; the label follows the text scale and is
 // cut with an ellipsis when the width is short.
-class CvOutlinedAction : public CvActivatableRow {
+class CvOutlinedAction : public CvNamedRow {
  public:
   CvOutlinedAction(const std::string& label, std::optional<char32_t> glyph);
   const std::string& label() const { return _label; }
@@ -430,7 +493,7 @@ class CvOutlinedAction : public CvActivatableRow {
 // A module of the grid: the icon in a circle, the label, the subtitle and its badge, all drawn
 // by the tile itself (a tile is one widget: it takes focus, opens on Enter or Space, and has its
 // tooltip and accessible name).
-class CvModuleTile : public CvActivatableRow {
+class CvModuleTile : public CvNamedRow {
  public:
   CvModuleTile(char32_t icon, const std::string& label, const std::string& subtitle,
                const std::optional<std::string>& badge);

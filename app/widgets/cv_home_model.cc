@@ -47,4 +47,25 @@ double cvFadedRuleStop(double fade, double width) {
   return std::clamp(fade / width, 0.0, 0.5);
 }
 
+CvScrollThumb cvScrollThumb(double track, double value, double upper, double page,
+                            double minLength) {
+  if (!std::isfinite(track) || !std::isfinite(value) || !std::isfinite(upper) ||
+      !std::isfinite(page) || !std::isfinite(minLength) || track <= 0 || page <= 0 ||
+      upper <= page) {
+    return {};
+  }
+  const double length =
+      std::clamp(track * page / upper, std::min(std::max(0.0, minLength), track), track);
+  const double fraction = std::clamp(value / (upper - page), 0.0, 1.0);
+  return {(track - length) * fraction, length};
+}
+
+double cvScrollValueAt(double start, double track, double upper, double page, double minLength) {
+  const CvScrollThumb thumb = cvScrollThumb(track, 0, upper, page, minLength);
+  if (thumb.length <= 0 || !std::isfinite(start)) return 0;
+  const double room = track - thumb.length;
+  if (room <= 0) return 0;
+  return std::clamp(start / room, 0.0, 1.0) * (upper - page);
+}
+
 }  // namespace cv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/cv_sideways_wheel.h"
+
 namespace cv {
 namespace {
 
@@ -531,17 +533,9 @@ void CvLazyList::on_realize() {
 
 bool CvLazyList::on_scroll_event(GdkEventScroll* event) {
   const double page = _adjustment->get_page_size();
-  const double step = std::pow(std::max(1.0, page), 2.0 / 3.0);
-  double dy = 0;
-  if (event->direction == GDK_SCROLL_SMOOTH) {
-    dy = event->delta_y;
-  } else if (event->direction == GDK_SCROLL_UP) {
-    dy = -1;
-  } else if (event->direction == GDK_SCROLL_DOWN) {
-    dy = 1;
-  }
+  const double dy = cvWheelScrollDelta(*event, page);
   if (dy == 0) return false;
-  _adjustment->set_value(std::clamp(_adjustment->get_value() + dy * step, 0.0,
+  _adjustment->set_value(std::clamp(_adjustment->get_value() + dy, 0.0,
                                     std::max(0.0, _adjustment->get_upper() - page)));
   return true;
 }

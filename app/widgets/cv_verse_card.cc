@@ -133,10 +133,11 @@ std::pair<int, int> CardText::_glyphBox() const {
   return {std::max(least, w), std::max(least, h)};
 }
 
+int CardText::leadWidth() const { return _style.glyph ? _glyphBox().first + _style.glyphGap : 0; }
+
 int CardText::_textWidth(int width) const {
   if (width < 0) return -1;
-  const int lead = _style.glyph ? _glyphBox().first + _style.glyphGap : 0;
-  return std::max(1, width - lead);
+  return std::max(1, width - leadWidth());
 }
 
 Glib::RefPtr<Pango::Layout> CardText::layout() const {
@@ -154,7 +155,7 @@ void CardText::get_preferred_width_vfunc(int& minimum, int& natural) const {
   _configure(-1);
   int w = 0, h = 0;
   _layout->get_pixel_size(w, h);
-  const int lead = _style.glyph ? _glyphBox().first + _style.glyphGap : 0;
+  const int lead = leadWidth();
   minimum = 1 + lead;
   natural = std::max(1, w) + lead;
 }

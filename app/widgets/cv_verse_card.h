@@ -52,6 +52,9 @@ class CardText : public Gtk::DrawingArea {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
   void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
+  // The room before the text: the glyph's box and its gap, or none. A subclass that draws its
+  // own lead there gives its width.
+  virtual int leadWidth() const;
 
  private:
   void _configure(int width) const;

@@ -326,7 +326,7 @@ TEST(HomeScreen, TheLegendScrollsToTodaysReadingOnlyWhenTheListCanScroll) {
   }));
   auto* legend = h.find<CvActivatableRow>("programmeLegendButton");
   ASSERT_NE(legend, nullptr);
-  Gtk::ScrolledWindow& list = h.screen()->list();
+  CvScrollView& list = h.screen()->list();
   ASSERT_GT(list.get_vadjustment()->get_upper() - list.get_vadjustment()->get_page_size(), 0) << "a short window scrolls";
   legend->activateRow();
   EXPECT_TRUE(h.screen()->animating());
@@ -674,6 +674,96 @@ TEST(CvResumeCard, ClipArtStaysAboveTheTextsAndAPhotoCoversTheCard) {
       EXPECT_GT(inTexts, 200) << "a photo covers the card under its shade";
     }
   }
+}
+
+// The dashboard's list scrolls itself: wheel notches and smooth deltas move it (clamped to its
+// end), the indicator shows meanwhile and hides a second after, a press at the end edge brings
+// the page there and a drag follows; content that fits leaves the wheel to the widgets above.
+TEST(CvScrollView, TheWheelAndTheEdgeScrollItAndTheIndicatorShowsMeanwhile) {
+  Gtk::OffscreenWindow window;
+  CvScrollView view;
+  view.set_size_request(200, 300);
+  auto* tall = Gtk::make_managed<Gtk::DrawingArea>();
+  tall->set_size_request(200, 1000);
+  view.add(*tall);
+  window.add(view);
+  window.show_all();
+  const Glib::RefPtr<Gtk::Adjustment> adj = view.get_vadjustment();
+  ASSERT_TRUE(runUntil([&] { return view.get_mapped() && adj->get_page_size() == 300; }));
+  EXPECT_EQ(view.get_child(), tall);
+  EXPECT_DOUBLE_EQ(adj->get_upper(), 1000);
+  EXPECT_FALSE(view.indicatorShown()) << "a list only shown shows no indicator";
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  const auto send = [&](GdkEventType type, const std::function<void(GdkEvent*)>& fill) {
+    GdkEvent* e = gdk_event_new(type);
+    e->any.window = GDK_WINDOW(g_object_ref(view.get_window()->gobj()));
+    e->any.send_event = TRUE;
+    gdk_event_set_device(e, pointer);
+    fill(e);
+    const bool handled = gtk_widget_event(GTK_WIDGET(static_cast<Gtk::Widget&>(view).gobj()), e);
+    gdk_event_free(e);
+    return handled;
+  };
+  const auto wheel = [&](GdkScrollDirection direction, double dy) {
+    return send(GDK_SCROLL, [&](GdkEvent* e) {
+      e->scroll.x = 100;
+      e->scroll.y = 150;
+      e->scroll.direction = direction;
+      e->scroll.delta_y = dy;
+    });
+  };
+  const auto button = [&](GdkEventType type, double x, double y) {
+    return send(type, [&](GdkEvent* e) {
+      e->button.x = x;
+      e->button.y = y;
+      e->button.button = 1;
+    });
+  };
+  const auto motion = [&](double x, double y) {
+    return send(GDK_MOTION_NOTIFY, [&](GdkEvent* e) {
+      e->motion.x = x;
+      e->motion.y = y;
+    });
+  };
+  const double notch = std::pow(300.0, 2.0 / 3.0);
+  const auto edgeAlpha = [&] {
+    const auto image = drawn(view);
+    // The thumb's middle at the top of the track: 3 wide at the end edge.
+    return image->get_data()[60 * image->get_stride() + 198 * 4 + 3];
+  };
+  EXPECT_EQ(edgeAlpha(), 0);
+
+  EXPECT_TRUE(wheel(GDK_SCROLL_DOWN, 0));
+  EXPECT_NEAR(adj->get_value(), notch, 1e-9);
+  EXPECT_TRUE(view.indicatorShown());
+  EXPECT_GT(edgeAlpha(), 0) << "the indicator is drawn at the end edge";
+  EXPECT_TRUE(wheel(GDK_SCROLL_SMOOTH, 100));
+  EXPECT_DOUBLE_EQ(adj->get_value(), 700) << "clamped to the end";
+  EXPECT_TRUE(wheel(GDK_SCROLL_UP, 0));
+  EXPECT_NEAR(adj->get_value(), 700 - notch, 1e-9);
+  EXPECT_TRUE(runUntil([&] { return !view.indicatorShown(); })) << "it hides once the wheel rests";
+
+  // Away from the edge a press is not the list's; at the edge it brings the thumb under the
+  // pointer, and a drag carries it.
+  EXPECT_FALSE(button(GDK_BUTTON_PRESS, 100, 290));
+  EXPECT_NEAR(adj->get_value(), 700 - notch, 1e-9);
+  EXPECT_TRUE(button(GDK_BUTTON_PRESS, 196, 296));
+  EXPECT_DOUBLE_EQ(adj->get_value(), 700);
+  EXPECT_TRUE(motion(196, 150));
+  EXPECT_NEAR(adj->get_value(), 350, 2);
+  EXPECT_TRUE(motion(100, -40)) << "the drag keeps the pointer beyond the list";
+  EXPECT_DOUBLE_EQ(adj->get_value(), 0);
+  EXPECT_TRUE(button(GDK_BUTTON_RELEASE, 100, -40));
+  EXPECT_FALSE(motion(100, 100)) << "released, motion only shows the indicator";
+  EXPECT_DOUBLE_EQ(adj->get_value(), 0);
+  EXPECT_TRUE(view.indicatorShown());
+
+  tall->set_size_request(200, 100);
+  ASSERT_TRUE(runUntil([&] { return adj->get_upper() == 300; }));
+  EXPECT_FALSE(wheel(GDK_SCROLL_DOWN, 0)) << "content that fits leaves the wheel to the page";
+  EXPECT_FALSE(button(GDK_BUTTON_PRESS, 196, 296));
+  EXPECT_DOUBLE_EQ(adj->get_value(), 0);
 }
 
 // The reference shows whole wherever it takes at most 0.7 of its row: on the bundle's daily

@@ -18,15 +18,16 @@
 #include <vector>
 
 #include "corvella_app_gtk.h"
+#include "data/repository.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
-#include "data/repository.h"
+#include "routes/screen_registry.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_search_screen.h"
-#include "routes/screen_registry.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"
+#include "widgets/cv_home.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
@@ -87,7 +88,7 @@ Gdk::Rectangle rectIn(Gtk::Widget& widget, Gtk::Widget& top) {
   return rectIn(widget, top, 0, 0, widget.get_allocated_width(), widget.get_allocated_height());
 }
 
-// The page's list: the largest scrolled window or lazy list that is shown.
+// The page's list: the largest scrolled window, scroll view or lazy list that is shown.
 struct Scroller {
   Gtk::Widget* widget = nullptr;
   Glib::RefPtr<Gtk::Adjustment> adj;
@@ -110,6 +111,9 @@ Scroller mainScroller(Gtk::Widget& page) {
   std::vector<CvLazyList*> lists;
   test::collectAll(page, lists);
   for (CvLazyList* list : lists) consider(*list, list->vadjustment());
+  std::vector<CvScrollView*> views;
+  test::collectAll(page, views);
+  for (CvScrollView* view : views) consider(*view, view->get_vadjustment());
   return best;
 }
 
@@ -137,6 +141,12 @@ std::optional<Gdk::Rectangle> lastRow(const Scroller& s, Gtk::Widget& top) {
     std::optional<Gdk::Rectangle> lowest;
     lowestLeaf(*last, top, lowest);
     return lowest ? lowest : std::optional<Gdk::Rectangle>(rectIn(*last, top));
+  }
+  if (auto* view = dynamic_cast<CvScrollView*>(s.widget)) {
+    if (view->get_child() == nullptr) return std::nullopt;
+    std::optional<Gdk::Rectangle> lowest;
+    lowestLeaf(*view->get_child(), top, lowest);
+    return lowest;
   }
   auto* sw = dynamic_cast<Gtk::ScrolledWindow*>(s.widget);
   if (sw == nullptr || sw->get_child() == nullptr) return std::nullopt;

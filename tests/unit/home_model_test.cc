@@ -3,6 +3,8 @@
 // programme and plan cards, the resume progress and the module grid.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,35 @@ TEST(HomeDesign, KickerRailHeightAndTilePictures) {
                                        std::pair{"churchPrograms", "tile-plan.png"}, std::pair{"", "tile-plan.png"}}) {
     EXPECT_EQ(cvSectionTile(category), std::string("assets/tiles/") + tile) << category;
   }
+}
+
+TEST(HomeDesign, ScrollThumbFollowsThePageAndADragPutsThePageBack) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double track, value, upper, page, start, length;
+  };
+  for (const Case& c :
+       {Case{300, 0, 1000, 300, 0, 90}, Case{300, 350, 1000, 300, 105, 90},
+        Case{300, 700, 1000, 300, 210, 90}, Case{300, 5000, 1000, 300, 210, 90},  // past the end
+        Case{300, -50, 1000, 300, 0, 90}, Case{300, 0, 100000, 300, 0, 32},  // the least length
+        Case{20, 0, 100000, 300, 0, 20},                             // a track shorter than that
+        Case{300, 0, 300, 300, 0, 0}, Case{300, 0, 200, 300, 0, 0},  // the content fits
+        Case{0, 0, 1000, 300, 0, 0}, Case{300, nan, 1000, 300, 0, 0}, Case{300, 0, inf, 300, 0, 0},
+        Case{300, 0, 1000, 0, 0, 0}}) {
+    const CvScrollThumb t = cvScrollThumb(c.track, c.value, c.upper, c.page, 32);
+    EXPECT_DOUBLE_EQ(t.start, c.start)
+        << c.track << " " << c.value << " " << c.upper << " " << c.page;
+    EXPECT_DOUBLE_EQ(t.length, c.length)
+        << c.track << " " << c.value << " " << c.upper << " " << c.page;
+  }
+  EXPECT_DOUBLE_EQ(cvScrollValueAt(105, 300, 1000, 300, 32), 350);
+  EXPECT_DOUBLE_EQ(cvScrollValueAt(-10, 300, 1000, 300, 32), 0);
+  EXPECT_DOUBLE_EQ(cvScrollValueAt(900, 300, 1000, 300, 32), 700);
+  EXPECT_DOUBLE_EQ(cvScrollValueAt(nan, 300, 1000, 300, 32), 0);
+  EXPECT_DOUBLE_EQ(cvScrollValueAt(50, 300, 200, 300, 32), 0)
+      << "content that fits stays at its top";
+  EXPECT_DOUBLE_EQ(cvScrollValueAt(5, 20, 100000, 300, 32), 0)
+      << "a thumb as long as its track cannot move";
 }
 
 TEST(HomeHeader, ToggleGoesToTheOppositeOfTheBrightnessInForce) {
