@@ -177,15 +177,18 @@ std::vector<Shared>& sharedMeasures() {
 }  // namespace
 
 std::shared_ptr<RichMeasure> RichMeasure::forContext(const Glib::RefPtr<Pango::Context>& context) {
+  // The one asked for last outlives its views, so a screen opened again finds its words shaped.
+  static std::shared_ptr<RichMeasure> kept;
+  if (kept && kept->serves(context)) return kept;
   auto& list = sharedMeasures();
   std::erase_if(list, [](const Shared& s) { return s.measure.expired(); });
   for (const Shared& s : list) {
     auto m = s.measure.lock();
-    if (m && m->serves(context)) return m;
+    if (m && m->serves(context)) return kept = m;
   }
   auto m = std::make_shared<RichMeasure>(context);
   list.push_back(Shared{m});
-  return m;
+  return kept = m;
 }
 
 bool RichMeasure::serves(const Glib::RefPtr<Pango::Context>& context) const {

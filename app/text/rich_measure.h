@@ -46,7 +46,7 @@ class RichMeasure {
   RichMeasure& operator=(const RichMeasure&) = delete;
 
   // One measurer for every context on the same font map, resolution, font options and
-  // language; it lives while someone holds it.
+  // language; it lives while someone holds it, and the one given last is held here too.
   static std::shared_ptr<RichMeasure> forContext(const Glib::RefPtr<Pango::Context>& context);
   // Whether `context` lays text out as this measurer's does.
   bool serves(const Glib::RefPtr<Pango::Context>& context) const;
