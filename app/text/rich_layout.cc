@@ -414,7 +414,7 @@ void RichLayout::setLineStarts(const std::vector<int>& starts, std::shared_ptr<R
 }
 
 void RichLayout::dropLineStarts() const {
-  if (_glyphSource || _ownState != 0) {
+  if (_glyphSource || _ownState != Own::untried) {
     _glyphSource = nullptr;
     dropOwnLines();
   }
@@ -561,13 +561,13 @@ bool RichLayout::underfilled() const {
 }
 
 void RichLayout::dropOwnLines() const {
-  _ownState = 0;
+  _ownState = Own::untried;
   _own.clear();
 }
 
 bool RichLayout::ownLines() const {
-  if (_ownState != 0) return _ownState > 0;
-  _ownState = -1;
+  if (_ownState != Own::untried) return _ownState == Own::inUse;
+  _ownState = Own::none;
   if (!_glyphSource) return false;
   const std::optional<std::vector<RichMeasure::GlyphLine>> lines =
       _glyphSource->shapeLines(_text, _width, _scale, _feeds);
@@ -653,7 +653,7 @@ bool RichLayout::ownLines() const {
     }
   }
   _own = std::move(own);
-  _ownState = 1;
+  _ownState = Own::inUse;
   return true;
 }
 

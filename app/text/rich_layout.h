@@ -58,10 +58,10 @@ class RichLayout {
   // setMaxLines(), pangoLayout(), and by a line that would not fit the width.
   //
   // With `glyphs` (the measurer that found the starts; for a text on one line, with no starts),
-  // paint() draws the lines from the glyphs
-  // it shaped the words in, as Pango would draw them, and height(), width() and lineCount()
-  // answer from those lines: the Pango layout is made only when something else is asked. A
-  // paragraph the measurer has no glyphs for is laid out by Pango as before.
+  // paint() draws the lines from the glyphs it shaped the words in, as Pango would draw them,
+  // and height(), width() and lineCount() answer from those lines: the Pango layout is made
+  // only when something else is asked. A paragraph the measurer has no glyphs for is laid out
+  // by Pango as before.
   void setLineStarts(const std::vector<int>& starts,
                      std::shared_ptr<RichMeasure> glyphs = nullptr);
   // Whether line starts are in use.
@@ -207,7 +207,8 @@ class RichLayout {
   mutable std::vector<Line> _lines;
   mutable bool _linesValid = false;
   mutable std::shared_ptr<RichMeasure> _glyphSource;
-  mutable int _ownState = 0;  // 0: not tried, 1: in use, -1: none for these lines
+  enum class Own { untried, inUse, none };  // the measurer's glyphs for the current lines
+  mutable Own _ownState = Own::untried;
   mutable std::vector<OwnLine> _own;
 };
 
