@@ -12,6 +12,7 @@
 
 #include "platform/text.h"
 #include "text/reading_fonts_model.h"
+#include "text/rich_measure.h"
 
 namespace cv {
 namespace {
@@ -232,6 +233,8 @@ void RichLayout::setText(RichText text, double textScale) {
   _feeds.clear();
   _feedBytes.clear();
   _startsGiven = false;
+  _glyphSource = nullptr;
+  dropOwnLines();
   _bytes = text::utf8OffsetsOf(_u16);
   _utf8 = text::toU8(_u16);
   const std::string& utf8 = _utf8;
@@ -360,6 +363,7 @@ void RichLayout::apply() const {
   _layout->set_width(
       !_feeds.empty() || _width <= 0 ? -1 : static_cast<int>(std::floor(_width * kPango)));
   _linesValid = false;
+  dropOwnLines();
 }
 
 void RichLayout::setWidth(double width) {
@@ -381,8 +385,14 @@ void RichLayout::setMaxLines(int lines) {
   _linesValid = false;
 }
 
-void RichLayout::setLineStarts(const std::vector<int>& starts) {
-  if (starts.empty() || _width <= 0 || _maxLines > 0) return dropLineStarts();
+void RichLayout::setLineStarts(const std::vector<int>& starts, std::shared_ptr<RichMeasure> glyphs) {
+  if (_width <= 0 || _maxLines > 0) return dropLineStarts();
+  if (starts.empty()) {
+    // One line: nothing to feed, but its glyphs can still be painted.
+    dropLineStarts();
+    _glyphSource = std::move(glyphs);
+    return;
+  }
   int prev = 0;
   for (const int s : starts) {
     if (s <= prev || s >= length() || text::isLowSurrogate(_u16[static_cast<std::size_t>(s)])) {
@@ -390,13 +400,24 @@ void RichLayout::setLineStarts(const std::vector<int>& starts) {
     }
     prev = s;
   }
-  if (_startsGiven && starts == _feeds) return;
+  if (_startsGiven && starts == _feeds) {
+    if (glyphs != _glyphSource) {
+      _glyphSource = std::move(glyphs);
+      dropOwnLines();
+    }
+    return;
+  }
   _feeds = starts;
   _startsGiven = true;
+  _glyphSource = std::move(glyphs);
   apply();
 }
 
 void RichLayout::dropLineStarts() const {
+  if (_glyphSource || _ownState != Own::untried) {
+    _glyphSource = nullptr;
+    dropOwnLines();
+  }
   if (!_startsGiven) return;
   _feeds.clear();
   _feedBytes.clear();
@@ -418,6 +439,11 @@ Glib::RefPtr<Pango::Layout> RichLayout::pangoLayout() const {
 bool RichLayout::isCut() const { return _maxLines > 0 && _layout->is_ellipsized(); }
 
 double RichLayout::width() const {
+  if (ownLines()) {
+    int right = 0;
+    for (const OwnLine& l : _own) right = std::max(right, l.right);
+    return right / kPango;
+  }
   collectLines();
   if (_startsGiven) {
     double left = _lines.front().left, right = _lines.front().right;
@@ -433,6 +459,7 @@ double RichLayout::width() const {
 }
 
 double RichLayout::height() const {
+  if (ownLines()) return _own.back().y + _own.back().height;
   collectLines();
   int w = 0, h = 0;
   _layout->get_size(w, h);
@@ -440,6 +467,7 @@ double RichLayout::height() const {
 }
 
 int RichLayout::lineCount() const {
+  if (ownLines()) return static_cast<int>(_own.size());
   collectLines();
   return _layout->get_line_count();
 }
@@ -530,6 +558,133 @@ bool RichLayout::underfilled() const {
       return true;
   }
   return false;
+}
+
+void RichLayout::dropOwnLines() const {
+  _ownState = Own::untried;
+  _own.clear();
+}
+
+bool RichLayout::ownLines() const {
+  if (_ownState != Own::untried) return _ownState == Own::inUse;
+  _ownState = Own::none;
+  if (!_glyphSource) return false;
+  const std::optional<std::vector<RichMeasure::GlyphLine>> lines =
+      _glyphSource->shapeLines(_text, _width, _scale, _feeds);
+  if (!lines) return false;
+  // Pango cuts its shaped items where the colour or the opacity changes; every run's ends
+  // must fall between glyphs, for its background and lines.
+  std::vector<int> colourCuts, runEnds;
+  {
+    const RichStyle* prev = nullptr;
+    int offset = 0;
+    for (const RichRun& run : _text.runs) {
+      const int at = offset;
+      offset += static_cast<int>(run.text.size());
+      if (run.text.empty()) continue;
+      const RichStyle& s = run.style;
+      if (prev && !(prev->color.rgb == s.color.rgb && prev->color.alpha == s.color.alpha)) {
+        colourCuts.push_back(at);
+      }
+      if (at > 0) runEnds.push_back(at);
+      prev = &s;
+    }
+  }
+  std::vector<OwnLine> own;
+  for (const RichMeasure::GlyphLine& gl : *lines) {
+    OwnLine& line = own.emplace_back();
+    line.start = gl.start;
+    line.end = gl.end;
+    line.y = gl.y / kPango;
+    line.height = gl.height / kPango;
+    line.baseline = gl.baseline / kPango;
+    int x = 0;
+    for (const RichMeasure::GlyphItem& item : gl.items) {
+      std::size_t g0 = 0;
+      for (int from = item.start; from < item.end;) {
+        auto cut = std::upper_bound(colourCuts.begin(), colourCuts.end(), from);
+        const int to = cut != colourCuts.end() && *cut < item.end ? *cut : item.end;
+        std::size_t g1 = g0;
+        while (g1 < item.units.size() && item.units[g1] < to) ++g1;
+        if (g1 < item.units.size() && item.units[g1] != to) return false;  // a cut inside a glyph
+        OwnRun& run = line.runs.emplace_back();
+        run.start = from;
+        run.end = to;
+        run.run = _text.runAt(from);
+        run.x = x;
+        run.units.assign(item.units.begin() + static_cast<std::ptrdiff_t>(g0),
+                         item.units.begin() + static_cast<std::ptrdiff_t>(g1));
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item.font));
+        if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+        run.font.reset(cairo_scaled_font_reference(scaled), cairo_scaled_font_destroy);
+        // Where Pango's cairo renderer puts each glyph of a run drawn at the line's baseline.
+        const double baseX = x / kPango;
+        const double baseY = gl.baseline / kPango;
+        int position = 0;
+        for (std::size_t g = g0; g < g1; ++g) {
+          const PangoGlyphInfo& info = item.glyphs[g];
+          if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;  // drawn as a box by Pango
+          if (info.glyph != PANGO_GLYPH_EMPTY) {
+            const double cx = baseX + static_cast<double>(position + info.geometry.x_offset) / kPango;
+            const double cy = info.geometry.y_offset == 0
+                                  ? baseY
+                                  : baseY + static_cast<double>(info.geometry.y_offset) / kPango;
+            run.glyphs.push_back(cairo_glyph_t{info.glyph, cx, cy});
+          }
+          run.widths.push_back(info.geometry.width);
+          position += info.geometry.width;
+        }
+        x += position;
+        g0 = g1;
+        from = to;
+      }
+    }
+    line.right = -1;
+    for (const OwnRun& run : line.runs) {
+      if (run.start <= line.end && line.end <= run.end) line.right = ownX(run, line.end);
+    }
+    if (line.right < 0) return false;
+  }
+  for (const int e : runEnds) {
+    for (const OwnLine& line : own) {
+      for (const OwnRun& run : line.runs) {
+        if (run.start < e && e < run.end && ownX(run, e) < 0) return false;
+      }
+    }
+  }
+  _own = std::move(own);
+  _ownState = Own::inUse;
+  return true;
+}
+
+int RichLayout::ownX(const OwnRun& run, int offset) {
+  int x = run.x;
+  for (std::size_t g = 0; g < run.units.size(); ++g) {
+    const int unit = run.units[g];
+    if (unit == offset) return x;
+    if (unit > offset) return -1;
+    x += run.widths[g];
+  }
+  return offset == run.end ? x : -1;
+}
+
+std::vector<TextBox> RichLayout::ownRangeBoxes(int start, int end) const {
+  // As Pango gives a line's x ranges: one per run the range touches.
+  std::vector<TextBox> boxes;
+  for (const OwnLine& line : _own) {
+    const int s = std::max(start, line.start);
+    const int e = std::min(end, line.end);
+    if (s >= e) continue;
+    for (const OwnRun& run : line.runs) {
+      const int a = std::max(s, run.start);
+      const int b = std::min(e, run.end);
+      if (a >= b) continue;
+      const double x0 = ownX(run, a) / kPango;
+      const double x1 = ownX(run, b) / kPango;
+      if (x1 > x0) boxes.push_back(TextBox{x0, line.y, x1 - x0, line.height});
+    }
+  }
+  return boxes;
 }
 
 int RichLayout::byteOf(int offset) const {
@@ -672,23 +827,45 @@ RichLayout::Metrics RichLayout::metricsFor(const RichStyle& style) const {
 }
 
 void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y) const {
-  collectLines();
+  const bool own = ownLines();
+  if (!own) collectLines();
   cr->save();
   cr->translate(x, y);
+  auto runBoxes = [&](std::size_t r) {
+    if (!own) return byteRangeBoxes(_runBytes[r], _runBytes[r + 1]);
+    const int start = _text.runStart(static_cast<int>(r));
+    return ownRangeBoxes(start, start + static_cast<int>(_text.runs[r].text.size()));
+  };
 
   // Backgrounds first, under the glyphs.
   for (std::size_t r = 0; r < _text.runs.size(); ++r) {
     const RichStyle& s = _text.runs[r].style;
     if (!s.background) continue;
     setSource(cr, *s.background);
-    for (const TextBox& b : byteRangeBoxes(_runBytes[r], _runBytes[r + 1])) {
+    for (const TextBox& b : runBoxes(r)) {
       cr->rectangle(b.x, b.y, b.width, b.height);
     }
     cr->fill();
   }
 
   cr->move_to(0, 0);
-  pango_cairo_show_layout(cr->cobj(), _layout->gobj());
+  if (own) {
+    for (const OwnLine& line : _own) {
+      for (const OwnRun& run : line.runs) {
+        // The colour as Pango's renderer sets it from the run's attributes.
+        const Rgba& c = _text.runs[static_cast<std::size_t>(run.run)].style.color;
+        const guint16 alpha =
+            c.alpha >= 1.0 ? 0 : static_cast<guint16>(std::clamp(c.alpha, 0.0, 1.0) * 65535.0);
+        cairo_t* c2 = cr->cobj();
+        cairo_set_source_rgba(c2, channel(c.rgb.r) / 65535., channel(c.rgb.g) / 65535.,
+                              channel(c.rgb.b) / 65535., alpha ? alpha / 65535. : 1.);
+        cairo_set_scaled_font(c2, run.font.get());
+        cairo_show_glyphs(c2, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+      }
+    }
+  } else {
+    pango_cairo_show_layout(cr->cobj(), _layout->gobj());
+  }
 
   // Icons, centred on their line.
   for (const Icon& icon : _icons) {
@@ -776,11 +953,18 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
     for (const TextBox& box : boxes) {
       // The box's line: find its baseline.
       double baseline = box.y;
-      for (const Line& l : _lines) {
-        if (l.y == box.y) {
-          baseline = l.baseline;
-          break;
+      auto find = [&](const auto& lines) {
+        for (const auto& l : lines) {
+          if (l.y == box.y) {
+            baseline = l.baseline;
+            break;
+          }
         }
+      };
+      if (own) {
+        find(_own);
+      } else {
+        find(_lines);
       }
       const double cy = isUnder ? baseline - m.underlinePos + t / 2
                                 : baseline - m.strikePos + m.strikeThickness / 2;
@@ -793,7 +977,7 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
     const RichStyle& s = _text.runs[r].style;
     if (!s.decorated() || _runBytes[r] == _runBytes[r + 1]) continue;
     const Metrics m = metricsFor(s);
-    const std::vector<TextBox> boxes = byteRangeBoxes(_runBytes[r], _runBytes[r + 1]);
+    const std::vector<TextBox> boxes = runBoxes(r);
     if (s.underline) add(under, *s.underline, m, true, boxes);
     if (s.lineThrough) add(through, *s.lineThrough, m, false, boxes);
   }

@@ -14,6 +14,8 @@
 
 namespace cv {
 
+class RichMeasure;
+
 // The font a run of `style` is laid out in at `textScale`, as RichLayout builds it.
 Pango::FontDescription richFontOf(const RichStyle& style, double textScale);
 // Whether RichLayout raises a superscript run of `style` with the font's "sups" feature (true)
@@ -54,9 +56,19 @@ class RichLayout {
   // mapped past the feeds, and a space before one has no width, as at a wrap. Ignored with a
   // line limit or without a wrap width; dropped by setText(), another wrap width,
   // setMaxLines(), pangoLayout(), and by a line that would not fit the width.
-  void setLineStarts(const std::vector<int>& starts);
+  //
+  // With `glyphs` (the measurer that found the starts; for a text on one line, with no starts),
+  // paint() draws the lines from the glyphs it shaped the words in, as Pango would draw them,
+  // and height(), width() and lineCount() answer from those lines: the Pango layout is made
+  // only when something else is asked. A paragraph the measurer has no glyphs for is laid out
+  // by Pango as before.
+  void setLineStarts(const std::vector<int>& starts,
+                     std::shared_ptr<RichMeasure> glyphs = nullptr);
   // Whether line starts are in use.
   bool hasLineStarts() const { return _startsGiven; }
+  // Whether paint() draws the measurer's glyphs (line starts and glyphs given, and the
+  // measurer has them for this paragraph). Main thread only.
+  bool paintsOwnGlyphs() const { return ownLines(); }
 
   // At most `lines` lines per paragraph (a verse is one), the last cut with an ellipsis; it
   // takes effect once a wrap width is set. 0 or less: no limit (the default).
@@ -127,6 +139,30 @@ class RichLayout {
     double strikeThickness = 0;
   };
 
+  // A run of glyphs as Pango would draw it: one item and one colour, on one line.
+  struct OwnRun {
+    std::shared_ptr<cairo_scaled_font_t> font;
+    std::vector<cairo_glyph_t> glyphs;  // placed as Pango's renderer places them
+    std::vector<int> widths;            // per glyph, its advance in Pango units
+    int start = 0, end = 0;  // UTF-16 offsets
+    int run = 0;             // the rich run whose colour it takes
+    int x = 0;               // Pango units from the line's left
+    std::vector<int> units;  // per glyph, its character's UTF-16 offset
+  };
+  struct OwnLine {
+    int start = 0, end = 0;  // UTF-16 offsets; end before a space that ends it at a break
+    double y = 0, height = 0, baseline = 0;
+    int right = 0;  // Pango units: the x of `end`
+    std::vector<OwnRun> runs;
+  };
+  // Makes the lines from the measurer's glyphs when it can; whether they are in use.
+  bool ownLines() const;
+  void dropOwnLines() const;
+  // The x (Pango units) of the leading edge of the character at `offset`, a glyph's start or
+  // the run's end; -1 inside a glyph.
+  static int ownX(const OwnRun& run, int offset);
+  std::vector<TextBox> ownRangeBoxes(int start, int end) const;
+
   void collectLines() const;
   void dropLineStarts() const;
   // Gives Pango the text (with the feeds in use), the attributes and the wrap width.
@@ -170,6 +206,10 @@ class RichLayout {
   mutable std::vector<int> _feedBytes;  // the byte of the feed before each
   mutable std::vector<Line> _lines;
   mutable bool _linesValid = false;
+  mutable std::shared_ptr<RichMeasure> _glyphSource;
+  enum class Own { untried, inUse, none };  // the measurer's glyphs for the current lines
+  mutable Own _ownState = Own::untried;
+  mutable std::vector<OwnLine> _own;
 };
 
 }  // namespace cv

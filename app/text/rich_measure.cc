@@ -76,6 +76,20 @@ constexpr int kPending = std::numeric_limits<int>::min();
 
 }  // namespace
 
+// One glyph of a word shaped alone, and the character (UTF-16 offset into the word) it is for.
+struct RichMeasure::WordGlyph {
+  PangoGlyphInfo info{};
+  int unit = 0;
+};
+
+// What shaping two characters together changes in each one's glyph (width, x and y offset),
+// against each shaped alone; `ok` only when each is one glyph, the same one both ways.
+struct RichMeasure::PairGlyphs {
+  bool ok = false;
+  PangoGlyph glyph[2] = {0, 0};
+  int width[2] = {0, 0}, x[2] = {0, 0}, y[2] = {0, 0};
+};
+
 // A font as Pango picks it for some characters of a style, with the "sups" feature or without.
 struct RichMeasure::Face {
   PangoFont* font = nullptr;
@@ -84,6 +98,13 @@ struct RichMeasure::Face {
   // Two characters either side of a break: what shaping them together adds to the first's and
   // to the second's advance.
   std::unordered_map<std::uint64_t, std::pair<int, int>> pairs;
+  // Each word's glyphs as shaped alone, and what shaping a pair together changes in either
+  // side's glyph, for painting lines without shaping them again.
+  std::unordered_map<std::u16string, std::vector<WordGlyph>, ViewHash, std::equal_to<>> glyphs;
+  std::unordered_map<std::uint64_t, PairGlyphs> pairGlyphs;
+  // The same for a character and a cluster of several (a ligature) after it, keyed by the
+  // character and the cluster; shaped when painting first meets them.
+  std::unordered_map<std::u16string, PairGlyphs, ViewHash, std::equal_to<>> clusterPairs;
 };
 
 // One run style's font: its font set and, per character, the face Pango would itemize it into.
@@ -124,6 +145,12 @@ struct RichMeasure::Scratch {
   RichText last;
   double lastScale = 0;
   bool lastValid = false;
+  // The lines it was last broken into, while valid: at `linesWidth`, where each line after
+  // the first starts, and each line's height and baseline (Pango units).
+  bool linesValid = false;
+  double linesWidth = 0;
+  std::vector<int> lineStarts;
+  std::vector<std::pair<int, int>> lineMetrics;
   std::vector<Missing> missing;
   std::vector<MissingPair> pairs;
   std::vector<int> styles;
@@ -150,15 +177,18 @@ std::vector<Shared>& sharedMeasures() {
 }  // namespace
 
 std::shared_ptr<RichMeasure> RichMeasure::forContext(const Glib::RefPtr<Pango::Context>& context) {
+  // The one asked for last outlives its views, so a screen opened again finds its words shaped.
+  static std::shared_ptr<RichMeasure> kept;
+  if (kept && kept->serves(context)) return kept;
   auto& list = sharedMeasures();
   std::erase_if(list, [](const Shared& s) { return s.measure.expired(); });
   for (const Shared& s : list) {
     auto m = s.measure.lock();
-    if (m && m->serves(context)) return m;
+    if (m && m->serves(context)) return kept = m;
   }
   auto m = std::make_shared<RichMeasure>(context);
   list.push_back(Shared{m});
-  return m;
+  return kept = m;
 }
 
 bool RichMeasure::serves(const Glib::RefPtr<Pango::Context>& context) const {
@@ -268,8 +298,8 @@ int RichMeasure::iconWidth(const RichStyle& style, int styleFont, char32_t c, do
   return width;
 }
 
-int RichMeasure::lineHeight(const std::vector<int>& vstyles) {
-  auto [it, fresh] = _lineHeights.try_emplace(vstyles, 0);
+std::pair<int, int> RichMeasure::lineMetrics(const std::vector<int>& vstyles) {
+  auto [it, fresh] = _lineHeights.try_emplace(vstyles, std::pair<int, int>{0, 0});
   if (!fresh) return it->second;
   RichText sample;
   for (int v : vstyles) {
@@ -283,8 +313,8 @@ int RichMeasure::lineHeight(const std::vector<int>& vstyles) {
   layout.setText(std::move(sample), _vstyles[static_cast<std::size_t>(vstyles.front())].scale);
   int w = 0, h = 0;
   layout.pangoLayout()->get_size(w, h);
-  it->second = h;
-  return h;
+  it->second = {h, layout.pangoLayout()->get_baseline()};
+  return it->second;
 }
 
 bool RichMeasure::analyse(const RichText& text, double scale, Paragraph& out) {
@@ -391,7 +421,7 @@ namespace {
 
 // Shapes `words` in `face`'s font in one call, joined by a character the fonts lack (a space
 // would bring its kerning with a word's last letter), and calls back with each word's glyph
-// widths per character offset.
+// glyphs, each with its character's byte offset in the word.
 template <typename Fn>
 void shapeBatch(PangoContext* context, PangoFont* font, bool sups,
                 const std::vector<std::string_view>& words, Fn perWord) {
@@ -423,7 +453,7 @@ void shapeBatch(PangoContext* context, PangoFont* font, bool sups,
                                                                           : PANGO_SHAPE_NONE);
   if (features) pango_attribute_destroy(features);
   std::size_t word = 0;
-  std::vector<std::pair<int, int>> widths;  // (byte in word, width)
+  std::vector<std::pair<int, PangoGlyphInfo>> widths;  // (byte in word, glyph)
   auto flush = [&] {
     perWord(word, widths);
     widths.clear();
@@ -434,7 +464,7 @@ void shapeBatch(PangoContext* context, PangoFont* font, bool sups,
       flush();
       ++word;
     }
-    if (cluster < ends[word]) widths.emplace_back(cluster - starts[word], glyphs->glyphs[g].geometry.width);
+    if (cluster < ends[word]) widths.emplace_back(cluster - starts[word], glyphs->glyphs[g]);
   }
   if (!words.empty()) flush();
   for (++word; word < words.size(); ++word) perWord(word, widths);
@@ -465,9 +495,15 @@ void RichMeasure::shapeMissing(std::vector<Missing>& missing, std::vector<Missin
     }
     words.assign(utf8.begin(), utf8.end());
     for (std::size_t i = from; i < to; ++i) missing[i].entry->second = 0;
-    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& widths) {
+    shapeBatch(_context->gobj(), f.font, f.sups, words, [&](std::size_t i, const auto& glyphs) {
       int& total = missing[from + i].entry->second;
-      for (const auto& [byte, w] : widths) total += w;
+      std::vector<WordGlyph>& kept = f.glyphs[missing[from + i].entry->first];
+      kept.clear();
+      for (const auto& [byte, g] : glyphs) {
+        total += g.geometry.width;
+        // Measured words hold characters below U+10000 only: one UTF-16 unit each.
+        kept.push_back(WordGlyph{g, static_cast<int>(g_utf8_pointer_to_offset(words[i].data(), words[i].data() + byte))});
+      }
     });
     _counts.shaped += static_cast<int>(to - from);
     from = to;
@@ -494,13 +530,36 @@ void RichMeasure::shapeMissing(std::vector<Missing>& missing, std::vector<Missin
     }
     std::vector<std::string_view> batch(texts.begin(), texts.end());
     std::vector<std::pair<int, int>> sides(batch.size(), {0, 0});  // (first char, second char)
-    shapeBatch(_context->gobj(), f.font, f.sups, batch, [&](std::size_t i, const auto& widths) {
+    std::vector<std::vector<std::pair<int, PangoGlyphInfo>>> shaped(batch.size());
+    shapeBatch(_context->gobj(), f.font, f.sups, batch, [&](std::size_t i, const auto& glyphs) {
       const int split = static_cast<int>(texts[i - i % 3 + 1].size());
-      for (const auto& [byte, w] : widths) (byte < split ? sides[i].first : sides[i].second) += w;
+      for (const auto& [byte, g] : glyphs) {
+        (byte < split ? sides[i].first : sides[i].second) += g.geometry.width;
+      }
+      shaped[i] = glyphs;
     });
     for (std::size_t i = from; i < to; ++i) {
       const std::size_t k = (i - from) * 3;
       pairs[i].entry->second = {sides[k].first - sides[k + 1].first, sides[k].second - sides[k + 2].first};
+      const auto& both = shaped[k];
+      const auto& a = shaped[k + 1];
+      const auto& b = shaped[k + 2];
+      PairGlyphs& g = f.pairGlyphs[pairs[i].entry->first];
+      g = PairGlyphs{};
+      if (both.size() != 2 || a.size() != 1 || b.size() != 1 ||
+          both[1].first != static_cast<int>(texts[k + 1].size())) {
+        continue;
+      }
+      const PangoGlyphInfo* alone[2] = {&a[0].second, &b[0].second};
+      g.ok = true;
+      for (int side = 0; side < 2; ++side) {
+        const PangoGlyphInfo& with = both[static_cast<std::size_t>(side)].second;
+        g.ok = g.ok && with.glyph == alone[side]->glyph;
+        g.glyph[side] = with.glyph;
+        g.width[side] = with.geometry.width - alone[side]->geometry.width;
+        g.x[side] = with.geometry.x_offset - alone[side]->geometry.x_offset;
+        g.y[side] = with.geometry.y_offset - alone[side]->geometry.y_offset;
+      }
     }
     from = to;
   }
@@ -674,7 +733,7 @@ void RichMeasure::trim() {
     vstyles.push_back(std::move(v));
   }
   _vstyles = std::move(vstyles);
-  std::map<std::vector<int>, int> heights;
+  std::map<std::vector<int>, std::pair<int, int>> heights;
   for (const auto& [key, h] : _lineHeights) {
     std::vector<int> to;
     to.reserve(key.size());
@@ -800,16 +859,24 @@ std::optional<RichMeasure::Size> RichMeasure::measureParagraph(const RichText& t
   bool empty = true;
   std::vector<int>& styles = k.styles;
   styles.clear();
+  k.linesValid = false;
+  k.lineStarts.clear();
+  k.lineMetrics.clear();
+  int lastStyle = -1;
   auto addStyles = [&](const Piece& piece) {
     for (std::size_t i = piece.begin; i < piece.end; ++i) {
       const int v = p.chars[i].vstyle;
+      if (v == lastStyle) continue;
+      lastStyle = v;
       if (std::find(styles.begin(), styles.end(), v) == styles.end()) styles.push_back(v);
     }
   };
   auto closeLine = [&] {
     std::sort(styles.begin(), styles.end());
-    height += lineHeight(styles);
+    k.lineMetrics.push_back(lineMetrics(styles));
+    height += k.lineMetrics.back().first;
     styles.clear();
+    lastStyle = -1;
     ++size.lines;
   };
   for (const Piece& piece : pieces) {
@@ -824,6 +891,7 @@ std::optional<RichMeasure::Size> RichMeasure::measureParagraph(const RichText& t
     }
     if (empty) return std::nullopt;  // a word wider than the line: Pango breaks inside it
     closeLine();
+    k.lineStarts.push_back(static_cast<int>(piece.begin));
     if (lineStarts) lineStarts->push_back(base + static_cast<int>(piece.begin));
     line = piece.width + piece.kernNext;
     if (piece.width - piece.dropped > limit) return std::nullopt;
@@ -832,6 +900,8 @@ std::optional<RichMeasure::Size> RichMeasure::measureParagraph(const RichText& t
   closeLine();
   if (maxLines > 0 && size.lines > maxLines) return std::nullopt;
   size.height = height / static_cast<double>(PANGO_SCALE);
+  k.linesValid = true;
+  k.linesWidth = width;
   ++_counts.measured;
   return size;
 }
@@ -849,6 +919,177 @@ RichMeasure::Size RichMeasure::size(const RichText& text, double width, double t
   s.height = layout.height();
   s.lines = layout.lineCount();
   return s;
+}
+
+}  // namespace cv
+
+namespace cv {
+
+const RichMeasure::PairGlyphs& RichMeasure::clusterPair(int face, char16_t a,
+                                                        std::u16string_view cluster) {
+  Face& f = *_faces[static_cast<std::size_t>(face)];
+  std::u16string key(1, a);
+  key += cluster;
+  if (auto it = f.clusterPairs.find(key); it != f.clusterPairs.end()) return it->second;
+  std::string first, second;
+  appendUtf8(first, a);
+  for (const char16_t c : cluster) appendUtf8(second, c);
+  const std::string both = first + second;
+  const std::vector<std::string_view> batch = {both, first, second};
+  std::vector<std::vector<std::pair<int, PangoGlyphInfo>>> shaped(batch.size());
+  shapeBatch(_context->gobj(), f.font, f.sups, batch,
+             [&](std::size_t i, const auto& glyphs) { shaped[i] = glyphs; });
+  PairGlyphs g;
+  if (shaped[0].size() == 2 && shaped[1].size() == 1 && shaped[2].size() == 1 &&
+      shaped[0][1].first == static_cast<int>(first.size())) {
+    g.ok = true;
+    for (int side = 0; side < 2; ++side) {
+      const PangoGlyphInfo& with = shaped[0][static_cast<std::size_t>(side)].second;
+      const PangoGlyphInfo& alone = shaped[static_cast<std::size_t>(side) + 1][0].second;
+      g.ok = g.ok && with.glyph == alone.glyph;
+      g.glyph[side] = with.glyph;
+      g.width[side] = with.geometry.width - alone.geometry.width;
+      g.x[side] = with.geometry.x_offset - alone.geometry.x_offset;
+      g.y[side] = with.geometry.y_offset - alone.geometry.y_offset;
+    }
+  }
+  return f.clusterPairs.emplace(std::move(key), g).first->second;
+}
+
+std::optional<std::vector<RichMeasure::GlyphLine>> RichMeasure::shapeLines(
+    const RichText& text, double width, double textScale, const std::vector<int>& lineStarts) {
+  const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
+  if (width <= 0) return std::nullopt;
+  // Pango starts an item wherever the font, the raise or the line height changes, even inside
+  // one font; and icons and raised runs are placed after shaping.
+  const RichStyle* prev = nullptr;
+  std::vector<int> cuts;  // UTF-16 offsets where a new item starts though the font stays
+  int offset = 0;
+  for (const RichRun& run : text.runs) {
+    const int at = offset;
+    offset += static_cast<int>(run.text.size());
+    if (run.text.empty()) continue;
+    const RichStyle& s = run.style;
+    if (s.icon || run.text.find(u'\n') != std::u16string::npos) return std::nullopt;
+    if (s.superscript && !richSupsByFeature(_context, s, scale)) return std::nullopt;
+    if (prev && !(prev->families == s.families && prev->size == s.size &&
+                  prev->weight == s.weight && prev->italic == s.italic &&
+                  prev->superscript == s.superscript && prev->lineHeight == s.lineHeight)) {
+      cuts.push_back(at);
+    }
+    prev = &s;
+  }
+  Scratch& k = *_scratch;
+  // Usually the paragraph was measured at this width last.
+  if (!(k.lastValid && k.linesValid && k.linesWidth == width && k.lastScale == scale &&
+        k.last == text)) {
+    if (!measureParagraph(text, width, scale, 0, nullptr, 0)) return std::nullopt;
+  }
+  // measureParagraph() left the paragraph, its pieces and its lines in the scratch.
+  const std::vector<int>& starts = k.lineStarts;
+  if (starts != lineStarts) return std::nullopt;
+  const Paragraph& p = k.paragraph;
+  const std::vector<Piece>& pieces = k.pieces;
+  const std::u16string_view chars(p.text);
+  const std::size_t n = p.chars.size();
+  for (const int c : cuts) {
+    if (p.chars[static_cast<std::size_t>(c) - 1].face == p.chars[static_cast<std::size_t>(c)].face) {
+      return std::nullopt;
+    }
+  }
+  std::vector<GlyphLine> lines;
+  lines.reserve(starts.size() + 1);
+  int y = 0;
+  std::size_t next = 0;  // the next line start in `starts`
+  GlyphItem* item = nullptr;
+  int itemFace = -1;
+  for (std::size_t pk = 0; pk < pieces.size(); ++pk) {
+    const Piece& piece = pieces[pk];
+    const bool opens = pk == 0 || (next < starts.size() &&
+                                   static_cast<int>(piece.begin) == starts[next]);
+    if (opens) {
+      if (pk > 0) ++next;
+      lines.emplace_back().start = static_cast<int>(piece.begin);
+      item = nullptr;
+    }
+    GlyphLine& line = lines.back();
+    line.end = static_cast<int>(piece.end);
+    const bool closes = pk + 1 == pieces.size() ||
+                        (next < starts.size() && static_cast<int>(pieces[pk + 1].begin) == starts[next]);
+    if (closes) {
+      if (lines.size() > k.lineMetrics.size()) return std::nullopt;
+      const auto [height, baseline] = k.lineMetrics[lines.size() - 1];
+      line.y = y;
+      line.height = height;
+      line.baseline = y + baseline;
+      y += height;
+      // The space before a line's break takes no room there.
+      if (pk + 1 < pieces.size() && chars[piece.end - 1] == u' ') --line.end;
+    }
+    for (std::size_t i = piece.begin; i < piece.end;) {
+      const int face = p.chars[i].face;
+      std::size_t j = i + 1;
+      while (j < piece.end && p.chars[j].face == face) ++j;
+      Face& f = *_faces[static_cast<std::size_t>(face)];
+      const auto word = f.glyphs.find(chars.substr(i, j - i));
+      if (word == f.glyphs.end() || word->second.empty()) return std::nullopt;
+      const std::vector<WordGlyph>& glyphs = word->second;
+      const bool joins = item && itemFace == face &&
+                         !std::binary_search(cuts.begin(), cuts.end(), static_cast<int>(i));
+      const PairGlyphs* pair = nullptr;
+      if (joins && i == piece.begin) {
+        // Shaped together with the piece before: the kerning across the break, between its
+        // last character and this word's first glyph (a ligature's characters, or one).
+        const std::size_t cluster =
+            glyphs.size() > 1 ? static_cast<std::size_t>(glyphs[1].unit) : j - i;
+        if (glyphs.front().unit != 0 || cluster == 0) return std::nullopt;
+        if (cluster > 1) {
+          pair = &clusterPair(face, chars[i - 1], chars.substr(i, cluster));
+        } else if (const auto it = f.pairGlyphs.find(pairKey(chars[i - 1], chars[i]));
+                   it != f.pairGlyphs.end()) {
+          pair = &it->second;
+        }
+        if (!pair || !pair->ok) return std::nullopt;
+        const PairGlyphs& d = *pair;
+        PangoGlyphInfo& before = item->glyphs.back();
+        const bool single = item->units.back() == static_cast<int>(i) - 1 &&
+                            (item->units.size() == 1 ||
+                             item->units[item->units.size() - 2] < static_cast<int>(i) - 1);
+        if (!single || before.glyph != d.glyph[0] || glyphs.front().info.glyph != d.glyph[1]) {
+          return std::nullopt;
+        }
+        before.geometry.width += d.width[0];
+        before.geometry.x_offset += d.x[0];
+        before.geometry.y_offset += d.y[0];
+        item->width += d.width[0];
+      }
+      if (!joins) {
+        item = &line.items.emplace_back();
+        item->font = f.font;
+        item->start = static_cast<int>(i);
+        itemFace = face;
+      }
+      const std::size_t first = item->glyphs.size();
+      for (const WordGlyph& g : glyphs) {
+        item->glyphs.push_back(g.info);
+        item->units.push_back(static_cast<int>(i) + g.unit);
+        item->width += g.info.geometry.width;
+      }
+      if (pair) {
+        const PairGlyphs& d = *pair;
+        PangoGlyphInfo& after = item->glyphs[first];
+        after.geometry.width += d.width[1];
+        after.geometry.x_offset += d.x[1];
+        after.geometry.y_offset += d.y[1];
+        item->width += d.width[1];
+      }
+      item->end = static_cast<int>(j);
+      i = j;
+    }
+    if (closes) item = nullptr;
+  }
+  if (lines.size() != starts.size() + 1 || n == 0) return std::nullopt;
+  return lines;
 }
 
 }  // namespace cv

@@ -46,7 +46,7 @@ class RichMeasure {
   RichMeasure& operator=(const RichMeasure&) = delete;
 
   // One measurer for every context on the same font map, resolution, font options and
-  // language; it lives while someone holds it.
+  // language; it lives while someone holds it, and the one given last is held here too.
   static std::shared_ptr<RichMeasure> forContext(const Glib::RefPtr<Pango::Context>& context);
   // Whether `context` lays text out as this measurer's does.
   bool serves(const Glib::RefPtr<Pango::Context>& context) const;
@@ -58,6 +58,29 @@ class RichMeasure {
   // begins (a line after a line feed is not one), in order; left empty without an answer.
   std::optional<Size> measure(const RichText& text, double width, double textScale = 1.0,
                               int maxLines = 0, std::vector<int>* lineStarts = nullptr);
+  // One item of a line as Pango would shape it: characters of one font and one shaping style,
+  // with the glyphs shaping them together gives (geometry in Pango units, from the item's start).
+  struct GlyphItem {
+    PangoFont* font = nullptr;  // the measurer's; valid while it keeps the font set
+    int start = 0, end = 0;     // UTF-16 offsets
+    std::vector<PangoGlyphInfo> glyphs;
+    std::vector<int> units;  // per glyph, the UTF-16 offset of its character
+    int width = 0;           // Pango units
+  };
+  struct GlyphLine {
+    int start = 0, end = 0;  // UTF-16 offsets; end is the text's, before the line's break
+    int y = 0, height = 0, baseline = 0;  // Pango units, from the paragraph's top
+    std::vector<GlyphItem> items;
+  };
+  // The lines RichLayout lays `text` out in at `width` when handed `lineStarts` (which must be
+  // measure()'s for it), with their glyphs from the words shaped while measuring, so painting
+  // them shapes nothing again. Nullopt where they would not be Pango's own glyphs: a paragraph
+  // measure() cannot answer, line feeds, icons, a superscript raised by shifting, a change of
+  // style inside a word of one font, glyphs that do not map one to a character at a break.
+  std::optional<std::vector<GlyphLine>> shapeLines(const RichText& text, double width,
+                                                   double textScale,
+                                                   const std::vector<int>& lineStarts);
+
   // measure(), or a RichLayout where it has no answer.
   Size size(const RichText& text, double width, double textScale = 1.0, int maxLines = 0);
 
@@ -77,12 +100,15 @@ class RichMeasure {
   struct Probe;
   struct Paragraph;
   struct Scratch;
+  struct WordGlyph;
+  struct PairGlyphs;
 
   int styleFontOf(const RichStyle& style, double scale);
   int faceOf(StyleFont& sf, char32_t c);
   int vstyleOf(const RichStyle& style, int styleFont, int face, char32_t sample, double scale);
   int iconWidth(const RichStyle& style, int styleFont, char32_t c, double scale);
-  int lineHeight(const std::vector<int>& vstyles);
+  // A line's height and baseline (from its top) in Pango units, for the styles on it.
+  std::pair<int, int> lineMetrics(const std::vector<int>& vstyles);
   // A stretch between two breaks, in Pango units.
   struct Piece {
     std::size_t begin = 0, end = 0;  // characters
@@ -111,6 +137,8 @@ class RichMeasure {
   bool collect(const Paragraph& p, std::vector<Piece>& pieces, std::vector<Missing>& missing,
                std::vector<MissingPair>& pairs);
   void shapeMissing(std::vector<Missing>& missing, std::vector<MissingPair>& pairs);
+  // What shaping `a` before `cluster` changes in their glyphs, in `face`'s font.
+  const PairGlyphs& clusterPair(int face, char16_t a, std::u16string_view cluster);
   // Called before each measuring, with no index held: forgets the font sets used longest ago
   // beyond kKeptFontSets, and the fonts, words and line heights only they used.
   void trim();
@@ -126,7 +154,7 @@ class RichMeasure {
     double scale = 1.0;
   };
   std::vector<VStyle> _vstyles;
-  std::map<std::vector<int>, int> _lineHeights;  // Pango units
+  std::map<std::vector<int>, std::pair<int, int>> _lineHeights;  // height, baseline: Pango units
   struct IconWidth {
     int styleFont = 0;
     char32_t c = 0;

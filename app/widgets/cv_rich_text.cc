@@ -126,7 +126,7 @@ void CvRichText::get_preferred_height_for_width_vfunc(int width, int& minimum,
             _measure->measure(_layout->text(), width, _scale, _layout->maxLines(), &starts)) {
       minimum = natural = _measuredHeight = static_cast<int>(std::ceil(size->height));
       // The layout drawn at this width is handed the lines the measurer found.
-      _layout->setLineStarts(starts);
+      _layout->setLineStarts(starts, _measure);
       return;
     }
   }

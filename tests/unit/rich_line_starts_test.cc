@@ -1,6 +1,7 @@
 // RichLayout handed RichMeasure's line starts against the same paragraph left to break its own
 // lines, headless on image surfaces: the same lines, boxes, hit-tests, word boundaries and
-// painted pixels, over a sweep of widths; and the cases where it must decline.
+// painted pixels, over a sweep of widths; painted from the measurer's own glyphs, the same
+// pixels and sizes; and the cases where it must decline.
 #include <gtest/gtest.h>
 
 #include <cairomm/cairomm.h>
@@ -129,11 +130,30 @@ class RichLineStarts : public ::testing::Test {
     int layouts = 0;
     int given = 0;  // given the measurer's line starts (it answered, and the text wraps)
     int held = 0;   // still in use once laid out: the text broke where they said
+    int own = 0;    // painted from the measurer's glyphs
   };
+
+  // `own`, painted from the measurer's glyphs before anything lays it out, has `plain`'s sizes
+  // and pixels.
+  static void expectSamePaint(const RichLayout& plain, const RichLayout& own, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(own.paintsOwnGlyphs());
+    const int w = static_cast<int>(std::ceil(std::max(plain.wrapWidth(), plain.width()))) + 8;
+    const int h = static_cast<int>(std::ceil(plain.height())) + 8;
+    auto b = painted(own, w, h);
+    auto a = painted(plain, w, h);
+    EXPECT_EQ(
+        std::memcmp(a->get_data(), b->get_data(), static_cast<std::size_t>(a->get_stride() * h)), 0)
+        << "painted differently from its own glyphs";
+    EXPECT_EQ(own.height(), plain.height());
+    EXPECT_EQ(own.width(), plain.width());
+    EXPECT_EQ(own.lineCount(), plain.lineCount());
+    EXPECT_TRUE(own.paintsOwnGlyphs()) << "sizes are answered without a layout";
+  }
 
   // `text` at every width of the sweep and both scales, with the measurer's line starts and
   // without.
-  static void sweep(RichMeasure& m, const RichText& text, const std::vector<double>& widths,
+  static void sweep(const std::shared_ptr<RichMeasure>& m, const RichText& text, const std::vector<double>& widths,
                     Tally& tally, const std::string& what) {
     auto context = headlessPangoContext();
     for (const double scale : {1.0, 1.8}) {
@@ -144,9 +164,21 @@ class RichLineStarts : public ::testing::Test {
           l->setWidth(width);
         }
         std::vector<int> starts;
-        if (m.measure(text, width, scale, 0, &starts)) fed.setLineStarts(starts);
+        if (m->measure(text, width, scale, 0, &starts)) fed.setLineStarts(starts);
         ++tally.layouts;
         tally.given += fed.hasLineStarts() ? 1 : 0;
+        if (fed.hasLineStarts()) {
+          RichLayout own(context);
+          own.setText(text, scale);
+          own.setWidth(width);
+          own.setLineStarts(starts, m);
+          if (own.paintsOwnGlyphs()) {
+            ++tally.own;
+            expectSamePaint(plain, own,
+                            what + " own glyphs at " + std::to_string(width) + " scale " +
+                                std::to_string(scale));
+          }
+        }
         expectSame(plain, fed,
                    what + " at " + std::to_string(width) + " scale " + std::to_string(scale));
         tally.held += fed.hasLineStarts() ? 1 : 0;
@@ -186,10 +218,13 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
   RichRun tapped = run("the house of my Father", link);
   tapped.onTap = std::make_shared<const std::function<void()>>([] {});
   tapped.cursor = RichCursor::hand;
+  RichRun tappedBold = run(" and the gate of the city", link);
+  tappedBold.style.weight = 700;
   struct Case {
     const char* name;
     RichText text;
     bool measured;  // the measurer answers at most widths
+    bool own;       // and then has its glyphs to paint
   };
   const std::vector<Case> cases = {
       {"mixed",
@@ -199,7 +234,14 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
             run("he who is from above", bold), run(" came down to dwell with men; and "), tapped,
             run(" was made ready. The light that shone upon the way was given to all who would "
                 "walk in it, and none who came to Him was sent away.")}},
-       true},
+       true, false},
+      {"styles, links and translucent text",
+       RichText{{run("In the days of old, when "), run("the prophets", italic),
+                 run(" spoke to the fathers, "), run("he who is from above", bold),
+                 run(" came down to dwell with men; and "), tapped, tappedBold,
+                 run(" were made ready, "), run("and none who came to Him", faint),
+                 run(" was sent away. The light that shone upon the way was given to all.")}},
+       true, true},
       {"highlight and dotted line across line ends",
        RichText{
            {run("Then said Jesus unto them, "),
@@ -209,30 +251,34 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
             run(" Whoso eateth my flesh, and drinketh my blood, "),
             run("hath eternal life; and I will raise him up at the last day.", dotted),
             run(" For my flesh is meat indeed, and my blood is drink indeed.", faint)}},
-       true},
+       true, true},
       {"line ending in two spaces",
        RichText{
            {run("And it came to pass.  When the people heard it,  they went their way,  and the "
                 "city was quiet.  Then the elders came forth,  and sat in the gate.")}},
-       true},
+       true, true},
       {"hyphens",
        RichText{
            {run("the well-favoured and fat-fleshed kine, and the ill-favoured and lean-fleshed; "
                 "twenty-two thousand and forty-two well-known men of war-like spirit.")}},
-       true},
+       true, true},
       {"unmeasured",
        RichText{
            {run("In the beginning was the Word, \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82, and the "
                 "Word was with God, and the Word was God.")}},
-       false},
+       false, false},
+      {"a character beyond the first plane",
+       RichText{{run("And the light shineth in darkness ð¯ and the darkness "
+                     "comprehended it not. There was a man sent from God, whose name was John.")}},
+       false, false},
       {"line feeds",
        RichText{{run(
            "Of Man's first disobedience, and the fruit\nOf that forbidden tree whose mortal "
            "taste\nBrought death into the World, and all our woe,\nWith loss of Eden, till one "
            "greater Man")}},
-       true},
+       true, false},
   };
-  RichMeasure m(headlessPangoContext());
+  auto m = std::make_shared<RichMeasure>(headlessPangoContext());
   for (const Case& c : cases) {
     Tally tally;
     sweep(m, c.text, widths(90, 640, 17), tally, c.name);
@@ -243,6 +289,11 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
     } else {
       EXPECT_EQ(tally.given, 0) << c.name;
     }
+    if (c.own) {
+      EXPECT_GT(tally.own * 10, tally.given * 9) << c.name << ": " << tally.own << " of " << tally.given;
+    } else {
+      EXPECT_EQ(tally.own, 0) << c.name;
+    }
   }
 }
 
@@ -251,7 +302,7 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
 TEST_F(RichLineStarts, BundledChaptersAnswerAsThePlainLayout) {
   const fs::path data = fs::path(CV_BUNDLE_DIR) / "data/assets/data";
   if (!fs::exists(data / "book_da.json")) GTEST_SKIP() << "no bundled library";
-  RichMeasure m(headlessPangoContext());
+  auto m = std::make_shared<RichMeasure>(headlessPangoContext());
   Tally tally;
   std::vector<std::u16string> paragraphs;
   {
@@ -279,6 +330,7 @@ TEST_F(RichLineStarts, BundledChaptersAnswerAsThePlainLayout) {
   }
   EXPECT_EQ(tally.held, tally.given);
   EXPECT_GT(tally.given * 10, tally.layouts * 8) << tally.given << " of " << tally.layouts;
+  EXPECT_GT(tally.own * 10, tally.given * 9) << tally.own << " of " << tally.given;
 }
 
 // The line starts hold for one wrap width and one text: another width, new runs or a line limit
@@ -286,9 +338,9 @@ TEST_F(RichLineStarts, BundledChaptersAnswerAsThePlainLayout) {
 TEST_F(RichLineStarts, HoldOnlyForTheirWidthAndText) {
   const RichText text{
       {run("Come unto me, all ye that labour and are heavy laden, and I will give you rest.")}};
-  RichMeasure m(headlessPangoContext());
+  auto m = std::make_shared<RichMeasure>(headlessPangoContext());
   std::vector<int> starts;
-  ASSERT_TRUE(m.measure(text, 200, 1.0, 0, &starts).has_value());
+  ASSERT_TRUE(m->measure(text, 200, 1.0, 0, &starts).has_value());
   ASSERT_FALSE(starts.empty());
   auto fresh = [&] {
     auto l = std::make_unique<RichLayout>(headlessPangoContext());
@@ -350,8 +402,9 @@ TEST_F(RichLineStarts, HoldOnlyForTheirWidthAndText) {
     RichLayout l(headlessPangoContext());
     l.setText(text);
     l.setWidth(200);
-    l.setLineStarts(wrong);
+    l.setLineStarts(wrong, m);
     EXPECT_TRUE(l.hasLineStarts());
+    EXPECT_FALSE(l.paintsOwnGlyphs()) << "the measurer breaks elsewhere";
     expectSame(plain, l, "wrong starts");
     EXPECT_FALSE(l.hasLineStarts());
   }
