@@ -374,6 +374,7 @@ void BM_ResidentWithBiblesStrongsAndTwoBooks(benchmark::State& state) {
     cv::bench::pumpUntilQuiet(lib.w.window, 50);
     state.counters[std::string("rss_") + name + "_MiB"] = static_cast<double>(cv::bench::statusKiB("VmRSS")) / 1024.0;
     state.counters[std::string("heap_") + name + "_MiB"] = static_cast<double>(mallinfo2().uordblks) / 1048576.0;
+    state.counters[std::string("peak_") + name + "_MiB"] = static_cast<double>(cv::bench::statusKiB("VmHWM")) / 1024.0;
   };
   mark("0_kjv_da");
   auto web = repo.ensureBible("web");
