@@ -182,6 +182,11 @@ void CorvellaApp::updateToastInset() {
   _toasts->setBottomInset(shellOnTop ? _shell->tabBarHeight() : 0);
 }
 
+bool CorvellaApp::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  get_style_context()->render_background(cr, 0, 0, get_allocated_width(), get_allocated_height());
+  return Gtk::Overlay::on_draw(cr);
+}
+
 void CorvellaApp::on_hierarchy_changed(Gtk::Widget* previous) {
   Gtk::Overlay::on_hierarchy_changed(previous);
   attachWindow();

@@ -84,6 +84,10 @@ class CorvellaApp : public Gtk::Overlay {
 
  protected:
   void on_hierarchy_changed(Gtk::Widget* previous) override;
+  // Paints the theme's surface under every page: the host's view under the app is black, and a
+  // page that leaves parts of itself bare (the day reader's body over its backdrop) shows what
+  // lies below.
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
  private:
   void onStateChanged();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app_state.h"
+#include "corvella_app_gtk.h"
 #include "data/item_keys.h"
 #include "data/repository.h"
 #include "data/word_selection.h"
@@ -231,6 +232,31 @@ TEST(SabbathSchool, TheDayStripScrollsToTheFocusedCellAndSelectsByKeyOrClick) {
   const Gdk::Rectangle box = strip->cellBox(5);
   test::sendClick(*strip, box.get_x() + box.get_width() / 2.0, box.get_height() / 2.0);
   EXPECT_EQ(chosen, (std::vector<int>{6, 5}));
+}
+
+// The program's view under the app is black; drawn over black as it is there, the day
+// reader's body shows the theme's surface and no black.
+TEST(SabbathSchool, TheDaysBodyShowsTheSurfaceOverTheHostsBlack) {
+  Lessons l;
+  ScreenContext c = l.context();
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  l.w.pushPage(*Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 0, quarter));
+  ASSERT_TRUE(runUntil([&] { return l.top<SsDayScreen>() != nullptr && l.top<SsDayScreen>()->get_mapped(); }));
+  ASSERT_TRUE(whole(*l.top<SsDayScreen>()));
+  CorvellaApp& app = *l.w.app;
+  const int width = app.get_allocated_width(), height = app.get_allocated_height();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(0, 0, 0);
+  cr->paint();
+  gtk_widget_draw(GTK_WIDGET(app.gobj()), cr->cobj());
+  surface->flush();
+  int black = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const guint32*>(surface->get_data() + y * surface->get_stride());
+    for (int x = 0; x < width; ++x) black += (row[x] & 0xFFFFFFu) == 0 ? 1 : 0;
+  }
+  EXPECT_LT(black, width * height / 200) << black << " black pixels";
 }
 
 TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
