@@ -95,7 +95,6 @@ HymnEditScreen::HymnEditScreen(ScreenContext& context, HymnEditTarget target)
   _save.set_label(L::get("save"));
   _save.set_name("hymnEditSave");
   _save.set_relief(Gtk::RELIEF_NONE);
-  _save.set_valign(Gtk::ALIGN_CENTER);
   _save.get_style_context()->add_class("cv-text-button");
   _save.signal_clicked().connect([this] { save(); });
   _bar.addAction(_save);

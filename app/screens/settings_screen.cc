@@ -143,8 +143,6 @@ SettingsScreen::SettingsScreen(ScreenContext& context)
   auto* support = Gtk::make_managed<Gtk::Button>();
   support->set_name("settingsSupport");
   support->get_style_context()->add_class("cv-text-button");
-  // As tall as its text, in the bar's middle: its hover is the button's, not the bar's height.
-  support->set_valign(Gtk::ALIGN_CENTER);
   support->set_margin_end(4);
   auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   inner->pack_start(*Gtk::make_managed<CvIcon>(kLifebuoyGlyph, CvIconFont::phosphorRegular, 18), Gtk::PACK_SHRINK);

@@ -56,6 +56,8 @@ void CvAppBar::setTitleWidget(Gtk::Widget* widget) {
 }
 
 void CvAppBar::addAction(Gtk::Widget& action) {
+  // As tall as the action itself, in the bar's middle: a text button's hover is its own height.
+  action.set_valign(Gtk::ALIGN_CENTER);
   _actions.pack_start(action, Gtk::PACK_SHRINK);
   action.show();
 }

@@ -247,6 +247,11 @@ TEST(SettingsScreen, EachRowOpensItsScreenAndBackReturns) {
   }
   auto* support = dynamic_cast<Gtk::Button*>(findByName(screen, "settingsSupport"));
   ASSERT_NE(support, nullptr);
+  // The bar centres its text button: its hover covers the text, not the bar's whole height.
+  std::vector<CvAppBar*> settingsBars;
+  test::collectAll(screen, settingsBars);
+  ASSERT_FALSE(settingsBars.empty());
+  EXPECT_LT(support->get_allocated_height(), settingsBars[0]->get_allocated_height());
   support->clicked();
   EXPECT_EQ(w.root().topPage().get_name(), "SupportScreen");
   // Share this app copies its line and says so.
