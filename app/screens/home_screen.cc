@@ -121,23 +121,28 @@ class DropCapText : public detail::CardText {
 // (a border in the dimmed accent over a faint primary gradient from the top left).
 void drawCard(Gtk::Widget& w, const Cairo::RefPtr<Cairo::Context>& cr, bool invitation) {
   const Theme& theme = cvThemeOf(w);
-  const double width = w.get_allocated_width(), height = w.get_allocated_height();
-  cvRoundedRectPath(cr, 0.5, 0.5, width - 1, height - 1, 16);
-  const Rgb& p = theme.colors.primary;
-  if (invitation) {
-    auto g = Cairo::LinearGradient::create(0, 0, width, height);
-    g->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0.10);
-    g->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0.02);
-    cr->set_source(g);
-  } else {
-    const Rgb& s = theme.colors.surfaceContainerLow;
-    cr->set_source_rgb(s.r / 255.0, s.g / 255.0, s.b / 255.0);
-  }
-  cr->fill_preserve();
+  const int width = w.get_allocated_width(), height = w.get_allocated_height();
+  const Rgb p = theme.colors.primary;
+  const Rgb s = theme.colors.surfaceContainerLow;
   const Rgb border = invitation ? cvDimmedAccent(theme.brightness) : tokensOf(theme).border;
-  cr->set_source_rgb(border.r / 255.0, border.g / 255.0, border.b / 255.0);
-  cr->set_line_width(1);
-  cr->stroke();
+  const std::string key =
+      std::string(invitation ? "invitationCard|" + p.hex() : "card|" + s.hex()) + "|" +
+      border.hex();
+  cvHomeKeptPaint(w, cr, key, width, height, [=](const Cairo::RefPtr<Cairo::Context>& c) {
+    cvRoundedRectPath(c, 0.5, 0.5, width - 1, height - 1, 16);
+    if (invitation) {
+      auto g = Cairo::LinearGradient::create(0, 0, width, height);
+      g->add_color_stop_rgba(0, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0.10);
+      g->add_color_stop_rgba(1, p.r / 255.0, p.g / 255.0, p.b / 255.0, 0.02);
+      c->set_source(g);
+    } else {
+      c->set_source_rgb(s.r / 255.0, s.g / 255.0, s.b / 255.0);
+    }
+    c->fill_preserve();
+    c->set_source_rgb(border.r / 255.0, border.g / 255.0, border.b / 255.0);
+    c->set_line_width(1);
+    c->stroke();
+  });
 }
 
 // A card that takes no input: a box holding one child across its width, with no window.

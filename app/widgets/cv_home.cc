@@ -134,7 +134,65 @@ Cairo::RefPtr<Cairo::Surface> keptGlow(Gtk::Widget& widget, const Rgb& primary, 
   return surface;
 }
 
+// The surface kept for `widget`'s window, `key`, `content` and the size, drawn by `paint` when
+// first asked for; null when `cr` is not a window's own surface at a whole pixel, unscaled.
+Cairo::RefPtr<Cairo::Surface> keptSurface(
+    Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr, const std::string& key,
+    cairo_content_t content, int width, int height,
+    const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& paint) {
+  struct Kept {
+    GdkWindow* window;
+    int scale, width, height;
+    cairo_content_t content;
+    std::string key;
+    Cairo::RefPtr<Cairo::Surface> surface;
+  };
+  static auto* kept = new std::vector<Kept>();
+  constexpr std::size_t kMaxKept = 32;
+  const Cairo::Matrix m = cr->get_matrix();
+  const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
+                     m.y0 == std::floor(m.y0);
+  Glib::RefPtr<Gdk::Window> window = widget.get_window();
+  if (width <= 0 || height <= 0 || !whole || !window ||
+      cairo_surface_get_type(cr->get_target()->cobj()) != CAIRO_SURFACE_TYPE_XLIB) {
+    return {};
+  }
+  GdkWindow* native = gdk_window_get_toplevel(window->gobj());
+  const int scale = gdk_window_get_scale_factor(native);
+  for (auto it = kept->begin(); it != kept->end(); ++it) {
+    if (it->window == native && it->scale == scale && it->width == width && it->height == height &&
+        it->content == content && it->key == key) {
+      Cairo::RefPtr<Cairo::Surface> surface = it->surface;
+      // The most recent last, so the oldest go first.
+      std::rotate(it, it + 1, kept->end());
+      return surface;
+    }
+  }
+  auto surface = Cairo::RefPtr<Cairo::Surface>(
+      new Cairo::Surface(gdk_window_create_similar_surface(native, content, width, height), true));
+  paint(Cairo::Context::create(surface));
+  if (kept->size() >= kMaxKept) kept->erase(kept->begin());
+  kept->push_back({native, scale, width, height, content, key, surface});
+  return surface;
+}
+
 }  // namespace
+
+void cvHomeKeptPaint(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
+                     const std::string& key, int width, int height,
+                     const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& paint) {
+  const Cairo::RefPtr<Cairo::Surface> surface =
+      keptSurface(widget, cr, key, CAIRO_CONTENT_COLOR_ALPHA, width, height, paint);
+  if (!surface) {
+    paint(cr);
+    return;
+  }
+  cr->save();
+  cr->set_source(surface, 0, 0);
+  cr->rectangle(0, 0, width, height);
+  cr->fill();
+  cr->restore();
+}
 
 bool CvHomeBackground::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const Theme& theme = cvThemeOf(*this);
@@ -288,15 +346,20 @@ bool CvIconAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double w = get_allocated_width(), h = get_allocated_height();
   const bool hover = _hover;
   if (_look == Look::outlined) {
-    cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
     if (hover) {
+      cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, 10);
       cr->set_source_rgba(theme.colors.onSurface.r / 255.0, theme.colors.onSurface.g / 255.0,
                           theme.colors.onSurface.b / 255.0, 0.08);
-      cr->fill_preserve();
+      cr->fill();
     }
-    cvSetSource(cr, tokensOf(theme).border);
-    cr->set_line_width(1);
-    cr->stroke();
+    const Rgb border = tokensOf(theme).border;
+    cvHomeKeptPaint(*this, cr, "iconActionBorder|" + border.hex(), static_cast<int>(w),
+                    static_cast<int>(h), [w, h, border](const Cairo::RefPtr<Cairo::Context>& c) {
+                      cvRoundedRectPath(c, 0.5, 0.5, w - 1, h - 1, 10);
+                      cvSetSource(c, border);
+                      c->set_line_width(1);
+                      c->stroke();
+                    });
   } else if (hover) {
     cvRoundedRectPath(cr, 0, 0, w, h, std::min(20.0, std::min(w, h) / 2));
     cr->set_source_rgba(theme.colors.onSurface.r / 255.0, theme.colors.onSurface.g / 255.0,
@@ -665,26 +728,47 @@ void CvResumeCard::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) 
 double CvResumeCard::textTop() const { return _texts().kickerY; }
 
 bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  const double w = get_allocated_width(), h = get_allocated_height();
+  const int iw = get_allocated_width(), ih = get_allocated_height();
+  const double w = iw, h = ih;
   const Texts& texts = _texts();
+  // The rounded shape: on the window a kept mask that each layer reaching the edge is painted
+  // through, in place of a clip the server fills again for every layer; elsewhere a clip. The
+  // picture of clip art and the texts stand inside the shape and need neither.
+  const Cairo::RefPtr<Cairo::Surface> shape =
+      keptSurface(*this, cr, "resumeCard", CAIRO_CONTENT_ALPHA, iw, ih,
+                  [w, h](const Cairo::RefPtr<Cairo::Context>& c) {
+                    cvRoundedRectPath(c, 0, 0, w, h, 14);
+                    c->fill();
+                  });
   cr->save();
-  cvRoundedRectPath(cr, 0, 0, w, h, 14);
-  cr->clip();
+  if (!shape) {
+    cvRoundedRectPath(cr, 0, 0, w, h, 14);
+    cr->clip();
+  }
+  // The source over the whole card, in its shape.
+  const auto cover = [&] {
+    if (shape) {
+      cr->mask(shape, 0, 0);
+    } else {
+      cr->paint();
+    }
+  };
   if (_surface && !_picture->get_has_alpha()) {
     // An opaque picture covers the card.
     const double s = std::max(w / _picture->get_width(), h / _picture->get_height());
-    cr->save();
+    const Cairo::Matrix base = cr->get_matrix();
     cr->translate((w - _picture->get_width() * s) / 2, (h - _picture->get_height() * s) / 2);
     cr->scale(s, s);
     cr->set_source(_surface, 0, 0);
-    cr->paint();
-    cr->restore();
+    // The source keeps the space it was set in.
+    cr->set_matrix(base);
+    cover();
   } else if (_surface) {
     // Clip art: its transparent parts would show the page through the card, and covering the
     // card would run its strokes into the texts. A plate, and the drawn part of the picture
     // fitted into the space above them.
     cvSetSource(cr, cvResumePlateColor(cvThemeOf(*this)));
-    cr->paint();
+    cover();
     const double top = 8, bottom = texts.kickerY - 6;
     const double bw = w - 16, bh = bottom - top;
     if (bw > 0 && bh > 0 && _art.get_width() > 0 && _art.get_height() > 0) {
@@ -703,13 +787,13 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     }
   } else {
     cvSetSource(cr, cvTokensOf(*this).accent);
-    cr->paint();
+    cover();
   }
   auto shade = Cairo::LinearGradient::create(0, h, 0, 0);
   shade->add_color_stop_rgba(0, 0, 0, 0, 230 / 255.0);
   shade->add_color_stop_rgba(0.55, 0, 0, 0, 0);
   cr->set_source(shade);
-  cr->paint();
+  cover();
   // Texts at the bottom start, above the bar.
   cr->set_source_rgba(1, 1, 1, 0.72);
   cr->move_to(8, texts.kickerY);
@@ -717,14 +801,23 @@ bool CvResumeCard::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_source_rgb(1, 1, 1);
   cr->move_to(8, texts.titleY);
   texts.title->show_in_cairo_context(cr);
-  // The progress bar.
+  // The progress bar, its ends in the card's corners.
+  const auto bar = [&](double width) {
+    cr->save();
+    cr->rectangle(0, h - 3.5, width, 3.5);
+    if (shape) {
+      cr->clip();
+      cover();
+    } else {
+      cr->fill();
+    }
+    cr->restore();
+  };
   cr->set_source_rgba(1, 1, 1, 0.22);
-  cr->rectangle(0, h - 3.5, w, 3.5);
-  cr->fill();
+  bar(w);
   if (_progress && *_progress > 0) {
     cr->set_source_rgb(0x6A / 255.0, 0xA6 / 255.0, 0xE3 / 255.0);
-    cr->rectangle(0, h - 3.5, w * std::clamp(*_progress, 0.0, 1.0), 3.5);
-    cr->fill();
+    bar(w * std::clamp(*_progress, 0.0, 1.0));
   }
   cr->restore();
   if (has_visible_focus()) get_style_context()->render_focus(cr, 1, 1, w - 2, h - 2);
@@ -1379,10 +1472,14 @@ bool CvOutlinedAction::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   _ensureLayouts();
   const Theme& theme = cvThemeOf(*this);
   const double w = get_allocated_width(), h = get_allocated_height();
-  cvRoundedRectPath(cr, 0.5, 0.5, w - 1, h - 1, std::min(20.0, (h - 1) / 2));
-  cvSetSource(cr, theme.colors.outline);
-  cr->set_line_width(kBorder);
-  cr->stroke();
+  const Rgb outline = theme.colors.outline;
+  cvHomeKeptPaint(*this, cr, "outlinedAction|" + outline.hex(), static_cast<int>(w),
+                  static_cast<int>(h), [w, h, outline](const Cairo::RefPtr<Cairo::Context>& c) {
+                    cvRoundedRectPath(c, 0.5, 0.5, w - 1, h - 1, std::min(20.0, (h - 1) / 2));
+                    cvSetSource(c, outline);
+                    c->set_line_width(kBorder);
+                    c->stroke();
+                  });
   // The icon and label centred as one group, the label cut to the room inside the padding.
   const int room = std::max(1, static_cast<int>(w) - 2 * (kPadX + kBorder) - _iconPart());
   _text->set_width(room * PANGO_SCALE);

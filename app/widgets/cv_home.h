@@ -22,6 +22,17 @@
 
 namespace cv {
 
+// Draws what `paint` draws into the `width` x `height` box at the origin of `cr`. On a window's
+// own surface, unscaled and at a whole pixel, it composites a copy kept for the window, `key`
+// and the size: drawn once into a surface of the window's kind (on X a pixmap in the server), so
+// a later frame sends no path for the server to fill again. Elsewhere (an image, a scaled or
+// shifted context) it paints directly. `key` names the shape and all it depends on but its
+// size; `paint` must stay inside the box. A few dozen copies are kept, the oldest dropped.
+// Main thread only.
+void cvHomeKeptPaint(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr,
+                     const std::string& key, int width, int height,
+                     const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& paint);
+
 // Paints the theme's surface with a soft glow of the primary colour at the top start corner,
 // then its child.
 class CvHomeBackground : public Gtk::EventBox {

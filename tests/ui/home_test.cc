@@ -639,6 +639,77 @@ TEST(HomeScreen, TheGlowStaysFixedWhileTheListScrolls) {
   }
 }
 
+// A shape drawn through cvHomeKeptPaint on a surface of the window's kind is painted once for
+// its key and size and composited from then on, with the pixels a direct painting gives; on an
+// image or at a fraction of a pixel it is painted each time.
+TEST(CvHomeKeptPaint, PaintsOnceForAKeyAndSizeAndLooksAsPaintedDirectly) {
+  Gtk::Window window;
+  auto* area = Gtk::make_managed<Gtk::DrawingArea>();
+  area->set_size_request(80, 60);
+  window.add(*area);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return area->get_realized(); }));
+  int paints = 0;
+  const auto ring = [&paints](const Cairo::RefPtr<Cairo::Context>& c) {
+    ++paints;
+    cvRoundedRectPath(c, 0.5, 0.5, 59, 39, 12);
+    c->set_source_rgba(0.2, 0.4, 0.9, 0.8);
+    c->set_line_width(1);
+    c->stroke();
+  };
+  const auto windowSurface = [&] {
+    cairo_surface_t* s = gdk_window_create_similar_surface(area->get_window()->gobj(),
+                                                           CAIRO_CONTENT_COLOR_ALPHA, 80, 60);
+    EXPECT_EQ(cairo_surface_get_type(s), CAIRO_SURFACE_TYPE_XLIB);
+    return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(s, true));
+  };
+  const auto pixels = [](const Cairo::RefPtr<Cairo::Surface>& from) {
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 80, 60);
+    auto copy = Cairo::Context::create(image);
+    copy->set_source(from, 0, 0);
+    copy->paint();
+    image->flush();
+    return image;
+  };
+
+  const Cairo::RefPtr<Cairo::Surface> kept = windowSurface();
+  auto onWindow = Cairo::Context::create(kept);
+  onWindow->translate(10, 10);
+  cvHomeKeptPaint(*area, onWindow, "testRing", 60, 40, ring);
+  cvHomeKeptPaint(*area, onWindow, "testRing", 60, 40, ring);
+  EXPECT_EQ(paints, 1);
+  cvHomeKeptPaint(*area, onWindow, "testRing", 61, 40, ring);
+  cvHomeKeptPaint(*area, onWindow, "otherTestRing", 60, 40, ring);
+  EXPECT_EQ(paints, 3) << "a new size or key is painted anew";
+  auto shifted = Cairo::Context::create(windowSurface());
+  shifted->translate(0.5, 0);
+  cvHomeKeptPaint(*area, shifted, "testRing", 60, 40, ring);
+  auto onImage = Cairo::Context::create(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 80, 60));
+  cvHomeKeptPaint(*area, onImage, "testRing", 60, 40, ring);
+  EXPECT_EQ(paints, 5) << "a shifted context and an image are painted directly";
+
+  // The kept copy, composited twice over the same place, against the ring painted there twice.
+  const Cairo::RefPtr<Cairo::Surface> expected = windowSurface(), actual = windowSurface();
+  auto direct = Cairo::Context::create(expected);
+  direct->translate(10, 10);
+  ring(direct);
+  ring(direct);
+  auto composited = Cairo::Context::create(actual);
+  composited->translate(10, 10);
+  cvHomeKeptPaint(*area, composited, "testRing", 60, 40, ring);
+  cvHomeKeptPaint(*area, composited, "testRing", 60, 40, ring);
+  const auto want = pixels(expected), got = pixels(actual);
+  int inked = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const std::array<int, 3> a = pixelAt(want, x, y), b = pixelAt(got, x, y);
+      inked += a != std::array<int, 3>{0, 0, 0} ? 1 : 0;
+      for (int c = 0; c < 3; ++c) ASSERT_NEAR(a[c], b[c], 1) << x << "," << y << " " << c;
+    }
+  }
+  EXPECT_GT(inked, 150) << "the ring is drawn";
+}
+
 // Clip art (a picture with transparent parts) stays above the kicker and the title; an opaque
 // picture still covers the card. The picture is pure red so its pixels can be told apart.
 TEST(CvResumeCard, ClipArtStaysAboveTheTextsAndAPhotoCoversTheCard) {
