@@ -87,29 +87,23 @@ ComposedPlates& composedPlates() {
 }
 
 // How tall a lesson block's view stands at least, in px, for the parts that fill the first
-// screen: its text in the units' type, measured at the body's width by the measurer the units'
+// screen: its text in its view's style, measured at the body's width by the measurer the units'
 // views share (its word widths are theirs to reuse). Quotes lose a little width to their rule
-// and headings and links may set bolder, so the real view is as tall or taller. A paragraph
-// the measurer has no answer for is guessed from its length.
+// and links may set bolder, so the real view is as tall or taller. A paragraph the measurer has
+// no answer for is guessed from its length.
 class BlockHeights {
  public:
   BlockHeights(ScreenContext& context, double width, double scale)
       : _width(width),
         _scale(scale),
+        _theme(context.theme.theme()),
         _families(readingFamilyList(context.state.typeface())),
         _measure(RichMeasure::forContext(context.navigator.get_pango_context())) {}
 
   double low(const LessonBlock& block) const {
     RichRun run;
     run.text = ssUnitText(block);
-    run.style.families = _families.empty() ? FontFamilies{"PT Serif"} : FontFamilies(_families);
-    run.style.size = 17;
-    run.style.lineHeight = 1.5;
-    if (ssBlockKind(block) == SsBlockKind::heading) {
-      run.style.families = FontFamilies{"Lato"};
-      run.style.size = 18;
-      run.style.weight = 700;
-    }
+    run.style = ssBlockStyle(block, _families, _theme).applyTo(ssBlockBaseStyle(_theme));
     const std::size_t chars = run.text.size();
     RichText text;
     text.runs.push_back(std::move(run));
@@ -121,6 +115,7 @@ class BlockHeights {
 
  private:
   double _width, _scale;
+  const Theme& _theme;
   std::vector<std::string> _families;
   std::shared_ptr<RichMeasure> _measure;
 };

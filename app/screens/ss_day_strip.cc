@@ -2,10 +2,12 @@
 #include "screens/ss_day_strip.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "screens/ss_views.h"
@@ -24,10 +26,41 @@ constexpr double kWheelStep = 40;  // px a wheel notch scrolls
 
 int pixels(int pango) { return static_cast<int>(std::ceil(pango / double(PANGO_SCALE))); }
 
-// A layout of `text` in the widget's font at a fixed size (px, whatever the text scale).
+// A layout of `text` in the widget's font at a fixed size (px, whatever the text scale), shaped
+// once per process for that font: every day page of a week shows the same names and numbers, and
+// shaping them costs far more than drawing them. The layouts stand on contexts of their own, set
+// as the widget's was, so a later restyle of the widget never changes them. Main thread only;
+// kept to the end of the process (a few dozen short texts per font).
 Glib::RefPtr<Pango::Layout> fixedLayout(const Gtk::Widget& widget, const std::string& text,
                                         double size, int weight, double letterSpacing) {
-  Glib::RefPtr<Pango::Layout> layout = const_cast<Gtk::Widget&>(widget).create_pango_layout(text);
+  PangoContext* given = const_cast<Gtk::Widget&>(widget).get_pango_context()->gobj();
+  const cairo_font_options_t* options = pango_cairo_context_get_font_options(given);
+  char* font = pango_font_description_to_string(pango_context_get_font_description(given));
+  const char* language = pango_language_to_string(pango_context_get_language(given));
+  using FontKey = std::tuple<PangoFontMap*, std::string, double, unsigned long, std::string, int>;
+  const FontKey fontKey{pango_context_get_font_map(given),
+                        font,
+                        pango_cairo_context_get_resolution(given),
+                        options ? cairo_font_options_hash(options) : 0,
+                        language ? language : "",
+                        int(pango_context_get_base_dir(given))};
+  g_free(font);
+  static auto* contexts = new std::map<FontKey, Glib::RefPtr<Pango::Context>>;
+  Glib::RefPtr<Pango::Context>& own = (*contexts)[fontKey];
+  if (!own) {
+    own = Glib::wrap(pango_font_map_create_context(pango_context_get_font_map(given)));
+    pango_context_set_font_description(own->gobj(), pango_context_get_font_description(given));
+    pango_context_set_language(own->gobj(), pango_context_get_language(given));
+    pango_context_set_base_dir(own->gobj(), pango_context_get_base_dir(given));
+    pango_cairo_context_set_resolution(own->gobj(), pango_cairo_context_get_resolution(given));
+    pango_cairo_context_set_font_options(own->gobj(), options);
+  }
+  static auto* kept = new std::map<std::tuple<PangoContext*, std::string, double, int, double>,
+                                   Glib::RefPtr<Pango::Layout>>;
+  Glib::RefPtr<Pango::Layout>& layout = (*kept)[{own->gobj(), text, size, weight, letterSpacing}];
+  if (layout) return layout;
+  layout = Pango::Layout::create(own);
+  layout->set_text(text);
   Pango::AttrList attrs;
   auto sizeAttr = Pango::Attribute::create_attr_size_absolute(
       static_cast<int>(std::lround(size * PANGO_SCALE)));

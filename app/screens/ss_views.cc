@@ -625,25 +625,43 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
   return *card;
 }
 
+SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>& families,
+                       const Theme& theme) {
+  SpanStyle style;
+  if (!families.empty()) style.families = families;
+  switch (ssBlockKind(block)) {
+    case SsBlockKind::heading:
+      style.families = std::vector<std::string>{"Lato"};
+      style.color = Rgba{theme.colors.primary};
+      style.weight = 700;
+      style.size = 18;
+      break;
+    case SsBlockKind::quote: style.italic = true; break;
+    case SsBlockKind::readPrompt:
+    case SsBlockKind::prose: break;
+  }
+  return style;
+}
+
+RichStyle ssBlockBaseStyle(const Theme& theme) {
+  RichStyle base;
+  base.families = {"PT Serif"};
+  base.size = 17;
+  base.lineHeight = 1.5;
+  base.color = Rgba{theme.colors.onSurface};
+  return base;
+}
+
 Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block, std::optional<int> unit) {
   const SsBlockKind kind = ssBlockKind(block);
   ScreenContext& ctx = const_cast<ScreenContext&>(context);
   const Theme& theme = ctx.theme.theme();
   const Rgba accent{tokensOf(theme).accent};
-  SpanStyle style;
-  const std::vector<std::string> families = readingFamilyList(ctx.state.typeface());
-  if (!families.empty()) style.families = families;
-  bool tint = true;
+  const SpanStyle style = ssBlockStyle(block, readingFamilyList(ctx.state.typeface()), theme);
+  const bool tint = kind != SsBlockKind::heading;
   std::u16string shown = block.text();
   std::optional<std::u16string> reference;
-  if (kind == SsBlockKind::heading) {
-    style.families = std::vector<std::string>{"Lato"};
-    style.color = Rgba{theme.colors.primary};
-    style.weight = 700;
-    style.size = 18;
-    tint = false;
-  } else if (kind == SsBlockKind::quote) {
-    style.italic = true;
+  if (kind == SsBlockKind::quote) {
     const SsQuoteSplit split = ssSplitQuote(block.text());
     shown = split.text;
     reference = split.reference;
@@ -660,14 +678,8 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
     view = Gtk::make_managed<PassageText>(*unit, shown, std::move(span));
   } else {
     auto* rich = Gtk::make_managed<CvRichText>();
-    followTheme(*rich, ctx.theme, [span](const Theme& now) {
-      RichStyle base;
-      base.families = {"PT Serif"};
-      base.size = 17;
-      base.lineHeight = 1.5;
-      base.color = Rgba{now.colors.onSurface};
-      return flattenSpan(span, base);
-    });
+    followTheme(*rich, ctx.theme,
+                [span](const Theme& now) { return flattenSpan(span, ssBlockBaseStyle(now)); });
     view = rich;
   }
   *shown_ = view;

@@ -17,6 +17,7 @@
 #include "routes/screen_context.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_app_bar.h"
+#include "widgets/span_tree.h"
 
 namespace cv {
 
@@ -25,6 +26,7 @@ class CvThemeHost;
 class LessonBlock;
 class SsWeek;
 struct RefMatch;
+struct Theme;
 
 // Text over the pictures, whatever the theme.
 inline constexpr Rgb kSsLight = rgb(0xF2F6FA);
@@ -159,6 +161,15 @@ Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when);
 
 // The week's memory verse as a verse card, its reference a link to the passage.
 Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week);
+
+// The style a lesson block's text sets over ssBlockBaseStyle: the reading font's `families`
+// (empty keeps the base's face), a heading's face, weight, size and primary colour, a
+// quotation's italics. Its view and the first screen's height guesses both take it.
+SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>& families,
+                       const Theme& theme);
+// The lesson text's base, the one the passage units' views set their text over too: the serif
+// at 17 px and 1.5 lines, in the page's ink.
+RichStyle ssBlockBaseStyle(const Theme& theme);
 
 // One lesson block: a heading, a quotation with its source label, a reading prompt or a
 // paragraph, its references linked. With a unit it is a selectable passage unit.
