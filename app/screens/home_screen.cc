@@ -315,6 +315,8 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
       _toggle->setGlyph(homeToggleIcon(_context.theme.brightness()));
       _verseSig.clear();
       _buildVerse();
+      _todaySig.clear();
+      _buildToday();
     });
   });
   _sub = _context.state.listen([this] { _shown.run("state", [this] { _refresh(); }); });
@@ -673,7 +675,9 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
     label->set_xalign(0);
     label->set_line_wrap(true);
     label->set_name("programmeDoneText");
-    const std::string muted = cvTokensOf(*card).muted.hex();
+    // The card is not in the window yet: the colour comes from the theme in force, and a new
+    // brightness builds the card again.
+    const std::string muted = tokensOf(_context.theme.theme()).muted.hex();
     label->set_markup("<b>" + Glib::Markup::escape_text(c.doneText).raw() + "</b><span foreground=\"" + muted + "\">" +
                       Glib::Markup::escape_text(c.tomorrow).raw() + "</span>");
     row->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);

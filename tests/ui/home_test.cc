@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app_state.h"
+#include "cv_tokens.h"
+#include "theme.h"
 #include "corvella_app_gtk.h"
 #include "l10n.h"
 #include "platform/prefs_store.h"
@@ -29,6 +31,7 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_wrap_label.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/reminders_blocked.h"
 
@@ -247,6 +250,20 @@ TEST(HomeScreen, TheReminderOfferStoresTheAnswerAndARefusalExplainsItself) {
   EXPECT_EQ(h.app->toasts().text(), L::get("remindersBlocked"));
   EXPECT_EQ(scheduler.requests, 1);
   EXPECT_TRUE(runUntil([&] { return !h.shows("reminderPrompt"); })) << "the answer is stored all the same";
+}
+
+TEST(HomeScreen, TheDoneCardsTomorrowLineTakesTheBrightnessInForce) {
+  HomeApp h({.content = contentCopy(true, false)});
+  ASSERT_NE(h.screen(), nullptr);
+  h.state().setThemeMode(ThemeMode::dark);
+  h.state().setPlanDay("zi27-DA", 1, true);
+  const auto mutedShown = [&](Brightness b) {
+    auto* text = h.find<CvWrapLabel>("programmeDoneText");
+    return text != nullptr && text->get_label().find(tokensOf(buildTheme(b)).muted.hex()) != Glib::ustring::npos;
+  };
+  EXPECT_TRUE(runUntil([&] { return mutedShown(Brightness::dark); }));
+  h.state().setThemeMode(ThemeMode::light);
+  EXPECT_TRUE(runUntil([&] { return mutedShown(Brightness::light); }));
 }
 
 TEST(HomeScreen, NotNowDismissesTheOffer) {
