@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "data/repository.h"
 #include "l10n.h"
@@ -50,6 +52,7 @@ class HitTile : public CvActivatableRow {
     snippet.set_margin_bottom(kPadY);
     add(snippet);
     _measure();
+    _contextSerial = pango_context_get_serial(context->gobj());
   }
 
   const std::string& heading() const { return _heading; }
@@ -81,7 +84,6 @@ class HitTile : public CvActivatableRow {
     // A heading that fits is drawn as measured: a width set on its layout lays it out again.
     const int cut = _headingW > width ? width * PANGO_SCALE : -1;
     if (_layout->get_width() != cut) _layout->set_width(cut);
-    _drawn = true;
     cvSetSource(cr, theme.colors.secondary);
     cr->move_to(0, _ruleH() + kPadY);
     _layout->show_in_cairo_context(cr);
@@ -90,9 +92,11 @@ class HitTile : public CvActivatableRow {
   }
   void on_style_updated() override {
     CvActivatableRow::on_style_updated();
-    // The page's fonts may have changed with it; the first style, as the tile joins the page,
-    // finds the heading already laid out in them.
-    if (!_drawn) return;
+    // The page's fonts may have changed with it: a new serial of the page's context lays the
+    // heading out again. A style that brings no new fonts (as the tile joins the page) keeps it.
+    const guint serial = pango_context_get_serial(_layout->get_context()->gobj());
+    if (serial == _contextSerial) return;
+    _contextSerial = serial;
     _layout->context_changed();
     _layout->set_width(-1);
     _measure();
@@ -116,7 +120,7 @@ class HitTile : public CvActivatableRow {
 
   std::string _heading;
   bool _rule;
-  bool _drawn = false;
+  guint _contextSerial = 0;  // of the page's context when the heading was last measured
   int _headingW = 0;  // unwrapped, pixels
   int _headingH = 0;
   Glib::RefPtr<Pango::Layout> _layout;
@@ -139,9 +143,17 @@ class WrappedLine : public Gtk::Widget {
     get_preferred_height_for_width_vfunc(-1, minimum, natural);
   }
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
-    int w = 0;
-    _layoutAt(width)->get_pixel_size(w, minimum);
-    natural = minimum;
+    // The row asks at its width and unwrapped, in turns: each answer is kept, so the layout is
+    // not wrapped again for a width it was already measured at.
+    auto known = std::find_if(_heights.begin(), _heights.end(),
+                              [&](const auto& h) { return h.first == width; });
+    if (known == _heights.end()) {
+      int w = 0, h = 0;
+      _layoutAt(width)->get_pixel_size(w, h);
+      if (_heights.size() >= 4) _heights.erase(_heights.begin());
+      known = _heights.insert(_heights.end(), {width, h});
+    }
+    minimum = natural = known->second;
   }
   void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
     minimum = natural = 1;
@@ -152,7 +164,12 @@ class WrappedLine : public Gtk::Widget {
   }
   void on_style_updated() override {
     Gtk::Widget::on_style_updated();
+    // A style that leaves its context as it was laid out in (as the row joins the list) keeps
+    // the layout and the sizes measured with it.
+    if (_layout && pango_context_get_serial(_layout->get_context()->gobj()) == _contextSerial)
+      return;
     _layout.reset();
+    _heights.clear();
     queue_resize();
   }
 
@@ -161,6 +178,7 @@ class WrappedLine : public Gtk::Widget {
     if (!_layout) {
       _layout = const_cast<WrappedLine*>(this)->create_pango_layout(_text);
       _layout->set_wrap(Pango::WRAP_WORD_CHAR);
+      _contextSerial = pango_context_get_serial(_layout->get_context()->gobj());
     }
     const int pango = width > 0 ? width * PANGO_SCALE : -1;
     if (_layout->get_width() != pango) _layout->set_width(pango);
@@ -169,6 +187,8 @@ class WrappedLine : public Gtk::Widget {
 
   std::string _text;
   mutable Glib::RefPtr<Pango::Layout> _layout;
+  mutable guint _contextSerial = 0;  // of the widget's context when the layout was made
+  mutable std::vector<std::pair<int, int>> _heights;  // (width or -1, height), pixels
 };
 
 // The snippet's text and its tinted matches.
@@ -182,6 +202,13 @@ std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
   tint.weight = 700;
   tint.background = Rgba{theme.colors.tertiary, 0.3};
   return {base, tint};
+}
+
+// Styles a row made before the list holds it as one of the list's children: its sizes, taken
+// between frames, are then in the fonts it is shown in, and joining the list restyles nothing
+// (a row styled on its own is styled again, measured again and drawn twice once shown).
+void styleAsRowOf(Gtk::Widget& row, Gtk::Widget& list) {
+  row.get_style_context()->set_parent(list.get_style_context());
 }
 
 // The letters, figures and marks most snippets are made of, and the ligatures the interface font
@@ -230,6 +257,8 @@ PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string c
   }
 }
 
+PelkBookSearchScreen::~PelkBookSearchScreen() { _dropReady(); }
+
 void PelkBookSearchScreen::_changed() {
   const PelkBookSearch& s = *_search;
   if (s.searching() && s.hits().empty()) {
@@ -242,9 +271,14 @@ void PelkBookSearchScreen::_changed() {
       // their count, and the tiles of the first screenful are made and laid out between the
       // next frames, one a turn, each listed once it is ready.
       const int generation = ++_generation;
-      _ready.clear();
+      _dropReady();
       resetRows(1);
       showList();
+      // The count row is made and measured in a turn of its own before the frame that shows
+      // it, which then lays out no text of its own.
+      Glib::signal_idle().connect_once(
+          sigc::track_obj([this, generation] { _prepareCount(generation); }, *this),
+          Glib::PRIORITY_HIGH_IDLE);
       _prepareAfterFrame(generation);
     }
   } else {
@@ -252,9 +286,21 @@ void PelkBookSearchScreen::_changed() {
   }
   // Results no longer shown go now, not in the turns that make the next ones' tiles.
   if (!listShown()) {
-    _ready.clear();
+    _dropReady();
     if (list().rowCount() > 0) resetRows(0);
   }
+}
+
+void PelkBookSearchScreen::_prepareCount(int generation) {
+  if (generation != _generation || !listShown() || list().isBuilt(0)) return;
+  std::unique_ptr<Gtk::Widget> count = _countRow();
+  // Measured at the rows' last width; before the list has laid out a row, it measures it.
+  if (_rowWidth > 1) {
+    int minimum = 0, natural = 0;
+    count->get_preferred_width(minimum, natural);
+    count->get_preferred_height_for_width(_rowWidth, minimum, natural);
+  }
+  _ready[0] = std::move(count);
 }
 
 void PelkBookSearchScreen::_prepareNext(int generation, int budget) {
@@ -266,6 +312,7 @@ void PelkBookSearchScreen::_prepareNext(int generation, int budget) {
   // rest itself.
   const Gtk::Widget* count = list().rowWidget(0);
   const int width = count != nullptr ? count->get_allocated_width() : 0;
+  if (width > 1) _rowWidth = width;
   if (next == 1) _filled = list().rowTop(0) + list().rowHeight(0);
   if (width <= 1 || _filled > list().get_allocated_height()) {
     list().setRowCount(rows);
@@ -384,17 +431,22 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
     box->pack_start(*capped, Gtk::PACK_SHRINK);
   }
   box->show_all();
+  styleAsRowOf(*box, list());
   return box;
 }
 
+void PelkBookSearchScreen::_dropReady() {
+  for (auto& [index, row] : _ready) row->get_style_context()->set_parent({});
+  _ready.clear();
+}
+
 std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildRow(int index) {
-  if (index == 0) return _countRow();
   if (auto ready = _ready.find(index); ready != _ready.end()) {
-    std::unique_ptr<Gtk::Widget> tile = std::move(ready->second);
+    std::unique_ptr<Gtk::Widget> row = std::move(ready->second);
     _ready.erase(ready);
-    return tile;
+    return row;
   }
-  return _buildTile(index);
+  return index == 0 ? _countRow() : _buildTile(index);
 }
 
 std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildTile(int index) {
@@ -428,6 +480,7 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildTile(int index) {
                                 index > 1, cvTextScaleOf(*this), *text);
   tile->signal_activated().connect([this, index] { openHit(index - 1); });
   tile->show_all();
+  styleAsRowOf(*tile, list());
   return tile;
 }
 

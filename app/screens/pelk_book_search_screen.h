@@ -20,6 +20,7 @@ namespace cv {
 class PelkBookSearchScreen : public CvListPage {
  public:
   PelkBookSearchScreen(ScreenContext& context, std::string code, std::optional<std::u16string> query);
+  ~PelkBookSearchScreen() override;
 
   const PelkBookSearch& search() const { return *_search; }
   Gtk::Entry& field() { return searchHeader()->field(); }
@@ -33,6 +34,8 @@ class PelkBookSearchScreen : public CvListPage {
 
  private:
   void _changed();
+  // Makes the count row of new results before the frame that lists it.
+  void _prepareCount(int generation);
   // Makes the next tile of the first screenful between frames, laid out at the rows' width, and
   // lists it, `budget` of them before the next frame; once the page is full, lists the rest for
   // the list to build as they come near.
@@ -42,13 +45,18 @@ class PelkBookSearchScreen : public CvListPage {
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
   std::unique_ptr<Gtk::Widget> _buildTile(int index);
   std::unique_ptr<Gtk::Widget> _countRow();
+  // Lets go of the rows made ahead that the list never took.
+  void _dropReady();
 
   ScreenContext _context;
   std::string _code;
   // Counts published results, so a frame's step for older ones adds nothing.
   int _generation = 0;
-  // Tiles made between frames that the list has not asked for yet, by row.
+  // Rows made ahead (the count row in the turn with new results, tiles between frames) that the
+  // list has not asked for yet, by row.
   std::map<int, std::unique_ptr<Gtk::Widget>> _ready;
+  // The rows' width at the last layout, pixels; 0 before the list has laid out a row.
+  int _rowWidth = 0;
   // How far down the page the listed rows reach while tiles are prepared, pixels.
   double _filled = 0;
   // Built after the page, so a run never outlives what it reports to.
