@@ -61,10 +61,11 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     _column.set_margin_end(kSideInset);
     _column.set_spacing(kUnitSpacing);
     cvBindBottomInset(_column, kEndSpace);
-    _scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    _scroll.set_vexpand(true);
-    _port = std::make_unique<PassageScrollPort>(_scroll, _controller);
-    body = &_scroll;
+    _scroll = std::make_unique<Gtk::ScrolledWindow>();
+    _scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    _scroll->set_vexpand(true);
+    _port = std::make_unique<PassageScrollPort>(*_scroll, _controller);
+    body = _scroll.get();
   }
   _stack.add(*body);
   // The bar stays above the window's floating tab bar.
@@ -104,7 +105,7 @@ void PassageHostPage::show_all_vfunc() {
 
 void PassageHostPage::_seatColumn() {
   if (_list || _column.get_parent()) return;
-  _scroll.add(_column);
+  _scroll->add(_column);
 }
 
 void PassageHostPage::dispose() {
@@ -174,7 +175,7 @@ PassageText* PassageHostPage::unitView(int unit) const {
 
 Gtk::Widget& PassageHostPage::scrollable() {
   if (_list) return *_list;
-  return _scroll;
+  return *_scroll;
 }
 
 Glib::RefPtr<Gtk::Adjustment> PassageHostPage::adjustment() const { return _port->adjustment(); }

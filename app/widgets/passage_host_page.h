@@ -119,8 +119,9 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   PassageScrollController _controller;
   std::map<int, std::u16string> _texts;
   PassageSelection _selection;
-  // The body. The port and the views hold on to its adjustment, so it goes after them.
-  Gtk::ScrolledWindow _scroll;
+  // The body. The port and the views hold on to its adjustment, so it goes after them. The
+  // scrolled window is the column body's only: a lazy list scrolls itself.
+  std::unique_ptr<Gtk::ScrolledWindow> _scroll;
   std::unique_ptr<CvLazyList> _list;
   std::vector<int> _rowUnits;  // the lazy list's row -> unit
   std::unique_ptr<PassageScrollPort> _port;
