@@ -87,7 +87,9 @@ void CvLazyList::setPart(std::unique_ptr<Gtk::Widget>& slot, double& height, std
   height = 0;
   if (slot) {
     adopt(*slot);
-    height = measure(*slot);
+    // Before the list has a width the part would be laid out at 1 pixel, every word a line of
+    // its own; the first layout measures it at the rows' width.
+    if (_measuredWidth > 0) height = measure(*slot);
   }
   queue_resize();
 }
@@ -227,6 +229,12 @@ void CvLazyList::correctTo(double value) {
 }
 
 void CvLazyList::remeasure() {
+  // Before the first layout nothing has a width to be measured at: that layout measures it all.
+  if (_measuredWidth <= 0) {
+    dropEstimates();
+    queue_resize();
+    return;
+  }
   // The row at the viewport's top stays there, found before the heights change: found after,
   // the same scroll offset would fall in another row.
   const TopPlace top = topPlace();

@@ -1,11 +1,12 @@
 // The lazy list's scroll to a row when its adjustment lags the rows (right after the row count
 // grows, before the next layout), its scroll bar shown only when there is something to scroll,
-// and re-measuring only the rows whose content changed.
+// re-measuring only the rows whose content changed, and a header measured at the rows' width alone.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/app_harness.h"
 #include "support/ui_support.h"
@@ -90,6 +91,45 @@ TEST(LazyListScroll, RemeasuringSomeRowsKeepsTheOthersAndTheTopRow) {
   ASSERT_TRUE(test::waitForFrame(list));
   EXPECT_NEAR(list.rowTop(20) - list.vadjustment()->get_value(), top20, 0.5);
   EXPECT_EQ(asked, before);
+}
+
+// A wrapping label that notes every width its height is asked for.
+class WidthsNoted : public Gtk::Label {
+ public:
+  explicit WidthsNoted(std::vector<int>& widths)
+      : Gtk::Label("A header card whose title wraps to a line a word at narrow widths"), _widths(widths) {
+    set_line_wrap(true);
+  }
+
+ protected:
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    _widths.push_back(width);
+    Gtk::Label::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  }
+
+ private:
+  std::vector<int>& _widths;
+};
+
+// A header set, and a re-measure asked for, before the list has a width are laid out at the rows'
+// width alone: at the 1 pixel of an unallocated list, a header of wrapped texts is laid out a
+// word a line, for an answer the first layout throws away.
+TEST(LazyListScroll, APartBeforeTheFirstLayoutIsMeasuredAtTheRowsWidthAlone) {
+  Gtk::Window window;
+  window.set_default_size(560, 600);
+  CvLazyList list;
+  list.setBuilder(labelRow);
+  list.setRowCount(3);
+  std::vector<int> widths;
+  list.setHeader(std::make_unique<WidthsNoted>(widths));
+  list.remeasure();
+  window.add(list);
+  window.show_all();
+  ASSERT_TRUE(runUntil([&] { return list.isBuilt(0) && list.rowWidget(0)->get_child_visible(); }));
+  ASSERT_FALSE(widths.empty());
+  const int rows = list.header()->get_allocated_width();
+  for (const int width : widths) EXPECT_EQ(width, rows);
+  EXPECT_EQ(list.rowTop(0), list.header()->get_allocated_height());
 }
 
 }  // namespace
