@@ -24,10 +24,50 @@ bool sameGeometry(const RichText& a, const RichText& b) {
   return true;
 }
 
+// The Pango context of a new view on `screen`. A view's context is made before it joins a
+// window, when every view's style is alike (no parent, name or class yet), so one context made
+// the widget's way serves every view made on that screen until the screen's resolution or font
+// options, or a setting (the font, the theme), change. Looking the font up in a new view's style
+// made up most of the cost of a view. Nothing changes a shared context. Main thread only.
+Glib::RefPtr<Pango::Context> newViewContext(Gtk::Widget& view, GdkScreen* screen) {
+  struct Shared {
+    GdkScreen* screen = nullptr;
+    GtkTextDirection direction = GTK_TEXT_DIR_NONE;
+    Glib::RefPtr<Pango::Context> context;
+    gulong screenNotify = 0;
+    GtkSettings* settings = nullptr;
+    gulong settingsNotify = 0;
+  };
+  // Never destroyed: the handlers below may run while the program's statics are torn down.
+  static Shared& shared = *new Shared;
+  const GtkTextDirection direction = gtk_widget_get_direction(GTK_WIDGET(view.gobj()));
+  if (shared.context && shared.screen == screen && shared.direction == direction)
+    return shared.context;
+  auto forget =
+      +[](GObject*, GParamSpec*, gpointer data) { static_cast<Shared*>(data)->context.reset(); };
+  if (shared.screen && shared.screenNotify)
+    g_signal_handler_disconnect(shared.screen, shared.screenNotify);
+  if (shared.settings && shared.settingsNotify)
+    g_signal_handler_disconnect(shared.settings, shared.settingsNotify);
+  shared = Shared{};
+  shared.context = view.create_pango_context();
+  if (!screen) return shared.context;
+  shared.screen = screen;
+  shared.direction = direction;
+  // A screen and its settings live as long as the display, which outlives every view.
+  shared.screenNotify = g_signal_connect(screen, "notify", G_CALLBACK(forget), &shared);
+  shared.settings = gtk_settings_get_for_screen(screen);
+  if (shared.settings)
+    shared.settingsNotify =
+        g_signal_connect(shared.settings, "notify", G_CALLBACK(forget), &shared);
+  return shared.context;
+}
+
 }  // namespace
 
-CvRichText::CvRichText() : _layout(std::make_unique<RichLayout>(create_pango_context())) {
+CvRichText::CvRichText() {
   _layoutScreen = gtk_widget_get_screen(GTK_WIDGET(gobj()));
+  _layout = std::make_unique<RichLayout>(newViewContext(*this, _layoutScreen));
   add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK |
              Gdk::BUTTON_RELEASE_MASK);
   _measure = RichMeasure::forContext(_layout->pangoLayout()->get_context());

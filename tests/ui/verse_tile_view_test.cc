@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "data/item_keys.h"
@@ -528,6 +529,49 @@ TEST_F(VerseTileWindow, RichTextTakesTheLayoutsHeightOnceDrawnAndLaysOutOnlyWhat
   EXPECT_TRUE(texts[1]->isLaidOut());
   EXPECT_FALSE(texts[39]->isLaidOut()) << "far below the viewport";
   EXPECT_GT(texts[39]->get_allocated_height(), 1);
+}
+
+// Views share the context a new view's style gives, so a view made after the desktop's font
+// or the screen's resolution changes must still lay out as one made fresh then.
+TEST_F(VerseTileWindow, ARichTextMadeAfterTheFontOrResolutionChangesUsesTheNewOnes) {
+  GdkScreen* screen = gdk_screen_get_default();
+  GtkSettings* settings = gtk_settings_get_for_screen(screen);
+  gchar* font = nullptr;
+  g_object_get(settings, "gtk-font-name", &font, nullptr);
+  const std::string savedFont = font ? font : "";
+  g_free(font);
+  const double savedResolution = gdk_screen_get_resolution(screen);
+  const auto contextOf = [](CvRichText& view) {
+    return view.layout().pangoLayout()->get_context();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"font", [&] { g_object_set(settings, "gtk-font-name", "Serif Bold 23", nullptr); }},
+      {"resolution",
+       [&] { gdk_screen_set_resolution(screen, savedResolution > 0 ? 2 * savedResolution : 192); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CvRichText before;
+    const Pango::FontDescription oldFont = contextOf(before)->get_font_description();
+    const double oldResolution = pango_cairo_context_get_resolution(contextOf(before)->gobj());
+    c.change();
+    CvRichText after;
+    Gtk::DrawingArea fresh;
+    const Glib::RefPtr<Pango::Context> expected = fresh.create_pango_context();
+    const Glib::RefPtr<Pango::Context> got = contextOf(after);
+    EXPECT_TRUE(got->get_font_description() == expected->get_font_description());
+    EXPECT_EQ(pango_cairo_context_get_resolution(got->gobj()),
+              pango_cairo_context_get_resolution(expected->gobj()));
+    EXPECT_TRUE(!(got->get_font_description() == oldFont) ||
+                pango_cairo_context_get_resolution(got->gobj()) != oldResolution)
+        << "the change reached neither the font nor the resolution";
+    g_object_set(settings, "gtk-font-name", savedFont.c_str(), nullptr);
+    gdk_screen_set_resolution(screen, savedResolution);
+  }
 }
 
 TEST_F(VerseTileWindow, AChapterTallerThanAnXWindowStillDraws) {
