@@ -256,7 +256,8 @@ TEST(HomeScreen, TheDoneCardsTomorrowLineTakesTheBrightnessInForce) {
   HomeApp h({.content = contentCopy(true, false)});
   ASSERT_NE(h.screen(), nullptr);
   h.state().setThemeMode(ThemeMode::dark);
-  h.state().setPlanDay("zi27-DA", 1, true);
+  // 2026-10-05 is the programme's fifth day.
+  h.state().setPlanDaysUpTo("zi27-DA", 5);
   const auto mutedShown = [&](Brightness b) {
     auto* text = h.find<CvWrapLabel>("programmeDoneText");
     return text != nullptr && text->get_label().find(tokensOf(buildTheme(b)).muted.hex()) != Glib::ustring::npos;
