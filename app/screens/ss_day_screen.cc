@@ -103,7 +103,7 @@ class BlockHeights {
   double low(const LessonBlock& block) const {
     RichRun run;
     run.text = ssUnitText(block);
-    run.style = ssBlockStyle(block, _families, _theme).applyTo(ssBlockBaseStyle(_theme));
+    run.style = ssBlockStyle(block, _families, _theme).applyTo(passageBaseStyle(_theme));
     const std::size_t chars = run.text.size();
     RichText text;
     text.runs.push_back(std::move(run));

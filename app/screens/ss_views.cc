@@ -643,15 +643,6 @@ SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>&
   return style;
 }
 
-RichStyle ssBlockBaseStyle(const Theme& theme) {
-  RichStyle base;
-  base.families = {"PT Serif"};
-  base.size = 17;
-  base.lineHeight = 1.5;
-  base.color = Rgba{theme.colors.onSurface};
-  return base;
-}
-
 Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block, std::optional<int> unit) {
   const SsBlockKind kind = ssBlockKind(block);
   ScreenContext& ctx = const_cast<ScreenContext&>(context);
@@ -679,7 +670,7 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
   } else {
     auto* rich = Gtk::make_managed<CvRichText>();
     followTheme(*rich, ctx.theme,
-                [span](const Theme& now) { return flattenSpan(span, ssBlockBaseStyle(now)); });
+                [span](const Theme& now) { return flattenSpan(span, passageBaseStyle(now)); });
     view = rich;
   }
   *shown_ = view;

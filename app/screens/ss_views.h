@@ -162,14 +162,11 @@ Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when);
 // The week's memory verse as a verse card, its reference a link to the passage.
 Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week);
 
-// The style a lesson block's text sets over ssBlockBaseStyle: the reading font's `families`
+// The style a lesson block's text sets over passageBaseStyle (the passage units' base): the reading font's `families`
 // (empty keeps the base's face), a heading's face, weight, size and primary colour, a
 // quotation's italics. Its view and the first screen's height guesses both take it.
 SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>& families,
                        const Theme& theme);
-// The lesson text's base, the one the passage units' views set their text over too: the serif
-// at 17 px and 1.5 lines, in the page's ink.
-RichStyle ssBlockBaseStyle(const Theme& theme);
 
 // One lesson block: a heading, a quotation with its source label, a reading prompt or a
 // paragraph, its references linked. With a unit it is a selectable passage unit.

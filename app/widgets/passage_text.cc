@@ -12,9 +12,7 @@
 
 namespace cv {
 
-namespace {
-
-RichStyle baseStyle(const Theme& theme) {
+RichStyle passageBaseStyle(const Theme& theme) {
   RichStyle style;
   style.families = {"PT Serif"};
   style.size = 17;
@@ -22,6 +20,8 @@ RichStyle baseStyle(const Theme& theme) {
   style.color = Rgba{theme.colors.onSurface};
   return style;
 }
+
+namespace {
 
 const Theme& fallbackTheme() {
   static const Theme theme = buildTheme(Brightness::light);
@@ -228,7 +228,7 @@ void PassageText::restyle() {
     _shownSelection.reset();
     _shown.reset();
     const CvThemeHost* host = CvThemeHost::of(*this);
-    _text.setText(flattenSpan(_span, baseStyle(host ? host->theme() : fallbackTheme())),
+    _text.setText(flattenSpan(_span, passageBaseStyle(host ? host->theme() : fallbackTheme())),
                   host ? host->textScale() : 1.0);
     ++_builds;
     _ownedButtons.clear();
@@ -284,7 +284,7 @@ void PassageText::_show(PassageUnitLayers layers) {
   }
   _shown = std::move(layers);
   std::vector<InlineViewAt> views;
-  _text.setText(flattenSpan(merged, baseStyle(theme), &views), context.theme.textScale());
+  _text.setText(flattenSpan(merged, passageBaseStyle(theme), &views), context.theme.textScale());
   ++_builds;
 
   // One transparent click target per icon, over its glyph, named for assistive technology.

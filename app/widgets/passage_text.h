@@ -21,6 +21,10 @@ namespace cv {
 
 class PassageScope;
 
+// The reading text's base that a unit's span is flattened over: the serif at 17 px and 1.5
+// lines, in the page's ink. Prose shown without a unit view takes it too, to look the same.
+RichStyle passageBaseStyle(const Theme& theme);
+
 // Main thread only. Without a PassageScope above it, shows the span as plain text with no
 // gestures and no annotations. `span` must spell `text` exactly (UTF-16 units).
 class PassageText : public Gtk::Overlay {
