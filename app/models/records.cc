@@ -243,7 +243,13 @@ std::u16string RichNote::plainText() const {
   return out;
 }
 
-bool RichNote::isEmpty() const { return text::trim(std::u16string_view(plainText())).empty(); }
+bool RichNote::isEmpty() const {
+  // Span by span, without joining a long note: white space never spans two units.
+  for (const NoteSpan& s : spans) {
+    if (!text::trim(std::u16string_view(s.text)).empty()) return false;
+  }
+  return true;
+}
 
 std::string RichNote::toString() const {
   return "RichNote(" + clipped(text::toU8(plainText())) + (ref ? " @" + *ref : std::string()) + ")";

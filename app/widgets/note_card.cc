@@ -8,7 +8,6 @@
 #include "platform/text.h"
 #include "widgets/cv_icon.h"
 #include "widgets/note_editor.h"
-#include "widgets/note_editor_model.h"
 
 namespace cv {
 namespace {
@@ -36,11 +35,11 @@ NoteCard::NoteCard(AppState& state, std::string itemKey, std::string title)
 std::vector<NoteCard::Shown> NoteCard::_collect() const {
   std::vector<Shown> out;
   if (const RichNote* own = _state.richNote(_itemKey); own != nullptr && own->isNotEmpty()) {
-    out.push_back({_itemKey, _title, *own});
+    out.push_back({_itemKey, _title, own->ref, notePreviewRuns(*own)});
   }
   for (PassageNote& n : passageNotes(_state, _itemKey)) {
     std::string title = (n.note.ref && !n.note.ref->empty()) ? *n.note.ref : _title;
-    out.push_back({std::move(n.key), std::move(title), std::move(n.note)});
+    out.push_back({std::move(n.key), std::move(title), n.note.ref, notePreviewRuns(n.note)});
   }
   return out;
 }
@@ -71,10 +70,9 @@ void NoteCard::openCard(std::size_t index) {
   showNoteEditor(*this, _state, s.key, s.title);
 }
 
-Pango::AttrList NoteCard::attributesOf(const RichNote& note) {
+Pango::AttrList NoteCard::attributesOf(const std::vector<NoteRun>& runs) {
   Pango::AttrList attrs;
   std::u16string all;
-  const std::vector<NoteRun> runs = richNoteSpan(note);
   for (const NoteRun& r : runs) all += r.text;
   const std::vector<int> bytes = text::utf8OffsetsOf(all);
   std::size_t at = 0;
@@ -126,8 +124,8 @@ Gtk::Widget& NoteCard::_buildCard(const Shown& shown) {
   head->pack_end(*Gtk::make_managed<CvIcon>(kEditGlyph, CvIconFont::material, 15), Gtk::PACK_SHRINK);
   card->pack_start(*head, Gtk::PACK_SHRINK);
 
-  if (shown.note.ref && !shown.note.ref->empty()) {
-    auto* ref = Gtk::make_managed<CvWrapLabel>(*shown.note.ref);
+  if (shown.ref && !shown.ref->empty()) {
+    auto* ref = Gtk::make_managed<CvWrapLabel>(*shown.ref);
     ref->set_name("noteCardRef");
     ref->get_style_context()->add_class("cv-note-card-ref");
     ref->set_xalign(0);
@@ -136,14 +134,16 @@ Gtk::Widget& NoteCard::_buildCard(const Shown& shown) {
     card->pack_start(*ref, Gtk::PACK_SHRINK);
   }
 
-  auto* body = Gtk::make_managed<CvWrapLabel>(text::toU8(shown.note.plainText()));
+  std::u16string preview;
+  for (const NoteRun& run : shown.preview) preview += run.text;
+  auto* body = Gtk::make_managed<CvWrapLabel>(text::toU8(preview));
   body->set_name("noteCardText");
   body->get_style_context()->add_class("cv-note-card-text");
   body->set_xalign(0);
   body->set_line_wrap(true);
   body->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   body->set_margin_top(8);
-  Pango::AttrList attrs = attributesOf(shown.note);
+  Pango::AttrList attrs = attributesOf(shown.preview);
   body->set_attributes(attrs);
   card->pack_start(*body, Gtk::PACK_SHRINK);
   return *tap;

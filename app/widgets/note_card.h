@@ -3,12 +3,14 @@
 
 #include <gtkmm.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app_state.h"
 #include "models/records.h"
 #include "widgets/cv_row_box.h"
+#include "widgets/note_editor_model.h"
 
 namespace cv {
 
@@ -24,14 +26,17 @@ class NoteCard : public CvRowBox {
   // Opens the editor as a tap on card `index` does.
   void openCard(std::size_t index);
 
-  // Pango attributes for a note's runs over the UTF-8 form of its text.
-  static Pango::AttrList attributesOf(const RichNote& note);
+  // Pango attributes for runs over the UTF-8 form of their joined text.
+  static Pango::AttrList attributesOf(const std::vector<NoteRun>& runs);
 
  private:
+  // A card holds its note's bounded preview (notePreviewRuns), never the whole note: a long
+  // note is read in the editor.
   struct Shown {
     std::string key;
     std::string title;
-    RichNote note;
+    std::optional<std::string> ref;
+    std::vector<NoteRun> preview;
     bool operator==(const Shown&) const = default;
   };
   std::vector<Shown> _collect() const;

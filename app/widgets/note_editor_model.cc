@@ -194,6 +194,61 @@ std::vector<NoteRun> richNoteSpan(const RichNote& note) {
   return runs;
 }
 
+std::vector<NoteRun> notePreviewRuns(const RichNote& note) {
+  std::vector<NoteRun> runs;
+  std::size_t room = kNotePreviewUnits;
+  int lineBreaks = 0;
+  std::size_t span = 0;
+  std::size_t restAt = 0;  // where the text after the cut starts in spans[span]
+  bool cut = false;
+  for (; span < note.spans.size(); ++span) {
+    const std::u16string_view text = note.spans[span].text;
+    std::size_t take = std::min(text.size(), room);
+    if (const std::size_t lines = text.substr(0, take).find(u'\n');
+        lines != std::u16string_view::npos) {
+      // Only the line breaks inside what is taken count towards the line limit.
+      for (std::size_t i = lines; i < take; ++i) {
+        if (text[i] != u'\n' || ++lineBreaks < kNotePreviewLines) continue;
+        take = i;
+        cut = true;
+        break;
+      }
+    }
+    if (take < text.size()) {
+      take = text::safeCut(text, take);
+      cut = true;
+    }
+    if (take > 0)
+      runs.push_back({std::u16string(text.substr(0, take)), noteSpanMask(note.spans[span])});
+    room -= take;
+    if (cut) {
+      restAt = take;
+      break;
+    }
+  }
+  if (!cut) return runs;
+  // Nothing but white space after the cut: the note is shown whole.
+  bool more = false;
+  for (std::size_t s = span; s < note.spans.size() && !more; ++s) {
+    const std::u16string_view text = note.spans[s].text;
+    more = !text::trim(s == span ? text.substr(restAt) : text).empty();
+  }
+  if (!more) return runs;
+  while (!runs.empty()) {
+    std::u16string& last = runs.back().text;
+    // A pair split across two spans loses its first half too.
+    while (!last.empty() &&
+           (text::isWhiteSpace(last.back()) || text::isHighSurrogate(last.back()))) {
+      last.pop_back();
+    }
+    if (!last.empty()) break;
+    runs.pop_back();
+  }
+  if (runs.empty()) runs.push_back({u"", 0});
+  runs.back().text += u"\u2026";
+  return runs;
+}
+
 bool noteEditorCompact(double windowHeight, double bottomInset, double textScale) {
   const double s = std::isfinite(textScale) ? std::clamp(textScale, 1.0, 4.0) : 1.0;
   return windowHeight - bottomInset < 400.0 * s;

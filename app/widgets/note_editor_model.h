@@ -121,6 +121,14 @@ std::vector<PassageNote> passageNotes(const AppState& state, std::string_view it
 // The runs a note is displayed with: one per span, in order.
 std::vector<NoteRun> richNoteSpan(const RichNote& note);
 
+// What a note card shows of a note: its runs up to the end of its `kNotePreviewLines`th line
+// and at most `kNotePreviewUnits` UTF-16 units, never half a surrogate pair. When text other
+// than white space follows the cut, the white space before the cut is dropped and "…" ends the
+// last run. The work is bounded by the preview, not by the note.
+inline constexpr std::size_t kNotePreviewUnits = 480;
+inline constexpr int kNotePreviewLines = 6;
+std::vector<NoteRun> notePreviewRuns(const RichNote& note);
+
 // The editor's compact layout: the window height less the bottom inset is below 400 × s, where
 // s is the text scale clamped to [1, 4].
 bool noteEditorCompact(double windowHeight, double bottomInset, double textScale);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/item_keys.h"
+#include "platform/text.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_dialog.h"
@@ -231,6 +232,35 @@ TEST(NoteCards, ListThePassageNoteThenItsAnchoredNotes) {
   del->clicked();
   ASSERT_TRUE(runUntil([&] { return !w.root().hasModal(); }, 2000));
   EXPECT_EQ(chapter->noteKeys(), (std::vector<std::string>{ch, ch + ":5.0-5.9"}));
+}
+
+// A note of any length shows a few lines on its card, laid out from a bounded text; the editor
+// a tap opens holds all of it.
+TEST(NoteCards, AHugeNoteShowsABoundedPreview) {
+  AppWindow w;
+  AppState& s = w.state();
+  const std::string ch = bibleKey(43, 3);
+  std::u16string huge;
+  while (huge.size() < 200000) huge += u"For God so loved the world \U0001F600 ";
+  s.setRichNote(ch + ":15-15", styled({{huge, 0}}, "John 3:16"));
+  auto* card = Gtk::make_managed<NoteCard>(s, ch, "John 3");
+  w.pushPage(*card);
+  ASSERT_TRUE(runUntil([&] { return card->get_allocated_height() > 40; }, 20000));
+  auto* body = dynamic_cast<Gtk::Label*>(findByName(*card, "noteCardText"));
+  ASSERT_NE(body, nullptr);
+  const Glib::ustring shown = body->get_text();
+  EXPECT_LE(shown.size(), kNotePreviewUnits + 1);
+  EXPECT_TRUE(shown.size() > 100 && shown.raw().ends_with("\u2026")) << shown.size();
+  EXPECT_LE(body->get_layout()->get_line_count(), 24);
+
+  card->openCard(0);
+  ASSERT_TRUE(runUntil([&] { return w.root().hasModal(); }, 20000));
+  auto* field = dynamic_cast<Gtk::TextView*>(findByName(*w.root().topModal(), "noteField"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(std::size_t(field->get_buffer()->get_char_count()),
+            Glib::ustring(text::toU8(huge)).size());
+  dynamic_cast<Gtk::Button*>(findByName(*w.root().topModal(), "noteCancel"))->clicked();
+  EXPECT_TRUE(runUntil([&] { return !w.root().hasModal(); }, 20000));
 }
 
 TEST(NoteAction, FlipsWithThePassageNote) {

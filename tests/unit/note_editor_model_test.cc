@@ -229,6 +229,53 @@ TEST(NoteRuns, EachSpanIsOneRunWithItsFlags) {
   EXPECT_EQ(richNoteSpan(note), (std::vector<NoteRun>{{u"plain ", 0}, {u"all", B | I | U}, {u"", I}}));
 }
 
+// A card's preview of a note: bounded in units and lines, cut on a code point with "…", and
+// the whole note when only white space would be left out.
+TEST(NoteRuns, ThePreviewIsBoundedAndCutCleanly) {
+  const std::size_t n = kNotePreviewUnits;
+  const std::u16string a(n, u'a');
+  const std::u16string sixLines = u"1\n2\n3\n4\n5\n6";
+  const auto spans = [](std::vector<std::pair<std::u16string, int>> runs) {
+    RichNote note;
+    for (const auto& [t, mask] : runs) note.spans.push_back(makeNoteSpan(t, mask));
+    return note;
+  };
+  struct Case {
+    const char* name;
+    RichNote note;
+    std::vector<NoteRun> preview;
+  };
+  const std::vector<Case> cases = {
+      {"a short note whole", spans({{u"plain ", 0}, {u"bold", B}}), {{u"plain ", 0}, {u"bold", B}}},
+      {"exactly the bound", spans({{a, 0}}), {{a, 0}}},
+      {"a megabyte on one line",
+       spans({{std::u16string(1 << 20, u'x'), I}}),
+       {{std::u16string(n, u'x') + u"\u2026", I}}},
+      {"cut inside a later span keeps the styles",
+       spans({{a.substr(0, 300), B}, {a, I}}),
+       {{a.substr(0, 300), B}, {a.substr(0, n - 300) + u"\u2026", I}}},
+      {"no half of a pair",
+       spans({{a.substr(1) + u"\U0001F600z", 0}}),
+       {{a.substr(1) + u"\u2026", 0}}},
+      {"a pair split over two spans",
+       spans({{a.substr(1) + u"\xD83D", 0}, {u"\xDE00z", B}}),
+       {{a.substr(1) + u"\u2026", 0}}},
+      {"white space before the cut goes",
+       spans({{a.substr(2) + u" \nb", 0}}),
+       {{a.substr(2) + u"\u2026", 0}}},
+      {"six lines of many", spans({{sixLines + u"\n7\n8", 0}}), {{sixLines + u"\u2026", 0}}},
+      {"line breaks counted over spans",
+       spans({{u"1\n2\n3", 0}, {u"\n4\n5\n6\n7", U}}),
+       {{u"1\n2\n3", 0}, {u"\n4\n5\n6\u2026", U}}},
+      {"six lines then blank ones whole", spans({{sixLines + u"\n\n  \n", 0}}), {{sixLines, 0}}},
+      {"blank lines first", spans({{u"\n\n\n\n\n\nlate", 0}}), {{u"\u2026", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(notePreviewRuns(c.note), c.preview);
+  }
+}
+
 TEST(NoteEditorCompact, BelowFourHundredTimesTheClampedScale) {
   struct Case {
     double height, inset, scale;
