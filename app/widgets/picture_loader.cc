@@ -1,4 +1,4 @@
-// Decodes bundled pictures on a worker and caches them per path and size.
+// Decodes bundled pictures on a worker, at most at their own size, into the drawing cache.
 #include "widgets/picture_loader.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -9,21 +9,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/asset_bundle.h"
 #include "platform/worker_pool.h"
 #include "routes/screen_context.h"
+#include "widgets/cv_drawing_cache.h"
 
 namespace cv {
 namespace {
 
 // Decoded pixels as plain bytes: what crosses from the worker to the main thread.
 struct Pixels {
+  int sourceWidth = 0;
+  int sourceHeight = 0;
   int width = 0;
   int height = 0;
   int rowstride = 0;
@@ -52,13 +55,13 @@ OwnedPixbuf decode(const std::vector<std::uint8_t>& data, const std::string& pat
   return result;
 }
 
-// `source` scaled to cover width × height and cropped to it, centred.
+// `source` scaled to cover width × height and cropped to it, centred; at the source's own size
+// when width or height is 0, and never enlarged (CvDrawingCache::coverSize).
 OwnedPixbuf cover(GdkPixbuf* source, int width, int height) {
   const int sw = gdk_pixbuf_get_width(source);
   const int sh = gdk_pixbuf_get_height(source);
-  if (width <= 0 || height <= 0 || (sw == width && sh == height)) {
-    return OwnedPixbuf(GDK_PIXBUF(g_object_ref(source)));
-  }
+  std::tie(width, height) = CvDrawingCache::coverSize(sw, sh, width, height);
+  if (sw == width && sh == height) return OwnedPixbuf(GDK_PIXBUF(g_object_ref(source)));
   const double scale = std::max(double(width) / sw, double(height) / sh);
   const int scaledW = std::max(width, int(std::ceil(sw * scale)));
   const int scaledH = std::max(height, int(std::ceil(sh * scale)));
@@ -81,6 +84,8 @@ std::optional<Pixels> decodeAndScale(const std::vector<std::uint8_t>& bytes, con
     return std::nullopt;
   }
   Pixels out;
+  out.sourceWidth = gdk_pixbuf_get_width(decoded.get());
+  out.sourceHeight = gdk_pixbuf_get_height(decoded.get());
   out.width = gdk_pixbuf_get_width(scaled.get());
   out.height = gdk_pixbuf_get_height(scaled.get());
   out.rowstride = gdk_pixbuf_get_rowstride(scaled.get());
@@ -108,29 +113,34 @@ Glib::RefPtr<Gdk::Pixbuf> toPixbuf(const std::optional<Pixels>& pixels) {
   return pixbuf;
 }
 
-using Key = std::tuple<const AssetBundle*, std::string, int, int>;
-
-std::map<Key, Future<Glib::RefPtr<Gdk::Pixbuf>>>& cache() {
-  // Kept until exit and never destroyed, so no pixbuf outlives the type system at shutdown.
-  static auto* entries = new std::map<Key, Future<Glib::RefPtr<Gdk::Pixbuf>>>();
-  return *entries;
+std::string sizeKey(const std::string& source, int width, int height) {
+  return source + '\n' + std::to_string(width) + 'x' + std::to_string(height);
 }
 
 }  // namespace
 
 Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(ScreenContext& context, const std::string& path, int width,
                                               int height) {
+  return loadPicture(CvDrawingCache::pictures(), context.bundle, path, width, height);
+}
+
+Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(CvDrawingCache& cache, AssetBundle& bundle,
+                                              const std::string& path, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == 0 || height == 0) width = height = 0;
-  AssetBundle& bundle = context.bundle;
-  Key key{&bundle, path, width, height};
-  auto& entries = cache();
-  if (auto it = entries.find(key); it != entries.end()) return it->second;
+  const std::string source =
+      std::to_string(reinterpret_cast<std::uintptr_t>(&bundle)) + '\n' + path;
+  // Once a load has told the picture's own size, asks that come to the same pixels share a key.
+  if (const auto [sw, sh] = cache.sourceSize(source); sw > 0) {
+    std::tie(width, height) = CvDrawingCache::coverSize(sw, sh, width, height);
+  }
+  const std::string key = sizeKey(source, width, height);
+  if (const Future<Glib::RefPtr<Gdk::Pixbuf>>* kept = cache.find(key)) return *kept;
 
   Promise<Glib::RefPtr<Gdk::Pixbuf>> promise;
   Future<Glib::RefPtr<Gdk::Pixbuf>> result = promise.future();
-  entries.emplace(std::move(key), result);
+  cache.keep(key, result);
   // The bytes are read here, as the repository reads its texts, so no worker holds on to a
   // bundle that a closing window may destroy; only the decoding leaves the main thread.
   auto bytes = bundle.loadBytes(path);
@@ -139,11 +149,19 @@ Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(ScreenContext& context, const std:
     promise.setValue(Glib::RefPtr<Gdk::Pixbuf>());
     return result;
   }
-  runOnWorker([bytes = std::move(*bytes), path, width, height] { return decodeAndScale(bytes, path, width, height); })
-      .onComplete([promise, path](const Future<std::optional<Pixels>>& done) mutable {
+  runOnWorker([bytes = std::move(*bytes), path, width, height] {
+    return decodeAndScale(bytes, path, width, height);
+  })
+      .onComplete([promise, path, source, key, &cache,
+                   life = LifeToken(cache)](const Future<std::optional<Pixels>>& done) mutable {
         Glib::RefPtr<Gdk::Pixbuf> pixbuf;
         try {
-          pixbuf = toPixbuf(done.value());
+          const std::optional<Pixels>& pixels = done.value();
+          pixbuf = toPixbuf(pixels);
+          if (pixels && life) {
+            cache.rememberSourceSize(source, pixels->sourceWidth, pixels->sourceHeight);
+            cache.rekey(key, sizeKey(source, pixels->width, pixels->height));
+          }
         } catch (const std::exception& e) {
           g_debug("picture %s: %s", path.c_str(), e.what());
         }
@@ -153,16 +171,7 @@ Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(ScreenContext& context, const std:
 }
 
 Cairo::RefPtr<Cairo::Surface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-  if (!picture) return {};
-  static const GQuark key = g_quark_from_static_string("cv-picture-surface");
-  GObject* object = G_OBJECT(picture->gobj());
-  auto* surface = static_cast<cairo_surface_t*>(g_object_get_qdata(object, key));
-  if (surface == nullptr) {
-    surface = gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, nullptr);
-    g_object_set_qdata_full(object, key, surface,
-                            reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
-  }
-  return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface, false));
+  return CvDrawingCache::pictures().surfaceOf(picture);
 }
 
 }  // namespace cv

@@ -1,5 +1,6 @@
 // The picture loader on the built bundle: a bundled tile decoded and scaled to cover the asked
-// size, a missing or broken picture completing with nothing, and one load per picture and size.
+// size, a missing or broken picture completing with nothing, one load per picture and size,
+// never a picture larger than its source, and the drawing cache's byte budget.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -7,6 +8,7 @@
 #include "support/app_harness.h"
 #include "support/memory_asset_bundle.h"
 #include "support/pump_until.h"
+#include "widgets/cv_drawing_cache.h"
 #include "widgets/picture_loader.h"
 
 namespace cv {
@@ -49,6 +51,105 @@ TEST(PictureLoader, MissingOrBrokenPicturesGiveNothingAndAreReadOnce) {
     EXPECT_TRUE(loadPicture(context, path, 48, 48) == first);
     EXPECT_EQ(bundle.loadCount(path), 1);
   }
+}
+
+// A PNG of one colour, `width` × `height`, with alpha.
+std::string png(int width, int height) {
+  auto pixbuf = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, width, height);
+  pixbuf->fill(0x3366ccff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  pixbuf->save_to_buffer(buffer, size, "png");
+  std::string out(buffer, size);
+  g_free(buffer);
+  return out;
+}
+
+ScreenContext withBundle(const ScreenContext& base, AssetBundle& bundle) {
+  return ScreenContext{base.state,     base.navigator, base.theme,   base.toasts,
+                       base.clipboard, base.launcher,  base.clock,   base.frames,
+                       base.timers,    bundle,         base.userDirs};
+}
+
+// A square plate asked for a wide band comes at its own width in the band's shape, never
+// enlarged; asks beyond its size then share that one load. Smaller asks still come exact.
+TEST(PictureLoader, NeverScalesAPictureAboveItsOwnSize) {
+  test::AppWindow w(560, 900);
+  MemoryAssetBundle bundle{{"assets/backdrops/plate.png", png(480, 480)}};
+  ScreenContext context = withBundle(w.app->screenContext(w.tab()), bundle);
+  const std::string path = "assets/backdrops/plate.png";
+  auto band = loadPicture(context, path, 1280, 420);
+  auto pixbuf = await(band);
+  ASSERT_TRUE(pixbuf);
+  EXPECT_EQ(pixbuf->get_width(), 480);
+  EXPECT_EQ(pixbuf->get_height(), 158);
+  EXPECT_TRUE(loadPicture(context, path, 2560, 840) == band) << "the same pixels, the same load";
+  auto tall = await(loadPicture(context, path, 300, 900));
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->get_width(), 160);
+  EXPECT_EQ(tall->get_height(), 480);
+  auto small = await(loadPicture(context, path, 240, 80));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->get_width(), 240);
+  EXPECT_EQ(small->get_height(), 80);
+  EXPECT_EQ(bundle.loadCount(path), 3);
+}
+
+// The app's pictures are let go, least recently used first, once they pass the budget: the first
+// of pictures worth more than the budget is read again, the last is still the same load.
+TEST(PictureLoader, AppPicturesStayUnderTheBudget) {
+  test::AppWindow w(560, 900);
+  MemoryAssetBundle bundle;
+  const int count = 8;  // 8 × 4 MB decoded
+  for (int i = 0; i < count; ++i)
+    bundle.put("assets/backdrops/big-" + std::to_string(i) + ".png", png(1000, 1000));
+  ScreenContext context = withBundle(w.app->screenContext(w.tab()), bundle);
+  Future<Glib::RefPtr<Gdk::Pixbuf>> last;
+  for (int i = 0; i < count; ++i) {
+    last = loadPicture(context, "assets/backdrops/big-" + std::to_string(i) + ".png", 0, 0);
+    ASSERT_TRUE(await(last));
+  }
+  EXPECT_LE(CvDrawingCache::pictures().keptBytes(), CvDrawingCache::pictures().budget());
+  EXPECT_TRUE(loadPicture(context, "assets/backdrops/big-7.png", 0, 0) == last);
+  EXPECT_TRUE(await(loadPicture(context, "assets/backdrops/big-0.png", 0, 0)));
+  EXPECT_EQ(bundle.loadCount("assets/backdrops/big-0.png"), 2);
+}
+
+// The budget counts pictures and the surfaces made from them; what a widget still holds is its
+// own, but the cache no longer keeps it.
+TEST(PictureLoader, TheCacheCountsPicturesAndSurfacesOnce) {
+  test::AppWindow w(560, 900);
+  MemoryAssetBundle bundle{
+      {"a.png", png(100, 100)}, {"b.png", png(100, 100)}, {"c.png", png(100, 100)}};
+  const std::size_t one = 100 * 100 * 4;
+  CvDrawingCache cache(2 * one + one / 2);
+  auto a = loadPicture(cache, bundle, "a.png", 0, 0);
+  auto b = loadPicture(cache, bundle, "b.png", 0, 0);
+  ASSERT_TRUE(await(a));
+  ASSERT_TRUE(await(b));
+  EXPECT_EQ(cache.keptBytes(), 2 * one);
+  auto c = loadPicture(cache, bundle, "c.png", 0, 0);
+  const Glib::RefPtr<Gdk::Pixbuf> held = await(c);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.keptBytes(), 2 * one) << "a, the least recently used, went";
+  // Its surface doubles c's share: b goes too, c stays although over the budget alone.
+  ASSERT_TRUE(cache.surfaceOf(held));
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.keptBytes(), 2 * one);
+  EXPECT_TRUE(cache.surfaceOf(held)) << "made once";
+  EXPECT_EQ(cache.keptBytes(), 2 * one);
+  EXPECT_TRUE(loadPicture(cache, bundle, "c.png", 0, 0) == c);
+  EXPECT_TRUE(await(loadPicture(cache, bundle, "a.png", 0, 0)));
+  EXPECT_EQ(bundle.loadCount("a.png"), 2);
+  EXPECT_EQ(bundle.loadCount("c.png"), 1);
+  // A cache that goes first leaves its loads to complete harmlessly.
+  {
+    CvDrawingCache brief;
+    auto pending = loadPicture(brief, bundle, "b.png", 10, 10);
+    (void)pending;
+  }
+  EXPECT_TRUE(await(loadPicture(cache, bundle, "b.png", 10, 10)));
 }
 
 }  // namespace
