@@ -372,8 +372,10 @@ std::optional<SavedEntry> noteRule(const AppState& state, std::string_view key, 
   const std::string preview = notePreview(note);
   if (!preview.empty()) e.detail += std::string(kDot) + preview;
   e.target = base->target;
-  // Stored anchors count passage units from 0, as the chapter reader counts paragraphs.
-  if (e.target.screen == routes::kPelkChapter) e.target.args.set("paragraph", std::to_string(anchor.startIndex));
+  // The anchor counts passage units, and paragraph n (from 0) of a chapter is unit n + 1.
+  if (e.target.screen == routes::kPelkChapter) {
+    e.target.args.set("paragraph", std::to_string(std::max(anchor.startIndex - 1, 0)));
+  }
   return e;
 }
 

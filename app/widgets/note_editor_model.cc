@@ -141,24 +141,36 @@ NoteAnchor verseAnchor(int firstIndex, int lastIndex) {
   return NoteAnchor::units(std::min(a, b), std::max(a, b));
 }
 
-NoteAnchor wordAnchor(const WordSelection& selection) {
+namespace {
+
+// The selection's words in reading order: (unit, start offset) of the first and (unit, end
+// offset) of the last.
+struct OrderedWords {
+  int startVerse = 0, startOffset = 0, endVerse = 0, endOffset = 0;
+};
+
+OrderedWords orderedWords(const WordSelection& selection) {
   const WordSpan& a = selection.anchor;
   const WordSpan& f = selection.focus;
-  int startVerse = 0, startOffset = 0, endVerse = 0, endOffset = 0;
-  if (a.verse == f.verse) {
-    startVerse = endVerse = a.verse;
-    startOffset = std::min(a.start, f.start);
-    endOffset = std::max(a.end, f.end);
-  } else {
-    const WordSpan& first = a.verse < f.verse ? a : f;
-    const WordSpan& last = a.verse < f.verse ? f : a;
-    startVerse = first.verse;
-    startOffset = first.start;
-    endVerse = last.verse;
-    endOffset = last.end;
-  }
-  return NoteAnchor::words(std::max(startVerse - 1, 0), std::max(startOffset, 0), std::max(endVerse - 1, 0),
-                           std::max(endOffset, 0));
+  if (a.verse == f.verse)
+    return {a.verse, std::min(a.start, f.start), a.verse, std::max(a.end, f.end)};
+  const WordSpan& first = a.verse < f.verse ? a : f;
+  const WordSpan& last = a.verse < f.verse ? f : a;
+  return {first.verse, first.start, last.verse, last.end};
+}
+
+}  // namespace
+
+NoteAnchor wordAnchor(const WordSelection& selection) {
+  const OrderedWords w = orderedWords(selection);
+  return NoteAnchor::words(std::max(w.startVerse - 1, 0), std::max(w.startOffset, 0),
+                           std::max(w.endVerse - 1, 0), std::max(w.endOffset, 0));
+}
+
+NoteAnchor unitAnchor(const WordSelection& selection) {
+  const OrderedWords w = orderedWords(selection);
+  return NoteAnchor::words(std::max(w.startVerse, 0), std::max(w.startOffset, 0),
+                           std::max(w.endVerse, 0), std::max(w.endOffset, 0));
 }
 
 std::string wordNoteKey(std::string_view itemKey, const WordSelection& selection) {

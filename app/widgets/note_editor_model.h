@@ -100,10 +100,14 @@ class NoteController {
 
 // A note anchor over whole verses (0-based indexes, raised to at least 0, in order).
 NoteAnchor verseAnchor(int firstIndex, int lastIndex);
-// The anchor of a word selection: 1-based verse numbers become 0-based indexes; the start of
-// the first word and the end of the last.
+// The anchor of a word selection in a Bible chapter: 1-based verse numbers become 0-based
+// indexes; the start of the first word and the end of the last.
 NoteAnchor wordAnchor(const WordSelection& selection);
 std::string wordNoteKey(std::string_view itemKey, const WordSelection& selection);
+// The anchor of a word selection over the units of a prose page: the unit numbers as they are
+// (paragraph n of a book chapter is unit n + 1), the start of the first word and the end of the
+// last; each number raised to at least 0.
+NoteAnchor unitAnchor(const WordSelection& selection);
 
 // One anchored note of a passage.
 struct PassageNote {

@@ -150,7 +150,8 @@ void PassageActionBar::note() {
   const auto selection = _scope->selection().selection();
   if (!selection) return;
   const std::string heading = passageNoteHeading(_scope->info().title, _values->quote);
-  showWordNoteEditor(*this, _scope->context().state, _scope->info().itemKey, heading, *selection);
+  showNoteEditor(*this, _scope->context().state, passageNoteKey(_scope->info().itemKey, *selection),
+                 heading, heading);
 }
 
 void PassageActionBar::close() {

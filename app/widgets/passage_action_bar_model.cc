@@ -46,7 +46,7 @@ std::string passageNoteHeading(const std::string& title, const std::u16string& q
 }
 
 std::string passageNoteKey(const std::string& itemKey, const WordSelection& selection) {
-  return wordNoteKey(itemKey, selection);
+  return anchoredNoteKey(itemKey, unitAnchor(selection));
 }
 
 std::optional<PassageBarValues> passageBarValues(const AppState& state, const PassageInfo& info,

@@ -38,7 +38,8 @@ std::u16string passageQuoteShown(const std::u16string& quote);
 // title + " — “" + quote + "”", the quote cut to 60 UTF-16 units (never inside a surrogate
 // pair) and followed by "…" when it was longer.
 std::string passageNoteHeading(const std::string& title, const std::u16string& quote);
-// The key a note on the selection is stored under: <item>:<first−1>.<start>-<last−1>.<end>.
+// The key a note on the selection is stored under: <item>:<first>.<start>-<last>.<end>, the
+// first and last unit numbers with the first word's start and the last word's end.
 std::string passageNoteKey(const std::string& itemKey, const WordSelection& selection);
 
 struct PassageBarValues {

@@ -55,10 +55,9 @@ std::vector<PassageNote> passageNotesIn(const AppState& state, const std::string
 }
 
 std::optional<TextRange> noteRangeIn(const NoteAnchor& anchor, int unit, int length) {
-  const int index = unit - 1;
-  if (index < anchor.startIndex || index > anchor.endIndex || length < 1) return std::nullopt;
-  int start = index == anchor.startIndex ? anchor.startOffset.value_or(0) : 0;
-  int end = index == anchor.endIndex ? anchor.endOffset.value_or(length) : length;
+  if (unit < anchor.startIndex || unit > anchor.endIndex || length < 1) return std::nullopt;
+  int start = unit == anchor.startIndex ? anchor.startOffset.value_or(0) : 0;
+  int end = unit == anchor.endIndex ? anchor.endOffset.value_or(length) : length;
   start = std::max(start, 0);
   end = std::min(end, length);
   if (start < end) return TextRange{start, end};
@@ -85,7 +84,7 @@ PassageUnitLayers passageUnitLayers(const AppState& state, const Theme& theme,
     if (auto range = noteRangeIn(note.anchor, unit, length)) {
       out.overlays.push_back(SpanOverlay{range->start, range->end, noteStyle});
     }
-    if (note.anchor.endIndex == unit - 1) out.icons.push_back(note);
+    if (note.anchor.endIndex == unit) out.icons.push_back(note);
   }
   for (const MarkRange& mark : wordMarksFor(state.wordMarksIn(info.itemKey), unit, length, info.edition)) {
     out.overlays.push_back(SpanOverlay{mark.start, mark.end, passageMarkStyle(theme, mark.highlight)});

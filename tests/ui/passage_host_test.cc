@@ -175,8 +175,8 @@ TEST(PassageHost, HeldInTheBottomZoneTheLongChapterScrollsAndTheSelectionGrows) 
 TEST(PassageHost, ClicksOpenNotesAndReferencesAndClearElsewhere) {
   Hosted h(ChapterHost::Mode::book);
   ChapterHost& host = *h.host;
-  // A note on "perfect in his being" of unit 2 (index 1).
-  const std::string noteKey = host.itemKey() + ":1.7-1.27";
+  // A note on "perfect in his being" of unit 2.
+  const std::string noteKey = host.itemKey() + ":2.7-2.27";
   h.w.state().setRichNote(noteKey, RichNote::plain(u"made in the image"));
   ASSERT_TRUE(runUntil([&] { return host.unit(2).noteButtons().size() == 1; }));
   EXPECT_EQ(host.unit(2).noteButtons()[0]->get_accessible()->get_name(), "My note");
@@ -430,7 +430,7 @@ TEST(PassageHost, Screenshots) {
     ASSERT_TRUE(runUntil([&] { return h.w.app->theme().theme().isDark() == (mode == ThemeMode::dark); }));
     h.w.state().setWordHighlights(host.itemKey(), "pelk", {{1, 0, 3}}, "yellow", HighlightStyle::fill);
     h.w.state().setWordHighlights(host.itemKey(), "pelk", {{3, at(kUnit3, u"rest"), at(kUnit3, u"rest") + 11}}, "green", HighlightStyle::underline);
-    h.w.state().setRichNote(host.itemKey() + ":1.7-1.27", RichNote::plain(u"made in the image"));
+    h.w.state().setRichNote(host.itemKey() + ":2.7-2.27", RichNote::plain(u"made in the image"));
     host.setOpen(true);
     host.holdAt(1, at(kUnit1, u"noble"));
     host.dragTo(2, at(kUnit2, u"perfect") + 1);

@@ -12,6 +12,8 @@
 #include "platform/text.h"
 #include "screens/item_resolver.h"
 #include "support/app_state_harness.h"
+#include "widgets/passage_action_bar_model.h"
+#include "widgets/passage_text_model.h"
 
 namespace cv {
 
@@ -86,93 +88,224 @@ TEST_F(ItemResolver, EveryKindResolvesToItsEntryAndRoute) {
     std::optional<int> verse = std::nullopt;
   } cases[] = {
       {"bible:65:1",
-       {"bible", "bible:65:001", SavedIcon::book, "Jude 1", "Holy Bible", reader("65", "1"), "Holy Bible · KJV"}},
+       {"bible", "bible:65:001", SavedIcon::book, "Jude 1", "Holy Bible", reader("65", "1"),
+        "Holy Bible · KJV"}},
       // The first bookmark wins over an earlier highlight.
       {"bible:43:3",
-       {"bible", "bible:43:003", SavedIcon::book, "John 3", "Holy Bible · 2 bookmarked · 1 highlighted",
-        reader("43", "3", "5"), "Holy Bible · KJV", true, false, 1}},
+       {"bible", "bible:43:003", SavedIcon::book, "John 3",
+        "Holy Bible · 2 bookmarked · 1 highlighted", reader("43", "3", "5"), "Holy Bible · KJV",
+        true, false, 1}},
       {"bible:43:3",
-       {"bible", "bible:43:003", SavedIcon::book, "John 3", "Holy Bible · 2 bookmarked · 1 highlighted",
-        reader("43", "3", "12"), "Holy Bible · KJV", true, false, 1},
+       {"bible", "bible:43:003", SavedIcon::book, "John 3",
+        "Holy Bible · 2 bookmarked · 1 highlighted", reader("43", "3", "12"), "Holy Bible · KJV",
+        true, false, 1},
        12},
       // A word mark in verse 1 opens at the top; one in verse 4 opens there.
       {"bible:19:23",
-       {"bible", "bible:19:023", SavedIcon::book, "Psalms 23", "Holy Bible · 1 highlighted", reader("19", "23"),
-        "Holy Bible · KJV", false, false, 1}},
+       {"bible", "bible:19:023", SavedIcon::book, "Psalms 23", "Holy Bible · 1 highlighted",
+        reader("19", "23"), "Holy Bible · KJV", false, false, 1}},
       {"bible:1:1",
-       {"bible", "bible:01:001", SavedIcon::book, "Genesis 1", "Holy Bible · 1 highlighted", reader("1", "1", "4"),
-        "Holy Bible · KJV", false, false, 1}},
+       {"bible", "bible:01:001", SavedIcon::book, "Genesis 1", "Holy Bible · 1 highlighted",
+        reader("1", "1", "4"), "Holy Bible · KJV", false, false, 1}},
       {"bible:43:3:2-4",
-       {"bible", "bible:43:003:0002:00000:0004", SavedIcon::book, "John 3:3-5", "Holy Bible", reader("43", "3", "3")}},
+       {"bible", "bible:43:003:0002:00000:0004", SavedIcon::book, "John 3:3-5", "Holy Bible",
+        reader("43", "3", "3")}},
       {"bible:43:3:0-0",
        {"bible", "bible:43:003:0000:00000:0000", SavedIcon::book, "John 3:1", "Holy Bible", john3}},
       {"bible:43:3:15-15",
-       {"bible", "bible:43:003:0015:00000:0015", SavedIcon::book, "John 3:16", "Holy Bible · God so loved",
-        reader("43", "3", "16"), std::nullopt, false, true}},
+       {"bible", "bible:43:003:0015:00000:0015", SavedIcon::book, "John 3:16",
+        "Holy Bible · God so loved", reader("43", "3", "16"), std::nullopt, false, true}},
       {"bible:43:3:2.4-3.9",
-       {"bible", "bible:43:003:0002:00004:0003", SavedIcon::book, "John 3:3-4", "Holy Bible", reader("43", "3", "3")}},
+       {"bible", "bible:43:003:0002:00004:0003", SavedIcon::book, "John 3:3-4", "Holy Bible",
+        reader("43", "3", "3")}},
       // Hymns: the main hymnal under any id but "old", the multilingual one under its ids.
       {"hymn:new:12",
-       {"hymns", "hymn:new:0012", SavedIcon::musicNote, "12 · Morning Has Come", "SDA Hymnal · 1 highlighted",
-        {"HymnDetailScreen", {{"hymnal", "new"}, {"number", "12"}}}, std::nullopt, true, false, 1}},
+       {"hymns",
+        "hymn:new:0012",
+        SavedIcon::musicNote,
+        "12 · Morning Has Come",
+        "SDA Hymnal · 1 highlighted",
+        {"HymnDetailScreen", {{"hymnal", "new"}, {"number", "12"}}},
+        std::nullopt,
+        true,
+        false,
+        1}},
       {"hymn:xyz:7",
-       {"hymns", "hymn:new:0007", SavedIcon::musicNote, "7 · Grace", "SDA Hymnal",
+       {"hymns",
+        "hymn:new:0007",
+        SavedIcon::musicNote,
+        "7 · Grace",
+        "SDA Hymnal",
         {"HymnDetailScreen", {{"hymnal", "new"}, {"number", "7"}}}}},
       {"hymn:shona:2",
-       {"hymns", "hymn:shona:0002", SavedIcon::musicNote, "2 · Mwari Ndimambo", "Christ In Song · ChiShona",
+       {"hymns",
+        "hymn:shona:0002",
+        SavedIcon::musicNote,
+        "2 · Mwari Ndimambo",
+        "Christ In Song · ChiShona",
         {"HymnDetailScreen", {{"hymnal", "cis_shona"}, {"number", "2"}}}}},
       {"hymn:cis_shona:2",
-       {"hymns", "hymn:cis_shona:0002", SavedIcon::musicNote, "2 · Mwari Ndimambo", "Christ In Song · ChiShona",
+       {"hymns",
+        "hymn:cis_shona:0002",
+        SavedIcon::musicNote,
+        "2 · Mwari Ndimambo",
+        "Christ In Song · ChiShona",
         {"HymnDetailScreen", {{"hymnal", "cis_shona"}, {"number", "2"}}}}},
       {"hymn:cis_ndebele:1",
-       {"hymns", "hymn:cis_ndebele:0001", SavedIcon::musicNote, "1 · Nkosi Sibusise", "Christ In Song · IsiNdebele",
+       {"hymns",
+        "hymn:cis_ndebele:0001",
+        SavedIcon::musicNote,
+        "1 · Nkosi Sibusise",
+        "Christ In Song · IsiNdebele",
         {"HymnDetailScreen", {{"hymnal", "cis_ndebele"}, {"number", "1"}}}}},
       // Lessons and beliefs: the review title, an edited title, extra parts ignored.
       {"lesson:13",
-       {"lessons", "lesson:0013", SavedIcon::openBook, "Review Lesson", "Bible Doctrines · Q1 L13",
+       {"lessons",
+        "lesson:0013",
+        SavedIcon::openBook,
+        "Review Lesson",
+        "Bible Doctrines · Q1 L13",
         {"LessonDetailScreen", {{"lang", "en"}, {"number", "13"}}}}},
       {"lesson:27:sn",
-       {"lessons", "lesson:0027", SavedIcon::openBook, "My Sabbath", "Bible Doctrines · Q3 L1",
+       {"lessons",
+        "lesson:0027",
+        SavedIcon::openBook,
+        "My Sabbath",
+        "Bible Doctrines · Q3 L1",
         {"LessonDetailScreen", {{"lang", "en"}, {"number", "27"}}}}},
       {"belief:2",
-       {"beliefs", "belief:0002", SavedIcon::sparkle, "2 · The Trinity", "28 Fundamental Beliefs",
+       {"beliefs",
+        "belief:0002",
+        SavedIcon::sparkle,
+        "2 · The Trinity",
+        "28 Fundamental Beliefs",
         {"BeliefDetailScreen", {{"lang", "en"}, {"number", "2"}}}}},
       // Sabbath School.
       {"ssq:en:2025-01",
-       {"sabbathSchool", "ssq:en:2025-01", SavedIcon::sunOutline, "Lessons of Faith", "January · February · March 2025",
+       {"sabbathSchool",
+        "ssq:en:2025-01",
+        SavedIcon::sunOutline,
+        "Lessons of Faith",
+        "January · February · March 2025",
         {"SabbathSchoolScreen", {}}}},
       {"ssday:en:2025-01:1:2",
-       {"sabbathSchool", "ssday:en:2025-01:001:02", SavedIcon::sunOutline, "Light", "Sabbath School · Week 1",
-        {"SsDayScreen", {{"lang", "en"}, {"quarter", "2025-01"}, {"week", "1"}, {"day", "1"}}}, "Week 1 · Sun"}},
+       {"sabbathSchool",
+        "ssday:en:2025-01:001:02",
+        SavedIcon::sunOutline,
+        "Light",
+        "Sabbath School · Week 1",
+        {"SsDayScreen", {{"lang", "en"}, {"quarter", "2025-01"}, {"week", "1"}, {"day", "1"}}},
+        "Week 1 · Sun"}},
       {"ssteach:en-teacher:2025-01:1",
-       {"sabbathSchool", "ssteach:en-teacher:2025-01:001", SavedIcon::sunOutline, "Teacher Comments · In the Beginning",
-        "Sabbath School · Week 1", {"SsTeacherScreen", {{"lang", "en-teacher"}, {"quarter", "2025-01"}, {"week", "1"}}}}},
+       {"sabbathSchool",
+        "ssteach:en-teacher:2025-01:001",
+        SavedIcon::sunOutline,
+        "Teacher Comments · In the Beginning",
+        "Sabbath School · Week 1",
+        {"SsTeacherScreen", {{"lang", "en-teacher"}, {"quarter", "2025-01"}, {"week", "1"}}}}},
       // Book chapters: a library book and a guide.
       {"pelk:DA:3",
-       {"pelkLibrary", "pelk:DA:003", SavedIcon::library, "The Desire of Ages", "3 of 3 · 1 highlighted",
-        {"PelkChapterScreen", {{"code", "DA"}, {"chapter", "3"}}}, "Pelk", false, false, 1}},
+       {"pelkLibrary",
+        "pelk:DA:003",
+        SavedIcon::library,
+        "The Desire of Ages",
+        "3 of 3 · 1 highlighted",
+        {"PelkChapterScreen", {{"code", "DA"}, {"chapter", "3"}}},
+        "Pelk",
+        false,
+        false,
+        1}},
       {"pelk:GSG:1",
-       {"churchPrograms", "pelk:GSG:001", SavedIcon::library, "A Study Guide to Genesis", "1 of 1",
-        {"PelkChapterScreen", {{"code", "GSG"}, {"chapter", "1"}}}, "A. Teacher"}},
-      // A note on words of a chapter opens the paragraph of its first unit (index from 0) and
-      // shows the chapter's label without its counts.
+       {"churchPrograms",
+        "pelk:GSG:001",
+        SavedIcon::library,
+        "A Study Guide to Genesis",
+        "1 of 1",
+        {"PelkChapterScreen", {{"code", "GSG"}, {"chapter", "1"}}},
+        "A. Teacher"}},
+      // A note on words of a chapter opens the paragraph of its first unit (unit 2 is paragraph
+      // index 1) and shows the chapter's label without its counts.
       {"pelk:DA:3:2.1-4.7",
-       {"pelkLibrary", "pelk:DA:003:00002:000001", SavedIcon::library, "The Desire of Ages", "3 of 3 · Line one",
-        {"PelkChapterScreen", {{"code", "DA"}, {"chapter", "3"}, {"paragraph", "2"}}}, std::nullopt, false, true}},
+       {"pelkLibrary",
+        "pelk:DA:003:00002:000001",
+        SavedIcon::library,
+        "The Desire of Ages",
+        "3 of 3 · Line one",
+        {"PelkChapterScreen", {{"code", "DA"}, {"chapter", "3"}, {"paragraph", "1"}}},
+        std::nullopt,
+        false,
+        true}},
       // A unit anchor takes the chapter rule, which ignores the extra part.
       {"pelk:DA:3:2-4",
-       {"pelkLibrary", "pelk:DA:003", SavedIcon::library, "The Desire of Ages", "3 of 3",
-        {"PelkChapterScreen", {{"code", "DA"}, {"chapter", "3"}}}, "Pelk"}},
+       {"pelkLibrary",
+        "pelk:DA:003",
+        SavedIcon::library,
+        "The Desire of Ages",
+        "3 of 3",
+        {"PelkChapterScreen", {{"code", "DA"}, {"chapter", "3"}}},
+        "Pelk"}},
       {"ssday:en:2025-01:1:1:0.0-1.5",
-       {"sabbathSchool", "ssday:en:2025-01:001:01:00000:000000", SavedIcon::sunOutline, "Introduction",
-        "Sabbath School", {"SsDayScreen", {{"lang", "en"}, {"quarter", "2025-01"}, {"week", "1"}, {"day", "0"}}}}},
+       {"sabbathSchool",
+        "ssday:en:2025-01:001:01:00000:000000",
+        SavedIcon::sunOutline,
+        "Introduction",
+        "Sabbath School",
+        {"SsDayScreen", {{"lang", "en"}, {"quarter", "2025-01"}, {"week", "1"}, {"day", "0"}}}}},
       // Devotions, 29 February included.
       {"devotion:OHC:2:29",
-       {"devotional", "devotion:OHC:02:29", SavedIcon::openBookOutline, "Our High Calling", "Devotional · Feb 29",
+       {"devotional",
+        "devotion:OHC:02:29",
+        SavedIcon::openBookOutline,
+        "Our High Calling",
+        "Devotional · Feb 29",
         {"DevotionalDayScreen", {{"code", "OHC"}, {"date", "2024-02-29"}}}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(resolveItem(state, c.key, kText, c.verse), entry(c.key, c.want)) << c.key;
+  }
+}
+
+// A note on selected words of a chapter, from the selection to its stored key and back: the
+// saved entry opens the paragraph of its first unit, and the page underlines the same words.
+TEST_F(ItemResolver, ProseWordNotesOpenWhereTheyWereMade) {
+  AppState& state = start();
+  const std::string chapter = "pelk:DA:3";
+  constexpr int kLength = 50;
+  struct Case {
+    const char* name;
+    WordSelection selection;
+    std::string anchor;
+    std::string paragraph;
+    int firstUnit, start, lastUnit, end;
+  };
+  const std::vector<Case> cases = {
+      {"the first unit", {{1, 0, 5}, {1, 0, 5}}, "1.0-1.5", "0", 1, 0, 1, 5},
+      {"across the middle, dragged backwards",
+       {{4, 2, 8}, {2, 10, 15}},
+       "2.10-4.8",
+       "1",
+       2,
+       10,
+       4,
+       8},
+      {"the last unit, focus first", {{12, 30, 41}, {12, 3, 9}}, "12.3-12.41", "11", 12, 3, 12, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string key = passageNoteKey(chapter, c.selection);
+    EXPECT_EQ(key, chapter + ":" + c.anchor);
+    note(key, "a note");
+    const auto entry = resolveItem(state, key, kText);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->target.args.text("paragraph"), c.paragraph);
+    const auto notes = passageNotesIn(state, chapter);
+    ASSERT_EQ(notes.size(), 1u);
+    const NoteAnchor& anchor = notes[0].anchor;
+    EXPECT_EQ(noteRangeIn(anchor, c.firstUnit - 1, kLength), std::nullopt);
+    EXPECT_EQ(noteRangeIn(anchor, c.firstUnit, kLength)->start, c.start);
+    EXPECT_EQ(noteRangeIn(anchor, c.lastUnit, kLength)->end, c.end);
+    EXPECT_EQ(noteRangeIn(anchor, c.lastUnit + 1, kLength), std::nullopt);
+    state.setRichNote(key, std::nullopt);
   }
 }
 

@@ -146,17 +146,17 @@ TEST_F(PassageBar, CopyQuoteAndNoteTexts) {
   EXPECT_EQ(passageQuoteShown(std::u16string(299, u'a') + u"\U0001F600"),
             std::u16string(299, u'a') + u"\u2026");
 
-  // The note key: first unit − 1 and last unit − 1 with the first start and the last end; the
-  // heading is also the stored reference label.
+  // The note key: the first and last units with the first start and the last end; the heading
+  // is also the stored reference label.
   const std::string noteKey = passageNoteKey(key, *sel.selection());
-  EXPECT_EQ(noteKey, key + ":3.7-5.23");
+  EXPECT_EQ(noteKey, key + ":4.7-6.23");
   RichNote note = RichNote::plain(u"on three paragraphs");
   note.ref = passageNoteHeading(info.title, v->quote);
   s.setRichNote(noteKey, note);
   auto store = reopen();
   const auto stored = store->getString("notesRich");
   ASSERT_TRUE(stored.has_value());
-  EXPECT_NE(stored->find("\"pelk:SC:2:3.7-5.23\""), std::string::npos) << *stored;
+  EXPECT_NE(stored->find("\"pelk:SC:2:4.7-6.23\""), std::string::npos) << *stored;
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(OverlaySpan, SelectionHidesAFillButAnUnderlineMarkKeepsItsLine) {
 }
 
 TEST(NoteRange, AcrossUnitsAndAtTheEdges) {
-  const NoteAnchor a = NoteAnchor::words(1, 5, 3, 3);  // unit 2 offset 5 .. unit 4 offset 3
+  const NoteAnchor a = NoteAnchor::words(2, 5, 4, 3);  // unit 2 offset 5 .. unit 4 offset 3
   struct Case {
     int unit, length;
     std::optional<TextRange> range;
@@ -127,16 +127,16 @@ class PassageLayers : public test::AppStateHarness {};
 TEST_F(PassageLayers, NotesMarksAndTheIconOnTheLastUnit) {
   AppState& s = start();
   const std::string key = pelkKey("SC", 3);
-  s.setRichNote(key + ":1.5-3.3", RichNote::plain(u"across three"));
-  s.setRichNote(key + ":2-2", RichNote::plain(u"whole unit"));
-  s.setRichNote(key + ":0.0-0.4", RichNote::plain(u"   "));
+  s.setRichNote(key + ":2.5-4.3", RichNote::plain(u"across three"));
+  s.setRichNote(key + ":3-3", RichNote::plain(u"whole unit"));
+  s.setRichNote(key + ":1.0-1.4", RichNote::plain(u"   "));
   s.setRichNote(key + ":zz", RichNote::plain(u"bad anchor"));
   s.setHighlight(key, 2);
   s.setWordHighlights(key, "pelk", {{3, 1, 4}}, "red", HighlightStyle::underline);
   s.setWordHighlights(key, "ss", {{3, 6, 8}}, "red", HighlightStyle::fill);
   const auto notes = passageNotesIn(s, key);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].key, key + ":1.5-3.3");
+  EXPECT_EQ(notes[0].key, key + ":2.5-4.3");
 
   const Theme theme = buildTheme(Brightness::light);
   const PassageInfo info{key, "pelk", "Steps · 3", [](int u) -> std::optional<int> { return u - 1; }};
@@ -164,7 +164,7 @@ TEST_F(PassageLayers, SameLookTellsWhetherAUnitMustBeRestyled) {
   const std::string key = pelkKey("SC", 3);
   const Theme theme = buildTheme(Brightness::light);
   const PassageInfo info{key, "pelk", "Steps · 3", [](int u) -> std::optional<int> { return u - 1; }};
-  s.setRichNote(key + ":1.5-1.9", RichNote::plain(u"a note"));
+  s.setRichNote(key + ":2.5-2.9", RichNote::plain(u"a note"));
   const auto notes = std::make_shared<const std::vector<PassageNote>>(passageNotesIn(s, key));
   const auto before = passageUnitLayers(s, theme, info, 2, 20, {}, std::nullopt, notes);
   EXPECT_EQ(before.notes, notes);  // given notes are used, not scanned again
@@ -184,7 +184,7 @@ TEST_F(PassageLayers, SameLookTellsWhetherAUnitMustBeRestyled) {
       {"its note's reference label", [&] {
          RichNote note = RichNote::plain(u"a note");
          note.ref = "Elsewhere";
-         s.setRichNote(key + ":1.5-1.9", note);
+         s.setRichNote(key + ":2.5-2.9", note);
        }},
   };
   for (const Case& c : cases) {
