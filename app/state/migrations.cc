@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 
+#include "data/item_keys.h"
 #include "data/prefs_codec.h"
 #include "models/hymn.h"
 #include "state/annotations.h"
@@ -31,11 +33,12 @@ bool allStored(const Future<std::vector<bool>>& all) {
 
 Future<void> Migrations::run() {
   using Step = Future<void> (Migrations::*)();
-  static constexpr std::array<Step, 7> kSteps = {
+  static constexpr std::array<Step, 8> kSteps = {
       &Migrations::_migrateNotesToRich,           &Migrations::_dropStalePelkAnnotations,
       &Migrations::_dropStaleLessonBlockHighlights, &Migrations::_dropStaleHymnVerseHighlights,
       &Migrations::_consolidateShonaHymnal,       &Migrations::_dropMisfoldedShonaHymnHighlights,
       &Migrations::_dropStaleKjvWordMarks,
+      &Migrations::_numberProseNoteAnchorsByUnit,
   };
   Future<void> chain = Future<void>::ready();
   for (Step step : kSteps) {
@@ -212,6 +215,57 @@ Future<void> Migrations::_dropStaleKjvWordMarks() {
   std::vector<Future<bool>> writes;
   if (removed) writes.push_back(_annotations.persistWordHighlights());
   return _markWhenStored(std::move(writes), "kjvTextVersion", std::int64_t{1});
+}
+
+namespace {
+
+// A note on words of a book chapter or a Sabbath School text as earlier versions stored it, one
+// below its passage units, renumbered by unit; any other key as it is.
+std::string unitNumberedNoteKey(const std::string& key) {
+  const NoteKeyParts split = splitNoteKey(key);
+  if (!split.anchor || !split.anchor->hasOffsets()) return key;
+  if (!startsWith(split.itemKey, "pelk:") && !startsWith(split.itemKey, "ssday:") &&
+      !startsWith(split.itemKey, "ssteach:")) {
+    return key;
+  }
+  const NoteAnchor& a = *split.anchor;
+  return anchoredNoteKey(split.itemKey, NoteAnchor::words(a.startIndex + 1, *a.startOffset,
+                                                          a.endIndex + 1, *a.endOffset));
+}
+
+}  // namespace
+
+// Notes on prose words were stored under the unit number less one; they now carry the unit
+// number itself. The notes are renamed first (stage 1), then the folder filings of their keys
+// (stage 2), each stage marked once its write is stored, so a stage whose write failed runs
+// again on the next start and a stored stage never runs twice.
+Future<void> Migrations::_numberProseNoteAnchorsByUnit() {
+  const std::int64_t stage = _store.num("proseNoteUnitsVersion").value_or(0);
+  if (stage >= 2) return Future<void>::ready();
+  const auto renumber = [](auto& map) {
+    bool changed = false;
+    for (const auto& [key, value] : map) changed = changed || unitNumberedNoteKey(key) != key;
+    if (!changed) return false;
+    std::remove_reference_t<decltype(map)> renamed;
+    for (auto& [key, value] : map)
+      renamed.insertOrAssign(unitNumberedNoteKey(key), std::move(value));
+    map = std::move(renamed);
+    return true;
+  };
+  const auto folders = [this, renumber]() -> Future<void> {
+    std::vector<Future<bool>> writes;
+    if (renumber(_collections._folderItems)) writes.push_back(_collections.persistFolderItems());
+    return _markWhenStored(std::move(writes), "proseNoteUnitsVersion", std::int64_t{2});
+  };
+  if (stage == 1) return folders();
+  std::vector<Future<bool>> writes;
+  if (renumber(_annotations._notes)) writes.push_back(_annotations.persistNotes());
+  return _markWhenStored(std::move(writes), "proseNoteUnitsVersion", std::int64_t{1})
+      .then([this, folders, life = _life.token()]() -> Future<void> {
+        if (!life.alive() || _store.num("proseNoteUnitsVersion").value_or(0) != 1)
+          return Future<void>::ready();
+        return folders();
+      });
 }
 
 }  // namespace cv

@@ -35,6 +35,7 @@ class Migrations {
   Future<void> _consolidateShonaHymnal();
   Future<void> _dropMisfoldedShonaHymnHighlights();
   Future<void> _dropStaleKjvWordMarks();
+  Future<void> _numberProseNoteAnchorsByUnit();
   Future<void> _dropHighlightKeys(const std::vector<std::string>& keys, const std::string& marker, int markerValue);
   // Writes the marker once `writes` all succeeded; completes when done either way.
   Future<void> _markWhenStored(std::vector<Future<bool>> writes, const std::string& marker, PrefsStore::Value value);

@@ -2,6 +2,7 @@
 // unusable stores, version corrections, and every one-time migration with its edge cases.
 #include <fstream>
 
+#include "platform/text.h"
 #include "support/app_state_harness.h"
 
 namespace cv::test {
@@ -296,6 +297,68 @@ TEST_F(AppStateStartup, HymnalFoldWhoseMergedListFailsKeepsTheOldKeysAndFoldsAga
   EXPECT_FALSE(store->contains("favHymnal_shona"));
   EXPECT_EQ(store->getStringList("favHymnal_cis_shona")->size(), many.size());
   EXPECT_EQ(store->getBool("hymnalConsolidated"), true);
+}
+
+// Notes on prose words stored one below their units are renumbered by unit once, with the
+// folder filings of their keys; Bible notes, whole-unit anchors and other keys keep theirs.
+TEST_F(AppStateStartup, ProseWordNotesAreRenumberedByUnitOnce) {
+  struct Case {
+    const char* name;
+    std::optional<std::int64_t> stage;
+    bool notesMoved, filingsMoved;
+  };
+  const Case cases[] = {
+      {"never run", std::nullopt, true, true},
+      {"notes done, filings not", 1, false, true},
+      {"done", 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    StoredValues stored = {
+        {"notesRich",
+         Value(std::string(
+             R"({"pelk:DA:3:0.0-0.5":{"spans":[{"t":"first"}]},)"
+             R"("pelk:DA:3:1.2-3.8":{"spans":[{"t":"middle"}]},)"
+             R"("pelk:DA:3:2.0-2.4":{"spans":[{"t":"next"}]},)"
+             R"("ssday:en:2026-01:3:2:10000.1-10000.9":{"spans":[{"t":"story"}]},)"
+             R"("ssteach:en-teacher:2026-01:3:1002.0-1002.3":{"spans":[{"t":"teach"}]},)"
+             R"("pelk:DA:3:4-5":{"spans":[{"t":"units"}]},)"
+             R"("bible:43:3:2.0-2.5":{"spans":[{"t":"bible"}]},)"
+             R"("pelk:DA:3":{"spans":[{"t":"chapter"}]}})"))},
+        {"folderItems",
+         Value(std::string(R"({"pelk:DA:3:1.2-3.8":"f1","bible:43:3:2.0-2.5":"f1"})"))},
+    };
+    if (c.stage) stored.emplace_back("proseNoteUnitsVersion", Value(*c.stage));
+    seed(stored);
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run == 0 ? "first start" : "second start");
+      AppState& s = start();
+      const auto text = [&](const std::string& key) {
+        const RichNote* n = s.richNote(key);
+        return n ? text::u8(n->plainText()) : std::string("-");
+      };
+      const bool n = c.notesMoved;
+      EXPECT_EQ(text("pelk:DA:3:1.0-1.5"), n ? "first" : "-");
+      EXPECT_EQ(text("pelk:DA:3:2.2-4.8"), n ? "middle" : "-");
+      EXPECT_EQ(text("pelk:DA:3:3.0-3.4"), n ? "next" : "-");
+      EXPECT_EQ(text("pelk:DA:3:2.0-2.4"), n ? "-" : "next");
+      EXPECT_EQ(text("ssday:en:2026-01:3:2:10001.1-10001.9"), n ? "story" : "-");
+      EXPECT_EQ(text("ssteach:en-teacher:2026-01:3:1003.0-1003.3"), n ? "teach" : "-");
+      EXPECT_EQ(text("pelk:DA:3:4-5"), "units");
+      EXPECT_EQ(text("bible:43:3:2.0-2.5"), "bible");
+      EXPECT_EQ(text("pelk:DA:3"), "chapter");
+      EXPECT_EQ(s.notes().size(), 8u);
+      EXPECT_EQ(s.folderOf("pelk:DA:3:2.2-4.8").has_value(), c.filingsMoved);
+      EXPECT_EQ(s.folderOf("pelk:DA:3:1.2-3.8").has_value(), !c.filingsMoved);
+      EXPECT_EQ(s.folderOf("bible:43:3:2.0-2.5"), std::optional<std::string>("f1"));
+      auto store = reopen();
+      EXPECT_EQ(store->getInt("proseNoteUnitsVersion"), 2);
+      EXPECT_TRUE(decodeNotes(store->getString("notesRich"))
+                      .contains(n ? "pelk:DA:3:2.2-4.8" : "pelk:DA:3:1.2-3.8"));
+    }
+  }
 }
 
 TEST_F(AppStateStartup, FoldRepairFollowsItsTwoMarkers) {
