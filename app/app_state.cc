@@ -44,6 +44,10 @@ AppState::AppState(AppStateServices services)
       _repo(std::make_unique<ContentRepository>(services.assets, services.memory, services.workers)),
       _openPrefs(std::move(services.openPrefs)) {
   _store = std::make_unique<StateStore>(*_life, [this] { _noteWriteFailure(); });
+  // A write's result held another process's changes too.
+  _store->setOnMerged([this] {
+    if (_ready) _notify();
+  });
   _settings = std::make_unique<Settings>(*_store);
   _annotations = std::make_unique<Annotations>(*_store);
   _collections = std::make_unique<Collections>(*_store);
@@ -146,6 +150,28 @@ int AppState::_todayEpochDayNow() const { return epochDayOf(_clock.nowLocal()); 
 // ---- start-up -----------------------------------------------------------------------------
 
 const PrefsStore* AppState::prefs() const { return _store->prefs(); }
+
+Future<void> AppState::refreshFromStore() {
+  Promise<void> done;
+  if (!_ready || _disposed || !_store->usable()) {
+    done.setValue();
+    return done.future();
+  }
+  Future<std::vector<std::string>> changed = _store->refresh();
+  const std::uint64_t ticket = _store->lastTicket();
+  _life->after(changed, [this, ticket, done](const Future<std::vector<std::string>>& f) mutable {
+    if (f.hasValue() && !f.value().empty()) {
+      const auto& keys = f.value();
+      bool any = _annotations->reload(keys, ticket);
+      any = _collections->reload(keys, ticket) || any;
+      any = _log->reload(keys, ticket) || any;
+      any = _plans->reload(keys, ticket) || any;
+      if (any) _notify();
+    }
+    done.setValue();
+  });
+  return done.future();
+}
 
 Future<void> AppState::init() {
   Promise<void> done;

@@ -121,6 +121,9 @@ class AppState : public sigc::trackable {
   Future<void> init();
   bool ready() const { return _ready; }
   const PrefsStore* prefs() const;
+  // Takes in the user data another process committed to the store since the last look, and
+  // notifies once when that changed anything held. Call when the window becomes active.
+  Future<void> refreshFromStore();
 
   ContentRepository& repo() { return *_repo; }
   const ContentRepository& repo() const { return *_repo; }

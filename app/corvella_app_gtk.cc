@@ -202,8 +202,11 @@ void CorvellaApp::attachWindow() {
     if (_window != nullptr) {
       _window->get_style_context()->add_class("cv-window");
       // The app is in the foreground while its window is active.
-      _activeWatch = _window->property_is_active().signal_changed().connect(
-          [this] { _lifecycle.setActive(_window->is_active()); });
+      // Another window on the same data folder may have changed the user's data meanwhile.
+      _activeWatch = _window->property_is_active().signal_changed().connect([this] {
+        _lifecycle.setActive(_window->is_active());
+        if (_window->is_active() && _state) _state->refreshFromStore();
+      });
       _lifecycle.setActive(_window->is_active());
     }
   }

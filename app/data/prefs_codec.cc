@@ -96,6 +96,16 @@ std::optional<json::Value> tryStoredJson(StoredText text) {
   return json::tryParse(repaired);
 }
 
+bool storedTextReadable(StoredText text, StoredForm form) {
+  if (!text || text->empty()) return true;
+  try {
+    const auto v = tryStoredJson(text);
+    return form == StoredForm::object ? rootObject(v) != nullptr : rootArray(v) != nullptr;
+  } catch (...) {
+    return false;
+  }
+}
+
 // --- highlights ---
 
 std::string encodeHighlights(const HighlightMap& highlights) {

@@ -33,6 +33,12 @@ inline constexpr int kActiveDayWindow = 60;  // today and the 59 days before
 // The stored text handed to a decoder; nullopt when the key is absent.
 using StoredText = std::optional<std::string_view>;
 
+// The root form of a stored collection text.
+enum class StoredForm { object, array };
+// Whether the text reads as a collection of that form (an absent or empty text does); one
+// that does not would decode as empty.
+bool storedTextReadable(StoredText text, StoredForm form);
+
 std::string encodeHighlights(const HighlightMap& highlights);
 HighlightMap decodeHighlights(StoredText text);
 

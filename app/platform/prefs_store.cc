@@ -6,6 +6,7 @@
 #include <glib/gstdio.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -28,7 +29,7 @@ constexpr const char* kBool = "bool";
 constexpr const char* kDouble = "double";
 constexpr const char* kList = "stringList";
 
-enum class OpKind { Write, Remove, Barrier, Reject };
+enum class OpKind { Write, Remove, Barrier, Reject, Update, Refresh };
 
 // What crosses to the writer thread: plain data only.
 struct Op {
@@ -36,6 +37,20 @@ struct Op {
   OpKind kind = OpKind::Write;
   std::string key;
   ValuePtr value;
+  std::vector<std::string> keys;  // an update's
+  PrefsStore::UpdateFn fn;
+  std::shared_ptr<PrefsStore::Slot> slot;  // an update waited for
+};
+
+using Row = std::pair<std::string, std::optional<PrefsStore::Value>>;
+
+// What the writer thread reports of one operation.
+struct Outcome {
+  std::uint64_t seq = 0;
+  bool ok = false;
+  std::vector<std::optional<PrefsStore::Value>> values;  // an update's keys, in order
+  std::vector<Row> rows;  // rows as committed (none: absent or unreadable)
+  bool allRows = false;   // a refresh that read every row
 };
 
 struct Statement {
@@ -132,6 +147,13 @@ std::string timestampSuffix() {
 
 }  // namespace
 
+struct PrefsStore::Slot {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool ready = false;
+  Updated result;
+};
+
 struct PrefsStore::Shared {
   // --- main thread only ---
   std::map<std::string, ValuePtr> snapshot;   // what reads see
@@ -142,6 +164,8 @@ struct PrefsStore::Shared {
     OpKind kind;
     ValuePtr value;
     Promise<bool> promise;
+    std::optional<Promise<Updated>> updated;
+    std::optional<Promise<std::vector<std::string>>> refreshed;
   };
   std::map<std::uint64_t, Pending> pending;
   std::uint64_t nextSeq = 1;
@@ -156,17 +180,66 @@ struct PrefsStore::Shared {
   sqlite3* db = nullptr;
   Statement upsert;
   Statement erase;
+  // Prepared on the writer thread when first needed, finalized when it ends.
+  Statement selectOne;
+  Statement copyAside;
+  Statement dataVersion;
+  Statement selectAll;
+  std::optional<std::int64_t> seenDataVersion;
   std::thread writer;
 
   ~Shared() { sqlite3_close_v2(db); }
 
+  // Main thread: a row as now committed; reads show it unless an operation on it is pending.
+  void setRow(const std::string& key, const std::optional<Value>& value) {
+    if (value) {
+      auto v = std::make_shared<const Value>(*value);
+      committed[key] = v;
+      if (!latest.count(key)) snapshot[key] = v;
+    } else {
+      committed.erase(key);
+      if (!latest.count(key)) snapshot.erase(key);
+    }
+  }
+
+  // Main thread: takes in every row a refresh read; the keys whose values changed.
+  std::vector<std::string> takeRows(const std::vector<Row>& rows) {
+    std::map<std::string, const Value*> now;
+    for (const auto& [k, v] : rows) {
+      if (v) now[k] = &*v;
+    }
+    std::vector<std::string> changed;
+    for (const auto& [k, v] : committed) {
+      if (!now.count(k)) changed.push_back(k);
+    }
+    for (const auto& [k, v] : now) {
+      auto c = committed.find(k);
+      if (c == committed.end() || !(*c->second == *v)) changed.push_back(k);
+    }
+    std::sort(changed.begin(), changed.end());
+    for (const auto& k : changed) {
+      auto it = now.find(k);
+      setRow(k, it == now.end() ? std::nullopt : std::optional<Value>(*it->second));
+    }
+    return changed;
+  }
+
   // Main thread: reports operation results in issue order.
-  void complete(const std::vector<std::pair<std::uint64_t, bool>>& results) {
-    for (const auto& [seq, ok] : results) {
+  void complete(const std::vector<Outcome>& results) {
+    for (const Outcome& result : results) {
+      const std::uint64_t seq = result.seq;
+      const bool ok = result.ok;
       auto node = pending.extract(seq);
       if (node.empty()) continue;
       Pending& p = node.mapped();
-      if (p.kind == OpKind::Write || p.kind == OpKind::Remove) {
+      if (p.kind == OpKind::Update) {
+        if (ok) {
+          for (const auto& [k, v] : result.rows) setRow(k, v);
+        }
+        p.updated->setValue(ok ? Updated{true, result.values} : Updated{});
+      } else if (p.kind == OpKind::Refresh) {
+        p.refreshed->setValue(ok && result.allRows ? takeRows(result.rows) : std::vector<std::string>());
+      } else if (p.kind == OpKind::Write || p.kind == OpKind::Remove) {
         if (ok) {
           if (p.kind == OpKind::Write) committed[p.key] = p.value;
           else committed.erase(p.key);
@@ -186,23 +259,108 @@ struct PrefsStore::Shared {
     }
   }
 
-  // Writer thread.
-  bool applyOne(const Op& op, std::string& scratch) {
-    sqlite3_stmt* st = op.kind == OpKind::Write ? upsert.stmt : erase.stmt;
+  // Writer thread: writes `value` under `key`, or removes the key when it is null.
+  bool applyRow(const std::string& key, const Value* value, std::string& scratch) {
+    sqlite3_stmt* st = value ? upsert.stmt : erase.stmt;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    sqlite3_bind_text64(st, 1, op.key.data(), op.key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (op.kind == OpKind::Write) bindValue(st, *op.value, scratch);
+    sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (value) bindValue(st, *value, scratch);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     return rc == SQLITE_DONE;
   }
 
-  bool transaction(const std::vector<const Op*>& ops) {
+  bool applyOne(const Op& op, std::string& scratch) {
+    return applyRow(op.key, op.kind == OpKind::Write ? op.value.get() : nullptr, scratch);
+  }
+
+  bool prepare(Statement& st, const char* sql) {
+    return st.stmt || sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st.stmt, nullptr) == SQLITE_OK;
+  }
+
+  // Writer thread: the stored row of `key`; false when it cannot be read.
+  bool readRow(const std::string& key, Stored& out) {
+    if (!prepare(selectOne, "SELECT key, type, value FROM prefs WHERE key = ?1")) return false;
+    sqlite3_stmt* st = selectOne.stmt;
+    sqlite3_reset(st);
+    sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int rc = sqlite3_step(st);
+    out = Stored{};
+    if (rc == SQLITE_ROW) {
+      out.present = true;
+      out.value = readValue(st);
+    }
+    sqlite3_reset(st);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+  }
+
+  // Writer thread: copies the row of `key` as stored to its aside key, unless that exists.
+  bool keepAside(const std::string& key, Outcome& out) {
+    if (!prepare(copyAside, "INSERT OR IGNORE INTO prefs (key, type, value) SELECT ?2, type, value FROM prefs"
+                            " WHERE key = ?1")) {
+      return false;
+    }
+    const std::string aside = asideKey(key);
+    sqlite3_stmt* st = copyAside.stmt;
+    sqlite3_reset(st);
+    sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(st, 2, aside.data(), aside.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) return false;
+    Stored kept;
+    if (!readRow(aside, kept)) return false;
+    out.rows.emplace_back(aside, std::move(kept.value));
+    return true;
+  }
+
+  // Writer thread, inside a transaction: reads the update's keys, runs its function and
+  // writes the changes.
+  bool applyUpdate(const Op& op, Outcome& out, std::string& scratch) {
+    out.values.clear();
+    out.rows.clear();
+    std::vector<Stored> stored(op.keys.size());
+    for (std::size_t i = 0; i < op.keys.size(); ++i) {
+      if (!readRow(op.keys[i], stored[i])) return false;
+    }
+    std::vector<Change> changes;
+    try {
+      changes = op.fn(stored);
+    } catch (const std::exception& e) {
+      g_debug("preference update failed: %s", e.what());
+      return false;
+    } catch (...) {
+      g_debug("preference update failed: unknown exception");
+      return false;
+    }
+    if (changes.size() != op.keys.size()) return false;
+    out.values.resize(op.keys.size());
+    for (std::size_t i = 0; i < op.keys.size(); ++i) {
+      const Change& c = changes[i];
+      const std::string& key = op.keys[i];
+      if (c.kind == Change::Kind::keep) {
+        out.values[i] = std::move(stored[i].value);
+        continue;
+      }
+      const bool writes = c.kind == Change::Kind::write;
+      if (const double* d = std::get_if<double>(&c.value); writes && d && std::isnan(*d)) return false;
+      if (c.keepAside && stored[i].present && !keepAside(key, out)) return false;
+      if (!applyRow(key, writes ? &c.value : nullptr, scratch)) return false;
+      if (writes) out.values[i] = c.value;
+      out.rows.emplace_back(key, out.values[i]);
+    }
+    return true;
+  }
+
+  bool transaction(const std::vector<const Op*>& ops, const std::vector<Outcome*>& outcomes) {
     if (!exec(db, "BEGIN IMMEDIATE")) return false;
     std::string scratch;
-    for (const Op* op : ops) {
-      if (!applyOne(*op, scratch)) {
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      const Op* op = ops[i];
+      const bool applied =
+          op->kind == OpKind::Update ? applyUpdate(*op, *outcomes[i], scratch) : applyOne(*op, scratch);
+      if (!applied) {
         exec(db, "ROLLBACK");
         return false;
       }
@@ -214,26 +372,91 @@ struct PrefsStore::Shared {
     return true;
   }
 
-  std::vector<std::pair<std::uint64_t, bool>> apply(const std::vector<Op>& batch) {
+  // Writer thread: the operations batch[begin, end), none of them a refresh.
+  void applySegment(const std::vector<Op>& batch, std::size_t begin, std::size_t end, std::vector<Outcome>& results) {
     std::vector<const Op*> data;
-    for (const Op& op : batch) {
-      if (op.kind == OpKind::Write || op.kind == OpKind::Remove) data.push_back(&op);
-    }
-    // One transaction for the whole batch; when it fails, each operation on its own, so one
-    // that cannot be stored does not take the others down with it.
-    bool together = !data.empty() && transaction(data);
-    std::vector<std::pair<std::uint64_t, bool>> results;
-    results.reserve(batch.size());
-    for (const Op& op : batch) {
-      bool ok = false;
-      switch (op.kind) {
-        case OpKind::Barrier: ok = true; break;
-        case OpKind::Reject: ok = false; break;
-        default: ok = together || (data.size() > 1 && transaction({&op})); break;
+    std::vector<Outcome*> outcomes;
+    for (std::size_t i = begin; i < end; ++i) {
+      const OpKind kind = batch[i].kind;
+      if (kind == OpKind::Write || kind == OpKind::Remove || kind == OpKind::Update) {
+        data.push_back(&batch[i]);
+        outcomes.push_back(&results[i]);
       }
-      results.emplace_back(op.seq, ok);
+    }
+    // One transaction for the whole segment; when it fails, each operation on its own, so one
+    // that cannot be stored does not take the others down with it.
+    const bool together = !data.empty() && transaction(data, outcomes);
+    for (std::size_t i = begin; i < end; ++i) {
+      switch (batch[i].kind) {
+        case OpKind::Barrier: results[i].ok = true; break;
+        case OpKind::Reject: results[i].ok = false; break;
+        default: results[i].ok = together || (data.size() > 1 && transaction({&batch[i]}, {&results[i]})); break;
+      }
+    }
+  }
+
+  // Writer thread: every row, when another connection committed since the last look.
+  void readChanges(Outcome& out) {
+    if (!prepare(dataVersion, "PRAGMA data_version")) return;
+    sqlite3_reset(dataVersion.stmt);
+    if (sqlite3_step(dataVersion.stmt) != SQLITE_ROW) {
+      sqlite3_reset(dataVersion.stmt);
+      return;
+    }
+    const std::int64_t version = sqlite3_column_int64(dataVersion.stmt, 0);
+    sqlite3_reset(dataVersion.stmt);
+    out.ok = true;
+    if (seenDataVersion == version) return;
+    if (!prepare(selectAll, "SELECT key, type, value FROM prefs")) {
+      out.ok = false;
+      return;
+    }
+    sqlite3_stmt* st = selectAll.stmt;
+    sqlite3_reset(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (!k) continue;
+      if (auto v = readValue(st)) {
+        out.rows.emplace_back(std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(st, 0))), std::move(v));
+      }
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+      out.ok = false;
+      out.rows.clear();
+      return;
+    }
+    seenDataVersion = version;
+    out.allRows = true;
+  }
+
+  std::vector<Outcome> apply(const std::vector<Op>& batch) {
+    std::vector<Outcome> results(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) results[i].seq = batch[i].seq;
+    // A refresh sees everything issued before it committed, and nothing issued after it.
+    for (std::size_t begin = 0; begin < batch.size();) {
+      std::size_t end = begin;
+      while (end < batch.size() && batch[end].kind != OpKind::Refresh) ++end;
+      applySegment(batch, begin, end, results);
+      if (end < batch.size()) readChanges(results[end++]);
+      begin = end;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!batch[i].slot) continue;
+      std::lock_guard lock(batch[i].slot->mutex);
+      batch[i].slot->result = results[i].ok ? Updated{true, results[i].values} : Updated{};
+      batch[i].slot->ready = true;
+      batch[i].slot->done.notify_all();
     }
     return results;
+  }
+
+  // Writer thread, as it ends.
+  void finalizeOwnStatements() {
+    for (Statement* st : {&selectOne, &copyAside, &dataVersion, &selectAll}) {
+      sqlite3_finalize(std::exchange(st->stmt, nullptr));
+    }
   }
 
   static void run(std::shared_ptr<Shared> self) {
@@ -244,7 +467,10 @@ struct PrefsStore::Shared {
       {
         std::unique_lock lock(self->mutex);
         self->wake.wait(lock, [&] { return self->stopping || !self->queue.empty(); });
-        if (self->queue.empty()) return;
+        if (self->queue.empty()) {
+          self->finalizeOwnStatements();
+          return;
+        }
         std::size_t bytes = 0;
         while (!self->queue.empty() && batch.size() < kMaxOps && (batch.empty() || bytes < kMaxBytes)) {
           Op& op = self->queue.front();
@@ -444,6 +670,11 @@ std::optional<double> PrefsStore::getDouble(const std::string& key) const {
 std::optional<PrefsStore::StringList> PrefsStore::getStringList(const std::string& key) const {
   return typed<StringList>(_shared->snapshot, key);
 }
+std::optional<PrefsStore::Value> PrefsStore::get(const std::string& key) const {
+  auto it = _shared->snapshot.find(key);
+  if (it == _shared->snapshot.end()) return std::nullopt;
+  return *it->second;
+}
 bool PrefsStore::contains(const std::string& key) const { return _shared->snapshot.count(key) > 0; }
 
 std::vector<std::string> PrefsStore::keys() const {
@@ -482,14 +713,75 @@ Future<bool> PrefsStore::issue(const std::string& key, std::optional<Value> valu
     s.snapshot.erase(key);
     s.latest[key] = seq;
   }
-  Future<bool> f = s.pending.emplace(seq, Shared::Pending{key, op.kind, op.value, Promise<bool>()})
+  Future<bool> f = s.pending.emplace(seq, Shared::Pending{key, op.kind, op.value, Promise<bool>(), {}, {}})
                        .first->second.promise.future();
   if (!s.writer.joinable()) {
     // No store behind us: fail through the main queue, so completions keep issue order and a
     // failed write shows the stored (absent) value again.
-    postToMain([shared = _shared, seq] { shared->complete({{seq, false}}); });
+    postToMain([shared = _shared, seq] { shared->complete({Outcome{seq, false, {}, {}, false}}); });
     return f;
   }
+  {
+    std::lock_guard lock(s.mutex);
+    s.queue.push_back(std::move(op));
+  }
+  s.wake.notify_one();
+  return f;
+}
+
+Future<PrefsStore::Updated> PrefsStore::update(std::vector<std::string> keys, UpdateFn fn) {
+  return issueUpdate(std::move(keys), std::move(fn), nullptr);
+}
+
+PrefsStore::Updated PrefsStore::updateAndWait(std::vector<std::string> keys, UpdateFn fn) {
+  auto slot = std::make_shared<Slot>();
+  issueUpdate(std::move(keys), std::move(fn), slot);
+  std::unique_lock lock(slot->mutex);
+  slot->done.wait(lock, [&] { return slot->ready; });
+  return slot->result;
+}
+
+Future<PrefsStore::Updated> PrefsStore::issueUpdate(std::vector<std::string> keys, UpdateFn fn,
+                                                    std::shared_ptr<Slot> slot) {
+  Shared& s = *_shared;
+  const std::uint64_t seq = s.nextSeq++;
+  Shared::Pending& p = s.pending.emplace(seq, Shared::Pending{std::string(), OpKind::Update, nullptr, Promise<bool>(), {}, {}})
+                           .first->second;
+  p.updated.emplace();
+  Future<Updated> f = p.updated->future();
+  if (!s.writer.joinable()) {
+    if (slot) slot->ready = true;  // fails at once: nothing to wait for
+    postToMain([shared = _shared, seq] { shared->complete({Outcome{seq, false, {}, {}, false}}); });
+    return f;
+  }
+  Op op;
+  op.seq = seq;
+  op.kind = OpKind::Update;
+  op.keys = std::move(keys);
+  op.fn = std::move(fn);
+  op.slot = std::move(slot);
+  {
+    std::lock_guard lock(s.mutex);
+    s.queue.push_back(std::move(op));
+  }
+  s.wake.notify_one();
+  return f;
+}
+
+Future<std::vector<std::string>> PrefsStore::refresh() {
+  Shared& s = *_shared;
+  const std::uint64_t seq = s.nextSeq++;
+  Shared::Pending& p = s.pending.emplace(seq, Shared::Pending{std::string(), OpKind::Refresh, nullptr, Promise<bool>(), {}, {}})
+                           .first->second;
+  p.refreshed.emplace();
+  Future<std::vector<std::string>> f = p.refreshed->future();
+  if (!s.writer.joinable()) {
+    postToMain([shared = _shared, seq] { shared->complete({Outcome{seq, false, {}, {}, false}}); });
+    return f;
+  }
+  Op op;
+  op.seq = seq;
+  op.kind = OpKind::Refresh;
   {
     std::lock_guard lock(s.mutex);
     s.queue.push_back(std::move(op));

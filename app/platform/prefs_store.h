@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +20,11 @@ namespace cv {
 // one when they queue up), and each completes on the main loop: true once committed and
 // durable, false when it failed (disk full, read-only, locked, store unusable). A failed
 // operation changes nothing on disk; once its failure is reported, reads of its key show the
-// stored value again unless a later operation on the key is pending. Main thread only.
+// stored value again unless a later operation on the key is pending.
+//
+// Another process may hold the same file. `update` changes what is stored now rather than
+// what this process last saw: it reads, changes and writes its keys in one transaction of the
+// writer thread. `refresh` picks up what other connections committed. Main thread only.
 class PrefsStore {
  public:
   using StringList = std::vector<std::string>;
@@ -62,6 +67,8 @@ class PrefsStore {
   std::optional<bool> getBool(const std::string& key) const;
   std::optional<double> getDouble(const std::string& key) const;
   std::optional<StringList> getStringList(const std::string& key) const;
+  // The value of any type.
+  std::optional<Value> get(const std::string& key) const;
   bool contains(const std::string& key) const;
   // Every key, sorted.
   std::vector<std::string> keys() const;
@@ -75,12 +82,56 @@ class PrefsStore {
   // results), false when the store is unusable.
   Future<bool> flush();
 
+  // A stored row as an update sees it: present without a value when the row reads as no
+  // value at all (an unknown type, a damaged list).
+  struct Stored {
+    bool present = false;
+    std::optional<Value> value;
+  };
+  struct Change {
+    enum class Kind { keep, write, remove };
+    Kind kind = Kind::keep;
+    Value value;  // for write
+    // The stored row does not read as this key's form: before it is replaced it is copied,
+    // type and bytes as stored, to asideKey(key), unless that key exists already.
+    bool keepAside = false;
+    static Change keep() { return {}; }
+    static Change write(Value v, bool aside = false) { return {Kind::write, std::move(v), aside}; }
+    static Change remove(bool aside = false) { return {Kind::remove, Value(), aside}; }
+  };
+  // Runs on the writer thread inside the transaction, from the stored rows of the update's
+  // keys to one change per key. It must be a pure function of plain values (it may run more
+  // than once); a throw or a result of the wrong length fails the update.
+  using UpdateFn = std::function<std::vector<Change>(const std::vector<Stored>&)>;
+  struct Updated {
+    bool ok = false;
+    // When ok: each key's value as the transaction left it (none: absent or unreadable).
+    std::vector<std::optional<Value>> values;
+  };
+  // Reads `keys`, applies `fn` and writes its changes in one transaction, in issue order with
+  // every other operation. A failure changes nothing and completes with ok false.
+  Future<Updated> update(std::vector<std::string> keys, UpdateFn fn);
+  // The same, but returns only once the writer thread has committed or failed it (the
+  // operations issued before it are applied first). For the rare change whose result the
+  // caller needs at once, such as a new id.
+  Updated updateAndWait(std::vector<std::string> keys, UpdateFn fn);
+  // Where a value that did not read is kept by an update that replaces it. No real key has
+  // this form.
+  static std::string asideKey(const std::string& key) { return "unreadable:" + key; }
+
+  // Reads what other connections committed since the last refresh (nothing, cheaply, when
+  // none did) and makes the reads show it, except for keys with an operation pending.
+  // Completes with the keys whose stored values changed, sorted.
+  Future<std::vector<std::string>> refresh();
+
   struct Shared;  // state shared with the writer thread
+  struct Slot;    // where the writer thread hands a waited-for update its result
 
  private:
   // barrier: a flush (Barrier) or a refused write (Reject) that completes in issue order.
   enum class Ordered { none, flush, refuse };
   Future<bool> issue(const std::string& key, std::optional<Value> value, Ordered ordered);
+  Future<Updated> issueUpdate(std::vector<std::string> keys, UpdateFn fn, std::shared_ptr<Slot> slot);
 
   std::string _path;
   std::string _movedAside;

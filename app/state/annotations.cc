@@ -38,42 +38,63 @@ void sortWordMarks(std::vector<WordMark>& marks) {
 
 }  // namespace
 
+using HighlightsCodec = stored::JsonText<HighlightMap, decodeHighlights, encodeHighlights, StoredForm::object>;
+using WordHighlightsCodec =
+    stored::JsonText<WordMarkMap, decodeWordHighlights, encodeWordHighlights, StoredForm::object>;
+using VerseBookmarksCodec =
+    stored::JsonText<VerseBookmarkMap, decodeVerseBookmarks, encodeVerseBookmarks, StoredForm::object>;
+using NotesCodec = stored::JsonText<NoteMap, decodeNotes, encodeNotes, StoredForm::object>;
+
+Annotations::Annotations(StateStore& store)
+    : _highlights(store, {kHighlightsKey}, HighlightsCodec::codec),
+      _wordHighlights(store, {kWordHighlightsKey}, WordHighlightsCodec::codec),
+      _verseBookmarks(store, {kVerseBookmarksKey}, VerseBookmarksCodec::codec),
+      _notes(store, {kNotesKey}, NotesCodec::codec) {}
+
 void Annotations::read() {
-  for (auto& [k, v] : decodeHighlights(_store.str(kHighlightsKey))) _highlights.insertOrAssign(k, v);
-  for (auto& [k, v] : decodeWordHighlights(_store.str(kWordHighlightsKey))) _wordHighlights.insertOrAssign(k, v);
-  for (auto& [k, v] : decodeVerseBookmarks(_store.str(kVerseBookmarksKey))) _verseBookmarks.insertOrAssign(k, v);
-  for (auto& [k, v] : decodeNotes(_store.str(kNotesKey))) _notes.insertOrAssign(k, v);
+  _highlights.read();
+  _wordHighlights.read();
+  _verseBookmarks.read();
+  _notes.read();
 }
 
-Future<bool> Annotations::persistHighlights() { return _store.write(kHighlightsKey, encodeHighlights(_highlights)); }
-Future<bool> Annotations::persistWordHighlights() {
-  return _store.write(kWordHighlightsKey, encodeWordHighlights(_wordHighlights));
+bool Annotations::reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
+  bool changed = false;
+  auto take = [&](auto& collection) {
+    for (const auto& key : collection.keys()) {
+      if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) {
+        changed = collection.reload(ticket) || changed;
+        return;
+      }
+    }
+  };
+  take(_highlights);
+  take(_wordHighlights);
+  take(_verseBookmarks);
+  take(_notes);
+  return changed;
 }
-Future<bool> Annotations::persistVerseBookmarks() {
-  return _store.write(kVerseBookmarksKey, encodeVerseBookmarks(_verseBookmarks));
-}
-Future<bool> Annotations::persistNotes() { return _store.write(kNotesKey, encodeNotes(_notes)); }
 
 // ---- queries ------------------------------------------------------------------------------
 
 const Highlight* Annotations::highlightAt(const std::string& key, int index) const {
-  const IndexHighlights* map = _highlights.get(key);
+  const IndexHighlights* map = highlights().get(key);
   return map ? map->get(index) : nullptr;
 }
 
 bool Annotations::hasHighlights(const std::string& key) const {
-  const IndexHighlights* map = _highlights.get(key);
-  const auto* marks = _wordHighlights.get(key);
+  const IndexHighlights* map = highlights().get(key);
+  const auto* marks = wordHighlights().get(key);
   return (map && !map->empty()) || (marks && !marks->empty());
 }
 
 int Annotations::highlightCount(const std::string& key) const {
   int count = 0;
-  if (const IndexHighlights* map = _highlights.get(key)) count += static_cast<int>(map->size());
-  if (const auto* marks = _wordHighlights.get(key)) count += static_cast<int>(marks->size());
+  if (const IndexHighlights* map = highlights().get(key)) count += static_cast<int>(map->size());
+  if (const auto* marks = wordHighlights().get(key)) count += static_cast<int>(marks->size());
   if (key.rfind("lesson:", 0) == 0) {
     const std::string prefix = key + ":";
-    for (const auto& [k, map] : _highlights) {
+    for (const auto& [k, map] : highlights()) {
       if (k.rfind(prefix, 0) == 0) count += static_cast<int>(map.size());
     }
   }
@@ -81,25 +102,29 @@ int Annotations::highlightCount(const std::string& key) const {
 }
 
 const std::vector<WordMark>& Annotations::wordMarksIn(const std::string& key) const {
-  const auto* marks = _wordHighlights.get(key);
+  const auto* marks = wordHighlights().get(key);
   return marks ? *marks : noMarks();
 }
 
 bool Annotations::isVerseBookmarked(const std::string& key, int verseIndex) const {
-  const auto* set = _verseBookmarks.get(key);
+  const auto* set = verseBookmarks().get(key);
   return set && set->count(verseIndex) != 0;
 }
 
 bool Annotations::hasVerseBookmarks(const std::string& key) const {
-  const auto* set = _verseBookmarks.get(key);
+  const auto* set = verseBookmarks().get(key);
   return set && !set->empty();
 }
 
 // ---- highlights ---------------------------------------------------------------------------
+// Each change is a function of the collection and plain values, applied to the held and the
+// stored collection alike.
 
-void Annotations::_applyHighlight(const std::string& key, int index, const std::optional<std::string>& color,
-                                  std::optional<HighlightStyle> style) {
-  IndexHighlights& map = _highlights[key];
+namespace {
+
+void applyHighlight(HighlightMap& highlights, const std::string& key, int index,
+                    const std::optional<std::string>& color, std::optional<HighlightStyle> style) {
+  IndexHighlights& map = highlights[key];
   if (Highlight* existing = map.get(index)) {
     *existing = existing->copyWith(color, style);
   } else {
@@ -107,31 +132,15 @@ void Annotations::_applyHighlight(const std::string& key, int index, const std::
   }
 }
 
-bool Annotations::setHighlightRange(const std::string& key, const std::vector<int>& indexes,
-                                    const std::optional<std::string>& color, std::optional<HighlightStyle> style) {
-  if (indexes.empty()) return false;
-  for (int index : indexes) _applyHighlight(key, index, color, style);
-  persistHighlights();
-  return true;
-}
-
-bool Annotations::_dropHighlight(const std::string& key, int index) {
-  IndexHighlights* map = _highlights.get(key);
+bool dropHighlight(HighlightMap& highlights, const std::string& key, int index) {
+  IndexHighlights* map = highlights.get(key);
   if (!map || !map->erase(index)) return false;
-  if (map->empty()) _highlights.erase(key);
+  if (map->empty()) highlights.erase(key);
   return true;
 }
 
-bool Annotations::removeHighlightRange(const std::string& key, const std::vector<int>& indexes) {
-  bool removed = false;
-  for (int index : indexes) removed = _dropHighlight(key, index) || removed;
-  if (!removed) return false;
-  persistHighlights();
-  return true;
-}
-
-bool Annotations::remapHighlights(const std::string& key, const OrderedMap<int, int>& map) {
-  const IndexHighlights* current = _highlights.get(key);
+bool remap(HighlightMap& highlights, const std::string& key, const OrderedMap<int, int>& map) {
+  const IndexHighlights* current = highlights.get(key);
   if (!current) return false;
   IndexHighlights next;
   bool changed = false;
@@ -150,19 +159,16 @@ bool Annotations::remapHighlights(const std::string& key, const OrderedMap<int, 
   }
   if (!changed) return false;
   if (next.empty()) {
-    _highlights.erase(key);
+    highlights.erase(key);
   } else {
-    _highlights.insertOrAssign(key, std::move(next));
+    highlights.insertOrAssign(key, std::move(next));
   }
-  persistHighlights();
   return true;
 }
 
-// ---- word marks ---------------------------------------------------------------------------
-
-bool Annotations::_subtractWordRanges(const std::string& key, const std::string& version,
-                                      const std::vector<UnitRange>& ranges) {
-  std::vector<WordMark>* marks = _wordHighlights.get(key);
+bool subtractWordRanges(WordMarkMap& all, const std::string& key, const std::string& version,
+                        const std::vector<UnitRange>& ranges) {
+  std::vector<WordMark>* marks = all.get(key);
   if (!marks || ranges.empty()) return false;
   std::vector<WordMark> current = *marks;
   bool changed = false;
@@ -181,7 +187,7 @@ bool Annotations::_subtractWordRanges(const std::string& key, const std::string&
   }
   if (!changed) return false;
   if (current.empty()) {
-    _wordHighlights.erase(key);
+    all.erase(key);
   } else {
     sortWordMarks(current);
     *marks = std::move(current);
@@ -189,62 +195,90 @@ bool Annotations::_subtractWordRanges(const std::string& key, const std::string&
   return true;
 }
 
+}  // namespace
+
+bool Annotations::setHighlightRange(const std::string& key, const std::vector<int>& indexes,
+                                    const std::optional<std::string>& color, std::optional<HighlightStyle> style) {
+  if (indexes.empty()) return false;
+  _highlights.change([key, indexes, color, style](HighlightMap& m) {
+    for (int index : indexes) applyHighlight(m, key, index, color, style);
+    return true;
+  });
+  return true;
+}
+
+bool Annotations::removeHighlightRange(const std::string& key, const std::vector<int>& indexes) {
+  return _highlights.change([key, indexes](HighlightMap& m) {
+    bool removed = false;
+    for (int index : indexes) removed = dropHighlight(m, key, index) || removed;
+    return removed;
+  });
+}
+
+bool Annotations::remapHighlights(const std::string& key, const OrderedMap<int, int>& map) {
+  return _highlights.change([key, map](HighlightMap& m) { return remap(m, key, map); });
+}
+
+// ---- word marks ---------------------------------------------------------------------------
+
 bool Annotations::setWordHighlights(const std::string& key, const std::string& version,
                                     const std::vector<UnitRange>& ranges, const std::string& color,
                                     HighlightStyle style) {
   const auto use = usableRanges(ranges);
   if (use.empty()) return false;
-  _subtractWordRanges(key, version, use);
-  std::vector<WordMark>& marks = _wordHighlights[key];
-  for (const auto& r : use) marks.push_back(WordMark{r.verse, r.start, r.end, Highlight{color, style}, version});
-  sortWordMarks(marks);
-  persistWordHighlights();
+  _wordHighlights.change([key, version, use, color, style](WordMarkMap& all) {
+    subtractWordRanges(all, key, version, use);
+    std::vector<WordMark>& marks = all[key];
+    for (const auto& r : use) marks.push_back(WordMark{r.verse, r.start, r.end, Highlight{color, style}, version});
+    sortWordMarks(marks);
+    return true;
+  });
   return true;
 }
 
 bool Annotations::removeWordHighlights(const std::string& key, const std::string& version,
                                        const std::vector<UnitRange>& ranges) {
-  if (!_subtractWordRanges(key, version, usableRanges(ranges))) return false;
-  persistWordHighlights();
-  return true;
+  return _wordHighlights.change([key, version, use = usableRanges(ranges)](WordMarkMap& all) {
+    return subtractWordRanges(all, key, version, use);
+  });
 }
 
 // ---- verse bookmarks and notes ------------------------------------------------------------
 
 bool Annotations::setVerseBookmarks(const std::string& key, const std::vector<int>& verseIndexes, bool on) {
-  std::set<int>& set = _verseBookmarks[key];
-  bool changed = false;
-  for (int v : verseIndexes) changed = (on ? set.insert(v).second : set.erase(v) > 0) || changed;
-  if (set.empty()) _verseBookmarks.erase(key);
-  if (!changed) return false;
-  persistVerseBookmarks();
-  return true;
+  return _verseBookmarks.change([key, verseIndexes, on](VerseBookmarkMap& all) {
+    std::set<int>& set = all[key];
+    bool changed = false;
+    for (int v : verseIndexes) changed = (on ? set.insert(v).second : set.erase(v) > 0) || changed;
+    if (set.empty()) all.erase(key);
+    return changed;
+  });
 }
 
 void Annotations::forEachNoteUnder(std::string_view prefix,
                                    const std::function<void(const std::string&, const RichNote&)>& f) const {
-  if (!_sortedNoteKeysBuilt || _sortedNoteKeysRevision != _notes.keyRevision()) {
+  if (!_sortedNoteKeysBuilt || _sortedNoteKeysGeneration != _notes.generation()) {
     _sortedNoteKeys.clear();
-    _sortedNoteKeys.reserve(_notes.size());
-    for (const auto& [key, _] : _notes) _sortedNoteKeys.push_back(key);
+    _sortedNoteKeys.reserve(notes().size());
+    for (const auto& [key, _] : notes()) _sortedNoteKeys.push_back(key);
     std::sort(_sortedNoteKeys.begin(), _sortedNoteKeys.end());
-    _sortedNoteKeysRevision = _notes.keyRevision();
+    _sortedNoteKeysGeneration = _notes.generation();
     _sortedNoteKeysBuilt = true;
   }
   auto it = std::lower_bound(_sortedNoteKeys.begin(), _sortedNoteKeys.end(), prefix,
                              [](const std::string& key, std::string_view p) { return std::string_view(key) < p; });
   for (; it != _sortedNoteKeys.end() && std::string_view(*it).starts_with(prefix); ++it) {
-    if (const RichNote* note = _notes.get(*it)) f(*it, *note);
+    if (const RichNote* note = notes().get(*it)) f(*it, *note);
   }
 }
 
 bool Annotations::setRichNote(const std::string& noteKey, const std::optional<RichNote>& note) {
-  if (!note || note->isEmpty()) {
-    if (!_notes.erase(noteKey)) return false;
-  } else {
-    _notes.insertOrAssign(noteKey, *note);
-  }
-  persistNotes();
+  if ((!note || note->isEmpty()) && !notes().get(noteKey)) return false;
+  _notes.change([noteKey, note](NoteMap& all) {
+    if (!note || note->isEmpty()) return all.erase(noteKey);
+    all.insertOrAssign(noteKey, *note);
+    return true;
+  });
   return true;
 }
 

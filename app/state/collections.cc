@@ -53,69 +53,163 @@ std::vector<std::string> numberList(const IntSet& set) {
   return out;
 }
 
-void readKeys(const std::optional<std::vector<std::string>>& list, StringSet& into) {
-  if (!list) return;
-  for (const auto& s : *list) {
-    if (!s.empty()) into.insert(s);
-  }
+IntSet idSet(const std::optional<std::vector<std::string>>& list) {
+  IntSet out;
+  for (int n : decodeIds(list)) out.insert(n);
+  return out;
 }
+
+StringSet keySet(const std::optional<std::vector<std::string>>& list) {
+  StringSet out;
+  if (!list) return out;
+  for (const auto& s : *list) {
+    if (!s.empty()) out.insert(s);
+  }
+  return out;
+}
+
+std::vector<std::string> keyList(const StringSet& set) { return set.items(); }
 
 const IntSet& noFavourites() {
   static const IntSet empty;
   return empty;
 }
 
+using NumbersCodec = stored::List<IntSet, idSet, numberList>;
+using KeysCodec = stored::List<StringSet, keySet, keyList, true>;
+// The edits have no ==: they compare by their stored texts.
+using HymnEditsCodec =
+    stored::JsonText<HymnEditMap, decodeHymnEdits, encodeHymnEdits, StoredForm::object, false, false>;
+using LessonEditsCodec =
+    stored::JsonText<LessonEditMap, decodeLessonEdits, encodeLessonEdits, StoredForm::object, false, false>;
+
+// "shona" also reads the favourites an earlier version kept under one key; its next write
+// holds them, so the old key goes then.
+stored::Values encodeShona(const IntSet& set) { return {PrefsStore::Value(numberList(set)), std::nullopt}; }
+IntSet decodeShona(const stored::Values& v) {
+  IntSet out = idSet(stored::list(v.at(0)));
+  for (int n : decodeIds(stored::list(v.at(1)))) out.insert(n);
+  return out;
+}
+bool shonaReadable(std::size_t, const PrefsStore::Stored& row) { return stored::listReadable(row); }
+const StoredCollection<IntSet>::Codec kShonaCodec{&decodeShona, &encodeShona, &shonaReadable, &stored::same<IntSet>};
+
+FolderState decodeFolderState(const stored::Values& v) {
+  FolderState out;
+  out.folders = decodeFolders(stored::text(v.at(0)));
+  out.items = decodeFolderItems(stored::text(v.at(1)));
+  const std::int64_t* seq = v.at(2) ? std::get_if<std::int64_t>(&*v.at(2)) : nullptr;
+  out.seq = seq && *seq >= 0 && *seq <= INT_MAX ? static_cast<int>(*seq) : static_cast<int>(out.folders.size());
+  return out;
+}
+stored::Values encodeFolderState(const FolderState& s) {
+  return {PrefsStore::Value(encodeFolders(s.folders)), PrefsStore::Value(encodeFolderItems(s.items)),
+          PrefsStore::Value(std::int64_t{s.seq})};
+}
+bool folderStateReadable(std::size_t key, const PrefsStore::Stored& row) {
+  if (key == 2) return true;  // the counter is taken from the folders when it does not read
+  return stored::textReadable(row, key == 0 ? StoredForm::array : StoredForm::object);
+}
+const StoredCollection<FolderState>::Codec kFolderCodec{&decodeFolderState, &encodeFolderState, &folderStateReadable,
+                                                        &stored::same<FolderState>};
+
+bool hasFolder(const FolderState& s, const std::string& id) {
+  return std::any_of(s.folders.begin(), s.folders.end(), [&](const Folder& f) { return f.id == id; });
+}
+
 }  // namespace
 
-Collections::Collections(StateStore& store) : _store(store) {
-  _favHymnals["shona"];
-  _favHymnals["new"];
-  _favHymnals["old"];
+Collections::Collections(StateStore& store)
+    : _store(store),
+      _hymnEdits(store, {kHymnEditsKey}, HymnEditsCodec::codec),
+      _lessonEdits(store, {kLessonEditsKey}, LessonEditsCodec::codec),
+      _favLessons(store, {kFavLessonsKey}, NumbersCodec::codec),
+      _favBeliefs(store, {kFavBeliefsKey}, NumbersCodec::codec),
+      _ssBookmarks(store, {kSsBookmarksKey}, KeysCodec::codec),
+      _devotionBookmarks(store, {kDevotionBookmarksKey}, KeysCodec::codec),
+      _folders(store, {kFoldersKey, kFolderItemsKey, kFolderSeqKey}, kFolderCodec) {
+  storedFavHymnal("shona");
+  storedFavHymnal("new");
+  storedFavHymnal("old");
 }
 
 Collections::~Collections() = default;
 
 std::string Collections::favHymnalKey(const std::string& hymnalId) { return std::string(kFavHymnalPrefix) + hymnalId; }
 
+StoredCollection<IntSet>& Collections::storedFavHymnal(const std::string& hymnalId) {
+  auto& slot = _favHymnalSets[hymnalId];
+  if (!slot) {
+    if (hymnalId == "shona") {
+      slot = std::make_unique<StoredCollection<IntSet>>(
+          _store, std::vector<std::string>{favHymnalKey(hymnalId), kLegacyFavHymnsKey}, kShonaCodec);
+    } else {
+      slot = std::make_unique<StoredCollection<IntSet>>(_store, std::vector<std::string>{favHymnalKey(hymnalId)},
+                                                        NumbersCodec::codec);
+    }
+    _favHymnalOrder.push_back(hymnalId);
+  }
+  return *slot;
+}
+
 void Collections::read() {
-  _hymnEdits = decodeHymnEdits(_store.str(kHymnEditsKey));
-  _lessonEdits = decodeLessonEdits(_store.str(kLessonEditsKey));
+  _hymnEdits.read();
+  _lessonEdits.read();
   // Favourite hymns, one key per hymnal.
   for (const auto& key : _store.keys()) {
     if (key.size() < kFavHymnalPrefix.size() || key.compare(0, kFavHymnalPrefix.size(), kFavHymnalPrefix) != 0) continue;
-    IntSet& set = _favHymnals[key.substr(kFavHymnalPrefix.size())];
-    for (int n : decodeIds(_store.strList(key))) set.insert(n);
+    storedFavHymnal(key.substr(kFavHymnalPrefix.size()));
   }
-  for (int n : decodeIds(_store.strList(kLegacyFavHymnsKey))) _favHymnals["shona"].insert(n);
-  for (int n : decodeIds(_store.strList(kFavLessonsKey))) _favLessons.insert(n);
-  for (int n : decodeIds(_store.strList(kFavBeliefsKey))) _favBeliefs.insert(n);
-
-  _folders = decodeFolders(_store.str(kFoldersKey));
-  _folderItems = decodeFolderItems(_store.str(kFolderItemsKey));
-  if (auto seq = _store.num(kFolderSeqKey); seq && *seq >= 0 && *seq <= INT_MAX) {
-    _folderSeq = static_cast<int>(*seq);
-  } else {
-    _folderSeq = static_cast<int>(_folders.size());
-  }
-  readKeys(_store.strList(kSsBookmarksKey), _ssBookmarks);
-  readKeys(_store.strList(kDevotionBookmarksKey), _devotionBookmarks);
+  for (auto& [id, set] : _favHymnalSets) set->read();
+  _favLessons.read();
+  _favBeliefs.read();
+  _folders.read();
+  _ssBookmarks.read();
+  _devotionBookmarks.read();
 }
 
-Future<bool> Collections::_persistFolders() { return _store.write(kFoldersKey, encodeFolders(_folders)); }
-Future<bool> Collections::persistFolderItems() { return _store.write(kFolderItemsKey, encodeFolderItems(_folderItems)); }
-Future<bool> Collections::persistHymnEdits() { return _store.write(kHymnEditsKey, encodeHymnEdits(_hymnEdits)); }
-Future<bool> Collections::_persistLessonEdits() {
-  return _store.write(kLessonEditsKey, encodeLessonEdits(_lessonEdits));
+bool Collections::reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
+  for (const auto& key : changedKeys) {
+    if (key.size() > kFavHymnalPrefix.size() && key.compare(0, kFavHymnalPrefix.size(), kFavHymnalPrefix) == 0) {
+      storedFavHymnal(key.substr(kFavHymnalPrefix.size()));
+    }
+  }
+  bool changed = false;
+  auto take = [&](auto& collection) {
+    for (const auto& key : collection.keys()) {
+      if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) {
+        changed = collection.reload(ticket) || changed;
+        return;
+      }
+    }
+  };
+  take(_hymnEdits);
+  take(_lessonEdits);
+  for (auto& [id, set] : _favHymnalSets) take(*set);
+  take(_favLessons);
+  take(_favBeliefs);
+  take(_ssBookmarks);
+  take(_devotionBookmarks);
+  take(_folders);
+  return changed;
 }
-Future<bool> Collections::persistFavHymnal(const std::string& hymnalId) {
-  return _store.writeList(favHymnalKey(hymnalId), numberList(favHymnalSet(hymnalId)));
+
+const FavHymnalMap& Collections::favHymnals() const {
+  std::uint64_t from = _favHymnalSets.size();
+  for (const auto& [id, set] : _favHymnalSets) from += set->generation();
+  if (from != _favHymnalsBuiltFrom) {
+    _favHymnals = FavHymnalMap();
+    for (const auto& id : _favHymnalOrder) _favHymnals.insertOrAssign(id, _favHymnalSets.at(id)->value());
+    _favHymnalsBuiltFrom = from;
+  }
+  return _favHymnals;
 }
 
 // ---- favourites and bookmarks -------------------------------------------------------------
 
 const IntSet& Collections::favHymnalSet(const std::string& hymnalId) const {
-  const IntSet* set = _favHymnals.get(hymnalId);
-  return set ? *set : noFavourites();
+  auto it = _favHymnalSets.find(hymnalId);
+  return it == _favHymnalSets.end() ? noFavourites() : it->second->value();
 }
 
 bool Collections::isSaved(const std::string& key) const {
@@ -129,34 +223,31 @@ bool Collections::isSaved(const std::string& key) const {
   if (kind == "lesson" || kind == "belief") {
     if (parts.size() < 2) return false;
     auto n = parseDecimal(parts[1]);
-    return n && (kind == "lesson" ? _favLessons : _favBeliefs).contains(*n);
+    return n && (kind == "lesson" ? favLessons() : favBeliefs()).contains(*n);
   }
-  if (kind == "ssq") return _ssBookmarks.contains(key);
-  if (kind == "devotion") return _devotionBookmarks.contains(key);
+  if (kind == "ssq") return ssBookmarks().contains(key);
+  if (kind == "devotion") return devotionBookmarks().contains(key);
   return false;
 }
 
-void Collections::_toggle(IntSet& set, const std::string& key, int number) {
-  if (!set.insert(number)) set.erase(number);
-  _store.writeList(key, numberList(set));
+namespace {
+
+// The toggle as the user saw it: on when the number was not held.
+template <typename V>
+void toggleIn(StoredCollection<OrderedSet<V>>& set, const V& value) {
+  const bool on = !set.value().contains(value);
+  set.change([value, on](OrderedSet<V>& s) { return on ? s.insert(value) : s.erase(value); });
 }
 
-void Collections::_toggleString(StringSet& set, const std::string& key, const std::string& value) {
-  if (!set.insert(value)) set.erase(value);
-  if (set.empty()) {
-    _store.remove(key);
-  } else {
-    _store.writeList(key, set.items());
-  }
-}
+}  // namespace
 
 void Collections::toggleFavHymnal(const std::string& hymnalId, int number) {
-  _toggle(_favHymnals[hymnalId], favHymnalKey(hymnalId), number);
+  toggleIn(storedFavHymnal(hymnalId), number);
 }
 
-void Collections::toggleFavLesson(int number) { _toggle(_favLessons, kFavLessonsKey, number); }
+void Collections::toggleFavLesson(int number) { toggleIn(_favLessons, number); }
 
-void Collections::toggleFavBelief(int number) { _toggle(_favBeliefs, kFavBeliefsKey, number); }
+void Collections::toggleFavBelief(int number) { toggleIn(_favBeliefs, number); }
 
 bool Collections::toggleSaved(const std::string& key) {
   const auto parts = splitKeyParts(key);
@@ -181,12 +272,12 @@ bool Collections::toggleSaved(const std::string& key) {
   }
   if (kind == "ssq") {
     if (parts.size() != 3 || parts[1].empty() || parts[2].empty()) return false;
-    _toggleString(_ssBookmarks, kSsBookmarksKey, key);
+    toggleIn(_ssBookmarks, key);
     return true;
   }
   if (kind == "devotion") {
     if (parts.size() != 4 || parts[1].empty() || !parseDecimal(parts[2]) || !parseDecimal(parts[3])) return false;
-    _toggleString(_devotionBookmarks, kDevotionBookmarksKey, key);
+    toggleIn(_devotionBookmarks, key);
     return true;
   }
   return false;
@@ -195,86 +286,97 @@ bool Collections::toggleSaved(const std::string& key) {
 // ---- folders ------------------------------------------------------------------------------
 
 Folder Collections::createFolder(const std::string& name) {
-  auto taken = [this](int n) {
-    const std::string id = "f" + std::to_string(n);
-    return std::any_of(_folders.begin(), _folders.end(), [&](const Folder& f) { return f.id == id; });
-  };
-  ++_folderSeq;
-  while (taken(_folderSeq)) ++_folderSeq;
-  Folder folder{"f" + std::to_string(_folderSeq), std::string(text::trim(std::string_view(name)))};
-  _folders.push_back(folder);
-  _store.write(kFolderSeqKey, std::int64_t{_folderSeq}, false);
-  _persistFolders();
-  return folder;
+  const std::string trimmed(text::trim(std::string_view(name)));
+  // The number comes from the stored counter inside the transaction, so two processes never
+  // give out the same id; the call waits for it.
+  auto written = _folders.changeAndWait([trimmed](FolderState& s) {
+    ++s.seq;
+    while (hasFolder(s, "f" + std::to_string(s.seq))) ++s.seq;
+    s.folders.push_back(Folder{"f" + std::to_string(s.seq), trimmed});
+    return true;
+  });
+  const int n = written ? written->seq : folderSeq();
+  return Folder{"f" + std::to_string(n), trimmed};
 }
 
 bool Collections::renameFolder(const std::string& id, const std::string& name) {
-  auto it = std::find_if(_folders.begin(), _folders.end(), [&](const Folder& f) { return f.id == id; });
-  if (it == _folders.end()) return false;
-  *it = Folder{id, std::string(text::trim(std::string_view(name)))};
-  _persistFolders();
+  if (!folderById(id)) return false;
+  _folders.change([id, trimmed = std::string(text::trim(std::string_view(name)))](FolderState& s) {
+    auto it = std::find_if(s.folders.begin(), s.folders.end(), [&](const Folder& f) { return f.id == id; });
+    if (it == s.folders.end()) return false;
+    *it = Folder{id, trimmed};
+    return true;
+  });
   return true;
 }
 
 void Collections::deleteFolder(const std::string& id) {
-  std::erase_if(_folders, [&](const Folder& f) { return f.id == id; });
-  _folderItems.eraseIf([&](const std::string&, const std::string& folder) { return folder == id; });
-  _persistFolders();
-  persistFolderItems();
+  _folders.change([id](FolderState& s) {
+    std::erase_if(s.folders, [&](const Folder& f) { return f.id == id; });
+    s.items.eraseIf([&](const std::string&, const std::string& folder) { return folder == id; });
+    return true;
+  });
 }
 
 const Folder* Collections::folderById(const std::optional<std::string>& id) const {
   if (!id) return nullptr;
-  auto it = std::find_if(_folders.begin(), _folders.end(), [&](const Folder& f) { return f.id == *id; });
-  return it == _folders.end() ? nullptr : &*it;
+  const auto& all = folders();
+  auto it = std::find_if(all.begin(), all.end(), [&](const Folder& f) { return f.id == *id; });
+  return it == all.end() ? nullptr : &*it;
 }
 
 std::optional<std::string> Collections::folderOf(const std::string& key) const {
-  const std::string* id = _folderItems.get(key);
+  const std::string* id = folderItems().get(key);
   if (!id) return std::nullopt;
   return *id;
 }
 
 bool Collections::setItemFolder(const std::string& key, const std::optional<std::string>& folderId) {
-  if (!folderId) {
-    if (!_folderItems.erase(key)) return false;
-  } else {
-    const std::string* current = _folderItems.get(key);
+  return _folders.change([key, folderId](FolderState& s) {
+    if (!folderId) return s.items.erase(key);
+    const std::string* current = s.items.get(key);
     if (current && *current == *folderId) return false;
-    _folderItems.insertOrAssign(key, *folderId);
-  }
-  persistFolderItems();
-  return true;
+    s.items.insertOrAssign(key, *folderId);
+    return true;
+  });
 }
 
 // ---- local edits --------------------------------------------------------------------------
 
 const HymnText* Collections::hymnEdit(const std::string& hymnalId, int number, const std::string& lang) const {
-  return _hymnEdits.get(hymnEditKey(hymnalId, number, lang));
+  return hymnEdits().get(hymnEditKey(hymnalId, number, lang));
 }
 
 void Collections::setHymnEdit(const std::string& hymnalId, int number, const std::string& lang, HymnText text) {
-  _hymnEdits.insertOrAssign(hymnEditKey(hymnalId, number, lang), std::move(text));
-  persistHymnEdits();
+  _hymnEdits.change([key = hymnEditKey(hymnalId, number, lang), text = std::move(text)](HymnEditMap& edits) {
+    edits.insertOrAssign(key, text);
+    return true;
+  });
 }
 
 void Collections::clearHymnEdit(const std::string& hymnalId, int number, const std::string& lang) {
-  _hymnEdits.erase(hymnEditKey(hymnalId, number, lang));
-  persistHymnEdits();
+  _hymnEdits.change([key = hymnEditKey(hymnalId, number, lang)](HymnEditMap& edits) {
+    edits.erase(key);
+    return true;
+  });
 }
 
 const LessonEdit* Collections::lessonEdit(int number, const std::string& lang) const {
-  return _lessonEdits.get(lessonEditKey(number, lang));
+  return lessonEdits().get(lessonEditKey(number, lang));
 }
 
 void Collections::setLessonEdit(int number, const std::string& lang, LessonEdit edit) {
-  _lessonEdits.insertOrAssign(lessonEditKey(number, lang), std::move(edit));
-  _persistLessonEdits();
+  _lessonEdits.change([key = lessonEditKey(number, lang), edit = std::move(edit)](LessonEditMap& edits) {
+    edits.insertOrAssign(key, edit);
+    return true;
+  });
 }
 
 void Collections::clearLessonEdit(int number, const std::string& lang) {
-  _lessonEdits.erase(lessonEditKey(number, lang));
-  _persistLessonEdits();
+  _lessonEdits.change([key = lessonEditKey(number, lang)](LessonEditMap& edits) {
+    edits.erase(key);
+    return true;
+  });
 }
 
 }  // namespace cv

@@ -2,18 +2,29 @@
 // and devotions, folders and the items filed in them, and local edits of hymns and lessons.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/user_collections.h"
 #include "platform/future.h"
+#include "state/stored_collection.h"
 
 namespace cv {
 
 class StateStore;
 
-// Main thread only. Each mutator stores what it changed.
+// The folders, the items filed in them and the folder id counter, stored together.
+struct FolderState {
+  std::vector<Folder> folders;
+  FolderItemMap items;
+  int seq = 0;
+  bool operator==(const FolderState&) const = default;
+};
+
+// Main thread only. Each mutator applies its change to the held and the stored collection.
 class Collections {
  public:
   // Holds the hymnals "shona", "new" and "old", each with no favourites.
@@ -21,17 +32,20 @@ class Collections {
   ~Collections();
 
   void read();
+  // Takes in what the refresh of `ticket` found stored under `changedKeys` (a new hymnal's
+  // favourites too); true when a held collection changed.
+  bool reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket);
 
-  const FavHymnalMap& favHymnals() const { return _favHymnals; }
-  const IntSet& favLessons() const { return _favLessons; }
-  const IntSet& favBeliefs() const { return _favBeliefs; }
-  const StringSet& ssBookmarks() const { return _ssBookmarks; }
-  const StringSet& devotionBookmarks() const { return _devotionBookmarks; }
-  const std::vector<Folder>& folders() const { return _folders; }
-  const FolderItemMap& folderItems() const { return _folderItems; }
-  int folderSeq() const { return _folderSeq; }
-  const HymnEditMap& hymnEdits() const { return _hymnEdits; }
-  const LessonEditMap& lessonEdits() const { return _lessonEdits; }
+  const FavHymnalMap& favHymnals() const;
+  const IntSet& favLessons() const { return _favLessons.value(); }
+  const IntSet& favBeliefs() const { return _favBeliefs.value(); }
+  const StringSet& ssBookmarks() const { return _ssBookmarks.value(); }
+  const StringSet& devotionBookmarks() const { return _devotionBookmarks.value(); }
+  const std::vector<Folder>& folders() const { return _folders.value().folders; }
+  const FolderItemMap& folderItems() const { return _folders.value().items; }
+  int folderSeq() const { return _folders.value().seq; }
+  const HymnEditMap& hymnEdits() const { return _hymnEdits.value(); }
+  const LessonEditMap& lessonEdits() const { return _lessonEdits.value(); }
 
   // The hymnal's favourites; a shared empty set when the hymnal has none held.
   const IntSet& favHymnalSet(const std::string& hymnalId) const;
@@ -60,34 +74,29 @@ class Collections {
   void setLessonEdit(int number, const std::string& lang, LessonEdit edit);
   void clearLessonEdit(int number, const std::string& lang);
 
-  Future<bool> persistFolderItems();
-  Future<bool> persistHymnEdits();
-  // Stores the favourites of one hymnal under its own key.
-  Future<bool> persistFavHymnal(const std::string& hymnalId);
+  // The favourites of one hymnal, held under their own key (created when missing).
+  StoredCollection<IntSet>& storedFavHymnal(const std::string& hymnalId);
+  StoredCollection<FolderState>& storedFolders() { return _folders; }
+  StoredCollection<HymnEditMap>& storedHymnEdits() { return _hymnEdits; }
   // The key of the favourites of hymnal "shona" kept by an earlier version.
   static constexpr const char* kLegacyFavHymnsKey = "favHymns";
   // The stored key of a hymnal's favourites.
   static std::string favHymnalKey(const std::string& hymnalId);
 
  private:
-  friend class Migrations;
-
-  void _toggle(IntSet& set, const std::string& key, int number);
-  void _toggleString(StringSet& set, const std::string& key, const std::string& value);
-  Future<bool> _persistFolders();
-  Future<bool> _persistLessonEdits();
-
   StateStore& _store;
-  HymnEditMap _hymnEdits;
-  LessonEditMap _lessonEdits;
-  FavHymnalMap _favHymnals;
-  IntSet _favLessons;
-  IntSet _favBeliefs;
-  StringSet _ssBookmarks;
-  StringSet _devotionBookmarks;
-  std::vector<Folder> _folders;
-  FolderItemMap _folderItems;
-  int _folderSeq = 0;
+  StoredCollection<HymnEditMap> _hymnEdits;
+  StoredCollection<LessonEditMap> _lessonEdits;
+  std::map<std::string, std::unique_ptr<StoredCollection<IntSet>>> _favHymnalSets;
+  std::vector<std::string> _favHymnalOrder;  // hymnal ids as first held
+  StoredCollection<IntSet> _favLessons;
+  StoredCollection<IntSet> _favBeliefs;
+  StoredCollection<StringSet> _ssBookmarks;
+  StoredCollection<StringSet> _devotionBookmarks;
+  StoredCollection<FolderState> _folders;
+  // favHymnals() built from the sets, again when one of them changed.
+  mutable FavHymnalMap _favHymnals;
+  mutable std::uint64_t _favHymnalsBuiltFrom = ~std::uint64_t{0};
 };
 
 }  // namespace cv

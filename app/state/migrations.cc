@@ -65,8 +65,11 @@ Future<void> Migrations::_markWhenStored(std::vector<Future<bool>> writes, const
 
 Future<void> Migrations::_migrateNotesToRich() {
   if (_store.flag("notesMigratedV2") == std::optional<bool>(true)) return Future<void>::ready();
-  migratePlainNotes(_store.str(kLegacyNotesKey), _annotations._notes);
-  return _markWhenStored({_annotations.persistNotes()}, "notesMigratedV2", true);
+  auto written = _annotations.storedNotes().store([legacy = _store.str(kLegacyNotesKey)](NoteMap& notes) {
+    migratePlainNotes(legacy ? StoredText(*legacy) : std::nullopt, notes);
+    return true;  // written also when nothing moved
+  });
+  return _markWhenStored({written}, "notesMigratedV2", true);
 }
 
 Future<void> Migrations::_dropStalePelkAnnotations() {
@@ -75,24 +78,27 @@ Future<void> Migrations::_dropStalePelkAnnotations() {
   std::vector<Future<bool>> writes;
   if (version) {
     auto isPelk = [](const std::string& key, const auto&) { return startsWith(key, "pelk:"); };
-    if (_annotations._highlights.eraseIf(isPelk) > 0) writes.push_back(_annotations.persistHighlights());
-    if (_annotations._notes.eraseIf(isPelk) > 0) writes.push_back(_annotations.persistNotes());
-    if (_annotations._verseBookmarks.eraseIf(isPelk) > 0) writes.push_back(_annotations.persistVerseBookmarks());
-    if (_collections._folderItems.eraseIf(isPelk) > 0) writes.push_back(_collections.persistFolderItems());
-    if (std::erase_if(_log._history, [](const ReadingEntry& e) { return startsWith(e.key, "pelk:"); }) > 0) {
-      writes.push_back(_log.persistHistory());
-    }
+    writes.push_back(_annotations.storedHighlights().store([isPelk](HighlightMap& m) { return m.eraseIf(isPelk) > 0; }));
+    writes.push_back(_annotations.storedNotes().store([isPelk](NoteMap& m) { return m.eraseIf(isPelk) > 0; }));
+    writes.push_back(
+        _annotations.storedVerseBookmarks().store([isPelk](VerseBookmarkMap& m) { return m.eraseIf(isPelk) > 0; }));
+    writes.push_back(
+        _collections.storedFolders().store([isPelk](FolderState& s) { return s.items.eraseIf(isPelk) > 0; }));
+    writes.push_back(_log.storedHistory().store([](std::vector<ReadingEntry>& history) {
+      return std::erase_if(history, [](const ReadingEntry& e) { return startsWith(e.key, "pelk:"); }) > 0;
+    }));
   }
   return _markWhenStored(std::move(writes), "pelkCorpusVersion", std::int64_t{3});
 }
 
 Future<void> Migrations::_dropHighlightKeys(const std::vector<std::string>& keys, const std::string& marker,
                                             int markerValue) {
-  bool removed = false;
-  for (const auto& key : keys) removed = _annotations._highlights.erase(key) || removed;
-  std::vector<Future<bool>> writes;
-  if (removed) writes.push_back(_annotations.persistHighlights());
-  return _markWhenStored(std::move(writes), marker, std::int64_t{markerValue});
+  auto written = _annotations.storedHighlights().store([keys](HighlightMap& highlights) {
+    bool removed = false;
+    for (const auto& key : keys) removed = highlights.erase(key) || removed;
+    return removed;
+  });
+  return _markWhenStored({written}, marker, std::int64_t{markerValue});
 }
 
 Future<void> Migrations::_dropStaleLessonBlockHighlights() {
@@ -108,8 +114,9 @@ Future<void> Migrations::_dropStaleHymnVerseHighlights() {
                             "hymnCorpusVersion", 2);
 }
 
-void Migrations::_foldScope(const std::string& oldPrefix, const std::string& newPrefix) {
-  HighlightMap& highlights = _annotations._highlights;
+namespace {
+
+void foldHighlights(HighlightMap& highlights, const std::string& oldPrefix, const std::string& newPrefix) {
   std::vector<std::string> keys;
   for (const auto& [key, _] : highlights) {
     if (startsWith(key, oldPrefix)) keys.push_back(key);
@@ -120,9 +127,10 @@ void Migrations::_foldScope(const std::string& oldPrefix, const std::string& new
     IndexHighlights& target = highlights[newPrefix + key.substr(oldPrefix.size())];
     for (auto& [index, h] : moved) target.insertOrAssign(index, h);
   }
+}
 
-  NoteMap& notes = _annotations._notes;
-  keys.clear();
+void foldNotes(NoteMap& notes, const std::string& oldPrefix, const std::string& newPrefix) {
+  std::vector<std::string> keys;
   for (const auto& [key, _] : notes) {
     if (startsWith(key, oldPrefix)) keys.push_back(key);
   }
@@ -143,52 +151,70 @@ void Migrations::_foldScope(const std::string& oldPrefix, const std::string& new
   }
 }
 
+void foldEdits(HymnEditMap& hymnEdits, const std::string& oldId, const std::string& target) {
+  const std::string editPrefix = "hymnEdit:" + oldId + ":";
+  std::vector<std::string> editKeys;
+  for (const auto& [key, _] : hymnEdits) {
+    if (startsWith(key, editPrefix)) editKeys.push_back(key);
+  }
+  for (const auto& key : editKeys) {
+    HymnText moved = std::move(hymnEdits.at(key));
+    hymnEdits.erase(key);
+    hymnEdits.insertIfAbsent("hymnEdit:" + target + ":" + key.substr(editPrefix.size()), std::move(moved));
+  }
+}
+
+}  // namespace
+
 Future<void> Migrations::_consolidateShonaHymnal() {
   if (_store.flag("hymnalConsolidated") == std::optional<bool>(true)) return Future<void>::ready();
   static const std::string kTarget = "cis_shona";
-  FavHymnalMap& favHymnals = _collections._favHymnals;
-  HymnEditMap& hymnEdits = _collections._hymnEdits;
-  std::vector<std::string> removals;
-  for (const std::string oldId : {"shona", "cis"}) {
-    if (IntSet* old = favHymnals.get(oldId); old && !old->empty()) {
-      const std::vector<int> numbers = old->items();
-      IntSet& target = favHymnals[kTarget];
-      for (int n : numbers) target.insert(n);
-      favHymnals.get(oldId)->clear();
-      removals.push_back(Collections::favHymnalKey(oldId));
-    }
-    _foldScope("hymn:" + oldId + ":", "hymn:" + kTarget + ":");
-
-    const std::string editPrefix = "hymnEdit:" + oldId + ":";
-    std::vector<std::string> editKeys;
-    for (const auto& [key, _] : hymnEdits) {
-      if (startsWith(key, editPrefix)) editKeys.push_back(key);
-    }
-    for (const auto& key : editKeys) {
-      HymnText moved = std::move(hymnEdits.at(key));
-      hymnEdits.erase(key);
-      hymnEdits.insertIfAbsent("hymnEdit:" + kTarget + ":" + key.substr(editPrefix.size()), std::move(moved));
-    }
-  }
-  removals.push_back(Collections::kLegacyFavHymnsKey);
-
   // The merged data is stored first; the old favourite keys go only once it is safe, so a
   // failed write loses nothing and the next start folds again.
   std::vector<Future<bool>> writes;
-  if (const IntSet* merged = favHymnals.get(kTarget); merged && !merged->empty()) {
-    writes.push_back(_collections.persistFavHymnal(kTarget));
+  std::vector<std::string> removals;
+  std::vector<std::string> emptied;
+  for (const std::string oldId : {"shona", "cis"}) {
+    const std::vector<int> numbers = _collections.favHymnalSet(oldId).items();
+    if (!numbers.empty()) {
+      writes.push_back(_collections.storedFavHymnal(kTarget).store([numbers](IntSet& target) {
+        for (int n : numbers) target.insert(n);
+        return true;
+      }));
+      removals.push_back(Collections::favHymnalKey(oldId));
+      emptied.push_back(oldId);
+    }
   }
-  writes.push_back(_annotations.persistHighlights());
-  writes.push_back(_annotations.persistNotes());
-  writes.push_back(_collections.persistHymnEdits());
+  removals.push_back(Collections::kLegacyFavHymnsKey);
+  writes.push_back(_annotations.storedHighlights().store([](HighlightMap& highlights) {
+    for (const std::string oldId : {"shona", "cis"}) foldHighlights(highlights, "hymn:" + oldId + ":", "hymn:" + kTarget + ":");
+    return true;
+  }));
+  writes.push_back(_annotations.storedNotes().store([](NoteMap& notes) {
+    for (const std::string oldId : {"shona", "cis"}) foldNotes(notes, "hymn:" + oldId + ":", "hymn:" + kTarget + ":");
+    return true;
+  }));
+  writes.push_back(_collections.storedHymnEdits().store([](HymnEditMap& edits) {
+    for (const std::string oldId : {"shona", "cis"}) foldEdits(edits, oldId, kTarget);
+    return true;
+  }));
 
   Promise<void> done;
-  _life.after(whenAll(std::move(writes)), [this, done, removals](const Future<std::vector<bool>>& all) mutable {
+  _life.after(whenAll(std::move(writes)), [this, done, removals, emptied](const Future<std::vector<bool>>& all) mutable {
     if (!allStored(all)) {
       done.setValue();
       return;
     }
     std::vector<Future<bool>> removed;
+    // The old sets are emptied (they stay held), then their keys go.
+    for (const auto& oldId : emptied) {
+      removed.push_back(_collections.storedFavHymnal(oldId).store(
+          [](IntSet& old) {
+            old = IntSet();
+            return true;
+          },
+          false));
+    }
     for (const auto& key : removals) removed.push_back(_store.remove(key, false));
     _life.after(_markWhenStored(std::move(removed), "hymnalConsolidated", true),
                 [done](const Future<void>&) mutable { done.setValue(); });
@@ -206,15 +232,15 @@ Future<void> Migrations::_dropMisfoldedShonaHymnHighlights() {
 
 Future<void> Migrations::_dropStaleKjvWordMarks() {
   if (_store.num("kjvTextVersion") == std::optional<std::int64_t>(1)) return Future<void>::ready();
-  bool removed = false;
-  for (auto& [key, marks] : _annotations._wordHighlights) {
-    removed = std::erase_if(marks, [](const WordMark& m) { return m.version == "kjv"; }) > 0 || removed;
-  }
-  _annotations._wordHighlights.eraseIf(
-      [](const std::string&, const std::vector<WordMark>& marks) { return marks.empty(); });
-  std::vector<Future<bool>> writes;
-  if (removed) writes.push_back(_annotations.persistWordHighlights());
-  return _markWhenStored(std::move(writes), "kjvTextVersion", std::int64_t{1});
+  auto written = _annotations.storedWordHighlights().store([](WordMarkMap& all) {
+    bool removed = false;
+    for (auto& [key, marks] : all) {
+      removed = std::erase_if(marks, [](const WordMark& m) { return m.version == "kjv"; }) > 0 || removed;
+    }
+    all.eraseIf([](const std::string&, const std::vector<WordMark>& marks) { return marks.empty(); });
+    return removed;
+  });
+  return _markWhenStored({written}, "kjvTextVersion", std::int64_t{1});
 }
 
 namespace {

@@ -39,7 +39,6 @@ class Migrations {
   Future<void> _dropHighlightKeys(const std::vector<std::string>& keys, const std::string& marker, int markerValue);
   // Writes the marker once `writes` all succeeded; completes when done either way.
   Future<void> _markWhenStored(std::vector<Future<bool>> writes, const std::string& marker, PrefsStore::Value value);
-  void _foldScope(const std::string& oldPrefix, const std::string& newPrefix);
 
   StateStore& _store;
   const StateLife& _life;

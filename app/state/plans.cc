@@ -17,55 +17,84 @@ constexpr const char* kPlansKey = "plans";
 constexpr const char* kProgrammesKey = "programmes";
 constexpr const char* kPlanSeqKey = "planSeq";
 
-}  // namespace
+PlanState decodePlanState(const stored::Values& v) {
+  PlanState out;
+  out.plans = decodePlanProgress(stored::text(v.at(0)));
+  out.programmes = decodePlanProgress(stored::text(v.at(1)));
+  const std::int64_t* seq = v.at(2) ? std::get_if<std::int64_t>(&*v.at(2)) : nullptr;
+  if (seq && *seq >= 0 && *seq <= INT_MAX) out.seq = static_cast<int>(*seq);
+  return out;
+}
 
-void Plans::read() {
-  _plans = decodePlanProgress(_store.str(kPlansKey));
-  _programmes = decodePlanProgress(_store.str(kProgrammesKey));
+stored::Values encodePlanState(const PlanState& s) {
+  return {PrefsStore::Value(encodePlanProgress(s.plans)), PrefsStore::Value(encodePlanProgress(s.programmes)),
+          s.seq == 0 ? std::optional<PrefsStore::Value>() : PrefsStore::Value(std::int64_t{s.seq})};
+}
 
-  // Programme progress kept among the plans by an earlier version moves to the programmes.
+bool planStateReadable(std::size_t key, const PrefsStore::Stored& row) {
+  return key == 2 || stored::textReadable(row, StoredForm::array);
+}
+
+const StoredCollection<PlanState>::Codec kPlanCodec{&decodePlanState, &encodePlanState, &planStateReadable,
+                                                    &stored::same<PlanState>};
+
+// The programme's held progress, created when missing.
+PlanProgress& programmeIn(PlanState& s, const std::string& id) {
+  auto it = std::find_if(s.programmes.begin(), s.programmes.end(), [&](const PlanProgress& p) { return p.id == id; });
+  if (it != s.programmes.end()) return *it;
+  s.programmes.emplace_back(id, kVadAdoru27StartDay);
+  return s.programmes.back();
+}
+
+PlanProgress* heldPlanIn(PlanState& s, const std::string& id) {
+  auto it = std::find_if(s.plans.begin(), s.plans.end(), [&](const PlanProgress& p) { return p.id == id; });
+  return it == s.plans.end() ? nullptr : &*it;
+}
+
+// The progress a mutator changes: the programme's (created when missing) or the held plan.
+PlanProgress* mutableIn(PlanState& s, const std::string& id) {
+  return isProgrammeId(id) ? &programmeIn(s, id) : heldPlanIn(s, id);
+}
+
+// Programme progress kept among the plans moves to the programmes.
+bool moveProgrammes(PlanState& s) {
   std::vector<PlanProgress> moved;
-  for (const auto& p : _plans) {
+  for (const auto& p : s.plans) {
     if (isProgrammeId(p.id)) moved.push_back(p);
   }
   for (const auto& p : moved) {
-    auto it = std::find(_plans.begin(), _plans.end(), p);
-    if (it != _plans.end()) _plans.erase(it);
-    PlanProgress& target = _programme(p.id);
+    auto it = std::find(s.plans.begin(), s.plans.end(), p);
+    if (it != s.plans.end()) s.plans.erase(it);
+    PlanProgress& target = programmeIn(s, p.id);
     target.done.insert(p.done.begin(), p.done.end());
   }
-  if (!moved.empty()) _persist();
-
-  if (auto seq = _store.num(kPlanSeqKey); seq && *seq >= 0 && *seq <= INT_MAX) _planSeq = static_cast<int>(*seq);
+  return !moved.empty();
 }
 
-Future<bool> Plans::_persist() {
-  _store.write(kPlansKey, encodePlanProgress(_plans));
-  return _store.write(kProgrammesKey, encodePlanProgress(_programmes));
+}  // namespace
+
+Plans::Plans(StateStore& store) : _state(store, {kPlansKey, kProgrammesKey, kPlanSeqKey}, kPlanCodec) {}
+
+void Plans::read() {
+  _state.read();
+  // Both lists in one transaction: a failure or a crash leaves the progress where it was.
+  _state.change(moveProgrammes);
 }
 
-PlanProgress& Plans::_programme(const std::string& id) {
-  auto it = std::find_if(_programmes.begin(), _programmes.end(), [&](const PlanProgress& p) { return p.id == id; });
-  if (it != _programmes.end()) return *it;
-  _programmes.emplace_back(id, kVadAdoru27StartDay);
-  return _programmes.back();
-}
-
-const PlanProgress* Plans::_heldPlan(const std::string& id) const {
-  auto it = std::find_if(_plans.begin(), _plans.end(), [&](const PlanProgress& p) { return p.id == id; });
-  return it == _plans.end() ? nullptr : &*it;
-}
-
-PlanProgress* Plans::_mutable(const std::string& id) {
-  if (isProgrammeId(id)) return &_programme(id);
-  auto it = std::find_if(_plans.begin(), _plans.end(), [&](const PlanProgress& p) { return p.id == id; });
-  return it == _plans.end() ? nullptr : &*it;
+bool Plans::reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
+  for (const auto& key : _state.keys()) {
+    if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) return _state.reload(ticket);
+  }
+  return false;
 }
 
 const PlanProgress* Plans::planById(const std::string& id) const {
-  if (!isProgrammeId(id)) return _heldPlan(id);
-  auto it = std::find_if(_programmes.begin(), _programmes.end(), [&](const PlanProgress& p) { return p.id == id; });
-  if (it != _programmes.end()) return &*it;
+  if (!isProgrammeId(id)) {
+    auto it = std::find_if(plans().begin(), plans().end(), [&](const PlanProgress& p) { return p.id == id; });
+    return it == plans().end() ? nullptr : &*it;
+  }
+  auto it = std::find_if(programmes().begin(), programmes().end(), [&](const PlanProgress& p) { return p.id == id; });
+  if (it != programmes().end()) return &*it;
   // The one programme before any progress: nothing done, from the programme's first day.
   static const PlanProgress fresh(std::string(kVadAdoru27Id), kVadAdoru27StartDay);
   return &fresh;
@@ -73,77 +102,83 @@ const PlanProgress* Plans::planById(const std::string& id) const {
 
 bool Plans::startPlan(const PlanDef& def, int today) {
   if (isProgrammeId(def.id)) return true;
-  auto it = std::find_if(_plans.begin(), _plans.end(), [&](const PlanProgress& p) { return p.id == def.id; });
-  if (it != _plans.end()) {
-    std::rotate(_plans.begin(), it, it + 1);
-  } else {
-    if (_plans.size() >= kMaxPlans) {
-      auto victim = std::find_if(_plans.rbegin(), _plans.rend(), [](const PlanProgress& p) { return p.done.empty(); });
-      if (victim == _plans.rend()) return false;
-      _plans.erase(std::next(victim).base());
+  return _state.change([def, today](PlanState& s) {
+    auto it = std::find_if(s.plans.begin(), s.plans.end(), [&](const PlanProgress& p) { return p.id == def.id; });
+    if (it != s.plans.end()) {
+      std::rotate(s.plans.begin(), it, it + 1);
+    } else {
+      if (s.plans.size() >= kMaxPlans) {
+        auto victim =
+            std::find_if(s.plans.rbegin(), s.plans.rend(), [](const PlanProgress& p) { return p.done.empty(); });
+        if (victim == s.plans.rend()) return false;
+        s.plans.erase(std::next(victim).base());
+      }
+      s.plans.insert(s.plans.begin(), progressFor(def, today));
     }
-    _plans.insert(_plans.begin(), progressFor(def, today));
-  }
-  _persist();
-  return true;
+    return true;
+  });
 }
 
 bool Plans::setPlanDay(const std::string& id, int day, bool done) {
   if (day < 1) return false;
-  PlanProgress* progress = _mutable(id);
-  if (!progress) return false;
-  const bool changed = done ? progress->done.insert(day).second : progress->done.erase(day) > 0;
-  if (!changed) return false;
-  _persist();
-  return true;
+  return _state.change([id, day, done](PlanState& s) {
+    PlanProgress* progress = mutableIn(s, id);
+    if (!progress) return false;
+    return done ? progress->done.insert(day).second : progress->done.erase(day) > 0;
+  });
 }
 
 bool Plans::setPlanDaysUpTo(const std::string& id, int n) {
   if (n < 1) return false;
-  PlanProgress* progress = _mutable(id);
-  if (!progress) return false;
-  bool changed = false;
-  for (int d = 1; d <= n; ++d) changed = progress->done.insert(d).second || changed;
-  if (!changed) return false;
-  _persist();
-  return true;
+  return _state.change([id, n](PlanState& s) {
+    PlanProgress* progress = mutableIn(s, id);
+    if (!progress) return false;
+    bool changed = false;
+    for (int d = 1; d <= n; ++d) changed = progress->done.insert(d).second || changed;
+    return changed;
+  });
 }
 
 bool Plans::leavePlan(const std::string& id) {
   if (isProgrammeId(id)) return false;
-  if (std::erase_if(_plans, [&](const PlanProgress& p) { return p.id == id; }) == 0) return false;
-  _persist();
-  return true;
+  return _state.change(
+      [id](PlanState& s) { return std::erase_if(s.plans, [&](const PlanProgress& p) { return p.id == id; }) > 0; });
 }
 
 bool Plans::resetPlan(const std::string& id, int today) {
-  if (isProgrammeId(id)) {
-    PlanProgress& programme = _programme(id);
-    if (programme.done.empty()) return false;
-    programme.done.clear();
-    _persist();
+  return _state.change([id, today](PlanState& s) {
+    if (isProgrammeId(id)) {
+      PlanProgress& programme = programmeIn(s, id);
+      if (programme.done.empty()) return false;
+      programme.done.clear();
+      return true;
+    }
+    PlanProgress* held = heldPlanIn(s, id);
+    if (!held) return false;
+    *held = held->copyWith({}, today);
     return true;
-  }
-  PlanProgress* held = _mutable(id);
-  if (!held) return false;
-  *held = held->copyWith({}, today);
-  _persist();
-  return true;
+  });
 }
 
 bool Plans::touchPlan(const std::string& id) {
-  auto it = std::find_if(_plans.begin(), _plans.end(), [&](const PlanProgress& p) { return p.id == id; });
-  if (it == _plans.end() || it == _plans.begin()) return false;
-  std::rotate(_plans.begin(), it, it + 1);
-  _persist();
-  return true;
+  return _state.change([id](PlanState& s) {
+    auto it = std::find_if(s.plans.begin(), s.plans.end(), [&](const PlanProgress& p) { return p.id == id; });
+    if (it == s.plans.end() || it == s.plans.begin()) return false;
+    std::rotate(s.plans.begin(), it, it + 1);
+    return true;
+  });
 }
 
 std::string Plans::nextCustomPlanId() {
-  ++_planSeq;
-  while (_heldPlan("c" + std::to_string(_planSeq))) ++_planSeq;
-  _store.write(kPlanSeqKey, std::int64_t{_planSeq}, false);
-  return "c" + std::to_string(_planSeq);
+  // The number comes from the stored counter inside the transaction, so two processes never
+  // give out the same id; the call waits for it.
+  auto next = [](PlanState& s) {
+    ++s.seq;
+    while (heldPlanIn(s, "c" + std::to_string(s.seq))) ++s.seq;
+    return true;
+  };
+  auto written = _state.changeAndWait(next, false);
+  return "c" + std::to_string(written ? written->seq : planSeq());
 }
 
 }  // namespace cv

@@ -6,22 +6,34 @@
 
 #include "models/records.h"
 #include "platform/future.h"
+#include "state/stored_collection.h"
 
 namespace cv {
 
 class StateStore;
 struct PlanDef;
 
-// Main thread only. Each mutator stores what it changed and returns whether anything changed.
+// The plans, the programmes and the custom plan counter, stored together.
+struct PlanState {
+  std::vector<PlanProgress> plans;
+  std::vector<PlanProgress> programmes;
+  int seq = 0;
+  bool operator==(const PlanState&) const = default;
+};
+
+// Main thread only. Each mutator applies its change to the held and the stored progress and
+// returns whether anything changed.
 class Plans {
  public:
-  explicit Plans(StateStore& store) : _store(store) {}
+  explicit Plans(StateStore& store);
 
+  // Also moves programme progress an earlier version kept among the plans, in one write.
   void read();
+  bool reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket);
 
-  const std::vector<PlanProgress>& plans() const { return _plans; }
-  const std::vector<PlanProgress>& programmes() const { return _programmes; }
-  int planSeq() const { return _planSeq; }
+  const std::vector<PlanProgress>& plans() const { return _state.value().plans; }
+  const std::vector<PlanProgress>& programmes() const { return _state.value().programmes; }
+  int planSeq() const { return _state.value().seq; }
 
   // The programme's progress (a fresh one, not held, when it has none yet) or the held plan,
   // else null.
@@ -38,17 +50,7 @@ class Plans {
   std::string nextCustomPlanId();
 
  private:
-  // The programme's held progress, created when missing.
-  PlanProgress& _programme(const std::string& id);
-  // The progress a mutator changes: the programme's (created when missing) or the held plan.
-  PlanProgress* _mutable(const std::string& id);
-  const PlanProgress* _heldPlan(const std::string& id) const;
-  Future<bool> _persist();
-
-  StateStore& _store;
-  std::vector<PlanProgress> _plans;
-  int _planSeq = 0;
-  std::vector<PlanProgress> _programmes;
+  StoredCollection<PlanState> _state;
 };
 
 }  // namespace cv

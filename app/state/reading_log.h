@@ -9,25 +9,29 @@
 
 #include "data/user_collections.h"
 #include "platform/future.h"
+#include "state/stored_collection.h"
 
 namespace cv {
 
 class StateStore;
 
-// Main thread only. Each mutator stores what it changed and returns whether anything changed.
+// Main thread only. Each mutator applies its change to the held and the stored list and
+// returns whether anything changed.
 class ReadingLog {
  public:
-  explicit ReadingLog(StateStore& store) : _store(store) {}
+  explicit ReadingLog(StateStore& store);
 
-  // `today` is the current epoch day; active days outside the window are dropped.
+  // `today` is the current epoch day; active days outside the window are not shown.
   void read(int today);
+  bool reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket);
 
-  const std::vector<ReadingEntry>& history() const { return _history; }
-  const std::set<int>& activeDays() const { return _activeDays; }
-  const ReadingProgressMap& progress() const { return _progress; }
-  const std::vector<std::string>& searches() const { return _searches; }
+  const std::vector<ReadingEntry>& history() const { return _history.value(); }
+  // The active days within the window of the last known day.
+  const std::set<int>& activeDays() const;
+  const ReadingProgressMap& progress() const { return _progress.value(); }
+  const std::vector<std::string>& searches() const { return _searches.value(); }
 
-  bool wasActiveOn(int epochDay) const { return _activeDays.count(epochDay) != 0; }
+  bool wasActiveOn(int epochDay) const { return activeDays().count(epochDay) != 0; }
   std::optional<double> progressFor(const std::string& key) const;
 
   bool recordRead(const std::string& key, const std::optional<std::string>& collapsePrefix, std::optional<int> verse);
@@ -39,16 +43,16 @@ class ReadingLog {
   bool removeSearch(const std::string& query);
   void clearSearches();
 
-  Future<bool> persistHistory();
+  StoredCollection<std::vector<ReadingEntry>>& storedHistory() { return _history; }
 
  private:
-  friend class Migrations;
-
-  StateStore& _store;
-  std::vector<ReadingEntry> _history;
-  std::set<int> _activeDays;
-  ReadingProgressMap _progress;
-  std::vector<std::string> _searches;
+  StoredCollection<std::vector<ReadingEntry>> _history;
+  StoredCollection<std::set<int>> _activeDays;
+  StoredCollection<ReadingProgressMap> _progress;
+  StoredCollection<std::vector<std::string>> _searches;
+  int _today = 0;
+  mutable std::set<int> _windowDays;
+  mutable std::optional<std::pair<std::uint64_t, int>> _windowBuiltFrom;  // generation, today
 };
 
 }  // namespace cv

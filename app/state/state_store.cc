@@ -93,4 +93,57 @@ Future<bool> StateStore::remove(const std::string& key, bool userData) {
   return _op([&](PrefsStore& store) { return store.remove(key); }, userData, "preference removal failed");
 }
 
+Future<PrefsStore::Updated> StateStore::update(std::vector<std::string> keys, PrefsStore::UpdateFn fn,
+                                               bool userData) {
+  ++_tickets;
+  Future<PrefsStore::Updated> result;
+  try {
+    if (!_prefs) throw std::runtime_error("store not open");
+    result = _prefs->update(std::move(keys), std::move(fn));
+  } catch (...) {
+    logCaught("preference update failed");
+    result = Future<PrefsStore::Updated>::ready(PrefsStore::Updated{});
+  }
+  if (userData) {
+    _life.after(result, [this](const Future<PrefsStore::Updated>& done) {
+      if (!(done.hasValue() && done.value().ok) && _onUserDataLost) _onUserDataLost();
+    });
+  }
+  return result;
+}
+
+PrefsStore::Updated StateStore::updateAndWait(std::vector<std::string> keys, PrefsStore::UpdateFn fn, bool userData) {
+  ++_tickets;
+  PrefsStore::Updated result;
+  try {
+    if (!_prefs) throw std::runtime_error("store not open");
+    result = _prefs->updateAndWait(std::move(keys), std::move(fn));
+  } catch (...) {
+    logCaught("preference update failed");
+    result = PrefsStore::Updated{};
+  }
+  if (!result.ok && userData && _onUserDataLost) _onUserDataLost();
+  return result;
+}
+
+Future<std::vector<std::string>> StateStore::refresh() {
+  ++_tickets;
+  try {
+    if (_prefs) return _prefs->refresh();
+  } catch (...) {
+    logCaught("preference refresh failed");
+  }
+  return Future<std::vector<std::string>>::ready({});
+}
+
+std::optional<PrefsStore::Value> StateStore::value(const std::string& key) const {
+  if (!_prefs) return std::nullopt;
+  try {
+    return _prefs->get(key);
+  } catch (...) {
+    logCaught(("preference read failed for " + key).c_str());
+    return std::nullopt;
+  }
+}
+
 }  // namespace cv

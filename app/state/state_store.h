@@ -47,6 +47,27 @@ class StateStore {
   Future<bool> writeList(const std::string& key, std::vector<std::string> list, bool userData = true);
   Future<bool> remove(const std::string& key, bool userData = true);
 
+  // The update of `keys` by `fn` in one store transaction (PrefsStore::update). A failure, or
+  // no store, gives ok false and, with `userData`, runs the lost-data callback.
+  Future<PrefsStore::Updated> update(std::vector<std::string> keys, PrefsStore::UpdateFn fn, bool userData = true);
+  // The same, waited for.
+  PrefsStore::Updated updateAndWait(std::vector<std::string> keys, PrefsStore::UpdateFn fn, bool userData = true);
+  // Reads what other connections committed; completes with the keys that changed.
+  Future<std::vector<std::string>> refresh();
+  // The value the store reads for `key`, whatever its type.
+  std::optional<PrefsStore::Value> value(const std::string& key) const;
+
+  // A number for each update and refresh issued through here, in issue order: the order in
+  // which the store applies them.
+  std::uint64_t lastTicket() const { return _tickets; }
+
+  const StateLife& life() const { return _life; }
+  // `fn` runs when a store result changed a held collection (main loop).
+  void setOnMerged(std::function<void()> fn) { _onMerged = std::move(fn); }
+  void merged() const {
+    if (_onMerged) _onMerged();
+  }
+
  private:
   Future<bool> _op(const std::function<Future<bool>(PrefsStore&)>& op, bool userData, const char* what);
   template <typename T>
@@ -55,6 +76,8 @@ class StateStore {
   const StateLife& _life;
   std::function<void()> _onUserDataLost;
   std::unique_ptr<PrefsStore> _prefs;
+  std::function<void()> _onMerged;
+  std::uint64_t _tickets = 0;
 };
 
 template <>

@@ -400,6 +400,112 @@ TEST_F(PrefsStoreTest, StoreThatCannotBeOpenedWorksInMemoryAndFailsEveryWrite) {
   EXPECT_EQ(store.getString("highlights"), std::nullopt);
 }
 
+// An update that adds one to the int under "n" (absent: 0).
+PrefsStore::UpdateFn increment() {
+  return [](const std::vector<PrefsStore::Stored>& rows) {
+    const std::int64_t* n = rows[0].value ? std::get_if<std::int64_t>(&*rows[0].value) : nullptr;
+    return std::vector<PrefsStore::Change>{PrefsStore::Change::write(Value((n ? *n : 0) + 1))};
+  };
+}
+
+TEST_F(PrefsStoreTest, UpdateChangesWhatIsStoredNowAndRefreshShowsOtherConnectionsCommits) {
+  PrefsStore first(_path);
+  PrefsStore second(_path);
+  ASSERT_TRUE(await(first.write("n", Value(std::int64_t{5}))));
+  EXPECT_EQ(second.getInt("n"), std::nullopt) << "second read the file before the write";
+
+  auto updated = second.update({"n"}, increment());
+  ASSERT_TRUE(waitFor(updated));
+  ASSERT_TRUE(updated.value().ok);
+  EXPECT_EQ(updated.value().values, (std::vector<std::optional<Value>>{Value(std::int64_t{6})}))
+      << "the transaction read the other connection's commit";
+  EXPECT_EQ(second.getInt("n"), 6);
+
+  EXPECT_EQ(second.updateAndWait({"n"}, increment()).values.at(0), Value(std::int64_t{7}));
+
+  auto seen = first.refresh();
+  ASSERT_TRUE(waitFor(seen));
+  EXPECT_EQ(seen.value(), (std::vector<std::string>{"n"}));
+  EXPECT_EQ(first.getInt("n"), 7);
+  auto again = first.refresh();
+  ASSERT_TRUE(waitFor(again));
+  EXPECT_TRUE(again.value().empty()) << "no commit by another connection since";
+  auto own = second.refresh();
+  ASSERT_TRUE(waitFor(own));
+  second.write("mine", "x");
+  auto afterOwn = second.refresh();
+  ASSERT_TRUE(waitFor(afterOwn));
+  EXPECT_TRUE(afterOwn.value().empty()) << "its own writes are known already";
+}
+
+TEST_F(PrefsStoreTest, FailedUpdateChangesNothingAndReportsNotOk) {
+  PrefsStore store(_path);
+  ASSERT_TRUE(await(store.write("a", "before")));
+  struct Case {
+    const char* name;
+    PrefsStore::UpdateFn fn;
+  };
+  const std::vector<Case> cases = {
+      {"a NaN in the second change",
+       [](const std::vector<PrefsStore::Stored>&) {
+         return std::vector<PrefsStore::Change>{PrefsStore::Change::write(Value(std::string("after"))),
+                                                PrefsStore::Change::write(Value(std::nan("")))};
+       }},
+      {"a throw", [](const std::vector<PrefsStore::Stored>&) -> std::vector<PrefsStore::Change> {
+         throw std::runtime_error("no");
+       }},
+      {"too few changes",
+       [](const std::vector<PrefsStore::Stored>&) {
+         return std::vector<PrefsStore::Change>{PrefsStore::Change::remove()};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = store.update({"a", "b"}, c.fn);
+    ASSERT_TRUE(waitFor(f));
+    EXPECT_FALSE(f.value().ok);
+    EXPECT_EQ(store.getString("a"), "before");
+    EXPECT_FALSE(store.contains("b"));
+  }
+  // A locked file fails the update too, and a later one goes through.
+  PrefsStore::Options impatient;
+  impatient.busyTimeoutMs = 50;
+  PrefsStore locked(_path, impatient);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(_path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(locked.updateAndWait({"n"}, increment()).ok);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(locked.updateAndWait({"n"}, increment()).ok);
+  EXPECT_EQ(sqlText(_path, "SELECT value FROM prefs WHERE key = 'n'"), "1");
+  EXPECT_EQ(sqlText(_path, "SELECT value FROM prefs WHERE key = 'a'"), "before");
+}
+
+TEST_F(PrefsStoreTest, UpdateKeepsAnUnreadableRowAsideOnceAsStored) {
+  {
+    PrefsStore seed(_path);
+    ASSERT_TRUE(await(seed.flush()));
+  }
+  sqlText(_path, "INSERT INTO prefs VALUES ('odd', 'color', 'red')");
+  PrefsStore store(_path);
+  auto replace = [](const char* text) {
+    return [text](const std::vector<PrefsStore::Stored>& rows) {
+      return std::vector<PrefsStore::Change>{PrefsStore::Change::write(Value(std::string(text)), rows[0].present)};
+    };
+  };
+  auto first = store.update({"odd"}, replace("one"));
+  ASSERT_TRUE(waitFor(first));
+  ASSERT_TRUE(first.value().ok);
+  sqlText(_path, "UPDATE prefs SET type = 'color', value = 'blue' WHERE key = 'odd'");
+  auto second = store.update({"odd"}, replace("two"));
+  ASSERT_TRUE(waitFor(second));
+  ASSERT_TRUE(second.value().ok);
+  EXPECT_EQ(sqlText(_path, "SELECT type || ' ' || value FROM prefs WHERE key = 'unreadable:odd'"), "color red")
+      << "the first unreadable row is kept, type and bytes as they were";
+  EXPECT_EQ(sqlText(_path, "SELECT value FROM prefs WHERE key = 'odd'"), "two");
+}
+
 TEST_F(PrefsStoreTest, DefaultPathIsUnderTheUserDataFolder) {
   const std::string expected =
       (fs::path(g_get_user_data_dir()) / build::kAppId / "prefs.sqlite3").string();
