@@ -262,36 +262,67 @@ std::string unitNumberedNoteKey(const std::string& key) {
 }  // namespace
 
 // Notes on prose words were stored under the unit number less one; they now carry the unit
-// number itself. The notes are renamed first (stage 1), then the folder filings of their keys
-// (stage 2), each stage marked once its write is stored, so a stage whose write failed runs
-// again on the next start and a stored stage never runs twice.
+// number itself. The renamed notes, the folder filings of their keys and the marker are written
+// in one transaction that reads the marker first, so the keys are shifted exactly once even
+// when another process runs the same start at once, and a failed write shifts nothing.
 Future<void> Migrations::_numberProseNoteAnchorsByUnit() {
-  const std::int64_t stage = _store.num("proseNoteUnitsVersion").value_or(0);
-  if (stage >= 2) return Future<void>::ready();
-  const auto renumber = [](auto& map) {
-    bool changed = false;
-    for (const auto& [key, value] : map) changed = changed || unitNumberedNoteKey(key) != key;
-    if (!changed) return false;
-    std::remove_reference_t<decltype(map)> renamed;
-    for (auto& [key, value] : map)
-      renamed.insertOrAssign(unitNumberedNoteKey(key), std::move(value));
-    map = std::move(renamed);
-    return true;
+  static const std::string kMarker = "proseNoteUnitsVersion";
+  if (_store.num(kMarker) == std::optional<std::int64_t>(1)) return Future<void>::ready();
+  auto& notes = _annotations.storedNotes();
+  auto& folders = _collections.storedFolders();
+  std::vector<std::string> keys = notes.keys();
+  keys.insert(keys.end(), folders.keys().begin(), folders.keys().end());
+  keys.push_back(kMarker);
+  const std::size_t noteKeys = notes.keys().size();
+  const auto* notesCodec = &notes.codec();
+  const auto* foldersCodec = &folders.codec();
+  PrefsStore::UpdateFn fn = [noteKeys, notesCodec, foldersCodec](const std::vector<PrefsStore::Stored>& rows) {
+    std::vector<PrefsStore::Change> changes(rows.size());
+    const auto& marker = rows.back().value;
+    if (marker && std::holds_alternative<std::int64_t>(*marker) && std::get<std::int64_t>(*marker) == 1) {
+      return changes;  // another process moved them first
+    }
+    const auto renumber = [](auto& map) {
+      bool changed = false;
+      for (const auto& [key, value] : map) changed = changed || unitNumberedNoteKey(key) != key;
+      if (!changed) return false;
+      std::remove_reference_t<decltype(map)> renamed;
+      for (auto& [key, value] : map) renamed.insertOrAssign(unitNumberedNoteKey(key), std::move(value));
+      map = std::move(renamed);
+      return true;
+    };
+    // Rows [from, from + count) decoded by `codec`, renumbered by `pick`, and their changes set
+    // when anything moved (an unreadable row decodes empty, so it never changes here).
+    const auto migrate = [&rows, &changes, &renumber](std::size_t from, std::size_t count, const auto& codec,
+                                                      auto pick) {
+      std::vector<std::optional<PrefsStore::Value>> stored;
+      for (std::size_t i = from; i < from + count; ++i) stored.push_back(rows[i].value);
+      auto value = codec.decode(stored);
+      if (!renumber(pick(value))) return;
+      auto encoded = codec.encode(value);
+      for (std::size_t i = 0; i < count && i < encoded.size(); ++i) {
+        if (encoded[i] == rows[from + i].value) continue;
+        changes[from + i] =
+            encoded[i] ? PrefsStore::Change::write(std::move(*encoded[i])) : PrefsStore::Change::remove();
+      }
+    };
+    migrate(0, noteKeys, *notesCodec, [](NoteMap& m) -> NoteMap& { return m; });
+    migrate(noteKeys, rows.size() - 1 - noteKeys, *foldersCodec,
+            [](FolderState& s) -> FolderItemMap& { return s.items; });
+    changes.back() = PrefsStore::Change::write(std::int64_t{1});
+    return changes;
   };
-  const auto folders = [this, renumber]() -> Future<void> {
-    std::vector<Future<bool>> writes;
-    if (renumber(_collections._folderItems)) writes.push_back(_collections.persistFolderItems());
-    return _markWhenStored(std::move(writes), "proseNoteUnitsVersion", std::int64_t{2});
-  };
-  if (stage == 1) return folders();
-  std::vector<Future<bool>> writes;
-  if (renumber(_annotations._notes)) writes.push_back(_annotations.persistNotes());
-  return _markWhenStored(std::move(writes), "proseNoteUnitsVersion", std::int64_t{1})
-      .then([this, folders, life = _life.token()]() -> Future<void> {
-        if (!life.alive() || _store.num("proseNoteUnitsVersion").value_or(0) != 1)
-          return Future<void>::ready();
-        return folders();
-      });
+  const std::uint64_t ticket = _store.lastTicket() + 1;  // the update's, issued next
+  Promise<void> done;
+  _life.after(_store.update(std::move(keys), std::move(fn)),
+              [this, done, ticket](const Future<PrefsStore::Updated>& result) mutable {
+                if (result.hasValue() && result.value().ok) {
+                  _annotations.storedNotes().reload(ticket);
+                  _collections.storedFolders().reload(ticket);
+                }
+                done.setValue();
+              });
+  return done.future();
 }
 
 }  // namespace cv

@@ -49,6 +49,7 @@ class StoredCollection {
 
   const T& value() const { return _held; }
   const std::vector<std::string>& keys() const { return _keys; }
+  const Codec& codec() const { return *_codec; }
   // Moves on whenever the held value may have changed.
   std::uint64_t generation() const { return _generation; }
 

@@ -309,8 +309,7 @@ TEST_F(AppStateStartup, ProseWordNotesAreRenumberedByUnitOnce) {
   };
   const Case cases[] = {
       {"never run", std::nullopt, true, true},
-      {"notes done, filings not", 1, false, true},
-      {"done", 2, false, false},
+      {"done", 1, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,7 +353,7 @@ TEST_F(AppStateStartup, ProseWordNotesAreRenumberedByUnitOnce) {
       EXPECT_EQ(s.folderOf("pelk:DA:3:1.2-3.8").has_value(), !c.filingsMoved);
       EXPECT_EQ(s.folderOf("bible:43:3:2.0-2.5"), std::optional<std::string>("f1"));
       auto store = reopen();
-      EXPECT_EQ(store->getInt("proseNoteUnitsVersion"), 2);
+      EXPECT_EQ(store->getInt("proseNoteUnitsVersion"), 1);
       EXPECT_TRUE(decodeNotes(store->getString("notesRich"))
                       .contains(n ? "pelk:DA:3:2.2-4.8" : "pelk:DA:3:1.2-3.8"));
     }
