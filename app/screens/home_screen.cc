@@ -537,7 +537,7 @@ void HomeScreen::_buildVerse() {
 void HomeScreen::_buildDevotion() {
   std::optional<HomeDevotionView> d = homeDevotion(_context.state, kText);
   // The bookmark is not part of what the card is built from: a toggle changes the button alone.
-  const std::string sig = d ? d->kicker + "|" + d->devotionalTitle + "|" + text::toU8(d->title) + "|" +
+  const std::string sig = d ? d->kicker + "|" + d->devotionalTitle + "|" + text::toU8(d->title) + "|" + d->shownDayNote + "|" +
                                   (d->excerpt ? text::toU8(d->excerpt->cap + u"|" + d->excerpt->rest) : "") + "|" +
                                   d->bookmarkKey
                             : "none";
@@ -556,6 +556,11 @@ void HomeScreen::_buildDevotion() {
   kicker->setTrailingText(d->devotionalTitle, 11, 500, kMuted);
   body.pack_start(*kicker, Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
+  if (!d->shownDayNote.empty()) {
+    Gtk::Widget& note = detail::makeCardText(d->shownDayNote, 12, 500, kMuted, std::nullopt);
+    note.set_name("devotionShownDay");
+    body.pack_start(note, Gtk::PACK_SHRINK);
+  }
   if (d->excerpt) {
     const double excerptSize = 13.5;
     if (!d->excerpt->cap.empty()) {
