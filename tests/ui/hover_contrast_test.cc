@@ -99,8 +99,10 @@ TEST(HoverContrast, EveryHoveredButtonKeepsItsTextReadableInBothBrightnesses) {
       page.pack_start(b, Gtk::PACK_SHRINK);
       buttons.emplace_back(k.name, &b);
     }
-    auto& bar = *Gtk::make_managed<WordActionBar>(WordActionBarInputs{.title = "John 3:16", .quote = "For God"},
-                                                  theme, 1.0);
+    WordActionBarInputs inputs;
+    inputs.title = "John 3:16";
+    inputs.quote = "For God so loved the world";
+    auto& bar = *Gtk::make_managed<WordActionBar>(inputs, theme, 1.0);
     page.pack_end(bar, Gtk::PACK_SHRINK);
     page.show_all();
     w.pushPage(page);
