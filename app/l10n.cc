@@ -386,6 +386,7 @@ const std::vector<L::Entry>& table() {
 
     // The devotional, beliefs and the doctrine course.
     {"lessonNotFound", "Lesson not found"},
+    {"lessonTitleRequired", "Give the lesson a title to save it."},
     {"beliefsShareCredit",
      "Sample statements written for this app, not the official text of any church body. Corvella "
      "is an independent app, not affiliated with or endorsed by any church body."},

@@ -233,7 +233,16 @@ std::string buildThemeCss(const Theme& theme, double textScale) {
   rule("entry image", "  color: " + h(t.muted) + ";\n");
   rule(".cv-hint", "  color: " + h(t.muted) + ";\n  font-size: " + fs(13) + ";\n");
 
-  // Buttons.
+  // Buttons. A flat button (no relief) would take the toolkit's own hover and press looks: a
+  // light box, under the page's light text in the dark theme. It gets the page's state layer
+  // and text colour (the toolkit's is the light theme's); the kinds below set their own.
+  rule("button.flat", "  color: inherit;\n");
+  rule("button.flat:hover",
+       "  background-color: " + alpha(c.onSurface, 0.08) + ";\n  background-image: none;\n"
+       "  border-color: transparent;\n  box-shadow: none;\n  text-shadow: none;\n");
+  rule("button.flat:active, button.flat:hover:active",
+       "  background-color: " + alpha(c.onSurface, 0.12) + ";\n  background-image: none;\n"
+       "  border-color: transparent;\n  box-shadow: none;\n  text-shadow: none;\n");
   rule("button.cv-text-button",
        "  background-color: transparent;\n  background-image: none;\n  border: none;\n  box-shadow: none;\n"
        "  text-shadow: none;\n  color: " + h(t.accent) + ";\n  font-size: " + fs(kTextButtonText.size) +

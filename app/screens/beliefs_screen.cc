@@ -101,8 +101,8 @@ BeliefDetailScreen::BeliefDetailScreen(ScreenContext& context, Belief belief)
   _favourite.set_name("beliefFavourite");
   _favourite.signal_clicked().connect([this] { _context.state.toggleFavBelief(_belief.number()); });
   appBar().addAction(_favourite);
-  appBar().addAction(*Gtk::make_managed<NoteAction>(_context.state, beliefKey(_belief.number()),
-                                                    text::u8(shown().title())));
+  _noteAction = Gtk::make_managed<NoteAction>(_context.state, beliefKey(_belief.number()), text::u8(shown().title()));
+  appBar().addAction(*_noteAction);
   appBar().addIconAction(devotion_glyphs::kShare, L::get("share"), [this] { share(); }).set_name("beliefShare");
   const std::vector<Belief>& english = _context.state.repo().beliefsEn();
   swipe().setActions(beliefNeighbour(english, number(), +1) ? std::function<void()>([this] { moveBy(+1); }) : nullptr,
@@ -142,6 +142,8 @@ void BeliefDetailScreen::_refresh() {
     _favourite.get_style_context()->remove_class("cv-secondary");
   }
   const Belief& b = shown();
+  // The note's heading is the title shown, which the language switch changes.
+  _noteAction->setTitle(text::u8(b.title()));
   const std::string key = _lang + "\n" + text::u8(b.title()) + "\n" + text::u8(b.statement()) + "\n" +
                           text::u8(b.references());
   if (key == _shownKey) return;

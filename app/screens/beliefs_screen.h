@@ -12,6 +12,7 @@
 #include "screens/devotion_page.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_list_page.h"
+#include "widgets/note_action.h"
 
 namespace cv {
 
@@ -47,6 +48,7 @@ class BeliefDetailScreen : public DevotionPage {
   void moveBy(int delta);
   void share();
   CvIconButton& favouriteButton() { return _favourite; }
+  NoteAction* noteAction() { return _noteAction; }
 
  private:
   void _refresh();
@@ -57,6 +59,7 @@ class BeliefDetailScreen : public DevotionPage {
   std::string _lang;
   std::string _shownKey;
   CvIconButton _favourite;
+  NoteAction* _noteAction = nullptr;  // managed, in the app bar
   AppState::Subscription _watch;
 };
 

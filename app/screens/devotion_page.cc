@@ -25,6 +25,9 @@ DevotionPage::DevotionPage(AppState& state, const std::string& title, std::strin
   _inset.pack_start(_column, Gtk::PACK_SHRINK);
   _scroller.add(_inset);
   _swipe = Gtk::make_managed<SwipeNavigator>(_scroller, nullptr, nullptr);
+  // The arrows turn the page also while an app-bar button holds the focus (one just clicked,
+  // or reached with Tab): the whole page is the navigator's key scope.
+  _swipe->setKeyScope(*this);
   _swipe->add_events(Gdk::KEY_PRESS_MASK);
   _swipe->signal_key_press_event().connect(sigc::mem_fun(*this, &DevotionPage::_onKey), false);
   cvBindPageKeys(*this, [this] { return _scroller.get_vadjustment(); });

@@ -15,6 +15,7 @@
 #include "data/vad_adoru27.h"
 #include "data/verse_links.h"
 #include "platform/text.h"
+#include "screens/devotional_day_model.h"
 #include "screens/plan_labels.h"
 #include "models/sabbath_school.h"
 #include "widgets/cv_home_model.h"
@@ -186,6 +187,9 @@ std::optional<HomeDevotionView> homeDevotion(const AppState& state, const TextLo
                 text("minsShort");
   if (auto devotional = state.repo().devotional(view.code)) view.devotionalTitle = text::toU8(devotional->title());
   view.title = day->title();
+  if (auto chosen = state.devotional(); chosen && devotionIsSubstitute(*chosen, state.today().date)) {
+    view.shownDayNote = devotionDateLine(day->month(), day->day()) + " · " + text("leapDayNote");
+  }
   if (!day->paragraphs().empty()) view.excerpt = homeExcerpt(day->paragraphs().front());
   view.bookmarkKey = devotionItemKey(view.code, day->month(), day->day());
   view.bookmarked = state.isBookmarked(view.bookmarkKey);

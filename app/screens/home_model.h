@@ -84,6 +84,9 @@ struct HomeDevotionView {
   std::string kicker;           // "Daily devotion · 3 min" (shown in upper case)
   std::string devotionalTitle;  // empty when the devotional is not loaded
   std::u16string title;
+  // On a date the devotional lacks: "JAN 31 · " and the devotional screen's note that the
+  // nearest earlier day is shown; empty when the day shown is today's.
+  std::string shownDayNote;
   std::optional<HomeExcerpt> excerpt;
   std::string bookmarkKey;
   bool bookmarked = false;

@@ -20,7 +20,6 @@
 #include "text/reading_fonts_model.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_page_keys.h"
-#include "widgets/cv_sideways_wheel.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
 #include "widgets/cv_wrap_label.h"
@@ -537,7 +536,7 @@ void HomeScreen::_buildVerse() {
 void HomeScreen::_buildDevotion() {
   std::optional<HomeDevotionView> d = homeDevotion(_context.state, kText);
   // The bookmark is not part of what the card is built from: a toggle changes the button alone.
-  const std::string sig = d ? d->kicker + "|" + d->devotionalTitle + "|" + text::toU8(d->title) + "|" +
+  const std::string sig = d ? d->kicker + "|" + d->devotionalTitle + "|" + text::toU8(d->title) + "|" + d->shownDayNote + "|" +
                                   (d->excerpt ? text::toU8(d->excerpt->cap + u"|" + d->excerpt->rest) : "") + "|" +
                                   d->bookmarkKey
                             : "none";
@@ -556,6 +555,11 @@ void HomeScreen::_buildDevotion() {
   kicker->setTrailingText(d->devotionalTitle, 11, 500, kMuted);
   body.pack_start(*kicker, Gtk::PACK_SHRINK);
   body.pack_start(detail::makeCardText(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
+  if (!d->shownDayNote.empty()) {
+    Gtk::Widget& note = detail::makeCardText(d->shownDayNote, 12, 500, kMuted, std::nullopt);
+    note.set_name("devotionShownDay");
+    body.pack_start(note, Gtk::PACK_SHRINK);
+  }
   if (d->excerpt) {
     const double excerptSize = 13.5;
     if (!d->excerpt->cap.empty()) {
@@ -759,17 +763,37 @@ void HomeScreen::_buildToday() {
 
 namespace {
 
-// The vertical wheel moves the rail sideways while it can move that way; at its ends the wheel
-// goes on to the list.
+// How far a wheel event moves the rail, in notches: a sideways wheel, a vertical one with Shift
+// held, or a touchpad's motion that is more sideways than vertical. 0 for the plain vertical
+// wheel, which is the page's.
+double railNotches(const GdkEventScroll& event) {
+  const bool shift = (event.state & GDK_SHIFT_MASK) != 0;
+  switch (event.direction) {
+    case GDK_SCROLL_LEFT: return -1;
+    case GDK_SCROLL_RIGHT: return 1;
+    case GDK_SCROLL_UP: return shift ? -1 : 0;
+    case GDK_SCROLL_DOWN: return shift ? 1 : 0;
+    case GDK_SCROLL_SMOOTH: {
+      const double dx = std::isfinite(event.delta_x) ? event.delta_x : 0;
+      const double dy = std::isfinite(event.delta_y) ? event.delta_y : 0;
+      if (shift) return dx != 0 ? dx : dy;
+      return std::abs(dx) > std::abs(dy) ? dx : 0;
+    }
+  }
+  return 0;
+}
+
+// Moves the rail sideways for `event`. A sideways turn is the rail's whenever it can scroll, also
+// at its ends (the page has no sideways motion to give it); the vertical wheel goes on to the page.
 bool scrollRailSideways(const Glib::RefPtr<Gtk::Adjustment>& adj, GdkEventScroll* event) {
-  const double delta = cvSidewaysWheelNotches(*event);
-  if (delta == 0) return false;
+  const double notches = railNotches(*event);
+  if (notches == 0) return false;
   const double max = adj->get_upper() - adj->get_page_size();
+  if (max <= adj->get_lower()) return false;
   // The step GTK's own scrolled windows take for one wheel notch.
   const double step = std::pow(std::max(1.0, adj->get_page_size()), 2.0 / 3.0);
-  const double to = std::clamp(adj->get_value() + delta * step, adj->get_lower(), std::max(adj->get_lower(), max));
-  if (std::abs(to - adj->get_value()) < 0.01) return false;
-  adj->set_value(to);
+  const double to = std::clamp(adj->get_value() + notches * step, adj->get_lower(), max);
+  if (std::abs(to - adj->get_value()) >= 0.01) adj->set_value(to);
   return true;
 }
 

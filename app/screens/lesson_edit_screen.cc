@@ -1,6 +1,8 @@
 // The doctrine lesson editor.
 #include "screens/lesson_edit_screen.h"
 
+#include <cmath>
+
 #include "l10n.h"
 #include "platform/text.h"
 #include "widgets/cv_icon.h"
@@ -25,36 +27,27 @@ constexpr std::pair<const char*, const char*> kTypes[] = {{"p", "blockPara"}, {"
 
 std::u16string textOf(Gtk::TextView& view) { return text::u16(view.get_buffer()->get_text().raw()); }
 
+// Whether a wheel turn of `event` can move `adj` (a vertical one); a sideways turn cannot.
+bool wheelMoves(const Gtk::Adjustment& adj, const GdkEventScroll& event) {
+  double dy = 0;
+  switch (event.direction) {
+    case GDK_SCROLL_UP: dy = -1; break;
+    case GDK_SCROLL_DOWN: dy = 1; break;
+    case GDK_SCROLL_SMOOTH: dy = std::isfinite(event.delta_y) ? event.delta_y : 0; break;
+    case GDK_SCROLL_LEFT:
+    case GDK_SCROLL_RIGHT: break;
+  }
+  if (dy < 0) return adj.get_value() > adj.get_lower() + 0.5;
+  if (dy > 0) return adj.get_value() < adj.get_upper() - adj.get_page_size() - 0.5;
+  return false;
+}
+
 Gtk::Label& fieldLabel(const std::string& key) {
   auto& label = *Gtk::make_managed<Gtk::Label>(L::get(key));
   label.set_xalign(0);
   label.get_style_context()->add_class("cv-variant");
   label.get_style_context()->add_class("cv-body-small");
   return label;
-}
-
-// Puts `view` in `frame` as a dense outlined field; the frame shows the focus of its text.
-void outlineTextField(Gtk::ScrolledWindow& frame, Gtk::TextView& view) {
-  // The text wraps at the field's width, so the field asks for none of its own: a text view's
-  // width request follows its last layout and would otherwise widen the window.
-  frame.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
-  frame.set_shadow_type(Gtk::SHADOW_IN);
-  frame.get_style_context()->add_class("cv-outlined-field");
-  view.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-  view.set_left_margin(kFieldPadX);
-  view.set_right_margin(kFieldPadX);
-  view.set_top_margin(kFieldPadY);
-  view.set_bottom_margin(kFieldPadY);
-  view.set_accepts_tab(false);
-  view.signal_focus_in_event().connect([&frame](GdkEventFocus*) {
-    frame.get_style_context()->add_class("cv-focused");
-    return false;
-  });
-  view.signal_focus_out_event().connect([&frame](GdkEventFocus*) {
-    frame.get_style_context()->remove_class("cv-focused");
-    return false;
-  });
-  frame.add(view);
 }
 
 }  // namespace
@@ -83,6 +76,17 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
   _title.get_style_context()->add_class("cv-outlined-field");
   _column.pack_start(fieldLabel("title"), Gtk::PACK_SHRINK);
   _column.pack_start(_title, Gtk::PACK_SHRINK);
+  // A lesson without a title cannot be listed or named: a save without one is refused here.
+  _titleError.set_name("lessonEditTitleError");
+  _titleError.set_xalign(0);
+  _titleError.set_line_wrap(true);
+  _titleError.get_style_context()->add_class("cv-error");
+  _titleError.get_style_context()->add_class("cv-body-small");
+  _titleError.set_no_show_all(true);
+  _column.pack_start(_titleError, Gtk::PACK_SHRINK);
+  _title.signal_changed().connect([this] {
+    if (_titleError.get_visible() && !text::trim(text::u16(_title.get_text().raw())).empty()) _titleError.hide();
+  });
   const std::pair<Gtk::TextView*, Gtk::ScrolledWindow*> longFields[] = {{&_memoryVerse, &_memoryFrame},
                                                                           {&_aim, &_aimFrame}};
   const std::u16string* values[] = {&start.edit.memoryVerse(), &start.edit.aim()};
@@ -92,7 +96,7 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
     auto [view, frame] = longFields[i];
     view->set_name(names[i]);
     view->get_buffer()->set_text(text::u8(*values[i]));
-    outlineTextField(*frame, *view);
+    _outlineTextField(*frame, *view);
     _limitLines(*frame, *view, 2, 5);
     _column.pack_start(fieldLabel(labels[i]), Gtk::PACK_SHRINK);
     _column.pack_start(*frame, Gtk::PACK_SHRINK);
@@ -116,6 +120,11 @@ LessonEditScreen::LessonEditScreen(ScreenContext& context, int number, std::stri
   _inset.pack_start(_column, Gtk::PACK_SHRINK);
   _scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   _scroller.add(_inset);
+  // The column at its natural height, so each field has the lines its text takes (up to its
+  // limit) and the page is what scrolls; at its minimum every field would stay at its least.
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(_scroller.get_child())) {
+    viewport->set_vscroll_policy(Gtk::SCROLL_NATURAL);
+  }
   cvBindPageKeys(*this, [this] { return _scroller.get_vadjustment(); });
   pack_start(_bar, Gtk::PACK_SHRINK);
   pack_start(_scroller, Gtk::PACK_EXPAND_WIDGET);
@@ -152,6 +161,38 @@ sigc::connection LessonEditScreen::_limitLines(Gtk::ScrolledWindow& frame, Gtk::
   fit();
   frame.set_propagate_natural_height(true);
   return view.signal_style_updated().connect(sigc::track_obj(fit, frame));
+}
+
+void LessonEditScreen::_outlineTextField(Gtk::ScrolledWindow& frame, Gtk::TextView& view) {
+  // The text wraps at the field's width, so the field asks for none of its own: a text view's
+  // width request follows its last layout and would otherwise widen the window.
+  frame.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
+  frame.set_shadow_type(Gtk::SHADOW_IN);
+  frame.get_style_context()->add_class("cv-outlined-field");
+  view.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  view.set_left_margin(kFieldPadX);
+  view.set_right_margin(kFieldPadX);
+  view.set_top_margin(kFieldPadY);
+  view.set_bottom_margin(kFieldPadY);
+  view.set_accepts_tab(false);
+  view.signal_focus_in_event().connect([&frame](GdkEventFocus*) {
+    frame.get_style_context()->add_class("cv-focused");
+    return false;
+  });
+  view.signal_focus_out_event().connect([&frame](GdkEventFocus*) {
+    frame.get_style_context()->remove_class("cv-focused");
+    return false;
+  });
+  // A scrolled window with an external horizontal policy takes every wheel turn, also one it
+  // cannot follow: the turns the field has no room for are the page's.
+  frame.signal_scroll_event().connect(
+      [this, &frame](GdkEventScroll* event) {
+        if (wheelMoves(*frame.get_vadjustment().get(), *event)) return false;
+        gtk_widget_event(GTK_WIDGET(_scroller.gobj()), reinterpret_cast<GdkEvent*>(event));
+        return true;
+      },
+      false);
+  frame.add(view);
 }
 
 void LessonEditScreen::_rebuildBlocks() {
@@ -203,7 +244,7 @@ Gtk::Widget& LessonEditScreen::_blockEditor(std::size_t index) {
   auto& field = *Gtk::make_managed<Gtk::TextView>();
   field.set_name("blockText");
   field.get_buffer()->set_text(text::u8(block.entry.text));
-  outlineTextField(frame, field);
+  _outlineTextField(frame, field);
   block.lineLimits = _limitLines(frame, field, block.entry.type == "p" ? 4 : 2, 12);
   editor.pack_start(frame, Gtk::PACK_SHRINK);
   block.field = &field;
@@ -261,8 +302,15 @@ void LessonEditScreen::save() {
     if (b.field != nullptr) entry.text = textOf(*b.field);
     entries.push_back(std::move(entry));
   }
-  saveLessonEdit(_context.state, _number, _lang,
-                 planLessonSave(text::u16(_title.get_text().raw()), textOf(_memoryVerse), textOf(_aim), entries));
+  const LessonSavePlan plan =
+      planLessonSave(text::u16(_title.get_text().raw()), textOf(_memoryVerse), textOf(_aim), entries);
+  if (plan.edit.title().empty()) {
+    _titleError.set_text(L::get("lessonTitleRequired"));
+    _titleError.show();
+    _title.grab_focus_without_selecting();
+    return;
+  }
+  saveLessonEdit(_context.state, _number, _lang, plan);
   _close();
 }
 

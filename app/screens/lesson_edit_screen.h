@@ -25,6 +25,9 @@ class LessonEditScreen : public Gtk::Box {
 
   int blockCount() const { return static_cast<int>(_blocks.size()); }
   Gtk::Entry& titleField() { return _title; }
+  // Shown under the title while a save was refused for want of one.
+  Gtk::Label& titleError() { return _titleError; }
+  Gtk::ScrolledWindow& pageScroller() { return _scroller; }
   Gtk::TextView& blockField(int index) { return *_blocks[static_cast<std::size_t>(index)].field; }
   // Chooses `value` ("p", "head", "day") as a click on its segment does; choosing the selected
   // one again clears the choice, which sets "p".
@@ -34,6 +37,7 @@ class LessonEditScreen : public Gtk::Box {
   const std::string& blockTypeValue(int index) const { return _blocks[static_cast<std::size_t>(index)].entry.type; }
   Gtk::Widget* revertButton() { return _revert; }
   Gtk::ScrolledWindow& memoryVerseFrame() { return _memoryFrame; }
+  Gtk::TextView& memoryVerseField() { return _memoryVerse; }
   Gtk::ScrolledWindow& blockFrame(int index) { return *_blocks[static_cast<std::size_t>(index)].frame; }
 
   void addParagraph();
@@ -58,6 +62,9 @@ class LessonEditScreen : public Gtk::Box {
   // Keeps `frame` between `minLines` and `maxLines` lines of `view`'s text.
   static sigc::connection _limitLines(Gtk::ScrolledWindow& frame, Gtk::TextView& view, int minLines, int maxLines);
   void _close();
+  // Puts `view` in `frame` as an outlined field that grows with its text; the wheel over it goes
+  // on to the page wherever the field cannot move that way.
+  void _outlineTextField(Gtk::ScrolledWindow& frame, Gtk::TextView& view);
 
   ScreenContext _context;
   int _number;
@@ -70,6 +77,7 @@ class LessonEditScreen : public Gtk::Box {
   Gtk::Box _inset{Gtk::ORIENTATION_VERTICAL};  // holds the bottom inset, the column the padding
   Gtk::Box _column{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Entry _title;
+  Gtk::Label _titleError;
   Gtk::TextView _memoryVerse;
   Gtk::ScrolledWindow _memoryFrame;
   Gtk::TextView _aim;

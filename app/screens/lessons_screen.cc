@@ -208,8 +208,9 @@ LessonDetailScreen::LessonDetailScreen(ScreenContext& context, int number)
   _favourite.set_name("lessonFavourite");
   _favourite.signal_clicked().connect([this] { _context.state.toggleFavLesson(_number); });
   appBar().addAction(_favourite);
-  appBar().addAction(*Gtk::make_managed<NoteAction>(_context.state, lessonKey(_number),
-                                                    text::u8(lessonDisplayTitle(_shown->shown))));
+  _noteAction = Gtk::make_managed<NoteAction>(_context.state, lessonKey(_number),
+                                             text::u8(lessonDisplayTitle(_shown->shown)));
+  appBar().addAction(*_noteAction);
   appBar().addIconAction(devotion_glyphs::kEdit, L::get("editLesson"), [this] { edit(); }).set_name("lessonEdit");
   appBar().addIconAction(devotion_glyphs::kShare, L::get("share"), [this] { share(); }).set_name("lessonShare");
   const std::vector<Lesson>& english = _context.state.repo().lessonsEn();
@@ -254,6 +255,8 @@ void LessonDetailScreen::_refresh() {
   const bool favourite = _context.state.favLessons().contains(_number);
   markFavourite(_favourite.icon(), favourite, devotion_glyphs::kBookmarkBorder);
   const Lesson& l = _shown->shown;
+  // The note's heading is the title shown, which an edit changes.
+  if (_noteAction != nullptr) _noteAction->setTitle(text::u8(lessonDisplayTitle(l)));
   std::string key = _lang + (_shown->edited ? "\ne" : "\n") + text::u8(l.title()) + "\n" + text::u8(l.memoryVerse()) +
                     "\n" + text::u8(l.aim()) + "\n" + _context.state.typeface();
   for (const LessonBlock& b : l.blocks()) key += "\n" + b.type() + ":" + text::u8(b.text());

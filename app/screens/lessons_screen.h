@@ -17,6 +17,7 @@
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_list_page.h"
+#include "widgets/note_action.h"
 
 namespace cv {
 
@@ -57,6 +58,7 @@ class LessonDetailScreen : public DevotionPage {
   // The row of block `index`, when that block is a paragraph.
   CvActivatableRow* paragraph(int index) const;
   CvIconButton& favouriteButton() { return _favourite; }
+  NoteAction* noteAction() { return _noteAction; }
 
  private:
   class Paragraph;
@@ -70,6 +72,7 @@ class LessonDetailScreen : public DevotionPage {
   std::optional<LessonShown> _shown;
   std::string _shownKey;
   CvIconButton _favourite;
+  NoteAction* _noteAction = nullptr;  // managed, in the app bar
   std::map<int, Paragraph*> _paragraphs;
   AppState::Subscription _watch;
 };

@@ -83,7 +83,11 @@ SavedScreen::SavedScreen(ScreenContext& context, EntryOpener opener)
   _menu.set_name("savedFolderMenu");
   _menu.set_relief(Gtk::RELIEF_NONE);
   _menu.get_style_context()->add_class("cv-icon-button");
-  _menu.add(*Gtk::make_managed<CvIcon>(g::kFolder, CvIconFont::material, CvAppBar::kIconSize));
+  // The button is shown and hidden with the chosen folder; its icon is shown once, here, since
+  // no-show-all keeps a show() of the button from reaching it.
+  auto* menuIcon = Gtk::make_managed<CvIcon>(g::kFolder, CvIconFont::material, CvAppBar::kIconSize);
+  menuIcon->show();
+  _menu.add(*menuIcon);
   _menu.set_popover(_popover);
   auto menuItem = [](Gtk::Button& item, char32_t glyph, const std::string& text, const char* name) {
     item.set_name(name);

@@ -20,6 +20,9 @@ class NoteAction : public CvIconButton {
   NoteAction(AppState& state, std::string itemKey, std::string title);
 
   bool showsNote() const { return _hasNote; }
+  // The heading the editor opens with; follows the passage's title when that changes.
+  const std::string& title() const { return _title; }
+  void setTitle(std::string title) { _title = std::move(title); }
 
  protected:
   void on_clicked() override;

@@ -23,6 +23,8 @@
 #include "support/app_harness.h"
 #include "support/fake_clock.h"
 #include "support/ui_support.h"
+#include "support/x_pointer.h"
+#include "widgets/cv_modal.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/search_header.h"
 
@@ -73,6 +75,47 @@ bool showsDay(DevotionalDayScreen& s) {
 }
 
 std::string shownTitle(DevotionalDayScreen& s) { return s.shownDay() ? text::u8(s.shownDay()->title()) : ""; }
+
+// A mouse fling across `page`'s scrolled column, as GDK hands a drag over: a press, moves of
+// `step` px every 10 ms, a release, at the middle of the column's window.
+void fling(Gtk::ScrolledWindow& scroller, double step) {
+  auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller.get_child());
+  ASSERT_NE(viewport, nullptr);
+  GdkWindow* win = viewport->get_bin_window()->gobj();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  guint32 t = 1000;
+  double x = scroller.get_allocated_width() / 2.0 - 4 * step;
+  const double y = 120;
+  auto send = [&](GdkEventType type) {
+    GdkEvent* ev = gdk_event_new(type);
+    if (type == GDK_MOTION_NOTIFY) {
+      ev->motion.window = GDK_WINDOW(g_object_ref(win));
+      ev->motion.x = x;
+      ev->motion.y = y;
+      ev->motion.time = t;
+      ev->motion.state = GDK_BUTTON1_MASK;
+      ev->motion.send_event = TRUE;
+    } else {
+      ev->button.window = GDK_WINDOW(g_object_ref(win));
+      ev->button.button = 1;
+      ev->button.x = x;
+      ev->button.y = y;
+      ev->button.time = t;
+      ev->button.send_event = TRUE;
+    }
+    gdk_event_set_device(ev, pointer);
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+  };
+  send(GDK_BUTTON_PRESS);
+  for (int i = 0; i < 8; ++i) {
+    t += 10;
+    x += step;
+    send(GDK_MOTION_NOTIFY);
+  }
+  t += 10;
+  send(GDK_BUTTON_RELEASE);
+}
 
 TEST(DevotionScreens, ALeapDayShowsTheDayBeforeWithItsNoteUntilTheUserSteps) {
   Fixture f;
@@ -339,6 +382,125 @@ TEST(DevotionScreens, TheEditorSavesMovesHighlightsAndKeepsAnUnknownBlockType) {
   EXPECT_FALSE(f.w.state().hasLessonEdit(14, "en"));
 }
 
+// A belief page and a devotional day turn with Right and Left, as the window gets them, and
+// with a mouse fling across the page; the first belief has no previous one.
+TEST(DevotionScreens, BeliefAndDevotionalPagesTurnWithTheArrowKeysAndAFling) {
+  Fixture f;
+  f.w.window.present();
+  auto& first = f.open<BeliefDetailScreen>("BeliefDetailScreen", {{"number", "1"}});
+  const int depth = f.nav().pageCount();
+  const auto shownBelief = [&] {
+    auto* page = dynamic_cast<BeliefDetailScreen*>(&f.nav().topPage());
+    return page != nullptr && page->get_mapped() ? page->number() : 0;
+  };
+  f.w.sendKey(GDK_KEY_Left);
+  test::pumpFor(30);
+  EXPECT_EQ(&f.nav().topPage(), &first) << "no statement before the first";
+  // The favourite just clicked (or reached with Tab) holds the focus, in the app bar.
+  first.favouriteButton().grab_focus();
+  ASSERT_TRUE(first.favouriteButton().is_focus());
+  f.w.sendKey(GDK_KEY_Right);
+  ASSERT_TRUE(runUntil([&] { return shownBelief() == 2; }));
+  EXPECT_EQ(f.nav().pageCount(), depth) << "replaced, not pushed";
+  f.w.sendKey(GDK_KEY_Left);
+  ASSERT_TRUE(runUntil([&] { return shownBelief() == 1; }));
+  fling(f.top<BeliefDetailScreen>().scroller(), -30);  // to the left: the next one
+  ASSERT_TRUE(runUntil([&] { return shownBelief() == 2; }));
+  fling(f.top<BeliefDetailScreen>().scroller(), 30);
+  ASSERT_TRUE(runUntil([&] { return shownBelief() == 1; }));
+  f.nav().popToRoot();
+
+  auto& day = f.open<DevotionalDayScreen>("DevotionalDayScreen", {{"code", "LEAP"}, {"date", "2024-02-28"}});
+  ASSERT_TRUE(showsDay(day));
+  EXPECT_EQ(shownTitle(day), "The last of February");
+  auto* share = dynamic_cast<Gtk::Button*>(test::findByName(day, "devotionalShare"));
+  ASSERT_NE(share, nullptr);
+  share->grab_focus();
+  f.w.sendKey(GDK_KEY_Right);
+  ASSERT_TRUE(runUntil([&] { return shownTitle(day) == "The first of March"; }));
+  f.w.sendKey(GDK_KEY_Left);
+  ASSERT_TRUE(runUntil([&] { return shownTitle(day) == "The last of February"; }));
+  fling(day.scroller(), -30);
+  ASSERT_TRUE(runUntil([&] { return shownTitle(day) == "The first of March"; }));
+  fling(day.scroller(), 30);
+  ASSERT_TRUE(runUntil([&] { return shownTitle(day) == "The last of February"; }));
+}
+
+// The editor refuses a blank title with a message under the field and stays open; a new title
+// follows to the lesson page and to the heading of its note.
+TEST(DevotionScreens, TheEditorRefusesABlankTitleAndTheNoteFollowsANewOne) {
+  Fixture f;
+  auto& page = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "14"}});
+  ASSERT_NE(page.noteAction(), nullptr);
+  const std::string before = page.noteAction()->title();
+  page.edit();
+  auto& editor = f.top<LessonEditScreen>();
+  ASSERT_TRUE(runUntil([&] { return editor.get_mapped(); }));
+  EXPECT_FALSE(editor.titleError().get_visible());
+  editor.titleField().set_text("   ");
+  editor.save();
+  test::pumpFor(30);
+  EXPECT_EQ(&f.nav().topPage(), &editor) << "still open";
+  EXPECT_FALSE(f.w.state().hasLessonEdit(14, "en"));
+  EXPECT_TRUE(editor.titleError().get_mapped());
+  EXPECT_EQ(editor.titleError().get_text(), "Give the lesson a title to save it.");
+  EXPECT_TRUE(editor.titleField().is_focus());
+  editor.titleField().set_text("Born in Bethlehem");
+  EXPECT_FALSE(editor.titleError().get_visible()) << "a title clears the message";
+  editor.save();
+  ASSERT_TRUE(runUntil([&] { return &f.nav().topPage() == &page; }));
+  ASSERT_TRUE(runUntil([&] { return page.noteAction()->title() == "Born in Bethlehem"; })) << before;
+  page.noteAction()->clicked();
+  ASSERT_TRUE(runUntil([&] { return f.w.root().hasModal() || f.nav().hasModal(); }));
+  CvModal* sheet = f.nav().hasModal() ? f.nav().topModal() : f.w.root().topModal();
+  ASSERT_NE(sheet, nullptr);
+  std::vector<Gtk::Label*> labels;
+  test::collectAll(*sheet, labels);
+  bool named = false;
+  for (Gtk::Label* l : labels) named = named || l->get_text().find("Born in Bethlehem") != Glib::ustring::npos;
+  EXPECT_TRUE(named) << "the note editor is headed by the new title";
+}
+
+// A field grows with its text, so the page scrolls and not the field; the wheel over a field
+// that shows all its text scrolls the page (the X server's wheel, through the window).
+TEST(DevotionPointer, TheEditorsFieldsGrowAndTheWheelOverThemScrollsThePage) {
+  Fixture f;
+  auto& page = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "14"}});
+  page.edit();
+  auto& editor = f.top<LessonEditScreen>();
+  ASSERT_TRUE(runUntil([&] { return editor.get_mapped(); }));
+  for (int i = 0; i < 4; ++i) editor.addParagraph();
+  std::string eight;
+  for (int i = 1; i <= 8; ++i) eight += "Line " + std::to_string(i) + (i < 8 ? "\n" : "");
+  editor.blockField(1).get_buffer()->set_text(eight);
+  editor.memoryVerseField().get_buffer()->set_text("One\nTwo\nThree\nFour");
+  // Laid out: every field shows all its lines, with nothing left to scroll inside it.
+  const auto fits = [](Gtk::ScrolledWindow& frame) {
+    const auto adj = frame.get_vadjustment();
+    return adj->get_upper() - adj->get_page_size() < 1;
+  };
+  const auto line = [](Gtk::TextView& view) {
+    int w = 0, h = 0;
+    view.create_pango_layout("Ag")->get_pixel_size(w, h);
+    return h;
+  };
+  EXPECT_TRUE(runUntil([&] {
+    test::waitForFrame(editor);
+    return fits(editor.blockFrame(1)) && fits(editor.memoryVerseFrame()) &&
+           editor.blockFrame(1).get_allocated_height() >= 8 * line(editor.blockField(1));
+  })) << "a paragraph of 8 lines is " << editor.blockFrame(1).get_allocated_height() << " high";
+  EXPECT_GE(editor.memoryVerseFrame().get_allocated_height(), 4 * line(editor.memoryVerseField()));
+
+  const auto pageAdj = editor.pageScroller().get_vadjustment();
+  ASSERT_GT(pageAdj->get_upper() - pageAdj->get_page_size(), 50) << "the page must scroll";
+  Gtk::ScrolledWindow& frame = editor.memoryVerseFrame();
+  test::pointerMoveTo(frame, frame.get_allocated_width() / 2.0, frame.get_allocated_height() / 2.0);
+  const double at = pageAdj->get_value();
+  test::pointerWheel(1);
+  EXPECT_TRUE(runUntil([&] { return pageAdj->get_value() > at; })) << "the wheel scrolls the page";
+  EXPECT_EQ(frame.get_vadjustment()->get_value(), 0);
+}
+
 // Each field holds its lines of the text as the theme sets it, also at a large text scale: the
 // memory verse 2 to 5, a paragraph 4 to 12, another block 2 to 12, following a change of type.
 TEST(DevotionScreens, TheEditorsFieldsHoldTheirLinesOfTheThemesText) {
@@ -366,6 +528,36 @@ TEST(DevotionScreens, TheEditorsFieldsHoldTheirLinesOfTheThemesText) {
   test::waitForFrame(f.w.window);
   EXPECT_EQ(limits(editor.blockFrame(4)), std::pair(4, 12));
   EXPECT_EQ(limits(editor.blockFrame(1)), std::pair(2, 12));  // rebuilt with its new type
+}
+
+// A belief page after Right, and a lesson editor with a long paragraph, light and dark.
+TEST(DevotionScreenshots, ABeliefAfterRightAndTheEditorsGrownFields) {
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    Fixture f(560, std::string(CV_BUNDLE_DIR) + "/data");
+    f.w.state().setThemeMode(mode);
+    const std::string suffix = "_" + std::string(themeModeName(mode));
+    auto& first = f.open<BeliefDetailScreen>("BeliefDetailScreen", {{"number", "1"}});
+    first.favouriteButton().grab_focus();
+    f.w.sendKey(GDK_KEY_Right);
+    ASSERT_TRUE(runUntil([&] {
+      auto* page = dynamic_cast<BeliefDetailScreen*>(&f.nav().topPage());
+      return page != nullptr && page->number() == 2 && page->get_mapped();
+    }));
+    test::waitForFrame(f.w.window);
+    f.w.screenshot("belief_after_right" + suffix);
+    f.nav().popToRoot();
+    auto& lesson = f.open<LessonDetailScreen>("LessonDetailScreen", {{"number", "1"}});
+    lesson.edit();
+    auto& editor = f.top<LessonEditScreen>();
+    ASSERT_TRUE(runUntil([&] { return editor.get_mapped(); }));
+    std::string text;
+    for (int i = 1; i <= 9; ++i) text += "Line " + std::to_string(i) + " of a paragraph the user wrote." + (i < 9 ? "\n" : "");
+    editor.blockField(0).get_buffer()->set_text(text);
+    editor.titleField().set_text("");
+    editor.save();
+    test::waitForFrame(f.w.window);
+    f.w.screenshot("editor_grown_blank_title" + suffix);
+  }
 }
 
 // Every screen on the bundled sample content, light and dark, 560 and 1200 wide, and with the

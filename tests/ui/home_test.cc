@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "corvella_app_gtk.h"
 #include "l10n.h"
 #include "platform/prefs_store.h"
+#include "platform/text.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_context.h"
 #include "screens/home_screen.h"
@@ -26,11 +28,13 @@
 #include "support/app_state_harness.h"
 #include "support/fake_clock.h"
 #include "support/ui_support.h"
+#include "support/x_pointer.h"
 #include "widgets/cv_home.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_verse_card.h"
 #include "widgets/cv_wrap_label.h"
 #include "widgets/cv_toast_host.h"
 #include "widgets/reminders_blocked.h"
@@ -496,12 +500,12 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   ASSERT_FALSE(h.opened.empty());
   EXPECT_EQ(h.opened.back().first, "ReadingHistoryScreen");
 
-  // The wheel moves the rail sideways up to its end, then goes on to the list.
+  // The sideways wheel moves the rail up to its end, where it stays.
   auto* rail = h.find<CvResumeRail>("resumeRail");
   ASSERT_NE(rail, nullptr);
   Glib::RefPtr<Gtk::Adjustment> adj = rail->get_hadjustment();
   ASSERT_GT(adj->get_upper(), adj->get_page_size()) << "ten cards are wider than 560";
-  const auto wheel = [&](GdkScrollDirection direction) {
+  const auto sideways = [&](GdkScrollDirection direction) {
     GdkEvent* ev = gdk_event_new(GDK_SCROLL);
     ev->scroll.window = GDK_WINDOW(g_object_ref(rail->get_window()->gobj()));
     ev->scroll.direction = direction;
@@ -512,11 +516,16 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
     gdk_event_free(ev);
     return taken;
   };
-  EXPECT_FALSE(wheel(GDK_SCROLL_UP)) << "at the start the wheel up goes on";
-  EXPECT_TRUE(wheel(GDK_SCROLL_DOWN));
+  const double start = adj->get_value();
+  EXPECT_TRUE(sideways(GDK_SCROLL_LEFT)) << "at the start the rail keeps its sideways wheel";
+  EXPECT_EQ(adj->get_value(), start);
+  EXPECT_TRUE(sideways(GDK_SCROLL_RIGHT));
   EXPECT_GT(adj->get_value(), 0);
   int notches = 0;
-  while (wheel(GDK_SCROLL_DOWN) && notches < 1000) ++notches;
+  while (adj->get_value() < adj->get_upper() - adj->get_page_size() - 0.5 && notches < 1000) {
+    sideways(GDK_SCROLL_RIGHT);
+    ++notches;
+  }
   EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
   h.settle();
   Gtk::Widget* last = h.find("resumeCard9");
@@ -525,6 +534,122 @@ TEST(HomeScreen, TheRailShowsTheNewestResolvableEntriesAndOpensThem) {
   ASSERT_TRUE(last->translate_coordinates(*rail, 0, 0, x, y));
   EXPECT_NEAR(x + last->get_allocated_width(), rail->get_allocated_width(), 1)
       << "the last card ends at the rail's end";
+}
+
+// Over the continue-reading rail the vertical wheel scrolls the page and leaves the rail where it
+// is; the sideways wheel, Shift with the wheel and a touchpad's sideways motion move the rail.
+// The X server's own wheel, through the window.
+TEST(HomePointer, TheVerticalWheelOverTheRailScrollsThePage) {
+  HomeApp h({.width = 560, .height = 640});
+  ASSERT_NE(h.screen(), nullptr);
+  for (int chapter = 12; chapter >= 1; --chapter) h.state().recordRead("bible:43:" + std::to_string(chapter));
+  ASSERT_TRUE(runUntil([&] { return h.shows("resumeRail"); }));
+  h.settle();
+  auto* rail = h.find<CvResumeRail>("resumeRail");
+  ASSERT_NE(rail, nullptr);
+  const Glib::RefPtr<Gtk::Adjustment> sideways = rail->get_hadjustment();
+  const Glib::RefPtr<Gtk::Adjustment> page = h.screen()->list().get_vadjustment();
+  ASSERT_GT(sideways->get_upper(), sideways->get_page_size());
+  ASSERT_GT(page->get_upper() - page->get_page_size(), 100) << "the page must scroll";
+  // The rail in the middle of the list's view, and the pointer on it.
+  const auto pointAtRail = [&] {
+    int x = 0, y = 0;
+    rail->translate_coordinates(h.screen()->list(), 0, 0, x, y);
+    const double middle = h.screen()->list().get_allocated_height() / 2.0;
+    page->set_value(std::clamp(page->get_value() + y + rail->get_allocated_height() / 2.0 - middle, 0.0,
+                               page->get_upper() - page->get_page_size() - 40));
+    test::waitForFrame(*h.screen());
+    test::pointerMoveTo(*rail, rail->get_allocated_width() / 2.0, rail->get_allocated_height() / 2.0);
+  };
+  pointAtRail();
+  const double railAt = sideways->get_value(), pageAt = page->get_value();
+
+  test::pointerWheel(1);
+  ASSERT_TRUE(runUntil([&] { return page->get_value() > pageAt; })) << "the wheel down scrolls the page";
+  EXPECT_EQ(sideways->get_value(), railAt) << "and leaves the rail";
+  pointAtRail();
+  const double pageBack = page->get_value();
+  test::pointerWheel(-1);
+  ASSERT_TRUE(runUntil([&] { return page->get_value() < pageBack; }));
+  EXPECT_EQ(sideways->get_value(), railAt);
+
+  // Wheel button 7: the sideways wheel's turn to the right.
+  pointAtRail();
+  const double pageStill = page->get_value();
+  test::pointerButton(true, 7);
+  test::pointerButton(false, 7);
+  ASSERT_TRUE(runUntil([&] { return sideways->get_value() > railAt; }));
+  EXPECT_EQ(page->get_value(), pageStill);
+
+  // Shift with the wheel, and a touchpad's motion, through the window as GDK hands them over.
+  struct Case {
+    const char* what;
+    GdkScrollDirection direction;
+    double dx, dy;
+    bool shift;
+    bool movesRail;
+  };
+  const Case cases[] = {
+      {"Shift with the wheel down", GDK_SCROLL_DOWN, 0, 0, true, true},
+      {"a touchpad's sideways motion", GDK_SCROLL_SMOOTH, 1.5, 0.2, false, true},
+      {"Shift with a touchpad's vertical motion", GDK_SCROLL_SMOOTH, 0, 1.5, true, true},
+      {"a touchpad's vertical motion", GDK_SCROLL_SMOOTH, 0.2, 1.5, false, false},
+  };
+  for (const Case& c : cases) {
+    pointAtRail();
+    const double r = sideways->get_value(), p = page->get_value();
+    GdkEvent* ev = gdk_event_new(GDK_SCROLL);
+    ev->scroll.window = GDK_WINDOW(g_object_ref(rail->get_window()->gobj()));
+    ev->scroll.direction = c.direction;
+    ev->scroll.delta_x = c.dx;
+    ev->scroll.delta_y = c.dy;
+    ev->scroll.state = c.shift ? GDK_SHIFT_MASK : GdkModifierType(0);
+    ev->scroll.x = rail->get_allocated_width() / 2.0;
+    ev->scroll.y = rail->get_allocated_height() / 2.0;
+    ev->scroll.time = GDK_CURRENT_TIME;
+    ev->scroll.send_event = TRUE;
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+    if (c.movesRail) {
+      EXPECT_TRUE(runUntil([&] { return sideways->get_value() > r; })) << c.what;
+      EXPECT_EQ(page->get_value(), p) << c.what;
+    } else {
+      EXPECT_TRUE(runUntil([&] { return page->get_value() > p; })) << c.what;
+      EXPECT_EQ(sideways->get_value(), r) << c.what;
+    }
+  }
+}
+
+// On a date the devotional lacks the card says which day it shows, in the devotional screen's
+// words; on a date it has, no note. (The fixture devotional has 10 and 11 March.)
+TEST(HomeScreen, TheDevotionCardNamesTheDayItShowsWhenItIsNotToday) {
+  struct Case {
+    CivilDate day;
+    const char* title;
+    std::string note;
+  };
+  const std::string nearest = " · This book has no reading for that date. The nearest earlier day is shown.";
+  const Case cases[] = {{{2026, 3, 10}, "Called to serve", ""},
+                        {{2026, 3, 12}, "Called to rest", "MAR 11" + nearest},
+                        {{2026, 10, 5}, "Called to rest", "MAR 11" + nearest}};
+  for (const Case& c : cases) {
+    HomeApp h({.day = c.day, .content = contentCopy(false, true)});
+    ASSERT_NE(h.screen(), nullptr);
+    h.settle();
+    ASSERT_TRUE(runUntil([&] { return h.shows("devotionCard"); }));
+    const auto d = homeDevotion(h.state(), [](std::string_view k) { return L::get(k); });
+    ASSERT_TRUE(d);
+    EXPECT_EQ(text::toU8(d->title), c.title) << c.day.month << "/" << c.day.day;
+    auto* note = h.find<detail::CardText>("devotionShownDay");
+    if (c.note.empty()) {
+      EXPECT_EQ(note, nullptr);
+    } else {
+      ASSERT_NE(note, nullptr) << c.day.month << "/" << c.day.day;
+      EXPECT_TRUE(note->get_mapped());
+      EXPECT_EQ(note->text(), c.note);
+    }
+  }
 }
 
 // A dashboard pushed onto a tab that has its width builds the sections that follow the width

@@ -311,6 +311,43 @@ TEST(SavedScreen, AFolderDeletedElsewhereShowsAllFolders) {
   EXPECT_EQ(screen.view().shown.size(), 1u);
 }
 
+// The chosen folder's menu is drawn: its icon is mapped, has room and paints, and a click of the
+// real pointer on it opens the menu with its two items.
+TEST(SavedScreen, TheChosenFoldersMenuShowsItsIconAndOpensOnAClick) {
+  SavedWindow s;
+  AppState& state = s.state();
+  state.toggleBookmark("hymn:new:12");
+  const Folder f = state.createFolder("Youth");
+  state.setItemFolder("hymn:new:12", f.id);
+  Recorder r;
+  SavedScreen& screen = s.saved(r);
+  ASSERT_EQ(screen.folderChips().size(), 3u);
+  screen.folderChips()[2]->clicked();
+  Gtk::MenuButton& menu = screen.folderMenu();
+  ASSERT_TRUE(runUntil([&] { return menu.get_mapped(); }));
+  Gtk::Widget* icon = menu.get_child();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(runUntil([&] { return icon->get_mapped() && icon->get_allocated_width() > 0; }));
+  EXPECT_GT(icon->get_allocated_height(), 0);
+  // The flat button draws nothing of its own: what is opaque is the icon's glyph.
+  const auto image = test::drawnAtFrameEnd(menu);
+  ASSERT_TRUE(image);
+  int ink = 0;
+  for (int y = 0; y < image->get_height(); ++y) {
+    const unsigned char* line = image->get_data() + y * image->get_stride();
+    for (int x = 0; x < image->get_width(); ++x) ink += line[4 * x + 3] > 128 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 20) << "the folder glyph paints";
+
+  clickCentre(menu);
+  ASSERT_TRUE(runUntil([&] { return screen.renameItem().get_mapped(); }));
+  EXPECT_TRUE(screen.deleteItem().get_mapped());
+  screen.renameItem().clicked();
+  ASSERT_NE(s.waitModal("folderNameDialog"), nullptr);
+  s.w.sendKey(GDK_KEY_Escape);
+  ASSERT_TRUE(s.noModal());
+}
+
 // At the folder cap neither the picker nor the folder bar offers a new folder; renaming works.
 TEST(SavedScreen, FiftyFoldersOfferNoNewFolder) {
   SavedWindow s;
@@ -516,6 +553,30 @@ TEST(SavedScreen, EveryBundledKindOpensItsScreenFromSavedAndHistory) {
     EXPECT_EQ(page->get_name(), screen);
     nav.pop();
     ASSERT_TRUE(runUntil([&] { return nav.pageCount() == historyDepth && history.get_mapped(); }));
+  }
+}
+
+// A folder chosen: its chip selected and its menu in the app bar, closed and open.
+TEST(SavedScreenshots, AFolderChosenWithItsMenu) {
+  for (bool dark : {false, true}) {
+    const std::string suffix = dark ? "_dark" : "_light";
+    SavedWindow s(560, 900, std::string(CV_BUNDLE_DIR) + "/data");
+    s.w.app->theme().overrideDesktopDark(dark);
+    s.w.app->theme().setMode(dark ? ThemeMode::dark : ThemeMode::light);
+    AppState& state = s.state();
+    state.setHighlight("bible:19:23", 0);
+    state.setVerseBookmarks("bible:43:3", {16}, true);
+    const Folder f = state.createFolder("Sermons");
+    state.setItemFolder("bible:19:23", f.id);
+    auto& screen = s.open(Gtk::make_managed<SavedScreen>(s.home()));
+    ASSERT_EQ(screen.folderChips().size(), 3u);
+    screen.folderChips()[2]->clicked();
+    ASSERT_TRUE(runUntil([&] { return screen.folderMenu().get_mapped(); }));
+    test::saveScreenshot(s.w.window, "saved_folder_chosen" + suffix, 300);
+    screen.folderMenu().set_active(true);
+    ASSERT_TRUE(runUntil([&] { return screen.renameItem().get_mapped(); }));
+    test::saveScreenshot(s.w.window, "saved_folder_menu" + suffix, 300);
+    screen.folderMenu().set_active(false);
   }
 }
 
