@@ -308,7 +308,13 @@ bool SlidePager::scrolls(int index) const {
 }
 
 bool SlidePager::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // The slides never paint outside the band, whoever draws the pager (an offscreen paint of
+  // the window does not clip to its own window).
+  cr->save();
+  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+  cr->clip();
   Gtk::Container::on_draw(cr);
+  cr->restore();
   // A slide taller than the band shows that it scrolls: a slim bar at the right edge whose thumb
   // is the part in view.
   const int page = static_cast<int>(std::lround(_position));
