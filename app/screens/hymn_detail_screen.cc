@@ -195,6 +195,9 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
   addItem("hymnMenuShare", L::get("share"), [this] { share(); });
   _menuBox.show_all();
   _menuPopover.add(_menuBox);
+  // Without the show transition the menu takes its grab as it opens: taken at the transition's
+  // end, the grab cancelled a press already on an item, whose release then ran nothing.
+  _menuPopover.set_transitions_enabled(false);
   _menuPopover.get_style_context()->add_class("cv-menu");
   _menu.set_popover(_menuPopover);
   _bar.addAction(_menu);
