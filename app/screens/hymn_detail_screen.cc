@@ -103,7 +103,15 @@ bool HymnBlockView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 HymnNumberDialog::HymnNumberDialog() : CvDialog(L::get("goToNumber"), static_cast<Gtk::Widget*>(nullptr)) {
   set_name("hymnNumberDialog");
   _field.set_name("hymnNumberField");
-  _field.set_placeholder_text(L::get("number"));
+  // A visible caption over the field, a hint in it, and the caption as its accessible name.
+  _caption.set_name("hymnNumberCaption");
+  _caption.set_text(L::get("number"));
+  _caption.set_xalign(0);
+  _caption.get_style_context()->add_class("cv-section-label");
+  _caption.set_mnemonic_widget(_field);
+  _field.set_placeholder_text(L::get("hymnNumberHint"));
+  _field.get_accessible()->set_name(L::get("number"));
+  _field.get_accessible()->set_description(L::get("goToNumber"));
   _field.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   _field.set_activates_default(false);
   _field.get_style_context()->add_class("cv-field");
@@ -120,7 +128,9 @@ HymnNumberDialog::HymnNumberDialog() : CvDialog(L::get("goToNumber"), static_cas
     _filtering = false;
   });
   _field.signal_activate().connect([this] { _submit(); });
-  setBody(_field);
+  _body.pack_start(_caption, Gtk::PACK_SHRINK);
+  _body.pack_start(_field, Gtk::PACK_SHRINK);
+  setBody(_body);
   _cancel = &addAction(L::get("cancel"), std::any{});
   _go = &addButton(L::get("go"), Style::filled, [this] { _submit(); });
   show_all();
@@ -185,6 +195,9 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
   addItem("hymnMenuShare", L::get("share"), [this] { share(); });
   _menuBox.show_all();
   _menuPopover.add(_menuBox);
+  // Without the show transition the menu takes its grab as it opens: taken at the transition's
+  // end, the grab cancelled a press already on an item, whose release then ran nothing.
+  _menuPopover.set_transitions_enabled(false);
   _menuPopover.get_style_context()->add_class("cv-menu");
   _menu.set_popover(_menuPopover);
   _bar.addAction(_menu);

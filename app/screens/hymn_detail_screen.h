@@ -49,12 +49,15 @@ class HymnNumberDialog : public CvDialog {
  public:
   HymnNumberDialog();
   Gtk::Entry& field() { return _field; }
+  Gtk::Label& caption() { return _caption; }
   Gtk::Button& goButton() { return *_go; }
   Gtk::Button& cancelButton() { return *_cancel; }
 
  private:
   void _submit();
 
+  Gtk::Box _body{Gtk::ORIENTATION_VERTICAL, 6};
+  Gtk::Label _caption;
   Gtk::Entry _field;
   Gtk::Button* _go = nullptr;
   Gtk::Button* _cancel = nullptr;

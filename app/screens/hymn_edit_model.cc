@@ -3,6 +3,7 @@
 
 #include "app_state.h"
 #include "data/item_keys.h"
+#include "l10n.h"
 #include "platform/text.h"
 
 namespace cv {
@@ -26,6 +27,23 @@ HymnSavePlan planHymnSave(const std::u16string& title, const std::vector<std::u1
   plan.dropChorusHighlight = trimmedChorus.empty();
   plan.text = HymnText(std::u16string(text::trim(title)), std::move(kept), trimmedChorus);
   return plan;
+}
+
+HymnEditProblem hymnEditProblem(const HymnSavePlan& plan, std::size_t startVerses) {
+  if (plan.text.title().empty()) return HymnEditProblem::noTitle;
+  if (!plan.text.verses().empty()) return HymnEditProblem::none;
+  if (!plan.text.hasChorus()) return HymnEditProblem::noText;
+  return startVerses > 0 ? HymnEditProblem::noVerse : HymnEditProblem::none;
+}
+
+std::string hymnEditProblemText(HymnEditProblem problem) {
+  switch (problem) {
+    case HymnEditProblem::noTitle: return L::get("hymnTitleNeeded");
+    case HymnEditProblem::noVerse: return L::get("hymnVerseNeeded");
+    case HymnEditProblem::noText: return L::get("hymnTextNeeded");
+    case HymnEditProblem::none: break;
+  }
+  return "";
 }
 
 void saveHymnEdit(AppState& state, const HymnEditTarget& target, const std::u16string& title,

@@ -33,6 +33,14 @@ struct HymnSavePlan {
 HymnSavePlan planHymnSave(const std::u16string& title, const std::vector<std::u16string>& verses,
                           const std::u16string& chorus);
 
+// Why a save cannot be stored, for a text the hymn's views could not show: no title, every verse
+// emptied of a text that had verses, or neither a verse nor a chorus left.
+enum class HymnEditProblem { none, noTitle, noVerse, noText };
+// `startVerses`: how many verses the editor opened with.
+HymnEditProblem hymnEditProblem(const HymnSavePlan& plan, std::size_t startVerses);
+// The message the editor shows for `problem` ("" for none).
+std::string hymnEditProblemText(HymnEditProblem problem);
+
 // Stores the edit (always, even unchanged) and moves or drops the highlights.
 void saveHymnEdit(AppState& state, const HymnEditTarget& target, const std::u16string& title,
                   const std::vector<std::u16string>& verses, const std::u16string& chorus);

@@ -6,6 +6,7 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "screens/hymn_views.h"
+#include "widgets/cv_dialog.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_page_keys.h"
@@ -101,21 +102,32 @@ HymnEditScreen::HymnEditScreen(ScreenContext& context, HymnEditTarget target)
   pack_start(_bar, Gtk::PACK_SHRINK);
 
   const HymnText start = hymnEditStart(_context.state, _target);
+  _problem.set_name("hymnEditProblem");
+  _problem.set_xalign(0);
+  _problem.set_line_wrap(true);
+  _problem.get_style_context()->add_class("cv-error");
+  _problem.set_no_show_all(true);
+  _column.pack_start(_problem, Gtk::PACK_SHRINK);
   auto* titleLabel = Gtk::make_managed<Gtk::Label>(L::get("title"));
   titleLabel->set_xalign(0);
   titleLabel->get_style_context()->add_class("cv-section-label");
+  titleLabel->set_mnemonic_widget(_title);
   _column.pack_start(*titleLabel, Gtk::PACK_SHRINK);
   _title.set_name("hymnEditTitle");
   _title.set_text(text::toU8(start.title()));
   _title.get_style_context()->add_class("cv-field");
   _column.pack_start(_title, Gtk::PACK_SHRINK);
-  int n = 0;
-  for (const std::u16string& verse : start.verses()) {
-    Gtk::TextView& view = _addArea(L::get("verse") + " " + std::to_string(++n), verse, 2, 12);
-    view.set_name("hymnEditVerse_" + std::to_string(n));
-    _verses.push_back(&view);
-  }
-  _addArea(L::get("chorus"), start.chorus(), 2, 8, &_chorus);
+  _column.pack_start(_verseBox, Gtk::PACK_SHRINK);
+  _startVerses = start.verses().size();
+  for (const std::u16string& verse : start.verses()) _addVerseField(verse);
+  _addVerse.set_name("hymnEditAddVerse");
+  _addVerse.set_label(L::get("addVerse"));
+  _addVerse.set_relief(Gtk::RELIEF_NONE);
+  _addVerse.set_halign(Gtk::ALIGN_START);
+  _addVerse.get_style_context()->add_class("cv-text-button");
+  _addVerse.signal_clicked().connect([this] { addVerse(); });
+  _column.pack_start(_addVerse, Gtk::PACK_SHRINK);
+  _addArea(_column, L::get("chorus"), start.chorus(), 2, 8, &_chorus);
   _chorus.set_name("hymnEditChorus");
 
   cvBindPagePadding(_column, CvInsets{16, 12, 16, 0});
@@ -129,12 +141,12 @@ HymnEditScreen::HymnEditScreen(ScreenContext& context, HymnEditTarget target)
   show_all();
 }
 
-Gtk::TextView& HymnEditScreen::_addArea(const std::string& label, const std::u16string& value, int minLines,
-                                        int maxLines, Gtk::TextView* given) {
+Gtk::TextView& HymnEditScreen::_addArea(Gtk::Box& into, const std::string& label, const std::u16string& value,
+                                        int minLines, int maxLines, Gtk::TextView* given) {
   auto* caption = Gtk::make_managed<Gtk::Label>(label);
   caption->set_xalign(0);
   caption->get_style_context()->add_class("cv-section-label");
-  _column.pack_start(*caption, Gtk::PACK_SHRINK);
+  into.pack_start(*caption, Gtk::PACK_SHRINK);
   Gtk::TextView& view = given != nullptr ? *given : *Gtk::make_managed<Gtk::TextView>();
   view.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   view.set_accepts_tab(false);
@@ -146,18 +158,63 @@ Gtk::TextView& HymnEditScreen::_addArea(const std::string& label, const std::u16
   auto* scroll = Gtk::make_managed<GrowingField>(view, minLines, maxLines);
   scroll->set_shadow_type(Gtk::SHADOW_IN);
   scroll->get_style_context()->add_class("cv-note-field");
-  _column.pack_start(*scroll, Gtk::PACK_SHRINK);
+  into.pack_start(*scroll, Gtk::PACK_SHRINK);
+  caption->set_mnemonic_widget(view);
+  view.get_accessible()->set_name(label);
   return view;
 }
 
-void HymnEditScreen::save() {
+Gtk::TextView& HymnEditScreen::_addVerseField(const std::u16string& value) {
+  const std::string n = std::to_string(_verses.size() + 1);
+  Gtk::TextView& view = _addArea(_verseBox, L::get("verse") + " " + n, value, 2, 12);
+  view.set_name("hymnEditVerse_" + n);
+  _verses.push_back(&view);
+  return view;
+}
+
+void HymnEditScreen::addVerse() {
+  Gtk::TextView& view = _addVerseField(u"");
+  _verseBox.show_all();
+  view.grab_focus();
+}
+
+bool HymnEditScreen::save() {
   std::vector<std::u16string> verses;
   for (Gtk::TextView* view : _verses) verses.push_back(textOf(*view));
-  saveHymnEdit(_context.state, _target, text::toU16(_title.get_text().raw()), verses, textOf(_chorus));
+  const std::u16string title = text::toU16(_title.get_text().raw());
+  const std::u16string chorus = textOf(_chorus);
+  const HymnEditProblem problem = hymnEditProblem(planHymnSave(title, verses, chorus), _startVerses);
+  if (problem != HymnEditProblem::none) {
+    _problem.set_text(hymnEditProblemText(problem));
+    _problem.show();
+    _scroll.get_vadjustment()->set_value(0);
+    if (problem == HymnEditProblem::noTitle) {
+      _title.grab_focus();
+    } else if (!_verses.empty()) {
+      _verses.front()->grab_focus();
+    } else {
+      _chorus.grab_focus();
+    }
+    return false;
+  }
+  saveHymnEdit(_context.state, _target, title, verses, chorus);
   _close();
+  return true;
 }
 
 void HymnEditScreen::revert() {
+  auto* dialog = Gtk::make_managed<CvDialog>(L::get("revertHymnAsk"), L::get("revertHymnWarn"));
+  dialog->set_name("hymnRevertDialog");
+  dialog->addAction(L::get("cancel"), false).set_name("hymnRevertCancel");
+  Gtk::Button& yes = dialog->addAction(L::get("revert"), true, CvDialog::Style::filled);
+  yes.set_name("hymnRevertConfirm");
+  yes.get_style_context()->add_class("cv-danger");
+  _context.outermostNavigator().presentFor<bool>(*dialog).onComplete(*this, [this](const Future<std::optional<bool>>& f) {
+    if (f.hasValue() && f.value().value_or(false)) _revertNow();
+  });
+}
+
+void HymnEditScreen::_revertNow() {
   revertHymnEdit(_context.state, _target);
   _close();
 }

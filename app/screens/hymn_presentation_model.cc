@@ -11,7 +11,8 @@ namespace {
 constexpr std::uint32_t kSpace = 0x020, kPageUp = 0xff55, kPageDown = 0xff56, kLeft = 0xff51,
                         kUp = 0xff52, kRight = 0xff53, kDown = 0xff54, kEscape = 0xff1b,
                         kKpSpace = 0xff80, kKpLeft = 0xff96, kKpUp = 0xff97, kKpRight = 0xff98,
-                        kKpDown = 0xff99, kKpPageUp = 0xff9a, kKpPageDown = 0xff9b;
+                        kKpDown = 0xff99, kKpPageUp = 0xff9a, kKpPageDown = 0xff9b, kHome = 0xff50,
+                        kEnd = 0xff57, kKpHome = 0xff95, kKpEnd = 0xff9c;
 
 }  // namespace
 
@@ -46,6 +47,10 @@ SlideKey slideKeyOf(std::uint32_t keyval) {
       return SlideKey::next;
     case kLeft: case kUp: case kPageUp: case kKpLeft: case kKpUp: case kKpPageUp:
       return SlideKey::previous;
+    case kHome: case kKpHome:
+      return SlideKey::first;
+    case kEnd: case kKpEnd:
+      return SlideKey::last;
     case kEscape:
       return SlideKey::close;
     default:
@@ -57,6 +62,20 @@ int slideTarget(int index, int delta, int count) {
   const long long target = static_cast<long long>(index) + delta;
   return target >= 0 && target < count ? static_cast<int>(target) : -1;
 }
+
+double fittedSlideBodySize(double size, double floor, double room, const std::function<double(double)>& heightAt) {
+  floor = std::min(floor, size);
+  if (heightAt(size) <= room) return size;
+  if (heightAt(floor) > room) return floor;
+  double fits = floor, fails = size;
+  while (fails - fits > 0.5) {
+    const double mid = (fits + fails) / 2;
+    (heightAt(mid) <= room ? fits : fails) = mid;
+  }
+  return fits;
+}
+
+double slideBodyFloor(double size) { return std::min(size, std::max(16.0, 0.6 * size)); }
 
 std::string slideCounter(int index, int count) {
   if (count <= 0) return "";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace cv {
@@ -33,11 +34,20 @@ struct SlideGeometry {
 int slideTapDelta(double x, double width);
 
 // What a key press does on the slides; keypad keys count as their main keys.
-enum class SlideKey { none, next, previous, close };
+enum class SlideKey { none, next, previous, first, last, close };
 SlideKey slideKeyOf(std::uint32_t keyval);
 
 // The slide `delta` away from `index` among `count`, or -1 when it falls outside (no wrap).
 int slideTarget(int index, int delta, int count);
+
+// The largest body size in [floor, size] (pixels) at which `heightAt(px)` fits in `room`,
+// found to within half a pixel; `size` when it fits as it is, `floor` when nothing fits (the
+// slide then scrolls). `heightAt` must grow with the size.
+double fittedSlideBodySize(double size, double floor, double room, const std::function<double(double)>& heightAt);
+
+// The smallest body size a slide shrinks to before it scrolls, for the geometry's size (pixels,
+// text scale applied).
+double slideBodyFloor(double size);
 
 // "2 / 6"; empty without slides.
 std::string slideCounter(int index, int count);

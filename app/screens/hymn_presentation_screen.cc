@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "screens/hymn_views.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_paint.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_wrap_label.h"
 
@@ -99,11 +100,10 @@ class Slide : public Gtk::Box {
     show_all();
   }
 
-  void apply(const SlideGeometry& g, const std::optional<std::string>& family, double scale) {
+  // The geometry's look, the text at `bodyPx` (pixels, the text scale applied).
+  void apply(const SlideGeometry& g, const std::optional<std::string>& family, double scale, double bodyPx) {
     set_margin_start(28);
     set_margin_end(28);
-    set_margin_top(static_cast<int>(std::lround(g.topInset)));
-    set_margin_bottom(static_cast<int>(std::lround(g.bottomInset)));
     set_spacing(static_cast<int>(std::lround(g.gap)));
     TextLook l;
     l.px = g.labelSize * scale;
@@ -115,18 +115,38 @@ class Slide : public Gtk::Box {
       l.red = 0.30, l.green = 0.71, l.blue = 0.67;  // teal
     }
     setLook(label, l);
+    _family = family;
+    setBodySize(bodyPx);
+  }
+
+  void setBodySize(double px) {
+    if (px == _bodyPx) return;
+    _bodyPx = px;
     TextLook b;
-    b.family = family;
-    b.px = g.bodySize * scale;
+    b.family = _family;
+    b.px = px;
     b.weight = 600;
     b.italic = chorus;
     b.lineHeight = 1.5;
     setLook(body, b);
   }
+  double bodySize() const { return _bodyPx; }
+
+  // The slide's height at `width` with its text at `px`.
+  double heightAt(int width, double px) {
+    setBodySize(px);
+    int minimum = 0, natural = 0;
+    get_preferred_height_for_width(width, minimum, natural);
+    return natural;
+  }
 
   const bool chorus;
   Gtk::Label label;
   CvWrapLabel body;
+
+ private:
+  std::optional<std::string> _family;
+  double _bodyPx = -1;
 };
 
 }  // namespace
@@ -160,6 +180,7 @@ void SlidePager::setSlides(std::vector<std::unique_ptr<Gtk::Widget>> slides) {
   _releaseChildren();
   _slides = std::move(slides);
   _scrollY.assign(_slides.size(), 0);
+  _overflow.assign(_slides.size(), 0);
   for (std::unique_ptr<Gtk::Widget>& slide : _slides) {
     if (_window) slide->set_parent_window(_window);
     slide->set_parent(*this);
@@ -272,12 +293,46 @@ void SlidePager::_place() {
     int minimum = 0, natural = 0;
     slide.get_preferred_height_for_width(w, minimum, natural);
     const int height = std::max(natural, h);
+    _overflow[i] = std::max(0, natural - h);
+    _scrollY[i] = std::clamp(_scrollY[i], 0.0, static_cast<double>(_overflow[i]));
     // Content that fits is centred (the slide's box centres nothing itself: its own height is
     // its content's), else it starts at its scroll offset.
     const int top = natural <= h ? (h - natural) / 2 : -static_cast<int>(std::lround(_scrollY[i]));
     Gtk::Allocation a(static_cast<int>(std::lround(from * w)), top, w, natural <= h ? natural : height);
     slide.size_allocate(a);
   }
+}
+
+bool SlidePager::scrolls(int index) const {
+  return index >= 0 && index < count() && _overflow[static_cast<std::size_t>(index)] > 0;
+}
+
+bool SlidePager::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // The slides never paint outside the band, whoever draws the pager (an offscreen paint of
+  // the window does not clip to its own window).
+  cr->save();
+  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+  cr->clip();
+  Gtk::Container::on_draw(cr);
+  cr->restore();
+  // A slide taller than the band shows that it scrolls: a slim bar at the right edge whose thumb
+  // is the part in view.
+  const int page = static_cast<int>(std::lround(_position));
+  if (!scrolls(page)) return true;
+  const double h = get_allocated_height();
+  const double overflow = _overflow[static_cast<std::size_t>(page)];
+  const double x = get_allocated_width() - 8.0, inset = 4, width = 4;
+  const double track = h - 2 * inset;
+  const double thumb = std::max(24.0, track * h / (h + overflow));
+  const double top = inset + (track - thumb) * _scrollY[static_cast<std::size_t>(page)] / overflow;
+  const auto bar = [&](double y, double length, double alpha) {
+    cr->set_source_rgba(1, 1, 1, alpha);
+    cvRoundedRectPath(cr, x, y, width, length, width / 2);
+    cr->fill();
+  };
+  bar(inset, track, 0.12);
+  bar(top, thumb, 0.45);
+  return true;
 }
 
 void SlidePager::on_realize() {
@@ -463,6 +518,12 @@ bool HymnPresentationScreen::onKey(GdkEventKey* event) {
     case SlideKey::previous:
       go(-1);
       return true;
+    case SlideKey::first:
+      go(-_index);
+      return true;
+    case SlideKey::last:
+      go(slideCount() - 1 - _index);
+      return true;
     case SlideKey::close:
       close();
       return true;
@@ -477,22 +538,28 @@ void HymnPresentationScreen::on_hierarchy_changed(Gtk::Widget* previous) {
   // Landed in the window: the slides are styled for the height they will get (the navigator's)
   // before their first measure, so their text is not laid out once unstyled and again styled.
   if (get_toplevel() == nullptr || !get_toplevel()->get_is_toplevel()) return;
-  _layoutFor(_context.navigator.get_allocated_height());
+  _layoutFor(_context.navigator.get_allocated_width(), _context.navigator.get_allocated_height());
 }
 
-void HymnPresentationScreen::_layoutFor(int height) {
+void HymnPresentationScreen::_layoutFor(int width, int height) {
   const double scale = _context.theme.textScale();
-  if (height <= 1 || (height == _geometryHeight && scale == _geometryScale)) return;
-  _geometryHeight = height;
-  _geometryScale = scale;
-  const double labelSize = SlideGeometry::labelSizeFor(height);
-  const double numberLine = lineHeight(*this, "#" + std::to_string(_hymnNumber), headerLook(labelSize * scale));
-  const double counterLine = lineHeight(*this, "0 / 0", counterLook(scale));
-  _applyGeometry(SlideGeometry::of(height, numberLine, counterLine));
+  if (width <= 1 || height <= 1) return;
+  const bool heightChanged = height != _geometryHeight || scale != _geometryScale;
+  if (!heightChanged && width == _geometryWidth) return;
+  _geometryWidth = width;
+  if (heightChanged) {
+    _geometryHeight = height;
+    _geometryScale = scale;
+    const double labelSize = SlideGeometry::labelSizeFor(height);
+    const double numberLine = lineHeight(*this, "#" + std::to_string(_hymnNumber), headerLook(labelSize * scale));
+    const double counterLine = lineHeight(*this, "0 / 0", counterLook(scale));
+    _applyGeometry(SlideGeometry::of(height, numberLine, counterLine));
+  }
+  _fitSlides(width, height);
 }
 
 void HymnPresentationScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  _layoutFor(allocation.get_height());
+  _layoutFor(allocation.get_width(), allocation.get_height());
   Gtk::EventBox::on_size_allocate(allocation);
 }
 
@@ -514,8 +581,25 @@ void HymnPresentationScreen::_applyGeometry(const SlideGeometry& g) {
   }
   _counter.set_margin_bottom(static_cast<int>(g.footerPad));
   if (_pager != nullptr) {
+    // The slides stand in the band between the header and the counter: the pager's own window
+    // clips them there, so a slide's text never runs under either.
+    _pager->set_margin_top(static_cast<int>(std::lround(g.topInset)));
+    _pager->set_margin_bottom(static_cast<int>(std::lround(g.bottomInset)));
     const std::optional<std::string> family = hymnReadingFamilies(_context.state.typeface());
-    for (int i = 0; i < _pager->count(); ++i) static_cast<Slide&>(_pager->slide(i)).apply(g, family, scale);
+    for (int i = 0; i < _pager->count(); ++i) {
+      static_cast<Slide&>(_pager->slide(i)).apply(g, family, scale, g.bodySize * scale);
+    }
+  }
+}
+
+void HymnPresentationScreen::_fitSlides(int width, int height) {
+  if (_pager == nullptr) return;
+  const double room = height - _pager->get_margin_top() - _pager->get_margin_bottom();
+  const double size = _geometry.bodySize * _geometryScale;
+  for (int i = 0; i < _pager->count(); ++i) {
+    auto& slide = static_cast<Slide&>(_pager->slide(i));
+    slide.setBodySize(fittedSlideBodySize(size, slideBodyFloor(size), room,
+                                          [&](double px) { return slide.heightAt(width, px); }));
   }
 }
 

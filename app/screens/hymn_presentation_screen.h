@@ -43,6 +43,9 @@ class SlidePager : public Gtk::Container {
   sigc::signal<void(int)>& signal_settled() { return _settled; }
   // Scrolls the current slide's content by `dy` pixels when it is taller than the viewport.
   bool scrollSlide(double dy);
+  // Whether slide `index` was laid out taller than the viewport (it scrolls, and shows a bar).
+  bool scrolls(int index) const;
+  double scrollOffset(int index) const { return _scrollY.at(static_cast<std::size_t>(index)); }
 
  protected:
   void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
@@ -52,6 +55,7 @@ class SlidePager : public Gtk::Container {
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_realize() override;
   void on_unrealize() override;
 
@@ -63,6 +67,7 @@ class SlidePager : public Gtk::Container {
 
   std::vector<std::unique_ptr<Gtk::Widget>> _slides;
   std::vector<double> _scrollY;
+  std::vector<int> _overflow;  // pixels of each slide below the viewport, as last placed
   Glib::RefPtr<Gdk::Window> _window;
   double _position = 0;
   int _page = 0;
@@ -118,9 +123,11 @@ class HymnPresentationScreen : public Gtk::EventBox {
  private:
   void _enterImmersive();
   void _leaveImmersive();
-  // The geometry for a body `height`, applied when it or the text scale changed.
-  void _layoutFor(int height);
+  // The geometry for a body `height`, applied when it or the text scale changed; the slides'
+  // text fitted to the band between the header and the counter at `width`.
+  void _layoutFor(int width, int height);
   void _applyGeometry(const SlideGeometry& g);
+  void _fitSlides(int width, int height);
   void _updateCounter();
   void _dragBegin(double x, double y);
   void _dragUpdate(double dx, double dy);
@@ -133,6 +140,7 @@ class HymnPresentationScreen : public Gtk::EventBox {
   std::vector<HymnSection> _slides;
   int _index = 0;
   SlideGeometry _geometry;
+  double _geometryWidth = -1;
   double _geometryHeight = -1;
   double _geometryScale = -1;
 

@@ -112,12 +112,14 @@ std::vector<HymnalCard> hymnalHubCards(const ContentRepository& repo) {
   if (repo.hasCisHymnal()) {
     const std::size_t languages = repo.cisHymnal()->languages().size();
     cards.push_back({HymnalCard::Target::multilingual, "translate", L::get("christInSong"),
-                     std::to_string(languages) + " " + L::get("languages") + " \u00B7 " + L::get("multilingual"),
+                     std::to_string(languages) + " " + L::get(languages == 1 ? "languageOne" : "languages") +
+                         " \u00B7 " + L::get("multilingual"),
                      true});
   }
   const std::size_t hymns = repo.hymns().size();
   cards.push_back({HymnalCard::Target::main, "book", L::get("sdaHymnal"),
-                   std::to_string(hymns) + " " + text::toU8(text::toLower(text::toU16(L::get("hymns")))) + " \u00B7 " +
+                   std::to_string(hymns) + " " +
+                       text::toU8(text::toLower(text::toU16(L::get(hymns == 1 ? "hymnOne" : "hymns")))) + " \u00B7 " +
                        L::get("english"),
                    hymns > 0});
   return cards;

@@ -128,7 +128,7 @@ void PelkLibraryScreen::_rebuild() {
       style->remove_class("cv-selected");
     }
   }
-  _count.set_text(std::to_string(_visible.size()) + " " + L::get("books"));
+  _count.set_text(std::to_string(_visible.size()) + " " + L::get(_visible.size() == 1 ? "bookOne" : "books"));
   resetRows(static_cast<int>(_visible.size()));
   if (_visible.empty()) {
     showEmpty(L::get("noResults"));

@@ -66,7 +66,19 @@ void CvListPage::setListInsets(int top, int bottomExtra) {
   _applyInsets();
 }
 
-void CvListPage::_applyInsets() { _list.setInsets(_insetTop, _bottomExtra + _tabInset); }
+void CvListPage::_applyInsets() {
+  _list.setInsets(_insetTop, _bottomExtra + _tabInset);
+  // The list's scroll bar (an internal child) stops above the floating tab bar, as the last
+  // row does: its margin shortens the full height the list gives it.
+  gtk_container_forall(
+      GTK_CONTAINER(_list.gobj()),
+      [](GtkWidget* child, gpointer inset) {
+        if (GTK_IS_SCROLLBAR(child) && gtk_widget_get_margin_bottom(child) != *static_cast<int*>(inset)) {
+          gtk_widget_set_margin_bottom(child, *static_cast<int*>(inset));
+        }
+      },
+      &_tabInset);
+}
 
 void CvListPage::showLoading() {
   _state.showLoading();

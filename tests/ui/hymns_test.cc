@@ -530,6 +530,17 @@ TEST(HymnsTab, TheEnglishTextHasNoChorusWhenItsEnglishChorusIsEmpty) {
   EXPECT_EQ(blockIndexes(*page), (std::vector<int>{0, 1}));
 }
 
+// Answers the editor's question before a revert; false when it was not asked.
+bool confirmRevert(HymnsTab& t, bool yes) {
+  CvNavigator& outer = t.context.outermostNavigator();
+  if (!runUntil([&] { return outer.hasModal() && outer.topModal()->get_mapped(); })) return false;
+  auto* button =
+      dynamic_cast<Gtk::Button*>(test::findByName(*outer.topModal(), yes ? "hymnRevertConfirm" : "hymnRevertCancel"));
+  if (button == nullptr) return false;
+  button->clicked();
+  return runUntil([&] { return !outer.hasModal(); });
+}
+
 TEST(HymnsTab, TheEditorSavesMovesHighlightsRevertsAndBackDiscards) {
   HymnsTab t;
   AppState& state = t.state();
@@ -603,6 +614,7 @@ TEST(HymnsTab, TheEditorSavesMovesHighlightsRevertsAndBackDiscards) {
   EXPECT_TRUE(editor->revertButton().get_visible());
   ASSERT_EQ(editor->verseFields().size(), 2u);
   editor->revertButton().clicked();
+  ASSERT_TRUE(confirmRevert(t, true));
   ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
   EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn"));
   EXPECT_FALSE(page->editMark().get_visible());
@@ -1136,6 +1148,235 @@ TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
            t.w.window.get_allocated_width() == width;
   }));
   HymnPresentationScreen::setSettleMs(220);
+}
+
+// ---- the hymn screens as a new user finds them
+
+// Slide by slide at every size (small, narrow with large text, wide; light and dark for the
+// eye): the slide stands between the header and the counter, its text shrunk to fit, and one
+// still too tall stays in that band and shows that it scrolls.
+TEST(HymnPresentation, EverySlideFitsBetweenTheHeaderAndTheCounter) {
+  struct Size {
+    int width, height;
+    double textScale;
+  } sizes[] = {{800, 600, 1.0}, {560, 900, 1.4}, {1920, 1080, 1.0}, {560, 420, 1.8}, {800, 360, 1.0}};
+  for (const Size& size : sizes) {
+    for (const bool dark : {false, true}) {
+      const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+                              std::to_string(std::lround(size.textScale * 100)) + (dark ? "_dark" : "_light");
+      SCOPED_TRACE(tag);
+      FakeImmersiveMode immersive;
+      HymnsTab t(test::AppWindowOptions{.width = size.width, .height = size.height, .dataDir = bundleData(),
+                                        .desktopDark = dark, .textScale = size.textScale});
+      HymnPresentationScreen::setSettleMs(0);
+      HymnDetailScreen* page = t.openHymn("new", 27);
+      ASSERT_NE(page, nullptr);
+      page->setImmersiveMode(&immersive);
+      page->present();
+      HymnPresentationScreen* s = nullptr;
+      ASSERT_TRUE(runUntil([&] {
+        s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
+        return s != nullptr && s->get_mapped() && s->get_allocated_height() == size.height;
+      }));
+      ASSERT_NE(s->pager(), nullptr);
+      const auto topOf = [&](Gtk::Widget& w) { return test::toplevelTop(w); };
+      for (int i = 0; i < s->slideCount(); ++i) {
+        if (i > 0) s->go(1);
+        ASSERT_EQ(s->index(), i);
+        ASSERT_TRUE(test::waitForFrame(*s));
+        SlidePager& pager = *s->pager();
+        Gtk::Widget& slide = pager.slide(i);
+        const int bandTop = topOf(pager), bandBottom = bandTop + pager.get_allocated_height();
+        EXPECT_GE(bandTop, topOf(s->numberLabel()) + s->numberLabel().get_allocated_height()) << "slide " << i;
+        EXPECT_LE(bandBottom, topOf(s->counter())) << "slide " << i;
+        const int slideTop = topOf(slide), slideBottom = slideTop + slide.get_allocated_height();
+        if (pager.scrolls(i)) {
+          EXPECT_GT(slideBottom, bandBottom) << "slide " << i;
+        } else {
+          EXPECT_GE(slideTop, bandTop) << "slide " << i;
+          EXPECT_LE(slideBottom, bandBottom) << "slide " << i;
+        }
+        if (i == 0) test::saveScreenshot(t.w.window, "hymns_slides_fit_" + tag);
+      }
+      HymnPresentationScreen::setSettleMs(220);
+    }
+  }
+}
+
+// A user's window size: the presentation changes it only while it is full screen.
+TEST(HymnPresentationPointer, KeysWorkThroughAResizeAndTheWindowKeepsTheSizeTheUserGave) {
+  for (int run = 0; run < 4; ++run) {
+    SCOPED_TRACE(run);
+    HymnsTab t(test::AppWindowOptions{.width = 560, .height = 900, .atOrigin = true});
+    HymnPresentationScreen::setSettleMs(0);
+    HymnDetailScreen* page = t.openHymn("new", 120);
+    ASSERT_NE(page, nullptr);
+    page->present();
+    HymnPresentationScreen* s = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+      s = dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
+      return s != nullptr && s->get_mapped();
+    }));
+    t.w.window.resize(800, 600);
+    ASSERT_TRUE(runUntil([&] { return t.w.window.get_allocated_width() == 800 && t.w.window.get_allocated_height() == 600; }));
+    ASSERT_TRUE(test::waitForFrame(*s));
+    // The keyboard's own keys, as the server routes them.
+    test::pointerMoveTo(*s, s->get_allocated_width() / 2.0, s->get_allocated_height() / 2.0);
+    test::keyTap(GDK_KEY_Right);
+    EXPECT_TRUE(runUntil([&] { return s->index() == 1; }));
+    test::keyTap(GDK_KEY_End);
+    EXPECT_TRUE(runUntil([&] { return s->index() == s->slideCount() - 1; }));
+    test::keyTap(GDK_KEY_Home);
+    EXPECT_TRUE(runUntil([&] { return s->index() == 0; }));
+    test::keyTap(GDK_KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage()) == nullptr; }));
+    ASSERT_TRUE(test::waitForFrame(*t.top<HymnDetailScreen>()));
+    EXPECT_EQ(t.w.window.get_allocated_width(), 800);
+    EXPECT_EQ(t.w.window.get_allocated_height(), 600);
+    HymnPresentationScreen::setSettleMs(220);
+  }
+}
+
+// What the editor cannot show it does not store: it says why and stays. An emptied verse that
+// was saved away can be added back, and Revert asks first.
+TEST(HymnsTab, TheEditorRefusesWhatItCannotShowAddsVersesBackAndAsksBeforeReverting) {
+  HymnsTab t;
+  AppState& state = t.state();
+  HymnDetailScreen* page = t.openHymn("new", 120);
+  ASSERT_NE(page, nullptr);
+  page->openEditor();
+  HymnEditScreen* editor = t.waitTop<HymnEditScreen>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->verseFields().size(), 3u);
+  EXPECT_FALSE(editor->problemLabel().get_visible());
+  const auto setVerses = [&](const char* text) {
+    for (Gtk::TextView* v : editor->verseFields()) v->get_buffer()->set_text(text);
+  };
+  struct Refused {
+    const char* title;
+    const char* verses;
+    const char* chorus;
+    const char* message;
+  } refused[] = {
+      {"  ", "Verse", "Chorus", "Give the hymn a title before saving."},
+      {"Title", " ", "Chorus", "Keep at least one verse: a hymn with every verse emptied cannot be shown."},
+      {"Title", "", "\n ", "Write a verse or the chorus: a hymn with no text cannot be shown."},
+  };
+  for (const Refused& r : refused) {
+    editor->titleField().set_text(r.title);
+    setVerses(r.verses);
+    editor->chorusField().get_buffer()->set_text(r.chorus);
+    editor->saveButton().clicked();
+    test::pumpFor(50);
+    EXPECT_EQ(t.top<HymnEditScreen>(), editor) << r.message;
+    EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn")) << r.message;
+    EXPECT_TRUE(editor->problemLabel().get_mapped()) << r.message;
+    EXPECT_EQ(editor->problemLabel().get_text(), r.message);
+  }
+  test::saveScreenshot(t.w.window, "hymns_editor_refused");
+
+  // Verse 2 emptied and saved: the field is gone, and Add verse brings one back.
+  editor->titleField().set_text("Rock of Ages");
+  setVerses("Kept");
+  editor->verseFields()[1]->get_buffer()->set_text("");
+  editor->chorusField().get_buffer()->set_text("Chorus");
+  editor->saveButton().clicked();
+  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+  ASSERT_EQ(state.hymnEdit("new", 120, "sn")->verses().size(), 2u);
+  page->openEditor();
+  editor = t.waitTop<HymnEditScreen>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->verseFields().size(), 2u);
+  editor->addVerseButton().clicked();
+  ASSERT_EQ(editor->verseFields().size(), 3u);
+  EXPECT_TRUE(runUntil([&] { return editor->verseFields()[2]->get_mapped() && editor->verseFields()[2]->is_focus(); }));
+  editor->verseFields()[2]->get_buffer()->set_text("Back again");
+  editor->saveButton().clicked();
+  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+  EXPECT_EQ(state.hymnEdit("new", 120, "sn")->verses(), (std::vector<std::u16string>{u"Kept", u"Kept", u"Back again"}));
+
+  // Revert asks: Cancel keeps the edit and the editor, Revert drops it.
+  page->openEditor();
+  editor = t.waitTop<HymnEditScreen>();
+  ASSERT_NE(editor, nullptr);
+  editor->revertButton().clicked();
+  test::saveScreenshot(t.w.window, "hymns_editor_revert_question");
+  ASSERT_TRUE(confirmRevert(t, false));
+  test::pumpFor(50);
+  EXPECT_EQ(t.top<HymnEditScreen>(), editor);
+  EXPECT_TRUE(state.hasHymnEdit("new", 120, "sn"));
+  editor->revertButton().clicked();
+  ASSERT_TRUE(confirmRevert(t, true));
+  ASSERT_EQ(t.waitTop<HymnDetailScreen>(), page);
+  EXPECT_FALSE(state.hasHymnEdit("new", 120, "sn"));
+}
+
+// Each item of the page's menu, clicked with the real pointer, does its work every time.
+TEST(HymnsPointer, EveryClickOnAMenuItemRunsIt) {
+  HymnsTab t(test::AppWindowOptions{.width = 560, .height = 900, .atOrigin = true});
+  HymnDetailScreen* page = t.openHymn("new", 120);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(test::waitForFrame(*page));
+  auto* menu = dynamic_cast<Gtk::MenuButton*>(test::findByName(*page, "hymnMenu"));
+  ASSERT_NE(menu, nullptr);
+  const auto click = [](Gtk::Widget& w) {
+    test::pointerMoveTo(w, w.get_allocated_width() / 2.0, w.get_allocated_height() / 2.0);
+    test::pointerButton(true);
+    test::pointerButton(false);
+  };
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t copies = t.clipboard.texts().size();
+    click(*menu);
+    Gtk::Popover* popover = menu->get_popover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(runUntil([&] { return popover->get_mapped() && popover->get_allocated_height() > 1; }));
+    auto* share = test::findByName(*popover, "hymnMenuShare");
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(test::waitForFrame(*share));
+    click(*share);
+    EXPECT_TRUE(runUntil([&] { return t.clipboard.texts().size() == copies + 1; }));
+    EXPECT_TRUE(runUntil([&] { return !popover->get_mapped(); }));
+  }
+}
+
+// The list's scroll bar ends where its last row does: above the floating tab bar.
+TEST(HymnsTab, TheListsScrollBarStopsAboveTheTabBar) {
+  HymnsTab t(bundleData(), 560, 700);
+  t.nav().push(*Gtk::make_managed<HymnalScreen>(t.context));
+  HymnalScreen* list = t.waitTop<HymnalScreen>();
+  ASSERT_NE(list, nullptr);
+  Gtk::Widget& bar = t.w.app->shell()->tabBar();
+  ASSERT_TRUE(runUntil([&] { return list->list().scrollbarShown() && bar.get_mapped(); }));
+  ASSERT_TRUE(test::waitForFrame(*list));
+  std::vector<GtkWidget*> bars;
+  gtk_container_forall(
+      GTK_CONTAINER(list->list().gobj()),
+      [](GtkWidget* w, gpointer out) {
+        if (GTK_IS_SCROLLBAR(w)) static_cast<std::vector<GtkWidget*>*>(out)->push_back(w);
+      },
+      &bars);
+  ASSERT_EQ(bars.size(), 1u);
+  Gtk::Widget& scrollbar = *Glib::wrap(bars[0]);
+  EXPECT_LE(test::toplevelTop(scrollbar) + scrollbar.get_allocated_height(), test::toplevelTop(bar));
+}
+
+// The number field says what it is for: a caption over it, a hint in it, an accessible name.
+TEST(HymnsTab, TheNumberFieldHasACaptionAHintAndAName) {
+  HymnsTab t;
+  HymnDetailScreen* page = t.openHymn("new", 12);
+  ASSERT_NE(page, nullptr);
+  page->dialButton().clicked();
+  CvNavigator& outer = t.context.outermostNavigator();
+  ASSERT_TRUE(runUntil([&] { return outer.hasModal() && outer.topModal()->get_mapped(); }));
+  auto* dialog = dynamic_cast<HymnNumberDialog*>(outer.topModal());
+  ASSERT_NE(dialog, nullptr);
+  std::vector<Gtk::Label*> labels;
+  test::collectAll(*dialog, labels);
+  EXPECT_TRUE(std::ranges::any_of(labels, [](Gtk::Label* l) { return l->get_mapped() && l->get_text() == "Number"; }));
+  EXPECT_FALSE(dialog->field().get_placeholder_text().empty());
+  EXPECT_EQ(dialog->field().get_accessible()->get_name(), "Number");
+  test::saveScreenshot(t.w.window, "hymns_number_dialog_caption");
 }
 
 }  // namespace

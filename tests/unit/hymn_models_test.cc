@@ -113,6 +113,15 @@ TEST_F(HymnModels, TheHubCardsCountTheirHymnalsAndAnEmptyOneIsInert) {
   EXPECT_EQ(cards[0].target, HymnalCard::Target::main);
   EXPECT_EQ(cards[0].subtitle, "0 hymns \u00B7 English");
   EXPECT_FALSE(cards[0].enabled);
+
+  // A count of one takes the singular.
+  _assets.put("assets/data/hymnal_new.json", R"([{"number": 1, "title": "One", "verses": ["Only"]}])");
+  _assets.put("assets/data/cis_hymnal.json",
+              R"({"languages": [{"key": "shona", "language": "ChiShona", "title": "Nziyo"}], "hymns": {"shona": []}})");
+  cards = hymnalHubCards(restart().repo());
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0].subtitle, "1 language \u00B7 Multilingual");
+  EXPECT_EQ(cards[1].subtitle, "1 hymn \u00B7 English");
 }
 
 TEST_F(HymnModels, RowTextsFollowTheLanguageAndTheEdit) {
@@ -267,6 +276,30 @@ TEST_F(HymnModels, BlankChorusAndSameCountRevertKeepWhatTheyShould) {
   EXPECT_FALSE(state.isHighlighted(key, -1));
 }
 
+// What the editor refuses to store: a text the hymn's views could not show.
+TEST(HymnEditProblems, ABlankTitleNoVerseLeftOrNoTextAtAllIsRefused) {
+  struct Case {
+    std::u16string title;
+    std::vector<std::u16string> verses;
+    std::u16string chorus;
+    std::size_t startVerses;
+    HymnEditProblem problem;
+  } cases[] = {
+      {u"Title", {u"a", u" "}, u"", 2, HymnEditProblem::none},
+      {u"  ", {u"a"}, u"c", 1, HymnEditProblem::noTitle},
+      {u"Title", {u" ", u"\n"}, u"c", 2, HymnEditProblem::noVerse},
+      {u"Title", {u" ", u""}, u" ", 2, HymnEditProblem::noText},
+      {u"Title", {}, u"Chorus only", 0, HymnEditProblem::none},  // a chorus-only hymn stays one
+      {u"Title", {u" "}, u"Chorus", 0, HymnEditProblem::none},    // an added field left empty
+      {u"Title", {}, u"", 0, HymnEditProblem::noText},
+  };
+  for (const Case& c : cases) {
+    const HymnEditProblem problem = hymnEditProblem(planHymnSave(c.title, c.verses, c.chorus), c.startVerses);
+    EXPECT_EQ(problem, c.problem) << text::toU8(c.title) << " " << c.verses.size();
+    EXPECT_EQ(hymnEditProblemText(problem).empty(), problem == HymnEditProblem::none);
+  }
+}
+
 TEST(SlideGeometry, SizesClampAndTheChromeTurnsCompactOnSmallHeights) {
   struct Case {
     double height;
@@ -296,6 +329,31 @@ TEST(SlideGeometry, SizesClampAndTheChromeTurnsCompactOnSmallHeights) {
   EXPECT_DOUBLE_EQ(small.topInset, 4 + 4 + 36.0);
 }
 
+// A slide's text shrinks to the largest size that fits its room, never below its floor.
+TEST(SlideFit, TheTextShrinksToFitDownToItsFloor) {
+  // 10 lines at 1.5 line height.
+  const auto tenLines = [](double px) { return 10 * 1.5 * px; };
+  struct Case {
+    double size, floor, room, fitted;
+  } cases[] = {
+      {30, 18, 600, 30},   // fits as it is
+      {30, 18, 450, 30},   // exactly
+      {30, 18, 360, 24},   // shrinks
+      {30, 18, 200, 18},   // not even at the floor: the floor, and it scrolls
+      {30, 40, 200, 30},   // a floor above the size is the size
+  };
+  for (const Case& c : cases) {
+    const double px = fittedSlideBodySize(c.size, c.floor, c.room, tenLines);
+    EXPECT_NEAR(px, c.fitted, 0.5) << c.room;
+    if (px > c.floor) {
+      EXPECT_LE(tenLines(px), c.room) << c.room;
+    }
+  }
+  EXPECT_DOUBLE_EQ(slideBodyFloor(30), 18);
+  EXPECT_DOUBLE_EQ(slideBodyFloor(20), 16);
+  EXPECT_DOUBLE_EQ(slideBodyFloor(12), 12);
+}
+
 TEST(SlideControls, ZonesKeysTargetsAndTheCounter) {
   EXPECT_EQ(slideTapDelta(0.32 * 1000 - 0.5, 1000), -1);
   EXPECT_EQ(slideTapDelta(0.32 * 1000, 1000), 0);
@@ -308,6 +366,8 @@ TEST(SlideControls, ZonesKeysTargetsAndTheCounter) {
   for (std::uint32_t prev : {0xff51u, 0xff52u, 0xff55u, 0xff96u, 0xff97u, 0xff9au})
     EXPECT_EQ(slideKeyOf(prev), SlideKey::previous) << std::hex << prev;
   EXPECT_EQ(slideKeyOf(0xff1b), SlideKey::close);
+  for (std::uint32_t first : {0xff50u, 0xff95u}) EXPECT_EQ(slideKeyOf(first), SlideKey::first) << std::hex << first;
+  for (std::uint32_t last : {0xff57u, 0xff9cu}) EXPECT_EQ(slideKeyOf(last), SlideKey::last) << std::hex << last;
   EXPECT_EQ(slideKeyOf('a'), SlideKey::none);
   EXPECT_EQ(slideKeyOf(0xff0d), SlideKey::none);
 
