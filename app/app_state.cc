@@ -147,6 +147,8 @@ int AppState::_todayEpochDayNow() const { return epochDayOf(_clock.nowLocal()); 
 
 const PrefsStore* AppState::prefs() const { return _store->prefs(); }
 
+StoreOpening AppState::storeOpening() const { return _store->opening(); }
+
 Future<void> AppState::init() {
   Promise<void> done;
   if (_initStarted || _disposed) {

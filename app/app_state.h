@@ -33,6 +33,7 @@ class Lifecycle;
 class LocalNotificationScheduler;
 class MemoryPressure;
 class PrefsStore;
+struct StoreOpening;
 class WorkerPool;
 enum class ThemeMode;
 struct PlanDef;
@@ -121,6 +122,8 @@ class AppState : public sigc::trackable {
   Future<void> init();
   bool ready() const { return _ready; }
   const PrefsStore* prefs() const;
+  // How init found the store (defined in platform/prefs_store.h): the start-up notice reads it.
+  StoreOpening storeOpening() const;
 
   ContentRepository& repo() { return *_repo; }
   const ContentRepository& repo() const { return *_repo; }
