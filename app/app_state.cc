@@ -173,6 +173,8 @@ Future<void> AppState::refreshFromStore() {
   return done.future();
 }
 
+StoreOpening AppState::storeOpening() const { return _store->opening(); }
+
 Future<void> AppState::init() {
   Promise<void> done;
   if (_initStarted || _disposed) {

@@ -33,6 +33,7 @@ class Lifecycle;
 class LocalNotificationScheduler;
 class MemoryPressure;
 class PrefsStore;
+struct StoreOpening;
 class WorkerPool;
 enum class ThemeMode;
 struct PlanDef;
@@ -124,6 +125,8 @@ class AppState : public sigc::trackable {
   // Takes in the user data another process committed to the store since the last look, and
   // notifies once when that changed anything held. Call when the window becomes active.
   Future<void> refreshFromStore();
+  // How init found the store (defined in platform/prefs_store.h): the start-up notice reads it.
+  StoreOpening storeOpening() const;
 
   ContentRepository& repo() { return *_repo; }
   const ContentRepository& repo() const { return *_repo; }

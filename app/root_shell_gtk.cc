@@ -73,7 +73,7 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   set_name("RootShell");
 
   _banner.set_name("storageBanner");
-  _banner.signal_action().connect([this] { _state.acknowledgeStorageWarning(); });
+  _banner.signal_action().connect(sigc::mem_fun(*this, &RootShell::_dismissBanner));
   _banner.set_no_show_all(true);
 
   _tabs.set_name("tabViewport");
@@ -251,11 +251,25 @@ int RootShell::tabBarHeight() const {
 
 void RootShell::_updateChrome() {
   const bool keyboard = _keyboardUp();
-  _banner.set_visible(_state.storageWarning() && !keyboard);
+  const StorageNotice notice = StorageNotice::of(_state.storeOpening(), _openNoticeDismissed, _state.storageWarning());
+  _bannerKind = notice.kind;
+  if (notice.kind != StorageNotice::Kind::none && notice.message != _banner.message()) _banner.setMessage(notice.message);
+  _banner.set_visible(notice.kind != StorageNotice::Kind::none && !keyboard);
   _bar.set_visible(!keyboard);
   // Pages scroll under the bar; what must stay clear of it (a bottom bar) reads this inset.
   _viewport.setBottomInset(tabBarHeight());
   _chromeChanged.emit();
+}
+
+void RootShell::_dismissBanner() {
+  // With no usable store the one message covers the failed writes too.
+  if (_bannerKind == StorageNotice::Kind::recovered || _bannerKind == StorageNotice::Kind::unusable) {
+    _openNoticeDismissed = true;
+  }
+  if (_bannerKind == StorageNotice::Kind::writeFailed || _bannerKind == StorageNotice::Kind::unusable) {
+    _state.acknowledgeStorageWarning();
+  }
+  _updateChrome();
 }
 
 void RootShell::_openLink(const std::string& link) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "storage_notice.h"
 #include "cv_engine/services.h"
 #include "models/plan.h"
 #include "routes/screen_context.h"
@@ -89,6 +90,8 @@ class RootShell : public Gtk::Overlay {
   // A pending reminder is taken after the next frame while the shell is shown.
   void _watchReminder();
   void _updateChrome();
+  // The banner's action: dismisses the notice it shows (see StorageNotice).
+  void _dismissBanner();
   void _requestQuit();
 
   ScreenContext _context;
@@ -103,6 +106,9 @@ class RootShell : public Gtk::Overlay {
   AppState::Subscription _reminderWatch;
   std::function<void()> _quit;
   int _keyboardInset = 0;
+  // The start-up notice of how the store opened was dismissed; it is shown once a session.
+  bool _openNoticeDismissed = false;
+  StorageNotice::Kind _bannerKind = StorageNotice::Kind::none;
 
   Gtk::Box _body{Gtk::ORIENTATION_VERTICAL};
   CvBanner _banner;

@@ -5,8 +5,11 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -492,6 +495,8 @@ namespace {
 
 struct Opened {
   OpenResult result = OpenResult::Failed;
+  int code = SQLITE_OK;  // what failed, with the OS error behind it (0 when none)
+  int systemErrno = 0;
   sqlite3* db = nullptr;
   std::map<std::string, ValuePtr> rows;
 };
@@ -503,7 +508,10 @@ Opened openDatabase(const std::string& path, const PrefsStore::Options& options)
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code) {
     out.result = classify(code);
-    sqlite3_close(db);
+    out.code = code;
+    out.systemErrno = db ? sqlite3_system_errno(db) : 0;
+    // A statement of the step that failed may still be open: the connection goes once it ends.
+    sqlite3_close_v2(db);
     out.db = nullptr;
     return out;
   };
@@ -514,6 +522,11 @@ Opened openDatabase(const std::string& path, const PrefsStore::Options& options)
   if ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   // FULL: a commit is synced to the log before it is reported, so it survives a crash too.
   if ((rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  // Capped before the table is made, so a store with no room fails to open as a full disk does.
+  if (options.maxPageCount) {
+    const std::string pragma = "PRAGMA max_page_count=" + std::to_string(*options.maxPageCount);
+    exec(db, pragma.c_str());
+  }
   {
     Statement check;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
@@ -551,27 +564,50 @@ Opened openDatabase(const std::string& path, const PrefsStore::Options& options)
     }
     if (rc != SQLITE_DONE) return fail(rc);
   }
-  if (options.maxPageCount) {
-    const std::string pragma = "PRAGMA max_page_count=" + std::to_string(*options.maxPageCount);
-    exec(db, pragma.c_str());
-  }
   out.result = OpenResult::Ok;
   out.db = db;
   return out;
 }
 
-// Renames the file and its log files out of the way; keeps every byte.
-std::optional<std::string> moveAside(const std::string& path) {
+// Renames the file and its log files out of the way; keeps every byte. On failure `error` holds
+// the OS error of the rename.
+std::optional<std::string> moveAside(const std::string& path, int& error) {
   std::string target = path + ".unreadable-" + timestampSuffix();
   for (int n = 2; g_file_test(target.c_str(), G_FILE_TEST_EXISTS); ++n) {
     target = path + ".unreadable-" + timestampSuffix() + "-" + std::to_string(n);
   }
-  if (g_rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+  if (g_rename(path.c_str(), target.c_str()) != 0) {
+    error = errno;
+    return std::nullopt;
+  }
   for (const char* side : {"-wal", "-shm"}) {
     const std::string from = path + side;
     if (g_file_test(from.c_str(), G_FILE_TEST_EXISTS)) g_rename(from.c_str(), (target + side).c_str());
   }
   return target;
+}
+
+// Whether this process (its effective ids) may write into `path`; a folder also needs search.
+bool writable(const std::string& path, bool folder) {
+  return faccessat(AT_FDCWD, path.c_str(), folder ? (W_OK | X_OK) : W_OK, AT_EACCESS) == 0;
+}
+
+// Why the store at `path` could not be opened, from the SQLite result code (SQLITE_CANTOPEN
+// when SQLite was never reached) and the OS error behind it.
+PrefsStore::OpenFailure failureOf(const std::string& path, int code, int systemErrno) {
+  using Failure = PrefsStore::OpenFailure;
+  const int primary = code & 0xFF;
+  if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) return Failure::full;
+  if (primary == SQLITE_READONLY || systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM) {
+    return Failure::readOnly;
+  }
+  // SQLite does not always report the error of the open it gave up on (it retries read-only).
+  gchar* dir = g_path_get_dirname(path.c_str());
+  const bool folderReadOnly = g_file_test(dir, G_FILE_TEST_IS_DIR) && !writable(dir, true);
+  g_free(dir);
+  if (folderReadOnly) return Failure::readOnly;
+  if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && !writable(path, false)) return Failure::readOnly;
+  return Failure::other;
 }
 
 }  // namespace
@@ -591,18 +627,22 @@ PrefsStore::PrefsStore(std::string path, Options options)
     : _path(std::move(path)), _shared(std::make_shared<Shared>()) {
   gchar* dir = g_path_get_dirname(_path.c_str());
   const bool haveDir = g_mkdir_with_parents(dir, 0700) == 0;
+  const int dirError = errno;
   g_free(dir);
   if (!haveDir) {
     g_debug("preference store unusable: cannot create the folder of %s", _path.c_str());
+    _openFailure = failureOf(_path, SQLITE_CANTOPEN, dirError);
     return;
   }
 
   Opened opened = openDatabase(_path, options);
   OpenState state = OpenState::Opened;
   if (opened.result == OpenResult::NotADatabase) {
-    auto moved = moveAside(_path);
+    int moveError = 0;
+    auto moved = moveAside(_path, moveError);
     if (!moved) {
       g_debug("preference store unusable: %s is no database and cannot be moved aside", _path.c_str());
+      _openFailure = failureOf(_path, SQLITE_CANTOPEN, moveError);
       return;
     }
     g_debug("preference store %s is no database; moved aside to %s", _path.c_str(), moved->c_str());
@@ -611,7 +651,8 @@ PrefsStore::PrefsStore(std::string path, Options options)
     state = OpenState::Recovered;
   }
   if (opened.result != OpenResult::Ok) {
-    g_debug("preference store unusable: %s cannot be opened", _path.c_str());
+    g_debug("preference store unusable: %s cannot be opened (%s)", _path.c_str(), sqlite3_errstr(opened.code));
+    _openFailure = failureOf(_path, opened.code, opened.systemErrno);
     return;
   }
 
@@ -628,6 +669,7 @@ PrefsStore::PrefsStore(std::string path, Options options)
     return;
   }
   _openState = state;
+  _openFailure = OpenFailure::none;
   s.writer = std::thread(&Shared::run, _shared);
 }
 

@@ -36,6 +36,14 @@ class PrefsStore {
     Unusable,    // no store could be opened: reads are empty and every write fails
   };
 
+  // Why no store could be opened (OpenState::Unusable); none otherwise.
+  enum class OpenFailure {
+    none,
+    readOnly,  // the folder or the file cannot be written to
+    full,      // no room left on the disk (or under Options::maxPageCount)
+    other,     // anything else: a folder that cannot be made, a file held locked, ...
+  };
+
   struct Options {
     // Caps the database at this many pages (a way to make the disk "full" in tests).
     std::optional<std::int64_t> maxPageCount;
@@ -60,6 +68,7 @@ class PrefsStore {
   const std::string& path() const { return _path; }
   // Where an unreadable file was moved, when openState() is Recovered.
   const std::string& movedAsidePath() const { return _movedAside; }
+  OpenFailure openFailure() const { return _openFailure; }
 
   // Each read gives nothing when the key is absent or holds a value of another type.
   std::optional<std::string> getString(const std::string& key) const;
@@ -136,7 +145,22 @@ class PrefsStore {
   std::string _path;
   std::string _movedAside;
   OpenState _openState = OpenState::Unusable;
+  OpenFailure _openFailure = OpenFailure::other;
   std::shared_ptr<Shared> _shared;
+};
+
+// What opening a store found, as start-up tells the user: how it opened, why it could not, and
+// where an unreadable file was kept.
+struct StoreOpening {
+  PrefsStore::OpenState state = PrefsStore::OpenState::Opened;
+  PrefsStore::OpenFailure failure = PrefsStore::OpenFailure::none;
+  std::string path;        // the store file; empty when no store was made at all
+  std::string movedAside;  // the kept unreadable file, when Recovered
+
+  static StoreOpening of(const PrefsStore& store) {
+    return {store.openState(), store.openFailure(), store.path(), store.movedAsidePath()};
+  }
+  bool operator==(const StoreOpening&) const = default;
 };
 
 }  // namespace cv

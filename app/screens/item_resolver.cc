@@ -61,24 +61,61 @@ const T* byNumber(const std::vector<T>& list, int number) {
   return nullptr;
 }
 
-// The verse index a Bible chapter opens at when no verse is given: the first bookmark, else the
-// first highlight, else the first word mark (verse numbers from 1, so one less).
-std::optional<int> firstMarkedIndex(const AppState& state, const std::string& key) {
-  const auto& bookmarks = state.verseBookmarks();
-  if (auto it = bookmarks.find(key); it != bookmarks.end() && !it->second.empty()) return *it->second.begin();
-  const auto& highlights = state.highlights();
-  if (auto it = highlights.find(key); it != highlights.end() && !it->second.empty()) {
-    int least = it->second.begin()->first;
-    for (const auto& [index, look] : it->second) least = std::min(least, index);
-    return least;
+// How many verses the reader lays out for a chapter: the primary version's, or the second
+// version's where split view shows a longer chapter. nullopt while no text of the primary version
+// is held: then nothing can be checked and every stored mark counts.
+std::optional<int> shownVerseCount(const AppState& state, int book, int chapter) {
+  const ContentRepository& repo = state.repo();
+  const auto version = repo.versionFor(state.bibleLang());
+  const auto bible = version ? repo.bibleIfLoaded(version->key()) : nullptr;
+  if (!bible || bible->isEmpty()) return std::nullopt;
+  auto count = static_cast<int>(bible->chapter(book, chapter).size());
+  if (state.bibleSplit()) {
+    if (const auto second = repo.versionFor(state.bibleSplitLang().value_or(std::string()))) {
+      if (const auto other = repo.bibleIfLoaded(second->key())) {
+        count = std::max(count, static_cast<int>(other->chapter(book, chapter).size()));
+      }
+    }
   }
-  const auto& marks = state.wordMarksIn(key);
-  if (!marks.empty()) {
-    int least = marks.front().verse;
-    for (const WordMark& mark : marks) least = std::min(least, mark.verse);
-    return least - 1;
+  return count;
+}
+
+// The marks of a Bible chapter key that fall on verses the reader shows; stored marks of verses
+// the text lacks are neither counted nor opened at.
+struct ChapterMarks {
+  int bookmarks = 0;
+  int highlights = 0;  // block highlights and word marks
+  // The verse index to open at: the first bookmark, else the first highlight, else the first
+  // word mark (verse numbers from 1, so one less).
+  std::optional<int> first;
+};
+
+ChapterMarks chapterMarks(const AppState& state, const std::string& key, std::optional<int> verses) {
+  auto shown = [&](int index) { return !verses || (index >= 0 && index < *verses); };
+  ChapterMarks m;
+  std::optional<int> firstHighlight;
+  std::optional<int> firstWord;
+  if (auto it = state.verseBookmarks().find(key); it != state.verseBookmarks().end()) {
+    for (int index : it->second) {
+      if (!shown(index)) continue;
+      ++m.bookmarks;
+      if (!m.first) m.first = index;  // the set is in verse order
+    }
   }
-  return std::nullopt;
+  if (auto it = state.highlights().find(key); it != state.highlights().end()) {
+    for (const auto& [index, look] : it->second) {
+      if (!shown(index)) continue;
+      ++m.highlights;
+      firstHighlight = std::min(firstHighlight.value_or(index), index);
+    }
+  }
+  for (const WordMark& mark : state.wordMarksIn(key)) {
+    if (!shown(mark.verse - 1)) continue;
+    ++m.highlights;
+    firstWord = std::min(firstWord.value_or(mark.verse - 1), mark.verse - 1);
+  }
+  if (!m.first) m.first = firstHighlight ? firstHighlight : firstWord;
+  return m;
 }
 
 std::optional<SavedEntry> bibleRule(const AppState& state, std::string_view key, const Parts& parts,
@@ -108,15 +145,12 @@ std::optional<SavedEntry> bibleRule(const AppState& state, std::string_view key,
 
   if (!anchor) {
     e.title = text::u8(name) + " " + std::to_string(*chapter);
-    int bookmarks = 0;
-    if (auto it = state.verseBookmarks().find(e.key); it != state.verseBookmarks().end()) {
-      bookmarks = static_cast<int>(it->second.size());
-    }
-    e.detail = savedDetail(holyBible, bookmarks, e.highlightCount);
+    const ChapterMarks marks = chapterMarks(state, e.key, shownVerseCount(state, *book, *chapter));
+    e.bookmarked = marks.bookmarks > 0;
+    e.highlightCount = marks.highlights;
+    e.detail = savedDetail(holyBible, marks.bookmarks, e.highlightCount);
     std::optional<int> open = verse;
-    if (!open) {
-      if (const auto index = firstMarkedIndex(state, e.key)) open = *index + 1;
-    }
+    if (!open && marks.first) open = *marks.first + 1;
     if (open && *open > 1) e.target.args.set("verse", std::to_string(*open));
     e.extra = holyBible;
     if (const auto version = repo.versionFor(state.bibleLang())) {

@@ -45,7 +45,9 @@ struct SavedEntry {
 
 // Resolves `key`; nullopt for a malformed key, an unknown kind, content the repository lacks or
 // the hymnal "old". `verse` is the verse a Bible chapter opens at (a history entry's); without
-// it the chapter opens at the first bookmarked or highlighted verse. `text` gives "monthsShort"
+// it the chapter opens at the first bookmarked or highlighted verse. A chapter's flags and counts
+// take only the marks on verses of its text (once the primary version's text is held), so a stored
+// mark of a verse the text lacks is neither counted nor opened at. `text` gives "monthsShort"
 // for devotion dates and the label of book positions.
 std::optional<SavedEntry> resolveItem(const AppState& state, std::string_view key, const TextLookup& text,
                                       std::optional<int> verse = std::nullopt);

@@ -15,11 +15,20 @@ namespace {
 constexpr std::string_view kRanked[] = {"hymns", "lessons", "beliefs", "bible", "pelkLibrary", "churchPrograms",
                                         "sabbathSchool"};
 
-// Step 1 of the build: the saved keys that carry a bookmark, a note or a highlight.
-bool isKept(const AppState& state, const std::string& key) {
-  if (state.isBookmarked(key) || state.highlightCount(key) > 0) return true;
+bool hasNoteText(const AppState& state, const std::string& key) {
   const RichNote* note = state.richNote(key);
   return note != nullptr && note->isNotEmpty();
+}
+
+// Step 1 of the build: the saved keys that carry a bookmark, a note or a highlight.
+bool isKept(const AppState& state, const std::string& key) {
+  return state.isBookmarked(key) || state.highlightCount(key) > 0 || hasNoteText(state, key);
+}
+
+// The same over what the resolver found the key to show: a chapter whose stored marks all lie
+// on verses the text lacks resolves with nothing to list.
+bool isKept(const AppState& state, const SavedEntry& entry) {
+  return entry.bookmarked || entry.highlightCount > 0 || hasNoteText(state, entry.key);
 }
 
 }  // namespace
@@ -73,7 +82,8 @@ SavedView savedView(const AppState& state, SavedFilter filter, const FolderFilte
   SavedView v;
   for (const std::string& key : state.savedItemKeys()) {
     if (!isKept(state, key)) continue;
-    if (auto entry = resolveItem(state, key, text)) v.entries.push_back(std::move(*entry));
+    auto entry = resolveItem(state, key, text);
+    if (entry && isKept(state, *entry)) v.entries.push_back(std::move(*entry));
   }
   // Stable: keys of one sort key (hymn:xyz:5 and hymn:new:5) keep the order they were saved in.
   // Sort keys compare by UTF-16 code units.

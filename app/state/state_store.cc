@@ -30,7 +30,14 @@ void StateStore::open(const std::function<std::unique_ptr<PrefsStore>()>& openPr
     logCaught("preference store could not be opened; running without one");
     _prefs.reset();
   }
+  _opened = true;
   if (_prefs && !_prefs->usable()) g_debug("preference store is unusable: settings and user data will not be kept");
+}
+
+StoreOpening StateStore::opening() const {
+  if (!_opened) return {};
+  if (!_prefs) return {PrefsStore::OpenState::Unusable, PrefsStore::OpenFailure::other, {}, {}};
+  return StoreOpening::of(*_prefs);
 }
 
 template <typename T>

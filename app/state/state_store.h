@@ -29,6 +29,8 @@ class StateStore {
   void open(const std::function<std::unique_ptr<PrefsStore>()>& openPrefs);
   PrefsStore* prefs() const { return _prefs.get(); }
   bool usable() const { return _prefs && _prefs->usable(); }
+  // What open() found: Opened before it runs; Unusable, with no path, when no store was made.
+  StoreOpening opening() const;
 
   std::optional<std::string> str(const std::string& key) const;
   std::optional<std::int64_t> num(const std::string& key) const;
@@ -78,6 +80,7 @@ class StateStore {
   std::unique_ptr<PrefsStore> _prefs;
   std::function<void()> _onMerged;
   std::uint64_t _tickets = 0;
+  bool _opened = false;
 };
 
 template <>

@@ -5,6 +5,9 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtkmm.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -273,15 +276,21 @@ TEST(RootShell, TabBarEntriesAndWeights) {
 }
 
 TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
-  // A store inside a "folder" that is a plain file cannot be opened: every write fails.
-  const std::string dir = test::makeTempDir("unusable");
-  const std::string blocker = dir + "/file";
-  ASSERT_TRUE(g_file_set_contents(blocker.c_str(), "x", 1, nullptr));
+  // A store that opened and then is held locked by another connection: every write fails. (A
+  // store that cannot be opened at all says so from the start; see below.)
+  const std::string path = test::makeTempDir("locked") + "/prefs.sqlite3";
   Shell s([&](CorvellaApp::Options& o) {
-    o.openPrefs = [blocker] { return std::make_unique<PrefsStore>(blocker + "/prefs.sqlite3"); };
+    o.openPrefs = [path] {
+      PrefsStore::Options impatient;
+      impatient.busyTimeoutMs = 50;
+      return std::make_unique<PrefsStore>(path, impatient);
+    };
   });
   ASSERT_NE(s.app->shell(), nullptr);
   AppState& state = s.app->state();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   auto waitFor = [&](bool shown) {
     return runUntil([&] {
       s.window.queue_draw();  // the warning notifies after a drawn frame
@@ -332,6 +341,97 @@ TEST(RootShell, FailedUserDataWriteShowsTheBannerAndDismissHidesIt) {
   // A later failure brings it back.
   state.toggleFavBelief(3);
   EXPECT_TRUE(waitFor(true));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+// Opens the store as "nobody" when the test runs as root, whose writes no folder mode stops.
+std::unique_ptr<PrefsStore> openUnprivileged(const std::string& path) {
+  const bool root = geteuid() == 0;
+  if (root && (setegid(65534) != 0 || seteuid(65534) != 0)) ADD_FAILURE() << "cannot act as nobody";
+  auto store = std::make_unique<PrefsStore>(path);
+  if (root && (seteuid(0) != 0 || setegid(0) != 0)) ADD_FAILURE() << "cannot act as root again";
+  return store;
+}
+
+TEST(RootShell, StoreUnreadableReadOnlyOrFullAtStartIsToldInTheBanner) {
+  // Under /tmp itself, so that "nobody" can reach the folders.
+  gchar* made = g_dir_make_tmp("cv-startup-XXXXXX", nullptr);
+  ASSERT_NE(made, nullptr);
+  const std::string dir = made;
+  g_free(made);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  const std::string garbage = dir + "/garbage/prefs.sqlite3";
+  const std::string readOnly = dir + "/read-only";
+  const std::string full = dir + "/full/prefs.sqlite3";
+  std::filesystem::create_directories(dir + "/garbage");
+  std::filesystem::create_directories(readOnly);
+  ASSERT_TRUE(g_file_set_contents(garbage.c_str(), "not a database", -1, nullptr));
+  ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<PrefsStore>()> open;
+    // The banner's text, from what the store found.
+    std::function<std::string(const StoreOpening&)> message;
+    bool editsStored;
+    const char* shot;
+  } cases[] = {
+      {"unreadable file", [&] { return std::make_unique<PrefsStore>(garbage); },
+       [](const StoreOpening& o) { return L::fill(L::get("storageRecovered"), "{path}", o.movedAside); }, true,
+       "recovered"},
+      {"read-only folder", [&] { return openUnprivileged(readOnly + "/prefs.sqlite3"); },
+       [&](const StoreOpening&) { return L::fill(L::get("storageUnusableReadOnly"), "{folder}", readOnly); }, false,
+       "read_only"},
+      {"full disk",
+       [&] {
+         PrefsStore::Options noRoom;
+         noRoom.maxPageCount = 1;
+         return std::make_unique<PrefsStore>(full, noRoom);
+       },
+       [](const StoreOpening&) { return L::get("storageUnusableFull"); }, false, "full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell s([&](CorvellaApp::Options& o) { o.openPrefs = c.open; });
+    ASSERT_NE(s.app->shell(), nullptr);
+    AppState& state = s.state();
+    const std::string message = c.message(state.storeOpening());
+    if (c.editsStored) {
+      ASSERT_FALSE(state.storeOpening().movedAside.empty());
+    }
+    // Shown from the first frame of the shell, before anything is changed.
+    EXPECT_TRUE(s.shell().bannerShown());
+    EXPECT_EQ(s.shell().storageBanner().message(), message);
+    EXPECT_TRUE(runUntil([&] { return s.shell().storageBanner().get_mapped(); }));
+    s.screenshot(std::string("shell_store_notice_") + c.shot + "_560x900_light");
+    s.shell().storageBanner().actionButton().clicked();
+    EXPECT_FALSE(s.shell().bannerShown());
+
+    state.toggleBookmark("hymn:new:1");
+    if (c.editsStored) {
+      // The fresh store takes the edit: no warning, and it is on disk.
+      // The flush's listener runs after those of the write issued before it.
+      bool settled = false;
+      const_cast<PrefsStore*>(state.prefs())->flush().onComplete([&](const Future<bool>&) { settled = true; });
+      ASSERT_TRUE(runUntil([&] { return settled; }));
+      EXPECT_FALSE(state.storageWarning());
+      EXPECT_FALSE(s.shell().bannerShown());
+      EXPECT_EQ(PrefsStore(garbage).getStringList("favHymnal_new"), PrefsStore::StringList{"1"});
+      EXPECT_EQ(test::readFile(state.storeOpening().movedAside), "not a database") << "the old file is kept";
+    } else {
+      // Nothing can be kept: the edit brings back why, never a claim that it was saved.
+      EXPECT_TRUE(runUntil([&] {
+        s.window.queue_draw();
+        return s.shell().bannerShown();
+      }));
+      EXPECT_EQ(s.shell().storageBanner().message(), message);
+      EXPECT_TRUE(state.isBookmarked("hymn:new:1")) << "the edit holds for the session";
+    }
+  }
+  chmod(readOnly.c_str(), 0755);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(RootShell, IncomingLinksAreSubscribedUnlessATestRunIsMarked) {

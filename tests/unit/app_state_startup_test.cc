@@ -1,6 +1,7 @@
 // AppState start-up: markers on a fresh store, settings read with their defaults, damaged and
 // unusable stores, version corrections, and every one-time migration with its edge cases.
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/text.h"
 #include "support/app_state_harness.h"
@@ -169,6 +170,47 @@ TEST_F(AppStateStartup, UnusableStoreReachesReadyAndWarnsOnTheFirstUserDataWrite
   s.setHighlight("bible:1:1", 0);
   EXPECT_TRUE(pumpUntil([&] { return s.storageWarning(); }));
   EXPECT_EQ(s.highlightAt("bible:1:1", 0)->color, "default") << "the change stays in memory";
+}
+
+TEST_F(AppStateStartup, StoreOpeningTellsHowInitFoundTheStore) {
+  using State = PrefsStore::OpenState;
+  {
+    AppState idle(AppStateServices{.openPrefs = {}, .assets = _assets, .clock = _clock, .frames = _frames,
+                                   .memory = _memory, .lifecycle = _lifecycle, .workers = WorkerPool::shared(),
+                                   .scheduler = nullptr, .text = {}});
+    EXPECT_EQ(idle.storeOpening(), StoreOpening{}) << "nothing to tell before init";
+  }
+
+  // An unreadable file: kept aside, and the fresh store takes the session's edits.
+  { std::ofstream(_path) << "not a database"; }
+  AppState& recovered = start();
+  const StoreOpening found = recovered.storeOpening();
+  EXPECT_EQ(found.state, State::Recovered);
+  EXPECT_EQ(found.path, _path);
+  EXPECT_EQ(readFile(found.movedAside), "not a database");
+  recovered.setHighlight("bible:43:3", 2);
+  EXPECT_TRUE(reopen()->contains("highlights"));
+
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<PrefsStore>()> open;
+    StoreOpening want;
+  } cases[] = {
+      {"opened", nullptr, {State::Opened, PrefsStore::OpenFailure::none, _path, ""}},
+      {"full disk",
+       [this] {
+         PrefsStore::Options noRoom;
+         noRoom.maxPageCount = 1;
+         return std::make_unique<PrefsStore>(_dir + "/full/prefs.sqlite3", noRoom);
+       },
+       {State::Unusable, PrefsStore::OpenFailure::full, _dir + "/full/prefs.sqlite3", ""}},
+      {"no store made", [] () -> std::unique_ptr<PrefsStore> { throw std::runtime_error("no store"); },
+       {State::Unusable, PrefsStore::OpenFailure::other, "", ""}},
+  };
+  for (Case& c : cases) {
+    _openPrefs = c.open;
+    EXPECT_EQ(start().storeOpening(), c.want) << c.name;
+  }
 }
 
 TEST_F(AppStateStartup, ProgrammeProgressKeptAmongPlansMovesToProgrammes) {

@@ -377,6 +377,7 @@ TEST_F(PrefsStoreTest, GarbageFileIsMovedAsideAndAFreshStoreStarts) {
     PrefsStore store(_path);
     ASSERT_EQ(store.openState(), PrefsStore::OpenState::Recovered);
     ASSERT_FALSE(store.movedAsidePath().empty());
+    EXPECT_EQ(store.openFailure(), PrefsStore::OpenFailure::none);
     EXPECT_EQ(test::readFile(store.movedAsidePath()), garbage) << "the unreadable bytes must be kept";
     EXPECT_TRUE(store.keys().empty());
     EXPECT_TRUE(await(store.write("themeMode", "dark")));
@@ -504,6 +505,68 @@ TEST_F(PrefsStoreTest, UpdateKeepsAnUnreadableRowAsideOnceAsStored) {
   EXPECT_EQ(sqlText(_path, "SELECT type || ' ' || value FROM prefs WHERE key = 'unreadable:odd'"), "color red")
       << "the first unreadable row is kept, type and bytes as they were";
   EXPECT_EQ(sqlText(_path, "SELECT value FROM prefs WHERE key = 'odd'"), "two");
+}
+
+// Opens `path` as a user without root's right to write anywhere ("nobody" in a child process
+// when we are root) and reports the open through the exit code: 0 when it found the store
+// unusable for a read-only folder.
+int readOnlyFolderOpen(const std::string& path) {
+  PrefsStore store(path);
+  if (store.openState() != PrefsStore::OpenState::Unusable) return 10;
+  if (store.openFailure() != PrefsStore::OpenFailure::readOnly) return 11;
+  return 0;
+}
+
+TEST_F(PrefsStoreTest, StoreThatCannotBeOpenedSaysWhy) {
+  using Failure = PrefsStore::OpenFailure;
+  // A full disk: the cap leaves no page for the table of a new store.
+  {
+    PrefsStore::Options noRoom;
+    noRoom.maxPageCount = 1;
+    PrefsStore store(_path, noRoom);
+    EXPECT_EQ(store.openState(), PrefsStore::OpenState::Unusable);
+    EXPECT_EQ(store.openFailure(), Failure::full);
+  }
+  // A folder that cannot be made, as the parent is a plain file.
+  {
+    { std::ofstream(_dir + "/blocker") << "x"; }
+    PrefsStore store(_dir + "/blocker/prefs.sqlite3");
+    EXPECT_EQ(store.openFailure(), Failure::other);
+  }
+  // A store that opened, fresh or recovered, has no failure.
+  {
+    PrefsStore fresh(_path);
+    EXPECT_EQ(fresh.openFailure(), Failure::none);
+  }
+  // A read-only data folder, with no file yet and with one that is not a database (which
+  // cannot be moved aside there).
+  for (const bool garbage : {false, true}) {
+    SCOPED_TRACE(garbage ? "unreadable file" : "no file");
+    const std::string folder = _dir + (garbage ? "/ro-garbage" : "/ro-empty");
+    const std::string path = folder + "/prefs.sqlite3";
+    fs::create_directories(folder);
+    if (garbage) std::ofstream(path) << "not a database";
+    ASSERT_EQ(chmod(_dir.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    if (geteuid() == 0) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(20);
+        _exit(readOnlyFolderOpen(path));
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+      EXPECT_EQ(readOnlyFolderOpen(path), 0);
+    }
+    chmod(folder.c_str(), 0755);
+    if (garbage) {
+      EXPECT_EQ(test::readFile(path), "not a database") << "the file stays where it was";
+    }
+  }
 }
 
 TEST_F(PrefsStoreTest, DefaultPathIsUnderTheUserDataFolder) {

@@ -104,6 +104,32 @@ TEST_F(SavedModel, SectionsOrderFiltersAndCounts) {
   EXPECT_EQ(v.empty, SavedEmptyKind::folder);
 }
 
+TEST_F(SavedModel, MarksOnVersesTheTextLacksAreNotCountedOrListed) {
+  const std::filesystem::path stored = std::filesystem::path(CV_FIXTURES_DIR) / "stored" / "off_text";
+  test::StoredValues values{{"kjvTextVersion", PrefsStore::Value(std::int64_t{1})}};  // keeps the KJV word marks
+  for (const char* key : {"verseBookmarks", "highlights", "wordHighlights"}) {
+    values.emplace_back(key, PrefsStore::Value(test::readFile(stored / (std::string(key) + ".json"))));
+  }
+  seed(values);
+  AppState& state = start();
+
+  const SavedView v = savedView(state, SavedFilter::all, FolderFilter::everything(), kText);
+  std::vector<std::string> details;
+  for (const SavedEntry& e : v.entries) details.push_back(e.key + " | " + e.detail);
+  // Genesis 1, Psalm 23 and Romans 8 hold marks of no verse of their text.
+  EXPECT_EQ(details, (std::vector<std::string>{"bible:43:3 | Holy Bible · 2 highlighted",
+                                               "bible:65:1 | Holy Bible · 1 bookmarked"}));
+  EXPECT_EQ(v.typeCounts, (std::array<int, 4>{2, 1, 0, 1}));
+  ASSERT_EQ(v.entries.size(), 2u);
+  EXPECT_FALSE(v.entries[0].bookmarked);
+  EXPECT_EQ(v.entries[0].target.args.text("verse"), "3") << "opens at the highlight, not at a missing bookmark";
+  EXPECT_TRUE(v.entries[1].bookmarked);
+  EXPECT_FALSE(v.entries[1].target.args.has("verse")) << "Jude 1:1 opens at the top";
+  // The stored marks stay as they were.
+  EXPECT_EQ(state.verseBookmarks().at("bible:65:1").size(), 4u);
+  EXPECT_EQ(state.highlightCount("bible:1:1"), 1);
+}
+
 TEST_F(SavedModel, EmptyStatesAndTheFolderCap) {
   AppState& state = start();
   SavedView v = savedView(state, SavedFilter::all, FolderFilter::everything(), kText);
