@@ -81,7 +81,9 @@ void BM_SavedNotifyToFrame(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     app.setHighlight(key, 0);
     notifyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!cv::bench::waited(state, w.untilPainted([] { return true; }), "a frame after the highlight")) break;
+    if (!cv::bench::waited(state, w.untilPainted([] { return true; }),
+                           "a frame after the highlight"))
+      break;
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     cpuMs += cv::bench::threadCpuMs() - cpu;
     state.PauseTiming();
