@@ -1,18 +1,24 @@
 // Driving the main loop from a benchmark that runs app widgets: until a condition holds, or for
-// a while.
+// a while. Every wait here ends: a benchmark that waits for what never comes reports it.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <glib.h>
 #include <time.h>
 
 #include <chrono>
+#include <string>
 
 namespace cv::bench {
+
+// How long a wait goes on before it gives up: far beyond any time a benchmark reports, so it
+// only ends a wait for what never comes.
+inline constexpr int kGiveUpMs = 30000;
 
 // Iterates the default main context until `done()` holds; false after `timeoutMs`. A short
 // timer wakes the loop now and then, so a wait for what never comes ends at the timeout.
 template <class F>
-bool pumpUntil(F done, int timeoutMs = 30000) {
+bool pumpUntil(F done, int timeoutMs = kGiveUpMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   bool met = true;
@@ -24,6 +30,13 @@ bool pumpUntil(F done, int timeoutMs = 30000) {
     g_main_context_iteration(nullptr, TRUE);
   }
   g_source_remove(wake);
+  return met;
+}
+
+// `met`, the outcome of a wait; when it gave up, `state`'s benchmark ends with an error naming
+// what it waited for. In the timing loop, break out of the loop on false.
+inline bool waited(benchmark::State& state, bool met, const std::string& what) {
+  if (!met) state.SkipWithError(("gave up waiting for " + what).c_str());
   return met;
 }
 

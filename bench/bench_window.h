@@ -26,9 +26,10 @@ namespace cv::bench {
 using Clock = std::chrono::steady_clock;
 using WallClock = Clock;
 
-// Pumps until `window`'s frame clock has painted a frame in which `ready()` held.
+// Pumps until `window`'s frame clock has painted a frame in which `ready()` held; false after
+// `timeoutMs` (a change that shows nothing paints no frame).
 template <class F>
-bool untilPainted(Gtk::Window& window, F ready) {
+bool untilPainted(Gtk::Window& window, F ready, int timeoutMs = kGiveUpMs) {
   bool painted = false;
   GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
   struct Hook {
@@ -40,7 +41,7 @@ bool untilPainted(Gtk::Window& window, F ready) {
                                        if ((*h->ready)()) *h->painted = true;
                                      }),
                                      &hook);
-  const bool done = pumpUntil([&] { return painted; });
+  const bool done = pumpUntil([&] { return painted; }, timeoutMs);
   g_signal_handler_disconnect(clock, id);
   return done;
 }
@@ -111,8 +112,8 @@ struct AppWindow {
   CvNavigator& nav(int tab) { return app->shell()->tabNavigator(tab); }
 
   template <class F>
-  bool untilPainted(F ready) {
-    return bench::untilPainted(window, ready);
+  bool untilPainted(F ready, int timeoutMs = kGiveUpMs) {
+    return bench::untilPainted(window, ready, timeoutMs);
   }
   void settle() { bench::settle(); }
 };

@@ -1,7 +1,7 @@
 // The saved screen on the real bundle with about a thousand saved keys of every kind, in a window
-// under an X server (run it with xvfb-run): one notification (a highlight added elsewhere) to the
-// first painted frame after it, resolving every key and building the view included; `notify_ms` is
-// the listeners' share, `cpu_ms` the UI thread's CPU time.
+// under an X server (run it with xvfb-run): one notification (a highlight added elsewhere, to a
+// chapter not listed yet) to the first painted frame after it, resolving every key and building
+// the view included; `notify_ms` is the listeners' share, `cpu_ms` the UI thread's CPU time.
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
@@ -65,27 +65,42 @@ void BM_SavedNotifyToFrame(benchmark::State& state) {
   cv::ScreenContext& context = w.app->shell()->tabContext(cv::RootShell::kHome);
   auto* screen = Gtk::make_managed<cv::SavedScreen>(context);
   context.navigator.push(*screen);
-  cv::bench::pumpUntil([&] { return screen->get_mapped(); });
+  if (!cv::bench::waited(state, cv::bench::pumpUntil([&] { return screen->get_mapped(); }),
+                         "the saved screen to show")) {
+    return;
+  }
   cv::bench::pumpUntilQuiet(w.window, 50);
-  int index = 1;
+  // A chapter past the bookmarked ones: its highlight is a new entry each time, so the screen
+  // has a change to paint (a further verse of a chapter already listed paints nothing).
+  const cv::BibleBook& last = app.repo().bibleBooks().back();
+  const std::string key = cv::bibleKey(last.number(), last.chapters());
+  const std::size_t before = screen->view().entries.size();
   double notifyMs = 0, cpuMs = 0;
   for (auto _ : state) {
     const double cpu = cv::bench::threadCpuMs();
     const Clock::time_point start = Clock::now();
-    app.setHighlight("bible:1:1", index++);
+    app.setHighlight(key, 0);
     notifyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    w.untilPainted([] { return true; });
+    if (!cv::bench::waited(state, w.untilPainted([] { return true; }),
+                           "a frame after the highlight"))
+      break;
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     cpuMs += cv::bench::threadCpuMs() - cpu;
     state.PauseTiming();
+    const bool listed = screen->view().entries.size() == before + 1;
+    app.removeHighlight(key, 0);
     cv::bench::pumpUntilQuiet(w.window, 20);
     state.ResumeTiming();
+    if (!listed) {
+      state.SkipWithError("the highlighted chapter did not join the saved entries");
+      break;
+    }
   }
   // The listeners' share (the view resolved and the rows updated), and the UI thread's CPU time.
   state.counters["notify_ms"] = notifyMs / static_cast<double>(state.iterations());
   state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["keys"] = keys;
-  state.counters["entries"] = static_cast<double>(screen->view().entries.size());
+  state.counters["entries"] = static_cast<double>(before + 1);
 }
 
 // The view alone (the listener's first part): every kept key resolved, sorted, filtered and

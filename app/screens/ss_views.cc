@@ -227,12 +227,15 @@ void SsPaintedBox::on_size_allocate(Gtk::Allocation& allocation) {
   if (w <= _askedW && h <= _askedH) return;
   _askedW = std::max(w, _askedW);
   _askedH = std::max(h, _askedH);
-  loadPicture(_context, _path, _askedW, _askedH).onComplete(*this, [this](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
-    if (f.hasValue() && f.value()) {
-      _picture = f.value();
-      queue_draw();
-    }
-  });
+  const int ask = ++_asks;
+  loadPicture(_context, _path, _askedW, _askedH)
+      .onComplete(*this, [this, ask](const Future<Glib::RefPtr<Gdk::Pixbuf>>& f) {
+        _answered = std::max(_answered, ask);
+        if (ask < _shownAsk || !f.hasValue() || !f.value()) return;
+        _shownAsk = ask;
+        _picture = f.value();
+        queue_draw();
+      });
 }
 
 bool SsPaintedBox::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

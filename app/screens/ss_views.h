@@ -50,13 +50,17 @@ SsTextLook ssKickerLook(Rgb color);
 
 // A vertical box that paints under its children: `paint` gets the box's size and the bundled
 // picture (null until it has loaded, and when it cannot be loaded). The picture is asked for at
-// the box's size in device pixels, rounded up to steps so a resize reuses it.
+// the box's size in device pixels, rounded up to steps so a resize reuses it; when the box grows
+// past what was asked, a larger one is asked for, and an answer to an older ask that comes after
+// a newer one's is dropped (it would paint the smaller picture again).
 class SsPaintedBox : public Gtk::Box {
  public:
   using Painter = std::function<void(const Cairo::RefPtr<Cairo::Context>&, double w, double h,
                                      const Glib::RefPtr<Gdk::Pixbuf>& picture)>;
   SsPaintedBox(ScreenContext& context, std::string picture, Painter paint);
   bool pictureShown() const { return static_cast<bool>(_picture); }
+  // The picture last asked for has not come yet (what is painted will change when it does).
+  bool picturePending() const { return _answered < _asks; }
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
@@ -67,6 +71,8 @@ class SsPaintedBox : public Gtk::Box {
   std::string _path;
   Painter _paint;
   int _askedW = 0, _askedH = 0;
+  // Asks are numbered from 1: how many were made, the newest answered, the one shown.
+  int _asks = 0, _answered = 0, _shownAsk = 0;
   Glib::RefPtr<Gdk::Pixbuf> _picture;
 };
 

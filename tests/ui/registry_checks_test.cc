@@ -24,6 +24,7 @@
 #include "routes/screen_registry.h"
 #include "screens/bible_reader_screen.h"
 #include "screens/bible_search_screen.h"
+#include "screens/ss_views.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"
@@ -248,12 +249,18 @@ void prepare(Gtk::Widget& page, AppState& state) {
   }
 }
 
-// Nothing in the page is loading: no spinner turns.
+// Nothing in the page is loading: no spinner turns, and no picture behind a header is still to
+// come (a backdrop decoded late paints over the header between two pictures of it).
 bool settled(Gtk::Widget& page) {
   std::vector<Gtk::Spinner*> spinners;
   test::collectAll(page, spinners);
   for (Gtk::Spinner* s : spinners) {
     if (s->get_is_drawable() && s->property_active()) return false;
+  }
+  std::vector<SsPaintedBox*> painted;
+  test::collectAll(page, painted);
+  for (SsPaintedBox* box : painted) {
+    if (box->get_is_drawable() && box->picturePending()) return false;
   }
   return true;
 }
@@ -318,6 +325,7 @@ TEST_P(RegistryChecks, ScrollEndHeaderAndBack) {
 
     // Above the list, the same picture at the top, partway down and at the end.
     s.adj->set_value(0);
+    runUntil([&] { return settled(*page); }, 4 * test::kWaitMs);
     waitFrames(w.window, 2);
     const Gdk::Rectangle pageRect = rectIn(*page, w.window);
     const Gdk::Rectangle listRect = rectIn(*s.widget, w.window);

@@ -28,6 +28,11 @@ std::string_view ltrim(std::string_view s) {
   return s;
 }
 
+// A line of nothing but digits: the e-texts' production markers ("00482129"), never the book's.
+bool onlyDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int wordCount(std::string_view s) {
   int n = 0;
   bool in = false;
@@ -59,6 +64,8 @@ std::vector<BookChapter> Library::fromPlainText(std::string_view text, const std
         trimmed.starts_with("*** END OF")) {
       break;
     }
+    // Left out as if it were not there: the paragraph around it goes on.
+    if (onlyDigits(trimmed)) continue;
     if (std::regex_match(trimmed, re)) {
       endParagraph();
       out.push_back({trimmed, {}});

@@ -31,8 +31,8 @@ class Library {
  public:
   // A plain e-text: lines are joined into paragraphs at blank lines (prose joins with spaces,
   // verse keeps its line breaks and starts a paragraph at an indented line); a line matching
-  // `heading` starts a chapter. Text before the first heading, and the e-text's licence
-  // trailer, are left out.
+  // `heading` starts a chapter. Text before the first heading, the e-text's licence trailer
+  // and its line markers (lines of nothing but digits) are left out.
   static std::vector<BookChapter> fromPlainText(std::string_view text, const std::string& heading, bool verse);
   // The 150 psalms of the "TDavid" module, one chapter each.
   static std::vector<BookChapter> fromTreasury(sword::SWMgr& library);
