@@ -293,6 +293,10 @@ HomeModulesView homeModules(const AppState& state, const LocalDateTime& now, con
   bool shonaQuarters = false;
   for (const SsQuarterRef& ref : repo.ssQuarterRefs()) shonaQuarters = shonaQuarters || ref.lang() == "sn";
 
+  // "1 language", "2 languages": the word agrees with its count.
+  const auto counted = [&](std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + text(n == 1 ? one : many);
+  };
   HomeModulesView view;
   auto& m = view.modules;
   m.push_back({57572, "bible",
@@ -300,10 +304,10 @@ HomeModulesView homeModules(const AppState& state, const LocalDateTime& now, con
                    std::to_string(repo.bibleBooks().size()),
                "BibleScreen", {}, std::nullopt});
   m.push_back({58530, "christInSong",
-               std::to_string(repo.cisHymnal() ? repo.cisHymnal()->languages().size() : 0) + " " + text("languages"),
+               counted(repo.cisHymnal() ? repo.cisHymnal()->languages().size() : 0, "languageOne", "languages"),
                "CisHymnalScreen", {}, std::nullopt});
   m.push_back({58176, "sdaHymnal",
-               std::to_string(repo.hymns().size()) + " " + text::toU8(text::toLower(text::toU16(text("hymns")))),
+               text::toU8(text::toLower(text::toU16(counted(repo.hymns().size(), "hymnOne", "hymns")))),
                "HymnalScreen", {{"title", text("sdaHymnal")}, {"hymnal", "new"}}, std::nullopt});
   m.push_back({58924, "bibleDoctrines",
                languages(repo.hasShonaLessons()) + " · " + std::to_string(repo.lessonsEn().size()), "LessonsScreen",
@@ -316,7 +320,7 @@ HomeModulesView homeModules(const AppState& state, const LocalDateTime& now, con
                languages(repo.hasShonaBeliefs()) + " · " + std::to_string(repo.beliefsEn().size()), "BeliefsScreen",
                {}, std::nullopt});
   if (repo.hasPelkLibrary()) {
-    m.push_back({59224, "pelkLibrary", std::to_string(repo.pelkBooks().size()) + " " + text("books"),
+    m.push_back({59224, "pelkLibrary", counted(repo.pelkBooks().size(), "bookOne", "books"),
                  "PelkLibraryScreen", {}, std::nullopt});
   }
   if (std::optional<PlanDef> programme = runningProgramme(state, now)) {

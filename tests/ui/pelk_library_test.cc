@@ -270,7 +270,7 @@ TEST(PelkLibrary, ANoteOnAParagraphShowsAndSurvivesReopening) {
   // Stored under the chapter's key, on the paragraph, and its icon shows there.
   const std::vector<std::string> stored = notesHere();
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].rfind(key + ":0.", 0), 0u) << stored[0];  // the first paragraph
+  EXPECT_EQ(stored[0].rfind(key + ":1.", 0), 0u) << stored[0];  // unit 1, the first paragraph
   ASSERT_NE(w.state().richNote(stored[0]), nullptr);
   EXPECT_EQ(w.state().richNote(stored[0])->plainText(), u"The Sabbath rest");
   ASSERT_TRUE(runUntil([&] { return host.unitView(1)->noteButtons().size() == 1; }));

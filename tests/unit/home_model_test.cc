@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,21 @@ TEST_F(HomeModel, ResumeProgressPrefersTheStoredFractionThenTheLoadedChapter) {
   }
   state.recordProgress(john3, 0.25);
   EXPECT_DOUBLE_EQ(*cvResumeProgress(state, john3, 12), 0.25);
+}
+
+TEST_F(HomeModel, ModuleCountsOfOneReadInTheSingular) {
+  _assets.put("assets/data/cis_hymnal.json",
+              R"({"languages": [{"key": "shona", "language": "ChiShona", "title": "Nziyo dzeKristu"}],)"
+              R"( "hymns": {"shona": [{"number": 9, "title": "Ndinoda Jesu", "verses": ["Ndinoda Jesu."]}]}})");
+  std::string index = test::readFile(test::fs::path(CV_FIXTURES_DIR) / "content/assets/data/pelk_index.json");
+  const std::size_t first = index.find("},");  // the end of the first book
+  ASSERT_NE(first, std::string::npos);
+  _assets.put("assets/data/pelk_index.json", index.substr(0, first + 1) + "\n]");
+  AppState& state = startOn({2026, 9, 20});
+  std::map<std::string, std::string> subtitles;
+  for (const HomeModule& m : homeModules(state, now(), kText, std::nullopt).modules) subtitles[m.labelKey] = m.subtitle;
+  EXPECT_EQ(subtitles["christInSong"], "1 language");
+  EXPECT_EQ(subtitles["pelkLibrary"], "1 book");
 }
 
 TEST_F(HomeModel, ModulesCountTheContentAndThePlansTileFollowsTheProgramme) {
