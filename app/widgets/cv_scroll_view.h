@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include "platform/scoped_connection.h"
 #include "platform/timer.h"
 #include "widgets/cv_own_window.h"
 
@@ -46,7 +47,7 @@ class CvScrollBody : public Gtk::Scrollable, public CvOwnWindowContainer {
   bool _allocated = false;
   int _childHeight = 0;
   Glib::RefPtr<Gtk::Adjustment> _vadjustment;
-  sigc::connection _watchV, _watchH, _scrolled;
+  ScopedConnection _watchV, _watchH, _scrolled;
 };
 
 // A page's scrolled body: a scroll body that scrolls itself, in place of a scrolled window (which

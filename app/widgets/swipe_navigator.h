@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/scoped_connection.h"
 #include "widgets/reading_aids_model.h"
 
 namespace cv {
@@ -21,10 +22,6 @@ namespace cv {
 class SwipeNavigator : public Gtk::EventBox {
  public:
   SwipeNavigator(Gtk::Widget& child, std::function<void()> onNext, std::function<void()> onPrev);
-  ~SwipeNavigator() override {
-    _pressWatch.disconnect();
-    _releaseWatch.disconnect();
-  }
 
   void setActions(std::function<void()> onNext, std::function<void()> onPrev);
   // The widget whose focused descendants leave the arrow keys to this view; it outlives it.
@@ -53,8 +50,8 @@ class SwipeNavigator : public Gtk::EventBox {
   bool _longPressed = false;
   Gtk::Widget* _keyScope = this;
   std::set<guint> _held;  // keys down, so auto-repeats are told apart
-  sigc::connection _pressWatch;
-  sigc::connection _releaseWatch;
+  ScopedConnection _pressWatch;
+  ScopedConnection _releaseWatch;
 };
 
 }  // namespace cv
