@@ -16,9 +16,10 @@ namespace cv {
 // `onPrev`, unless the drag began with a long press. While it is shown, Right runs `onNext` and
 // Left `onPrev` when the window's focus is inside its key scope (itself unless set, the whole
 // screen for a reader), or on nothing shown (a page left behind): the keys are taken at the
-// window before its focus sees them, so a button clicked a moment ago does not keep them. Keys
-// typed in an editable field stay there, and a missing action leaves the key to others. Asks
-// for focus when shown. Main thread only.
+// window before its focus sees them, so a button clicked a moment ago does not keep them. There
+// an arrow is taken even with no page to turn (the last one) and while it auto-repeats, so it
+// never walks the focus out of the page. Keys typed in an editable field stay there. Asks for
+// focus when shown. Main thread only.
 class SwipeNavigator : public Gtk::EventBox {
  public:
   SwipeNavigator(Gtk::Widget& child, std::function<void()> onNext, std::function<void()> onPrev);
@@ -38,7 +39,8 @@ class SwipeNavigator : public Gtk::EventBox {
 
  private:
   bool _run(PageTurn turn);
-  // A key press reaching the window, before its focus widget; true when it turned the page.
+  // A key press reaching the window, before its focus widget; true when it was an arrow for
+  // this view (a page turned, or none to turn).
   bool _onWindowKey(GdkEventKey* event);
   // Whether the window's focus leaves the arrow keys to this view.
   bool _focusLetsKeys() const;
