@@ -72,11 +72,10 @@ AppState::~AppState() { dispose(); }
 AppState::Subscription& AppState::Subscription::operator=(Subscription&& other) noexcept {
   if (this != &other) {
     reset();
-    _connection = other._connection;
+    _connection = std::move(other._connection);
     _owner = other._owner;
     _alive = std::move(other._alive);
     other._alive = LifeToken();
-    other._connection = sigc::connection();
     other._owner = nullptr;
   }
   return *this;

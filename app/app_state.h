@@ -20,6 +20,7 @@
 #include "data/user_collections.h"
 #include "platform/clock.h"
 #include "platform/future.h"
+#include "platform/scoped_connection.h"
 
 namespace cv {
 
@@ -85,7 +86,7 @@ class AppState : public sigc::trackable {
 
    private:
     friend class AppState;
-    sigc::connection _connection;
+    ScopedConnection _connection;
     AppState* _owner = nullptr;
     LifeToken _alive;
   };

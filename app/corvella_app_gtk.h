@@ -18,6 +18,7 @@
 #include "platform/lifecycle.h"
 #include "platform/memory_pressure.h"
 #include "platform/prefs_store.h"
+#include "platform/scoped_connection.h"
 #include "platform/timer.h"
 #include "platform/url_launcher.h"
 #include "platform/user_dirs.h"
@@ -120,7 +121,7 @@ class CorvellaApp : public Gtk::Overlay {
   Gtk::Window* _window = nullptr;
   std::unique_ptr<CvBackKeys> _backKeys;
   std::unique_ptr<ReaderWarmup> _warmup;
-  sigc::connection _activeWatch;
+  ScopedConnection _activeWatch;
   bool _disposed = false;  // GTK destroyed the widget before the wrapper went
 };
 

@@ -251,20 +251,12 @@ std::pair<std::uint32_t, std::uint32_t> FoldedBible::chapter(int book, int chapt
   return it == _chapters.end() ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : it->second;
 }
 
-struct BibleFoldCache::Connection {
-  sigc::connection connection;
-};
-
 BibleFoldCache::BibleFoldCache(WorkerPool& pool) : _pool(pool) {}
 
 BibleFoldCache::BibleFoldCache(WorkerPool& pool, MemoryPressure& memory)
-    : _pool(pool), _connection(std::make_unique<Connection>()) {
-  _connection->connection = memory.signalLowMemory().connect([this] { prune(); });
-}
+    : _pool(pool), _lowMemory(memory.signalLowMemory().connect([this] { prune(); })) {}
 
-BibleFoldCache::~BibleFoldCache() {
-  if (_connection) _connection->connection.disconnect();
-}
+BibleFoldCache::~BibleFoldCache() = default;
 
 void BibleFoldCache::prune() {
   std::erase_if(_entries, [](const auto& kv) { return kv.second.bible.expired(); });

@@ -18,6 +18,7 @@
 #include "data/verse_spans.h"
 #include "models/bible.h"
 #include "platform/future.h"
+#include "platform/scoped_connection.h"
 
 namespace cv {
 
@@ -161,8 +162,7 @@ class BibleFoldCache {
   };
   WorkerPool& _pool;
   std::map<const Bible*, Entry> _entries;
-  struct Connection;
-  std::unique_ptr<Connection> _connection;
+  ScopedConnection _lowMemory;
 };
 
 // How a search runs: the pool it scans on, and folded copies to scan where built (a version

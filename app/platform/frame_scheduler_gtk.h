@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/frame_scheduler.h"
+#include "platform/scoped_connection.h"
 
 namespace cv {
 
@@ -34,7 +35,7 @@ class GtkFrameScheduler final : public FrameScheduler {
   std::vector<std::function<void()>> _pending;
   GdkFrameClock* _clock = nullptr;
   gulong _paintHandler = 0;
-  sigc::connection _realize, _unrealize, _hierarchy;
+  ScopedConnection _realize, _unrealize, _hierarchy;
 };
 
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include "platform/immersive_mode.h"
+#include "platform/scoped_connection.h"
 
 namespace cv {
 
@@ -20,7 +21,7 @@ class ImmersiveModeGtk final : public ImmersiveMode {
  private:
   Gtk::Window& _window;
   bool _fullscreen = false;
-  sigc::connection _state;
+  ScopedConnection _state;
 };
 
 }  // namespace cv

@@ -13,6 +13,7 @@
 #include "app_state.h"
 #include "data/crossrefs_tsk.h"
 #include "data/strongs.h"
+#include "platform/scoped_connection.h"
 #include "screens/bible_reader_page_model.h"
 #include "routes/screen_context.h"
 #include "screens/verse_jump.h"
@@ -223,7 +224,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   int _chipsLeft = -1, _chipsRight = -1;
   int _cover = 0;      // see barCover()
   int _barHeight = 0;  // the selection slot's height, as last allocated
-  sigc::connection _coverIdle;
+  ScopedConnection _coverIdle;
   bool _barsPrepared = false;
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 
@@ -261,7 +262,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   Gtk::Button _nextButton;
 
   AppState::Subscription _watch;
-  sigc::connection _themeWatch;
+  ScopedConnection _themeWatch;
   CvWhenShown _shown{*this};
   bool _restyleKept = false;  // a restyle came while out of sight
 
@@ -269,8 +270,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   std::unique_ptr<ReaderLayoutGtk> _selLayout;
   std::unique_ptr<ReaderSelection> _selection;
   std::unique_ptr<SelectionHandles> _handles;
-  sigc::connection _scrollWatch;
-  sigc::connection _listMoveWatch;
+  ScopedConnection _scrollWatch;
+  ScopedConnection _listMoveWatch;
   std::optional<double> _listTop;  // the list's top in the toplevel, as of its last allocation
   std::unique_ptr<ReaderBars> _bars;
 

@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "models/plan.h"
+#include "platform/scoped_connection.h"
 #include "platform/timer.h"
 #include "routes/screen_args.h"
 #include "routes/screen_context.h"
@@ -94,7 +95,7 @@ class HomeScreen : public CvHomeBackground {
   PlanRunOpener _openRun;
   EntryOpener _openEntry = openEntryRoute;
   AppState::Subscription _sub;
-  sigc::connection _themeChanged;
+  ScopedConnection _themeChanged;
   // Under another page or another tab, notifications and restyles wait until Home shows.
   CvWhenShown _shown{*this};
 

@@ -11,6 +11,7 @@
 
 #include "models/hymn.h"
 #include "platform/immersive_mode.h"
+#include "platform/scoped_connection.h"
 #include "routes/screen_context.h"
 #include "screens/hymn_presentation_model.h"
 #include "widgets/cv_icon_button.h"
@@ -150,9 +151,9 @@ class HymnPresentationScreen : public Gtk::EventBox {
   bool _wasFullscreen = false;
 
   std::set<guint> _held;
-  sigc::connection _keyPress;
-  sigc::connection _keyRelease;
-  sigc::connection _focusOut;
+  ScopedConnection _keyPress;
+  ScopedConnection _keyRelease;
+  ScopedConnection _focusOut;
 
   Glib::RefPtr<Gtk::GestureDrag> _drag;
   bool _dragging = false;
@@ -161,7 +162,7 @@ class HymnPresentationScreen : public Gtk::EventBox {
   // Recent (time µs, dx) of the drag, for the fling speed.
   std::vector<std::pair<gint64, double>> _samples;
   double _scrollDx = 0;  // horizontal touchpad scroll of the current gesture
-  sigc::connection _scrollEnd;
+  ScopedConnection _scrollEnd;
 
   Gtk::Overlay _overlay;
   SlidePager* _pager = nullptr;  // managed by the overlay

@@ -10,6 +10,7 @@
 
 #include "app_state.h"
 #include "models/lesson.h"
+#include "platform/scoped_connection.h"
 #include "routes/screen_context.h"
 #include "screens/lesson_edit_model.h"
 #include "widgets/cv_app_bar.h"
@@ -54,7 +55,7 @@ class LessonEditScreen : public Gtk::Box {
     std::vector<Gtk::ToggleButton*> segments;  // in the order of the type items
     Gtk::TextView* field = nullptr;
     Gtk::ScrolledWindow* frame = nullptr;
-    sigc::connection lineLimits;  // keeps the field's height limits to its lines
+    ScopedConnection lineLimits;  // keeps the field's height limits to its lines
   };
   void _rebuildBlocks();
   Gtk::Widget& _blockEditor(std::size_t index);

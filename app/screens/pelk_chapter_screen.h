@@ -15,6 +15,7 @@
 #include "models/pelk_book.h"
 #include "models/plan.h"
 #include "platform/future.h"
+#include "platform/scoped_connection.h"
 #include "routes/screen_context.h"
 #include "screens/pelk_chapter_model.h"
 #include "widgets/cv_app_bar.h"
@@ -122,7 +123,7 @@ class PelkChapterScreen : public Gtk::Box, public CvBackVeto {
   Gtk::Button* _whole = nullptr;
   Gtk::Widget* _dayDone = nullptr;
   AppState::Subscription _sub;
-  sigc::connection _themeWatch;
+  ScopedConnection _themeWatch;
 };
 
 }  // namespace cv

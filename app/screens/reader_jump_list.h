@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "platform/scoped_connection.h"
 #include "screens/verse_jump.h"
 
 namespace cv {
@@ -48,7 +49,7 @@ class ReaderJumpList final : public JumpList {
   double _from = 0;
   gint64 _start = -1;  // frame time of the first tick, microseconds
   std::chrono::milliseconds _duration{0};
-  sigc::connection _wheel;
+  ScopedConnection _wheel;
 };
 
 }  // namespace cv

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scoped_connection.h"
 #include "text/rich_measure.h"
 
 namespace cv {
@@ -60,7 +61,7 @@ class ReaderWarmup {
   std::size_t _fontItem = kFontsDone;
   std::vector<std::pair<int, int>> _chapters;  // (book, chapter) in the Bible's order
   std::size_t _next = 0;
-  sigc::connection _idle;
+  ScopedConnection _idle;
 };
 
 }  // namespace cv

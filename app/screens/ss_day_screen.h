@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "platform/scoped_connection.h"
 #include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/ss_day_model.h"
@@ -111,8 +112,8 @@ class SsDayScreen : public PassageHostPage {
   int _plateW = 0, _plateH = 0, _plateScale = 0;
   Glib::RefPtr<Gdk::Pixbuf> _platePicture;
   Rgb _plateColour{};
-  sigc::connection _scrollWatch;
-  sigc::connection _themeWatch;
+  ScopedConnection _scrollWatch;
+  ScopedConnection _themeWatch;
   AppState::Subscription _listener;
 };
 

@@ -13,6 +13,7 @@
 #include "data/strongs.h"
 #include "models/bible.h"
 #include "platform/future.h"
+#include "platform/scoped_connection.h"
 #include "routes/screen_context.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/reference_suggestions_model.h"
@@ -57,7 +58,7 @@ class StrongsOccurrencesScreen : public CvListPage {
   std::string _typeface;
   Gtk::Label _count;
   AppState::Subscription _sub;
-  sigc::connection _prepare;
+  ScopedConnection _prepare;
 };
 
 }  // namespace cv

@@ -9,6 +9,7 @@
 
 #include <sigc++/sigc++.h>
 
+#include "platform/scoped_connection.h"
 #include "platform/timer.h"
 
 namespace cv {
@@ -45,7 +46,7 @@ class DayWatch {
   std::optional<std::string> _greetingKey;
   Timer _dayTimer;
   bool _observing = false;
-  sigc::connection _resumeConnection;
+  ScopedConnection _resumeConnection;
 };
 
 }  // namespace cv

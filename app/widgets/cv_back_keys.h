@@ -4,6 +4,8 @@
 
 #include <gtkmm.h>
 
+#include "platform/scoped_connection.h"
+
 namespace cv {
 
 class CvNavigator;
@@ -27,8 +29,8 @@ class CvBackKeys : public sigc::trackable {
 
   Gtk::Window& _window;
   CvNavigator& _root;
-  sigc::connection _key;
-  sigc::connection _button;
+  ScopedConnection _key;
+  ScopedConnection _button;
 };
 
 // The modal on top among all navigators inside `toplevel`, or nullptr.

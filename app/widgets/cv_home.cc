@@ -393,6 +393,17 @@ CvHomeHeader::CvHomeHeader() : _dateText("", kDateStyle), _greetingText("", kGre
   set_name("homeHeader");
 }
 
+CvHomeHeader::~CvHomeHeader() {
+  _destroyHook.disconnect();
+  _releaseChildren();
+}
+
+// A container deleted from C++ is torn down by GTK without this class's forall: children left
+// in it would live on with a freed parent (which GTK walks when one of them had the focus).
+void CvHomeHeader::_releaseChildren() {
+  while (!_actions.empty()) on_remove(_actions.back());
+}
+
 void CvHomeHeader::setTexts(const std::string& dateLine, const std::string& greeting) {
   if (dateLine == _dateLine && greeting == _greeting) return;
   _dateLine = dateLine;
@@ -881,6 +892,16 @@ CvHomeKicker::CvHomeKicker(const std::string& label, double fraction)
   set_name("homeKicker");
 }
 
+CvHomeKicker::~CvHomeKicker() {
+  _destroyHook.disconnect();
+  _releaseChildren();
+}
+
+// As the header's: the trailing child never outlives the kicker with it as its parent.
+void CvHomeKicker::_releaseChildren() {
+  if (_child != nullptr) on_remove(_child);
+}
+
 void CvHomeKicker::setTrailing(Gtk::Widget& child) {
   if (_child != nullptr) remove(*_child);
   _child = &child;
@@ -1357,6 +1378,16 @@ CvResumeRail::CvResumeRail(int spacing)
     _place();
     queue_draw();
   });
+}
+
+CvResumeRail::~CvResumeRail() {
+  _destroyHook.disconnect();
+  _releaseChildren();
+}
+
+// As the header's: no card outlives the rail with the rail as its parent.
+void CvResumeRail::_releaseChildren() {
+  while (!_cards.empty()) on_remove(_cards.back());
 }
 
 void CvResumeRail::append(Gtk::Widget& card) {

@@ -154,6 +154,7 @@ class CvHomeText {
 class CvHomeHeader : public Gtk::Container {
  public:
   CvHomeHeader();
+  ~CvHomeHeader() override;
   void setTexts(const std::string& dateLine, const std::string& greeting);
   void addAction(CvIconAction& action);  // managed
   const std::string& dateLine() const { return _dateLine; }
@@ -182,10 +183,12 @@ class CvHomeHeader : public Gtk::Container {
   int _actionsWidth() const;
   int _textWidth(int width) const;
   int _textsHeight(int width) const;
+  void _releaseChildren();
 
   std::string _dateLine, _greeting;
   CvHomeText _dateText, _greetingText;
   std::vector<Gtk::Widget*> _actions;
+  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 // The days of the week, drawn by the strip itself: a slot per day in its seventh of the width
@@ -278,6 +281,7 @@ class CvResumeCard : public CvNamedRow {
 class CvResumeRail : public CvOwnWindowContainer {
  public:
   explicit CvResumeRail(int spacing);
+  ~CvResumeRail() override;
   void append(Gtk::Widget& card);
   Glib::RefPtr<Gtk::Adjustment> get_hadjustment() { return _adjustment; }
   std::size_t size() const { return _cards.size(); }
@@ -298,10 +302,12 @@ class CvResumeRail : public CvOwnWindowContainer {
  private:
   // Allocates the cards at the adjustment's offset, in the rail's window.
   void _place();
+  void _releaseChildren();
 
   int _spacing;
   std::vector<Gtk::Widget*> _cards;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
+  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 // A kicker row, drawn by itself: the label in upper case (9, semi-bold, spaced) in the accent
@@ -312,6 +318,7 @@ class CvHomeKicker : public Gtk::Container {
  public:
   using Color = std::function<Rgb(const Theme&)>;
   CvHomeKicker(const std::string& label, double fraction);
+  ~CvHomeKicker() override;
 
   void setTrailing(Gtk::Widget& child);  // managed
   void setTrailingText(const std::string& text, double size, int weight, Color color);
@@ -349,6 +356,7 @@ class CvHomeKicker : public Gtk::Container {
   int _trailingHeight(int width) const;
   // The glyph's layout, made on first use.
   const Glib::RefPtr<Pango::Layout>& _glyphLayout() const;
+  void _releaseChildren();
 
   std::string _label;
   CvHomeText _labelText;
@@ -359,6 +367,7 @@ class CvHomeKicker : public Gtk::Container {
   double _glyphSize = 16;
   Color _trailingColor;
   mutable Glib::RefPtr<Pango::Layout> _glyphText;
+  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 // A legend entry that acts as a button, drawn by itself: an 8 square swatch (corners of 2) in its

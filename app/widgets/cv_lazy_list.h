@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/scoped_connection.h"
 #include "widgets/cv_own_window.h"
 
 namespace cv {
@@ -159,8 +160,8 @@ class CvLazyList : public CvOwnWindowContainer {
   mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
   bool _correcting = false;
-  sigc::connection _valueChanged;
-  sigc::connection _aheadIdle;  // builds the rows near the viewport and drops far ones
+  ScopedConnection _valueChanged;
+  ScopedConnection _aheadIdle;  // builds the rows near the viewport and drops far ones
   CvDestroyHook _destroyHook{*this, [this] { releaseChildren(); }};
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/scoped_connection.h"
 #include "widgets/cv_modal.h"
 
 namespace cv {
@@ -15,7 +16,7 @@ namespace {
 struct Binding {
   Gtk::Widget* page = nullptr;
   CvPageScroll scroll;
-  sigc::connection key;  // on the page's window while the page is mapped
+  ScopedConnection key;  // on the page's window while the page is mapped
   unsigned long mappedAt = 0;
 };
 

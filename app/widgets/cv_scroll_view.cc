@@ -28,6 +28,14 @@ CvScrollBody::~CvScrollBody() {
   _watchV.disconnect();
   _watchH.disconnect();
   _scrolled.disconnect();
+  _destroyHook.disconnect();
+  _releaseChildren();
+}
+
+// A container deleted from C++ is torn down by GTK without this class's forall: a child left in
+// it would live on with a freed parent.
+void CvScrollBody::_releaseChildren() {
+  if (_child != nullptr) on_remove(_child);
 }
 
 void CvScrollBody::_watch() {
@@ -154,9 +162,12 @@ CvScrollView::CvScrollView() : Glib::ObjectBase("CvScrollView") {
              Gdk::LEAVE_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   set_hadjustment(Gtk::Adjustment::create(0, 0, 0));
   set_vadjustment(Gtk::Adjustment::create(0, 0, 0));
-  get_vadjustment()->signal_value_changed().connect([this] {
-    if (!_dragging) _reveal();
-  });
+  // Tracked: whoever else holds the adjustment may move it after this view is gone.
+  get_vadjustment()->signal_value_changed().connect(sigc::track_obj(
+      [this] {
+        if (!_dragging) _reveal();
+      },
+      *this));
 }
 
 CvScrollView::~CvScrollView() = default;

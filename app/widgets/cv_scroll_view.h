@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include "platform/scoped_connection.h"
 #include "platform/timer.h"
 #include "widgets/cv_own_window.h"
 
@@ -41,12 +42,14 @@ class CvScrollBody : public Gtk::Scrollable, public CvOwnWindowContainer {
   void _configure();
   // Allocates the child at the adjustment's offset.
   void _place();
+  void _releaseChildren();
 
   Gtk::Widget* _child = nullptr;
   bool _allocated = false;
   int _childHeight = 0;
   Glib::RefPtr<Gtk::Adjustment> _vadjustment;
-  sigc::connection _watchV, _watchH, _scrolled;
+  ScopedConnection _watchV, _watchH, _scrolled;
+  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 // A page's scrolled body: a scroll body that scrolls itself, in place of a scrolled window (which

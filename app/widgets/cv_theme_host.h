@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/color_scheme.h"
+#include "platform/scoped_connection.h"
 #include "theme.h"
 
 namespace cv {
@@ -71,13 +72,13 @@ class CvThemeHost : public sigc::trackable {
   unsigned _generation = 0;
   std::optional<bool> _darkOverride;
   ColorSchemeSource* _colorScheme = nullptr;
-  sigc::connection _colorSchemeWatch;
+  ScopedConnection _colorSchemeWatch;
   Theme _theme;
   double _appliedScale = 0;
   std::string _css;
   ThemeCssSheets _loaded;
   sigc::signal<void()> _changed;
-  std::vector<sigc::connection> _settingsWatch;
+  std::vector<ScopedConnection> _settingsWatch;
   Gtk::Widget* _root = nullptr;  // cleared when the root is disposed
 };
 

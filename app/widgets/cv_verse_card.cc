@@ -221,6 +221,18 @@ ReferenceRow::ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing)
   if (_trailing) _trailing->set_parent(*this);
 }
 
+ReferenceRow::~ReferenceRow() {
+  _destroyHook.disconnect();
+  _releaseChildren();
+}
+
+// A container deleted from C++ is torn down by GTK without this class's forall: children left
+// in it would live on with a freed parent.
+void ReferenceRow::_releaseChildren() {
+  if (_trailing != nullptr) on_remove(_trailing);
+  if (_reference != nullptr) on_remove(_reference);
+}
+
 ReferenceRow::Widths ReferenceRow::_widthsFor(int width) const {
   Widths w;
   int min = 0, nat = 0;

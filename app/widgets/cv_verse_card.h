@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "theme.h"
+#include "widgets/cv_own_window.h"
 #include "widgets/verse_card_model.h"
 
 namespace cv {
@@ -82,6 +83,7 @@ CardText& makeCardText(const std::string& text, double size, int weight, std::fu
 class ReferenceRow : public Gtk::Container {
  public:
   ReferenceRow(Gtk::Widget& reference, Gtk::Widget* trailing);
+  ~ReferenceRow() override;
   Gtk::Widget& reference() { return *_reference; }
   // Where the rule is drawn, in the coordinates of the children's allocations.
   Gdk::Rectangle ruleArea() const { return _ruleArea; }
@@ -110,10 +112,12 @@ class ReferenceRow : public Gtk::Container {
     int trailing = 0;
   };
   Widths _widthsFor(int width) const;
+  void _releaseChildren();
 
   Gtk::Widget* _reference;
   Gtk::Widget* _trailing;
   Gdk::Rectangle _ruleArea;
+  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 }  // namespace detail

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scoped_connection.h"
+
 namespace cv {
 
 // A member of the page it watches. Main thread only.
@@ -33,7 +35,7 @@ class CvWhenShown {
 
   Gtk::Widget& _page;
   std::vector<std::pair<std::string, std::function<void()>>> _kept;
-  sigc::connection _mapped;
+  ScopedConnection _mapped;
 };
 
 }  // namespace cv

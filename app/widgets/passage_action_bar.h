@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "platform/scoped_connection.h"
 #include "widgets/cv_layout.h"
 #include "widgets/passage_action_bar_model.h"
 #include "widgets/passage_selection.h"
@@ -62,7 +63,7 @@ class PassageActionBar : public Gtk::Box, public LaidOutBox {
   std::optional<PassageBarValues> _values;
   PassageNotifier::Listener _selectionListener;
   AppState::Subscription _stateListener;
-  sigc::connection _themeChanged;
+  ScopedConnection _themeChanged;
   std::shared_ptr<LayoutKey> _key;
 
   CvContentWidth _width{640, true};

@@ -13,6 +13,7 @@
 
 #include "app_state.h"
 #include "data/bible_reference.h"
+#include "platform/scoped_connection.h"
 #include "routes/screen_context.h"
 #include "widgets/passage_selection.h"
 #include "widgets/passage_text_model.h"
@@ -65,7 +66,7 @@ class PassageScope : public Gtk::EventBox {
   std::shared_ptr<const std::vector<PassageNote>> _notes;
   std::vector<PassageText*> _views;
   AppState::Subscription _stateListener;
-  sigc::connection _themeWatch;
+  ScopedConnection _themeWatch;
 };
 
 // The scrollable behind a scroll controller: a Gtk::ScrolledWindow or a CvLazyList, attached
@@ -95,7 +96,7 @@ class PassageScrollPort final : public ScrollPort {
   Gtk::Widget& _widget;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
   PassageScrollController& _controller;
-  sigc::connection _changed;
+  ScopedConnection _changed;
 };
 
 // The global box of a widget in toplevel coordinates, or nullopt while it is not shown or has

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/scoped_connection.h"
 #include "widgets/passage_selection.h"
 #include "widgets/selection_handles.h"
 
@@ -39,8 +40,8 @@ class PassageSelectionHandles : public sigc::trackable {
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
   PassageNotifier::Listener _selectionListener;
   PassageNotifier::Listener _scrollListener;
-  sigc::connection _hierarchy;
-  sigc::connection _themeChanged;
+  ScopedConnection _hierarchy;
+  ScopedConnection _themeChanged;
 };
 
 }  // namespace cv

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "platform/scoped_connection.h"
 #include "text/layout_paragraph.h"
 #include "widgets/cv_rich_text.h"
 #include "widgets/passage_selection.h"
@@ -95,7 +96,7 @@ class PassageText : public Gtk::Overlay {
   PassageNotes _notes;
   std::vector<std::unique_ptr<Gtk::Button>> _ownedButtons;
   std::vector<Gtk::Button*> _noteButtons;
-  std::vector<sigc::connection> _clicks;  // one per note button
+  std::vector<ScopedConnection> _clicks;  // one per note button
   std::vector<int> _noteOffsets;
   Glib::RefPtr<Gtk::GestureLongPress> _press;
   Glib::RefPtr<Gtk::GestureDrag> _drag;

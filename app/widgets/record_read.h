@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "platform/scoped_connection.h"
 
 namespace cv {
 
@@ -63,8 +64,8 @@ class RecordProgress : public Gtk::EventBox {
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
   // The scrollable that holds _adjustment, below _child; weak: cleared when it is finalized.
   GtkWidget* _sizeWidget = nullptr;
-  sigc::connection _valueWatch;
-  sigc::connection _sizeWatch;
+  ScopedConnection _valueWatch;
+  ScopedConnection _sizeWatch;
   std::optional<double> _fraction;
 };
 

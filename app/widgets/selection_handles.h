@@ -10,6 +10,7 @@
 
 #include "cv_tokens.h"
 #include "platform/frame_scheduler.h"
+#include "platform/scoped_connection.h"
 #include "widgets/selection_handles_model.h"
 
 namespace cv {
@@ -77,8 +78,8 @@ class SelectionHandles : public sigc::trackable {
   Rgb _color;
   Gtk::DrawingArea _start, _end;
   Glib::RefPtr<Gtk::GestureDrag> _startDrag, _endDrag;
-  sigc::connection _scrollWatch;
-  sigc::connection _positionWatch;
+  ScopedConnection _scrollWatch;
+  ScopedConnection _positionWatch;
 };
 
 }  // namespace cv

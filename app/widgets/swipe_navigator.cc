@@ -109,11 +109,13 @@ bool SwipeNavigator::_onWindowKey(GdkEventKey* event) {
   const guint key = event->keyval;
   if (key != GDK_KEY_Left && key != GDK_KEY_Right) return false;
   const bool repeat = !_held.insert(key).second;
-  if (repeat || (event->state & gtk_accelerator_get_default_mod_mask()) != 0 || !get_is_drawable() ||
-      !_focusLetsKeys()) {
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != 0 || !get_is_drawable() || !_focusLetsKeys()) {
     return false;
   }
-  return _run(arrowTurn(key == GDK_KEY_Right ? ArrowKey::right : ArrowKey::left));
+  // Left to GTK, an arrow with no page to turn would move the focus out of the page (to the tab
+  // bar, say), and the other arrow would no longer reach it.
+  if (!repeat) _run(arrowTurn(key == GDK_KEY_Right ? ArrowKey::right : ArrowKey::left));
+  return true;
 }
 
 }  // namespace cv

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/scoped_connection.h"
 #include "widgets/reading_aids_model.h"
 
 namespace cv {
@@ -15,16 +16,13 @@ namespace cv {
 // `onPrev`, unless the drag began with a long press. While it is shown, Right runs `onNext` and
 // Left `onPrev` when the window's focus is inside its key scope (itself unless set, the whole
 // screen for a reader), or on nothing shown (a page left behind): the keys are taken at the
-// window before its focus sees them, so a button clicked a moment ago does not keep them. Keys
-// typed in an editable field stay there, and a missing action leaves the key to others. Asks
-// for focus when shown. Main thread only.
+// window before its focus sees them, so a button clicked a moment ago does not keep them. There
+// an arrow is taken even with no page to turn (the last one) and while it auto-repeats, so it
+// never walks the focus out of the page. Keys typed in an editable field stay there. Asks for
+// focus when shown. Main thread only.
 class SwipeNavigator : public Gtk::EventBox {
  public:
   SwipeNavigator(Gtk::Widget& child, std::function<void()> onNext, std::function<void()> onPrev);
-  ~SwipeNavigator() override {
-    _pressWatch.disconnect();
-    _releaseWatch.disconnect();
-  }
 
   void setActions(std::function<void()> onNext, std::function<void()> onPrev);
   // The widget whose focused descendants leave the arrow keys to this view; it outlives it.
@@ -41,7 +39,8 @@ class SwipeNavigator : public Gtk::EventBox {
 
  private:
   bool _run(PageTurn turn);
-  // A key press reaching the window, before its focus widget; true when it turned the page.
+  // A key press reaching the window, before its focus widget; true when it was an arrow for
+  // this view (a page turned, or none to turn).
   bool _onWindowKey(GdkEventKey* event);
   // Whether the window's focus leaves the arrow keys to this view.
   bool _focusLetsKeys() const;
@@ -53,8 +52,8 @@ class SwipeNavigator : public Gtk::EventBox {
   bool _longPressed = false;
   Gtk::Widget* _keyScope = this;
   std::set<guint> _held;  // keys down, so auto-repeats are told apart
-  sigc::connection _pressWatch;
-  sigc::connection _releaseWatch;
+  ScopedConnection _pressWatch;
+  ScopedConnection _releaseWatch;
 };
 
 }  // namespace cv

@@ -94,7 +94,7 @@ VerseGrid::VerseGrid(int count, OnTap onTap, std::optional<int> selected, CvInse
 VerseGrid::~VerseGrid() {
   // The scrolled window clears the adjustments when the grid leaves it, which happens after
   // this body, when the widget is destroyed: nothing of this class may answer that.
-  for (sigc::connection& c : _adjustmentWatch) c.disconnect();
+  for (ScopedConnection& c : _adjustmentWatch) c.disconnect();
   _vadjustmentChanged.disconnect();
   _follow.reset();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "platform/scoped_connection.h"
 #include "theme.h"
 #include "widgets/cv_layout_rules.h"
 #include "widgets/verse_grid_model.h"
@@ -127,8 +128,8 @@ class VerseGrid : public Gtk::Scrollable, public Gtk::DrawingArea {
   AppState::Subscription _follow;
   // The scrolled window's adjustments, when it gave them (else none and no offset).
   Glib::RefPtr<Gtk::Adjustment> _vadjustment;
-  sigc::connection _vadjustmentChanged;
-  std::array<sigc::connection, 2> _adjustmentWatch;  // the vadjustment and hadjustment properties
+  ScopedConnection _vadjustmentChanged;
+  std::array<ScopedConnection, 2> _adjustmentWatch;  // the vadjustment and hadjustment properties
   int _offset = 0;  // whole pixels scrolled down
 };
 

@@ -12,6 +12,7 @@
 #include "app_state.h"
 #include "l10n.h"
 #include "platform/frame_scheduler.h"
+#include "platform/scoped_connection.h"
 #include "platform/url_launcher.h"
 #include "platform/user_dirs.h"
 #include "platform/worker_pool.h"
@@ -241,7 +242,7 @@ class VerseImageSheet : public Gtk::Box {
   CvIcon _icon{0, CvIconFont::phosphorRegular, 18};
   Gtk::Spinner _spinner;
   bool _busy = false;
-  sigc::connection _themeWatch;
+  ScopedConnection _themeWatch;
 };
 
 }  // namespace

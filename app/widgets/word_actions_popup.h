@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_connection.h"
 #include "theme.h"
 #include "widgets/cv_row_box.h"
 #include "widgets/word_popup_layout.h"
@@ -46,7 +47,7 @@ class WordActionsPopup : public Gtk::EventBox {
   std::vector<Gtk::Button*> _entries;
   std::optional<CvRect> _anchor;
   std::optional<CvRect> _placed;
-  sigc::connection _positionWatch;
+  ScopedConnection _positionWatch;
 };
 
 }  // namespace cv

@@ -855,6 +855,59 @@ TEST(CvHomeKeptPaint, PaintsOnceForAKeyAndSizeAndLooksAsPaintedDirectly) {
 
 // Clip art (a picture with transparent parts) stays above the kicker and the title; an opaque
 // picture still covers the card. The picture is pure red so its pixels can be told apart.
+// The containers that keep their own children, deleted from C++ as a row box deletes the rows it
+// took out: each lets its children go with it. A child left behind lives on with the freed
+// container as its parent, and GTK walks that parent when the child had the focus (a page shown
+// again hands the focus back to the card that opened the page above).
+TEST(HomeContainers, DeletedFromCodeTheyLetTheirChildrenGo) {
+  using Make = std::function<Gtk::Container*(Gtk::Widget& child)>;
+  struct Case {
+    const char* what;
+    Make make;
+  };
+  const auto action = [] {
+    return Gtk::make_managed<CvIconAction>(0xE2CA, "action", CvIconAction::Look::flat,
+                                          [](const Theme& t) { return t.colors.onSurface; });
+  };
+  const Case cases[] = {
+      {"rail", [](Gtk::Widget& c) { auto* r = new CvResumeRail(10); r->append(c); return r; }},
+      {"kicker", [](Gtk::Widget& c) { auto* k = new CvHomeKicker("kicker", 0.5); k->setTrailing(c); return k; }},
+      {"header",
+       [](Gtk::Widget& c) {
+         auto* h = new CvHomeHeader();
+         h->addAction(static_cast<CvIconAction&>(c));
+         return h;
+       }},
+      {"reference row",
+       [](Gtk::Widget& c) { return new detail::ReferenceRow(*Gtk::make_managed<Gtk::Label>("John 3:16"), &c); }},
+      {"scroll view", [](Gtk::Widget& c) { auto* v = new CvScrollView(); v->add(c); return v; }},
+  };
+  Gtk::Window window;
+  Gtk::Box box;
+  window.add(box);
+  window.set_default_size(400, 300);
+  window.show_all();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CvIconAction* child = action();
+    bool gone = false;
+    child->add_destroy_notify_callback(&gone, [](void* flag) -> void* {
+      *static_cast<bool*>(flag) = true;
+      return nullptr;
+    });
+    Gtk::Container* container = c.make(*child);
+    box.pack_start(*container);
+    container->show_all();
+    ASSERT_TRUE(runUntil([&] { return child->get_mapped(); }));
+    child->grab_focus();
+    ASSERT_TRUE(child->is_focus());
+    delete container;
+    EXPECT_TRUE(gone) << "the child went with its container";
+    if (!gone) child->remove_destroy_notify_callback(&gone);
+    EXPECT_EQ(window.get_focus(), nullptr);
+  }
+}
+
 TEST(CvResumeCard, ClipArtStaysAboveTheTextsAndAPhotoCoversTheCard) {
   for (bool clipArt : {true, false}) {
     Gtk::OffscreenWindow window;

@@ -139,7 +139,7 @@ TEST(SwipeNavigator, ArrowKeysTurnPagesButMoveTheCursorInAFocusedField) {
   EXPECT_EQ(buffer->get_iter_at_mark(buffer->get_insert()).get_offset(), 1);
   EXPECT_EQ(p.next, 3);
 
-  // Without a next action the key is left to others.
+  // Without a next action Right turns nothing, and Left still turns back.
   p.nav->grab_focus();
   p.nav->setActions({}, [&p] { ++p.prev; });
   w.sendKey(GDK_KEY_Right);
@@ -150,6 +150,56 @@ TEST(SwipeNavigator, ArrowKeysTurnPagesButMoveTheCursorInAFocusedField) {
   // Alt+Left is the system back (it pops the page), not a page turn.
   w.sendKey(GDK_KEY_Left, GDK_MOD1_MASK);
   EXPECT_EQ(p.prev, 2);
+}
+
+// Inside the page an arrow with no page to turn, or held down, is still the page's: left to the
+// window it would move the focus to a neighbour (the tab bar, on a real screen), and the other
+// arrow would no longer reach the page.
+TEST(SwipeNavigator, ArrowsWithNoPageToTurnKeepTheFocusInThePage) {
+  AppWindow w;
+  w.window.present();
+  ASSERT_TRUE(runUntil([&] { return w.window.is_active(); }));
+  // A button inside the navigator, and one on either side of it for the focus to move to.
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+  auto* left = Gtk::make_managed<Gtk::Button>("left");
+  auto* inside = Gtk::make_managed<Gtk::Button>("inside");
+  auto* right = Gtk::make_managed<Gtk::Button>("right");
+  int next = 0, prev = 0;
+  auto* nav = Gtk::make_managed<SwipeNavigator>(*inside, nullptr, nullptr);
+  row->pack_start(*left, Gtk::PACK_SHRINK);
+  row->pack_start(*nav, Gtk::PACK_EXPAND_WIDGET);
+  row->pack_start(*right, Gtk::PACK_SHRINK);
+  w.pushPage(*row);
+  ASSERT_TRUE(runUntil([&] { return inside->get_mapped(); }));
+
+  struct Case {
+    const char* what;
+    bool hasNext, hasPrev;
+    guint key;
+    int repeats;  // presses while the key is held, after the first
+    int next, prev;
+  };
+  const Case cases[] = {
+      {"Right at the last page", false, true, GDK_KEY_Right, 0, 0, 0},
+      {"then Left", false, true, GDK_KEY_Left, 0, 0, 1},
+      {"Left at the first page", true, false, GDK_KEY_Left, 0, 0, 0},
+      {"then Right", true, false, GDK_KEY_Right, 0, 1, 0},
+      {"Right held", true, true, GDK_KEY_Right, 3, 1, 0},
+      {"Left held at the first page", true, false, GDK_KEY_Left, 3, 0, 0},
+  };
+  inside->grab_focus();
+  ASSERT_TRUE(inside->is_focus());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nav->setActions(c.hasNext ? std::function<void()>([&] { ++next; }) : nullptr,
+                    c.hasPrev ? std::function<void()>([&] { ++prev; }) : nullptr);
+    next = prev = 0;
+    for (int i = 0; i < c.repeats; ++i) w.sendKey(c.key, GdkModifierType(0), false);
+    w.sendKey(c.key);
+    EXPECT_TRUE(inside->is_focus()) << "the focus stays in the page";
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(prev, c.prev);
+  }
 }
 
 TEST(SwipeNavigator, MouseFlingsTurnPagesUnlessTheyBeganWithALongPress) {
