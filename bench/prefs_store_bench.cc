@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main_loop.h"
 #include "platform/prefs_store.h"
 
 namespace {
@@ -21,8 +22,9 @@ struct TempStore {
   std::string dir;
 };
 
+// False when the write failed or never completed.
 bool pumpUntilDone(const cv::Future<bool>& f) {
-  while (!f.isReady()) g_main_context_iteration(nullptr, TRUE);
+  if (!cv::bench::pumpUntil([&] { return f.isReady(); })) return false;
   return f.value();
 }
 
@@ -32,7 +34,7 @@ void BM_AcknowledgedWrite100KB(benchmark::State& state) {
   cv::PrefsStore store(tmp.path());
   const std::string value(100 * 1024, 'h');
   for (auto _ : state) {
-    if (!pumpUntilDone(store.write("highlights", value))) state.SkipWithError("write failed");
+    if (!pumpUntilDone(store.write("highlights", value))) state.SkipWithError("the write failed or never completed");
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(value.size()));
@@ -49,7 +51,7 @@ void BM_BackToBackWrites100KB(benchmark::State& state) {
   for (auto _ : state) {
     cv::Future<bool> last;
     for (int i = 0; i < burst; ++i) last = store.write(keys[i % 4], value);
-    if (!pumpUntilDone(last)) state.SkipWithError("write failed");
+    if (!pumpUntilDone(last)) state.SkipWithError("the write failed or never completed");
   }
   state.SetItemsProcessed(state.iterations() * burst);
   state.SetBytesProcessed(state.iterations() * burst * static_cast<std::int64_t>(value.size()));

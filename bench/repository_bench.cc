@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "bench_assets.h"
+#include "bench_main_loop.h"
 #include "data/crossrefs_tsk.h"
 #include "data/pelk_library.h"
 #include "data/strongs.h"
@@ -210,9 +211,16 @@ const std::string& contentRoot() {
   return root;
 }
 
+// Runs the main loop until `f` completes; a load that never completes ends the program with
+// what it waited for, in place of waiting forever.
 template <class T>
 void pump(const Future<T>& f) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(cv::bench::kGiveUpMs);
   while (!f.isReady()) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      std::fprintf(stderr, "gave up waiting for a load to complete\n");
+      std::exit(1);
+    }
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(50);
   }
   // Let the listeners queued so far run, too.

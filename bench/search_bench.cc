@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_assets.h"
+#include "bench_main_loop.h"
 #include "data/bible_search.h"
 #include "models/bible.h"
 #include "platform/json.h"
@@ -110,7 +111,9 @@ void BM_SearchStream(benchmark::State& state) {
   if (folded) {
     for (const auto& [key, bible] : versions) {
       auto f = cache.ensure(bible);
-      while (!f.isReady()) g_main_context_iteration(nullptr, TRUE);
+      if (!cv::bench::pumpUntil([&] { return f.isReady(); })) {
+        return state.SkipWithError("gave up waiting for the folded text");
+      }
     }
   }
   cv::BibleSearchOptions options{&pool, folded ? &cache : nullptr};
@@ -145,7 +148,12 @@ void BM_SearchStream(benchmark::State& state) {
                          }
                        },
                        [&] { ended = true; });
+    const auto giveUp = start + std::chrono::milliseconds(cv::bench::kGiveUpMs);
     while (!arrived) {
+      if (Clock::now() > giveUp) {
+        sub.cancel();
+        return state.SkipWithError("gave up waiting for the search's results");
+      }
       const auto s = Clock::now();
       const double cpu = cpuMs();
       if (g_main_context_iteration(nullptr, FALSE)) {
@@ -162,7 +170,9 @@ void BM_SearchStream(benchmark::State& state) {
     // Let the cancelled scan finish before the next one.
     state.PauseTiming();
     auto flush = cv::runOnWorker(pool, [] { return 0; });
-    while (!flush.isReady()) g_main_context_iteration(nullptr, TRUE);
+    if (!cv::bench::pumpUntil([&] { return flush.isReady(); })) {
+      return state.SkipWithError("gave up waiting for the cancelled scan");
+    }
     state.ResumeTiming();
   }
   state.counters["hits"] = static_cast<double>(hits);
