@@ -14,40 +14,41 @@ namespace cv {
 // owner's destructor reaches it, so declare it after any member whose signal it listens to
 // (members die in reverse order) and its handler never runs on a half-destroyed owner.
 // Main thread only, like the signals it holds.
-class ScopedConnection {
+// The connection is its private base, so nothing outside reaches it but through these members.
+class ScopedConnection : private sigc::connection {
  public:
   ScopedConnection() = default;
-  ScopedConnection(sigc::connection connection) : _connection(std::move(connection)) {}  // NOLINT: implicit
-  ~ScopedConnection() { _connection.disconnect(); }
+  ScopedConnection(sigc::connection held) : sigc::connection(std::move(held)) {}  // NOLINT: implicit
+  ~ScopedConnection() { sigc::connection::disconnect(); }
 
-  ScopedConnection(ScopedConnection&& other) noexcept : _connection(other._connection) {
-    other._connection = sigc::connection();
-  }
+  ScopedConnection(ScopedConnection&& other) noexcept : sigc::connection(other._held()) { other._release(); }
   ScopedConnection& operator=(ScopedConnection&& other) noexcept {
     if (this != &other) {
-      _connection.disconnect();
-      _connection = other._connection;
-      other._connection = sigc::connection();
+      sigc::connection::disconnect();
+      _held() = other._held();
+      other._release();
     }
     return *this;
   }
-  // Breaks the connection held so far and holds `connection`.
-  ScopedConnection& operator=(sigc::connection connection) {
-    _connection.disconnect();
-    _connection = std::move(connection);
+  // Breaks the connection held so far and holds `held`.
+  ScopedConnection& operator=(sigc::connection held) {
+    sigc::connection::disconnect();
+    _held() = std::move(held);
     return *this;
   }
   ScopedConnection(const ScopedConnection&) = delete;
   ScopedConnection& operator=(const ScopedConnection&) = delete;
 
-  void disconnect() { _connection.disconnect(); }
-  bool connected() const { return _connection.connected(); }
+  using sigc::connection::connected;
+  using sigc::connection::disconnect;
   // While blocked the handler is skipped; the connection stays.
-  void block() { _connection.block(); }
-  void unblock() { _connection.unblock(); }
+  void block() { sigc::connection::block(); }
+  void unblock() { sigc::connection::unblock(); }
 
  private:
-  sigc::connection _connection;
+  sigc::connection& _held() { return *this; }
+  // Forgets the connection without breaking it (it was handed over).
+  void _release() { _held() = sigc::connection(); }
 };
 
 }  // namespace cv
