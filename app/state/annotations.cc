@@ -60,14 +60,7 @@ void Annotations::read() {
 
 bool Annotations::reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
   bool changed = false;
-  auto take = [&](auto& collection) {
-    for (const auto& key : collection.keys()) {
-      if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) {
-        changed = collection.reload(ticket) || changed;
-        return;
-      }
-    }
-  };
+  auto take = [&](auto& collection) { changed = collection.reloadIfAny(changedKeys, ticket) || changed; };
   take(_highlights);
   take(_wordHighlights);
   take(_verseBookmarks);

@@ -175,14 +175,7 @@ bool Collections::reload(const std::vector<std::string>& changedKeys, std::uint6
     }
   }
   bool changed = false;
-  auto take = [&](auto& collection) {
-    for (const auto& key : collection.keys()) {
-      if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) {
-        changed = collection.reload(ticket) || changed;
-        return;
-      }
-    }
-  };
+  auto take = [&](auto& collection) { changed = collection.reloadIfAny(changedKeys, ticket) || changed; };
   take(_hymnEdits);
   take(_lessonEdits);
   for (auto& [id, set] : _favHymnalSets) take(*set);

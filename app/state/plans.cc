@@ -82,10 +82,7 @@ void Plans::read() {
 }
 
 bool Plans::reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
-  for (const auto& key : _state.keys()) {
-    if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) return _state.reload(ticket);
-  }
-  return false;
+  return _state.reloadIfAny(changedKeys, ticket);
 }
 
 const PlanProgress* Plans::planById(const std::string& id) const {

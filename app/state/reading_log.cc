@@ -58,12 +58,7 @@ void ReadingLog::read(int today) {
 
 bool ReadingLog::reload(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
   bool changed = false;
-  auto take = [&](auto& collection) {
-    const std::string& key = collection.keys().front();
-    if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) {
-      changed = collection.reload(ticket) || changed;
-    }
-  };
+  auto take = [&](auto& collection) { changed = collection.reloadIfAny(changedKeys, ticket) || changed; };
   take(_history);
   take(_activeDays);
   take(_progress);

@@ -67,6 +67,14 @@ class StoredCollection {
     return _rebase(_codec->decode(_storedNow()));
   }
 
+  // reload(ticket) when a refresh found any of this collection's keys among `changedKeys`.
+  bool reloadIfAny(const std::vector<std::string>& changedKeys, std::uint64_t ticket) {
+    for (const auto& key : _keys) {
+      if (std::find(changedKeys.begin(), changedKeys.end(), key) != changedKeys.end()) return reload(ticket);
+    }
+    return false;
+  }
+
   // Applies `m` to the held value at once and, when it changed something, to the stored value.
   // True when it changed something. With `userData`, a failed write raises the storage warning.
   bool change(Mutation m, bool userData = true) {
