@@ -8,7 +8,7 @@
 #include "l10n.h"
 #include "platform/worker_pool.h"
 #include "root_shell_gtk.h"
-#include "screens/reader_warmup.h"
+#include "screens/bible/reader_warmup.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"

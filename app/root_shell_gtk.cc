@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/frame_scheduler.h"
 #include "platform/future.h"
-#include "screens/plan_run.h"
+#include "screens/plans/plan_run.h"
 #include "screens/shell_routes.h"
 #include "routes/screen_registry.h"
 #include "widgets/cv_bottom_sheet.h"

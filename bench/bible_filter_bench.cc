@@ -9,7 +9,7 @@
 #include "models/bible.h"
 #include "platform/json.h"
 #include "platform/text.h"
-#include "screens/bible_screen_model.h"
+#include "screens/bible/bible_screen_model.h"
 
 namespace {
 

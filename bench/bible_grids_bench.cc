@@ -15,8 +15,8 @@
 
 #include "bench_action_span.h"
 #include "bench_window.h"
-#include "screens/bible_chapter_screen.h"
-#include "screens/bible_screen.h"
+#include "screens/bible/bible_chapter_screen.h"
+#include "screens/bible/bible_screen.h"
 
 namespace {
 

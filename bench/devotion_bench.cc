@@ -28,8 +28,8 @@
 #include "data/repository.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
-#include "screens/devotional_day_screen.h"
-#include "screens/lessons_screen.h"
+#include "screens/devotion/devotional_day_screen.h"
+#include "screens/devotion/lessons_screen.h"
 #include "widgets/cv_navigator.h"
 
 namespace {

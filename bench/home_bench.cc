@@ -18,8 +18,8 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "root_shell_gtk.h"
-#include "screens/home_model.h"
-#include "screens/home_screen.h"
+#include "screens/home/home_model.h"
+#include "screens/home/home_screen.h"
 #include "widgets/cv_navigator.h"
 
 #if __has_include(<valgrind/callgrind.h>)

@@ -13,8 +13,8 @@
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
-#include "screens/bible_reader_screen.h"
-#include "screens/reader_warmup.h"
+#include "screens/bible/bible_reader_screen.h"
+#include "screens/bible/reader_warmup.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/note_editor.h"
 

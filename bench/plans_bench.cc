@@ -17,8 +17,8 @@
 #include "data/repository.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
-#include "screens/plan_detail_screen.h"
-#include "screens/plans_screen.h"
+#include "screens/plans/plan_detail_screen.h"
+#include "screens/plans/plans_screen.h"
 #include "widgets/cv_lazy_list.h"
 
 namespace {

@@ -31,10 +31,10 @@
 #include "data/repository.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
-#include "screens/bible_reader_screen.h"
-#include "screens/reader_warmup.h"
+#include "screens/bible/bible_reader_screen.h"
+#include "screens/bible/reader_warmup.h"
 #include "routes/screen_registry.h"
-#include "screens/verse_tile.h"
+#include "screens/bible/verse_tile.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
 

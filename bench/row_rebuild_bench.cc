@@ -22,7 +22,7 @@
 #include "theme.h"
 #include "widgets/cv_row_box.h"
 #include "widgets/reference_suggestions.h"
-#include "widgets/word_actions_popup.h"
+#include "screens/bible/word_actions_popup.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "data/item_keys.h"
 #include "data/repository.h"
 #include "l10n.h"
-#include "screens/saved_model.h"
+#include "screens/saved/saved_model.h"
 #include "root_shell_gtk.h"
-#include "screens/saved_screen.h"
+#include "screens/saved/saved_screen.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/json.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
-#include "screens/bible_search_model.h"
+#include "screens/bible/bible_search_model.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include "platform/fonts.h"
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
-#include "screens/bible_reader_screen.h"
+#include "screens/bible/bible_reader_screen.h"
 #include "routes/screen_registry.h"
-#include "screens/verse_tile.h"
+#include "screens/bible/verse_tile.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
-#include "widgets/parallel_verse.h"
+#include "screens/bible/parallel_verse.h"
 
 namespace {
 

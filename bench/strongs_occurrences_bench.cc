@@ -18,7 +18,7 @@
 
 #include "bench_window.h"
 #include "routes/screen_registry.h"
-#include "screens/strongs_occurrences_screen.h"
+#include "screens/bible/strongs_occurrences_screen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "data/strongs.h"
 #include "models/bible.h"
 #include "platform/json.h"
-#include "widgets/strongs_sheet_model.h"
+#include "screens/bible/strongs_sheet_model.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_context.h"
-#include "widgets/compare_list.h"
+#include "screens/bible/compare_list.h"
 #include "widgets/cv_navigator.h"
-#include "widgets/strongs_sheet.h"
-#include "widgets/verse_study_sheet.h"
+#include "screens/bible/strongs_sheet.h"
+#include "screens/bible/verse_study_sheet.h"
 
 namespace {
 

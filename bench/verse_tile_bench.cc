@@ -18,7 +18,7 @@
 #include "data/study_data.h"
 #include "models/bible.h"
 #include "platform/json.h"
-#include "screens/bible_reader_model.h"
+#include "screens/bible/bible_reader_model.h"
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"
 #include "text/rich_measure.h"

@@ -2,7 +2,7 @@
 #include "screens/entry_opener.h"
 
 #include "routes/screen_registry.h"
-#include "screens/placeholder_screen.h"
+#include "screens/placeholders/placeholder_screen.h"
 #include "widgets/cv_navigator.h"
 
 namespace cv {

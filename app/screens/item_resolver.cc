@@ -14,8 +14,8 @@
 #include "models/belief.h"
 #include "models/lesson.h"
 #include "platform/text.h"
-#include "screens/hymnal_model.h"
-#include "screens/pelk_chapter_model.h"
+#include "screens/hymns/hymnal_model.h"
+#include "screens/library/pelk_chapter_model.h"
 #include "widgets/verse_study_model.h"
 
 namespace cv {

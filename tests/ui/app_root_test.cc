@@ -15,7 +15,7 @@
 #include "l10n.h"
 #include "platform/clipboard.h"
 #include "root_shell_gtk.h"
-#include "screens/placeholder_screen.h"
+#include "screens/placeholders/placeholder_screen.h"
 #include "share_gtk.h"
 #include "theme.h"
 #include "support/app_harness.h"

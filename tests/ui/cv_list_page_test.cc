@@ -14,10 +14,10 @@
 #include "corvella_app_gtk.h"
 #include "data/repository.h"
 #include "root_shell_gtk.h"
-#include "screens/bible_reader_screen.h"
-#include "screens/bible_search_screen.h"
+#include "screens/bible/bible_reader_screen.h"
+#include "screens/bible/bible_search_screen.h"
 #include "routes/screen_registry.h"
-#include "screens/strongs_occurrences_screen.h"
+#include "screens/bible/strongs_occurrences_screen.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
@@ -26,7 +26,7 @@
 #include "widgets/cv_list_page.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
-#include "widgets/strongs_sheet.h"
+#include "screens/bible/strongs_sheet.h"
 
 namespace cv {
 namespace {

@@ -1,6 +1,6 @@
 // The reader's Copy in a real window: the text and a one-second "Copied", or nothing at all
 // for an empty text.
-#include "screens/reader_copy.h"
+#include "screens/bible/reader_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -22,18 +22,18 @@
 #include "platform/prefs_store.h"
 #include "root_shell_gtk.h"
 #include "routes/screen_registry.h"
-#include "screens/bible_reader_screen.h"
-#include "screens/bible_search_screen.h"
-#include "screens/ss_views.h"
+#include "screens/bible/bible_reader_screen.h"
+#include "screens/bible/bible_search_screen.h"
+#include "screens/sabbath_school/ss_views.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"
-#include "widgets/cv_home.h"
+#include "screens/home/cv_home.h"
 #include "widgets/cv_lazy_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/search_header.h"
-#include "widgets/verse_grid.h"
+#include "screens/bible/verse_grid.h"
 
 namespace cv {
 namespace {

@@ -24,7 +24,7 @@
 #include "support/fake_clock.h"
 #include "l10n.h"
 #include "root_shell_gtk.h"
-#include "screens/placeholder_screen.h"
+#include "screens/placeholders/placeholder_screen.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_app_bar.h"

@@ -18,7 +18,7 @@
 #include "widgets/cv_row_box.h"
 #include "widgets/reference_suggestions.h"
 #include "widgets/search_header.h"
-#include "widgets/word_actions_popup.h"
+#include "screens/bible/word_actions_popup.h"
 
 namespace cv {
 namespace {

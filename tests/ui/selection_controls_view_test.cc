@@ -11,7 +11,7 @@
 #include "support/x_pointer.h"
 #include "widgets/selection_handles.h"
 #include "widgets/word_action_bar.h"
-#include "widgets/word_actions_popup.h"
+#include "screens/bible/word_actions_popup.h"
 
 namespace cv {
 namespace {

@@ -21,7 +21,7 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
 #include "widgets/passage_sheet.h"
-#include "widgets/strongs_sheet.h"
+#include "screens/bible/strongs_sheet.h"
 
 namespace cv {
 namespace {

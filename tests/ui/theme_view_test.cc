@@ -12,7 +12,7 @@
 
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
-#include "screens/bible_screen.h"
+#include "screens/bible/bible_screen.h"
 #include "support/app_harness.h"
 #include "support/fake_color_scheme.h"
 #include "support/ui_log_guard.h"

@@ -14,7 +14,7 @@
 #include "share_gtk.h"
 #include "support/fake_clipboard.h"
 #include "support/ui_support.h"
-#include "widgets/column_page.h"
+#include "screens/settings/column_page.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_banner.h"

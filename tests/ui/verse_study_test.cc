@@ -21,13 +21,13 @@
 #include "support/fake_clipboard.h"
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
-#include "widgets/commentary_list.h"
-#include "widgets/compare_list.h"
-#include "widgets/cross_ref_list.h"
+#include "screens/bible/commentary_list.h"
+#include "screens/bible/compare_list.h"
+#include "screens/bible/cross_ref_list.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
-#include "widgets/verse_study_sheet.h"
+#include "screens/bible/verse_study_sheet.h"
 
 namespace cv {
 namespace {

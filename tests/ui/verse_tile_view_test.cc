@@ -15,7 +15,7 @@
 #include "models/bible.h"
 #include "platform/json.h"
 #include "platform/text.h"
-#include "screens/verse_tile.h"
+#include "screens/bible/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_lazy_list.h"

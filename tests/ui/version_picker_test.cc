@@ -13,11 +13,11 @@
 #include "root_shell_gtk.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
-#include "widgets/bible_version_chip.h"
+#include "screens/bible/bible_version_chip.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
-#include "widgets/verse_grid.h"
-#include "widgets/verse_jump_sheet.h"
+#include "screens/bible/verse_grid.h"
+#include "screens/bible/verse_jump_sheet.h"
 #include "widgets/version_sheet.h"
 
 namespace cv {

@@ -8,7 +8,7 @@
 
 #include "data/repository.h"
 #include "data/study_data.h"
-#include "screens/bible_reader_page_model.h"
+#include "screens/bible/bible_reader_page_model.h"
 #include "support/app_state_harness.h"
 
 namespace cv {

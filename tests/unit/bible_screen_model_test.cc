@@ -1,5 +1,5 @@
 // The book list's filter, view and submit rule on the bundled book table.
-#include "screens/bible_screen_model.h"
+#include "screens/bible/bible_screen_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "platform/json.h"
 #include "platform/text.h"
-#include "screens/bible_chapter_model.h"
-#include "screens/bible_verse_model.h"
+#include "screens/bible/bible_chapter_model.h"
+#include "screens/bible/bible_verse_model.h"
 #include "support/fixtures.h"
 
 namespace cv {

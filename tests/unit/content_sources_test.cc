@@ -34,7 +34,7 @@
 #include "platform/memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
-#include "screens/licenses_model.h"
+#include "screens/settings/licenses_model.h"
 #include "support/fake_memory_pressure.h"
 #include "support/pump_until.h"
 

@@ -14,10 +14,10 @@
 #include "l10n.h"
 #include "models/bible.h"
 #include "platform/text.h"
-#include "screens/beliefs_model.h"
-#include "screens/devotional_day_model.h"
-#include "screens/lesson_edit_model.h"
-#include "screens/lessons_model.h"
+#include "screens/devotion/beliefs_model.h"
+#include "screens/devotion/devotional_day_model.h"
+#include "screens/devotion/lesson_edit_model.h"
+#include "screens/devotion/lessons_model.h"
 #include "support/app_state_harness.h"
 
 namespace cv {

@@ -13,10 +13,10 @@
 #include "data/vad_adoru27.h"
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/home_model.h"
+#include "screens/home/home_model.h"
 #include "support/app_state_harness.h"
 #include "support/plan_content.h"
-#include "widgets/cv_home_model.h"
+#include "screens/home/cv_home_model.h"
 
 namespace cv {
 namespace {

@@ -9,10 +9,10 @@
 #include "data/item_keys.h"
 #include "data/repository.h"
 #include "platform/text.h"
-#include "screens/hymn_detail_model.h"
-#include "screens/hymn_edit_model.h"
-#include "screens/hymn_presentation_model.h"
-#include "screens/hymnal_model.h"
+#include "screens/hymns/hymn_detail_model.h"
+#include "screens/hymns/hymn_edit_model.h"
+#include "screens/hymns/hymn_presentation_model.h"
+#include "screens/hymns/hymnal_model.h"
 #include "support/app_state_harness.h"
 
 namespace cv {

@@ -8,10 +8,10 @@
 #include "data/item_keys.h"
 #include "support/manual_timer_source.h"
 #include "platform/text.h"
-#include "screens/pelk_book_model.h"
-#include "screens/pelk_book_search_model.h"
-#include "screens/pelk_chapter_model.h"
-#include "screens/pelk_library_model.h"
+#include "screens/library/pelk_book_model.h"
+#include "screens/library/pelk_book_search_model.h"
+#include "screens/library/pelk_chapter_model.h"
+#include "screens/library/pelk_library_model.h"
 
 namespace cv {
 namespace {

@@ -1,7 +1,7 @@
 // The stand-in screens' model: every stand-in has a title in the string table and a unique
 // screen name, and other names have no view. Nothing here counts or names the stand-ins, so a
 // screen leaving the table edits no test.
-#include "screens/placeholder_model.h"
+#include "screens/placeholders/placeholder_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The plan texts: titles, facts, run and day labels, behind counts, dates and date spans.
-#include "screens/plan_labels.h"
+#include "screens/plans/plan_labels.h"
 
 #include <gtest/gtest.h>
 

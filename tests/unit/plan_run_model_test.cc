@@ -1,10 +1,10 @@
 // Reader routes of plan runs and the chapter range labels.
-#include "screens/plan_run_model.h"
+#include "screens/plans/plan_run_model.h"
 
 #include <gtest/gtest.h>
 
 #include "data/plans.h"
-#include "screens/pelk_chapter_model.h"
+#include "screens/library/pelk_chapter_model.h"
 
 namespace cv {
 namespace {

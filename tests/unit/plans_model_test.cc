@@ -1,11 +1,11 @@
 // The reading-plans screen's model and the plan detail's header and day rows.
-#include "screens/plans_model.h"
+#include "screens/plans/plans_model.h"
 
 #include <gtest/gtest.h>
 
 #include "data/vad_adoru27.h"
 #include "l10n.h"
-#include "screens/plan_detail_model.h"
+#include "screens/plans/plan_detail_model.h"
 #include "support/plan_content.h"
 
 namespace cv {

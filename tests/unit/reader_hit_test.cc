@@ -5,7 +5,7 @@
 
 #include "platform/text.h"
 #include "text/headless_fonts.h"
-#include "screens/reader_selection.h"
+#include "screens/bible/reader_selection.h"
 #include "text/reader_text_layout.h"
 
 // (The private font configuration's fontconfig caches are suppressed as leaks in

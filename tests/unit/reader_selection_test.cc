@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/text.h"
-#include "screens/reader_selection.h"
+#include "screens/bible/reader_selection.h"
 #include "support/fake_passage.h"
 
 namespace cv {

@@ -1,6 +1,6 @@
 // The reader's copy, share and card texts on the real John 3 of the KJV and the WEB: one table
 // of every text shape, character for character, then the image card's verses and italics.
-#include "widgets/reader_share_texts.h"
+#include "screens/bible/reader_share_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/json.h"
 #include "platform/text.h"
-#include "screens/bible_reader_model.h"
+#include "screens/bible/bible_reader_model.h"
 #include "support/fixtures.h"
 #include "text/headless_fonts.h"
 #include "text/rich_layout.h"

@@ -7,7 +7,7 @@
 
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/saved_model.h"
+#include "screens/saved/saved_model.h"
 #include "support/app_state_harness.h"
 
 namespace cv {

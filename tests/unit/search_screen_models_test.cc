@@ -8,8 +8,8 @@
 
 #include "data/strongs.h"
 #include "platform/text.h"
-#include "screens/bible_search_model.h"
-#include "screens/strongs_occurrences_model.h"
+#include "screens/bible/bible_search_model.h"
+#include "screens/bible/strongs_occurrences_model.h"
 #include "support/fixtures.h"
 
 namespace cv {

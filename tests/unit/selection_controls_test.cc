@@ -3,7 +3,7 @@
 
 #include "widgets/selection_handles_model.h"
 #include "widgets/word_action_bar_model.h"
-#include "widgets/word_popup_layout.h"
+#include "screens/bible/word_popup_layout.h"
 
 namespace cv {
 namespace {

@@ -12,8 +12,8 @@
 #include "data/plans.h"
 #include "data/vad_adoru27.h"
 #include "platform/asset_bundle.h"
-#include "screens/licenses_model.h"
-#include "screens/settings_model.h"
+#include "screens/settings/licenses_model.h"
+#include "screens/settings/settings_model.h"
 #include "support/plan_content.h"
 #include "widgets/reading_aids_model.h"
 

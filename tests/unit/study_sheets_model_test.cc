@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "widgets/passage_sheet_model.h"
 #include "widgets/preview_text.h"
-#include "widgets/strongs_sheet_model.h"
+#include "screens/bible/strongs_sheet_model.h"
 #include "widgets/verse_card_model.h"
 
 namespace cv {

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "platform/text.h"
-#include "widgets/verse_image_model.h"
+#include "screens/bible/verse_image_model.h"
 
 namespace cv {
 namespace {

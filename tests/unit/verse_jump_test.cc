@@ -1,5 +1,5 @@
 // Jumping to a verse over a lazily built list with frames and time under the test's control.
-#include "screens/verse_jump.h"
+#include "screens/bible/verse_jump.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "l10n.h"
 #include "platform/text.h"
 #include "support/app_state_harness.h"
-#include "widgets/commentary_list_model.h"
-#include "widgets/compare_list_model.h"
+#include "screens/bible/commentary_list_model.h"
+#include "screens/bible/compare_list_model.h"
 #include "widgets/cross_ref_list_model.h"
 #include "widgets/verse_study_model.h"
 

@@ -5,7 +5,7 @@
 #include "data/item_keys.h"
 #include "support/app_state_harness.h"
 #include "platform/text.h"
-#include "screens/bible_reader_model.h"
+#include "screens/bible/bible_reader_model.h"
 #include "widgets/highlight_palette_model.h"
 
 namespace cv {

@@ -1,5 +1,5 @@
 // The word bar's values and rules over stored word marks, and the word popup's entries.
-#include "screens/word_actions_model.h"
+#include "screens/bible/word_actions_model.h"
 
 #include <gtest/gtest.h>
 

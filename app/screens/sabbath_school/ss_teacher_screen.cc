@@ -1,0 +1,109 @@
+// The teacher comments page.
+#include "screens/sabbath_school/ss_teacher_screen.h"
+
+#include "app_state.h"
+#include "l10n.h"
+#include "models/sabbath_school.h"
+#include "platform/text.h"
+#include "screens/sabbath_school/ss_blocks_model.h"
+#include "screens/sabbath_school/ss_day_model.h"
+#include "screens/sabbath_school/ss_quarter_model.h"
+#include "screens/sabbath_school/ss_views.h"
+#include "share_gtk.h"
+#include "widgets/cv_icon_button.h"
+#include "widgets/cv_layout.h"
+#include "widgets/display_settings.h"
+#include "text/reading_fonts_model.h"
+
+namespace cv {
+namespace {
+
+constexpr char32_t kDisplayGlyph = 0xE6EE;  // Phosphor text-aa
+constexpr char32_t kShareGlyph = 58376;
+
+}  // namespace
+
+std::map<int, std::u16string> SsTeacherScreen::_textsFor(const SsWeek& week) {
+  std::map<int, std::u16string> texts;
+  for (int unit : ssTeacherUnits(week)) {
+    if (auto t = ssTeacherTextOf(week, unit)) texts.emplace(unit, std::move(*t));
+  }
+  return texts;
+}
+
+PassageHostPage::Setup SsTeacherScreen::_setupFor(const SsQuarter& quarter, const SsWeek& week) {
+  Setup setup;
+  setup.info = PassageInfo{ssTeacherKey(quarter, week), "ss", ssTeacherScopeTitle(quarter, week), {}};
+  setup.body = Body::column;
+  // Every unit with a text is listed, the closing parts' paragraphs included.
+  setup.openRef = [](const ScreenContext& c, const RefMatch& ref) { ssOpenRef(c, ref); };
+  return setup;
+}
+
+SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& quarter, const SsWeek& week)
+    : PassageHostPage(context, _setupFor(quarter, week), _textsFor(week)),
+      _quarter(quarter),
+      _week(week),
+      _bar(ssTeacherBarTitle(week)) {
+  set_name("SsTeacherScreen");
+  auto& display = _bar.addIconAction(kDisplayGlyph, L::get("display"), [this] {
+    showDisplaySettings(*this, const_cast<ScreenContext&>(this->context()).state);
+  });
+  display.icon().setFont(CvIconFont::phosphorRegular);
+  auto& share = _bar.addIconAction(kShareGlyph, L::get("share"), [this] {
+    std::vector<const SsDay*> sections;
+    for (const SsDay& s : _week.days()) sections.push_back(&s);
+    shareFrom(const_cast<ScreenContext&>(this->context()), ssShareText(sections));
+  });
+  share.icon().setFont(CvIconFont::phosphorRegular);
+  share.set_name("ss-teacher-share");
+  pack_start(_bar, false, false);
+  reorder_child(_bar, 0);
+
+  Gtk::Box& col = column();
+  col.set_margin_start(0);
+  col.set_margin_end(0);
+  auto* body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
+  body->set_name("ss-teacher-body");
+  body->set_margin_top(12);
+  cvBindPagePadding(*body, CvInsets{20, 12, 20, 0}, 640);
+  col.pack_start(*body, false, false);
+
+  const std::string font = joinFamilies(readingFamilyList(this->context().state.typeface()));
+  SsTextLook title;
+  title.family = font;
+  title.size = 24;
+  title.weight = 700;
+  body->pack_start(ssLabel(text::u8(_week.title()), title), false, false);
+  const std::string range = ssFormatRange(ssMonths(), _week.startDate(), _week.endDate());
+  if (!range.empty()) body->pack_start(ssLabel(range, {}, {"cv-muted"}), false, false);
+  const auto& sections = _week.days();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const SsDay& section = sections[i];
+    auto& name = ssLabel(text::u8(text::toUpper(section.dayName())), {}, {"cv-kicker", "cv-primary"});
+    name.set_margin_top(10);
+    body->pack_start(name, false, false);
+    if (!section.title().empty()) {
+      SsTextLook sectionTitle;
+      sectionTitle.family = font;
+      sectionTitle.size = 19;
+      sectionTitle.weight = 700;
+      auto& label = ssLabel(text::u8(section.title()), sectionTitle);
+      label.set_name("ss-teacher-section-title");
+      body->pack_start(label, false, false);
+    }
+    const auto& blocks = section.blocks();
+    const int start = ssTrailingSectionStart(blocks);
+    const int end = start < 0 ? static_cast<int>(blocks.size()) : start;
+    const int sectionIndex = static_cast<int>(i);
+    const auto unitOf = [sectionIndex](int p) { return ssTeacherBlockUnit(sectionIndex, p); };
+    for (int p = 0; p < end; ++p) body->pack_start(ssBlockView(this->context(), blocks[std::size_t(p)], unitOf(p)), false, false);
+    if (start >= 0) body->pack_start(ssTrailingSection(this->context(), blocks, start, unitOf, {}), false, false);
+  }
+  auto& credit = ssLabel(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
+  credit.set_margin_top(20);
+  body->pack_start(credit, false, false);
+  show_all();
+}
+
+}  // namespace cv
