@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "l10n.h"
+#include "platform/fonts.h"
 #include "platform/worker_pool.h"
 #include "root_shell_gtk.h"
 #include "screens/bible/reader_warmup.h"
@@ -147,6 +148,7 @@ void CorvellaApp::applyTheme() {
 }
 
 void CorvellaApp::showShell() {
+  if (_options.registerFonts) fonts::registerAppFonts(_options.dataDirectory);
   _rootNav = Gtk::make_managed<CvNavigator>();
   _rootNav->set_name("rootNavigator");
   _shell = Gtk::make_managed<RootShell>(screenContext(*_rootNav), _options.links);

@@ -62,6 +62,10 @@ class CorvellaApp : public Gtk::Overlay {
     // (ReaderWarmup). The app's entry turns it on; tests and benchmarks that build the app see
     // only the work they cause unless they ask for it.
     bool warmReader = false;
+    // Register the vendored fonts under the data folder just before the shell is built (the
+    // splash shows no text). The app's entry turns it on; tests and benchmarks register the
+    // fonts they use themselves.
+    bool registerFonts = false;
   };
 
   explicit CorvellaApp(Options options);
