@@ -12,6 +12,7 @@
 #include "screens/bible/reader_warmup.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_spinner.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_toast_host.h"
 
@@ -45,7 +46,7 @@ class SplashScreen : public Gtk::Box {
   }
 
  private:
-  Gtk::Spinner _spinner;
+  CvSpinner _spinner;
 };
 
 std::unique_ptr<UrlLauncher> makeLauncher(engine::UrlLauncher* service) {
