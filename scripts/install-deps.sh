@@ -22,7 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libFuzzer build of the stored-data decoders (tests/fuzz, CV_FUZZ=ON)
   clang-14 libclang-rt-14-dev
-  xvfb xauth x11-utils imagemagick dbus-x11 dbus-daemon openbox libx11-dev libxtst-dev
+  xvfb xauth x11-utils imagemagick dbus-x11 dbus-daemon openbox libx11-dev libxtst-dev libxdamage-dev
   librsvg2-common gnome-icon-theme adwaita-icon-theme
 )
 
