@@ -9,11 +9,18 @@
 #include <chrono>
 #include <string>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#endif
+
 namespace cv::bench {
 
 // How long a wait goes on before it gives up: far beyond any time a benchmark reports, so it
-// only ends a wait for what never comes.
-inline constexpr int kGiveUpMs = 30000;
+// only ends a wait for what never comes. Under valgrind, which runs the app some fifty times
+// slower, twenty times as long.
+inline const int kGiveUpMs = [] { return RUNNING_ON_VALGRIND ? 600000 : 30000; }();
 
 // Iterates the default main context until `done()` holds; false after `timeoutMs`. A short
 // timer wakes the loop now and then, so a wait for what never comes ends at the timeout.

@@ -203,16 +203,22 @@ void BM_Psalm119PushToFirstFrame(benchmark::State& state) {
     FrameCounter painted(a.window);
     const double cpu = threadCpuMs();
     const auto start = Clock::now();
-    cv::BibleReaderScreen* r = a.push(kPsalms, 119);
-    if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
+    cv::BibleReaderScreen* r = nullptr;
+    {
+      const cv::bench::CallgrindSpan counted;
+      r = a.push(kPsalms, 119);
+      if (!a.untilPainted([&] { return App::showing(r, 119); })) return state.SkipWithError("no frame");
+    }
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
     const int frames = painted.frames;
     const double used = threadCpuMs() - cpu;
     figures.add(frames, used, afterFramesMs(a.window), took * 1e3);
+    if (figures.runs == 1) cv::bench::callgrindDump("first push");
     a.nav().pop();
     a.settle();
   }
+  cv::bench::callgrindDump("later pushes");
   figures.report(state);
 }
 BENCHMARK(BM_Psalm119PushToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
