@@ -1,4 +1,5 @@
-// The drawing cache: picture loads by key, least recently used first out, under a byte budget.
+// The drawing cache: what drawing keeps, by kind and key, least recently used first out, under a
+// byte budget.
 #include "widgets/cv_drawing_cache.h"
 
 #include <gdk/gdk.h>
@@ -10,6 +11,8 @@
 namespace cv {
 namespace {
 
+// The letter a picture's key starts with; a surface's starts with s, a layout's l, a context's c.
+constexpr char kPicture = 'p';
 const GQuark kSurfaceKey = g_quark_from_static_string("cv-picture-surface");
 
 cairo_surface_t* keptSurface(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
@@ -31,22 +34,41 @@ std::size_t bytesOf(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
 
 }  // namespace
 
-CvDrawingCache& CvDrawingCache::pictures() {
+CvDrawingCache& CvDrawingCache::app() {
   static auto* cache = new CvDrawingCache();
   return *cache;
 }
 
-const Future<CvDrawingCache::Picture>* CvDrawingCache::find(const std::string& key) {
+CvDrawingCache::Entry* CvDrawingCache::_found(const std::string& key) {
   const auto it = _index.find(key);
   if (it == _index.end()) return nullptr;
   _entries.splice(_entries.begin(), _entries, it->second);
-  return &it->second->load;
+  return &*it->second;
+}
+
+void CvDrawingCache::_add(Entry entry) {
+  if (const auto it = _index.find(entry.key); it != _index.end()) _evict(it->second);
+  const std::size_t bytes = entry.bytes;
+  entry.bytes = 0;
+  _entries.push_front(std::move(entry));
+  _index[_entries.front().key] = _entries.begin();
+  _count(_entries.front(), bytes);
+}
+
+void CvDrawingCache::_count(Entry& entry, std::size_t bytes) {
+  _bytes = _bytes - entry.bytes + bytes;
+  std::size_t& kind = _kindBytes[std::size_t(entry.kind)];
+  kind = kind - entry.bytes + bytes;
+  entry.bytes = bytes;
+}
+
+const Future<CvDrawingCache::Picture>* CvDrawingCache::find(const std::string& key) {
+  Entry* entry = _found(kPicture + key);
+  return entry ? &entry->load : nullptr;
 }
 
 void CvDrawingCache::keep(const std::string& key, Future<Picture> load) {
-  if (const auto it = _index.find(key); it != _index.end()) _evict(it->second);
-  _entries.push_front(Entry{key, load, 0});
-  _index[key] = _entries.begin();
+  _add(Entry{Kind::picture, kPicture + key, load, {}, {}, 0});
   if (load.isReady()) {
     _counted(load);
   } else {
@@ -56,50 +78,93 @@ void CvDrawingCache::keep(const std::string& key, Future<Picture> load) {
 }
 
 void CvDrawingCache::rekey(const std::string& from, const std::string& to) {
-  const auto it = _index.find(from);
+  const auto it = _index.find(kPicture + from);
   if (it == _index.end() || from == to) return;
   const Entries::iterator entry = it->second;
-  if (_index.count(to) != 0) {
+  if (_index.count(kPicture + to) != 0) {
     _evict(entry);
     return;
   }
   _index.erase(it);
-  entry->key = to;
-  _index[to] = entry;
+  entry->key = kPicture + to;
+  _index[entry->key] = entry;
 }
 
 void CvDrawingCache::_counted(const Future<Picture>& load) {
   // By identity, not by key: the load may have been filed under another key meanwhile, or let go.
-  const auto it = std::find_if(_entries.begin(), _entries.end(),
-                               [&](const Entry& e) { return e.load == load; });
+  const auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) {
+    return e.kind == Kind::picture && e.load == load;
+  });
   if (it == _entries.end()) return;
-  _bytes -= it->bytes;
-  it->bytes = load.hasValue() ? bytesOf(load.value()) : 0;
-  _bytes += it->bytes;
+  _count(*it, load.hasValue() ? bytesOf(load.value()) : 0);
   _trim();
 }
 
-Cairo::RefPtr<Cairo::Surface> CvDrawingCache::surfaceOf(const Picture& picture) {
+CvDrawingCache::Surface CvDrawingCache::surfaceOf(const Picture& picture) {
   if (!picture) return {};
   cairo_surface_t* surface = keptSurface(picture);
   if (surface == nullptr) {
     surface = gdk_cairo_surface_create_from_pixbuf(picture->gobj(), 1, nullptr);
     g_object_set_qdata_full(G_OBJECT(picture->gobj()), kSurfaceKey, surface,
                             reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
-    // Only the loads kept here are counted: a few, so a look through them is cheap.
     for (const Entry& e : _entries) {
-      if (e.load.hasValue() && e.load.value() == picture) {
+      if (e.kind == Kind::picture && e.load.hasValue() && e.load.value() == picture) {
         const Future<Picture> load = e.load;  // counting may let the entry go
         _counted(load);
         break;
       }
     }
   }
-  return Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface, false));
+  return Surface(new Cairo::Surface(surface, false));
+}
+
+CvDrawingCache::Surface CvDrawingCache::surface(const SurfaceKey& key,
+                                                const std::function<Surface()>& paint) {
+  std::string name = 's' + key.name + '\n' + std::to_string(key.width) + 'x' +
+                     std::to_string(key.height) + '@' + std::to_string(key.scale) +
+                     key.colour.hex() + '\n' +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(key.device));
+  if (Entry* kept = _found(name)) return kept->surface;
+  Surface made = paint();
+  if (!made) return made;
+  std::size_t bytes = surfaceBytes(made->cobj());
+  if (bytes == 0) {
+    const bool alpha = cairo_surface_get_content(made->cobj()) == CAIRO_CONTENT_ALPHA;
+    bytes = std::size_t(std::max(0, key.width * key.scale)) *
+            std::size_t(std::max(0, key.height * key.scale)) * (alpha ? 1 : 4);
+  }
+  _add(Entry{Kind::surface, std::move(name), {}, made, {}, bytes});
+  _trim();
+  return made;
+}
+
+CvDrawingCache::Layout CvDrawingCache::layout(const std::string& key,
+                                              const std::function<Layout()>& make) {
+  return Layout::cast_static(_object(Kind::layout, 'l' + key, [&] {
+    const Layout made = make();
+    return Made(made, made ? kLayoutBytes + kLayoutBytesPerByte * made->get_text().bytes() : 0);
+  }));
+}
+
+CvDrawingCache::Context CvDrawingCache::context(const std::string& key,
+                                                const std::function<Context()>& make) {
+  return Context::cast_static(
+      _object(Kind::context, 'c' + key, [&] { return Made(make(), kContextBytes); }));
+}
+
+Glib::RefPtr<Glib::Object> CvDrawingCache::_object(Kind kind, std::string key,
+                                                   const std::function<Made()>& make) {
+  if (Entry* kept = _found(key)) return kept->object;
+  auto [made, bytes] = make();
+  if (made) {
+    _add(Entry{kind, std::move(key), {}, {}, made, bytes});
+    _trim();
+  }
+  return made;
 }
 
 void CvDrawingCache::_evict(Entries::iterator it) {
-  _bytes -= it->bytes;
+  _count(*it, 0);
   _index.erase(it->key);
   _entries.erase(it);
 }

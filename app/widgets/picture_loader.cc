@@ -121,7 +121,7 @@ std::string sizeKey(const std::string& source, int width, int height) {
 
 Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(ScreenContext& context, const std::string& path, int width,
                                               int height) {
-  return loadPicture(CvDrawingCache::pictures(), context.bundle, path, width, height);
+  return loadPicture(CvDrawingCache::app(), context.bundle, path, width, height);
 }
 
 Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(CvDrawingCache& cache, AssetBundle& bundle,
@@ -171,7 +171,7 @@ Future<Glib::RefPtr<Gdk::Pixbuf>> loadPicture(CvDrawingCache& cache, AssetBundle
 }
 
 Cairo::RefPtr<Cairo::Surface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-  return CvDrawingCache::pictures().surfaceOf(picture);
+  return CvDrawingCache::app().surfaceOf(picture);
 }
 
 }  // namespace cv

@@ -1,8 +1,10 @@
 // The picture loader on the built bundle: a bundled tile decoded and scaled to cover the asked
 // size, a missing or broken picture completing with nothing, one load per picture and size,
-// never a picture larger than its source, and the drawing cache's byte budget.
+// never a picture larger than its source, and the drawing cache's byte budget over every kind it
+// keeps.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <pango/pangocairo.h>
 
 #include "routes/screen_context.h"
 #include "support/app_harness.h"
@@ -109,7 +111,7 @@ TEST(PictureLoader, AppPicturesStayUnderTheBudget) {
     last = loadPicture(context, "assets/backdrops/big-" + std::to_string(i) + ".png", 0, 0);
     ASSERT_TRUE(await(last));
   }
-  EXPECT_LE(CvDrawingCache::pictures().keptBytes(), CvDrawingCache::pictures().budget());
+  EXPECT_LE(CvDrawingCache::app().keptBytes(), CvDrawingCache::app().budget());
   EXPECT_TRUE(loadPicture(context, "assets/backdrops/big-7.png", 0, 0) == last);
   EXPECT_TRUE(await(loadPicture(context, "assets/backdrops/big-0.png", 0, 0)));
   EXPECT_EQ(bundle.loadCount("assets/backdrops/big-0.png"), 2);
@@ -150,6 +152,113 @@ TEST(PictureLoader, TheCacheCountsPicturesAndSurfacesOnce) {
     (void)pending;
   }
   EXPECT_TRUE(await(loadPicture(cache, bundle, "b.png", 10, 10)));
+}
+
+// An image surface of `w` × `h` px at `scale`, which paints count.
+CvDrawingCache::Surface painted(int w, int h, int scale, int& paints) {
+  ++paints;
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * scale, h * scale);
+  cairo_surface_set_device_scale(image->cobj(), scale, scale);
+  return image;
+}
+
+// Surfaces, layouts and contexts share the pictures' budget: the least recently used go first,
+// whatever their kind, a surface a widget still holds stays valid, and the counters follow.
+TEST(DrawingCache, EveryKindSharesOneBudgetLeastRecentlyUsedFirst) {
+  const std::size_t one = 100 * 4 * 100;  // a 100 × 100 image surface, stride × height
+  CvDrawingCache cache(3 * one);
+  int paints = 0;
+  const auto keyOf = [](const std::string& name) {
+    return CvDrawingCache::SurfaceKey{name, 100, 100, 1};
+  };
+  const auto get = [&](const std::string& name) {
+    return cache.surface(keyOf(name), [&] { return painted(100, 100, 1, paints); });
+  };
+  CvDrawingCache::Surface a = get("a");
+  get("b");
+  get("c");
+  EXPECT_EQ(cache.keptBytes(), 3 * one);
+  EXPECT_EQ(cache.keptBytes(CvDrawingCache::Kind::surface), 3 * one);
+  EXPECT_TRUE(get("a") == a) << "kept, and now the most recent";
+  EXPECT_EQ(paints, 3);
+  // A layout and its context push the least recently used surface out: b, not a.
+  Glib::RefPtr<Pango::Context> context = cache.context("font", [] {
+    return Glib::wrap(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+  });
+  const std::string text = "Sunday";
+  Glib::RefPtr<Pango::Layout> layout = cache.layout("font|" + text, [&] {
+    auto made = Pango::Layout::create(context);
+    made->set_text(text);
+    return made;
+  });
+  const std::size_t layoutBytes =
+      CvDrawingCache::kLayoutBytes + CvDrawingCache::kLayoutBytesPerByte * text.size();
+  EXPECT_EQ(cache.keptBytes(CvDrawingCache::Kind::layout), layoutBytes);
+  EXPECT_EQ(cache.keptBytes(CvDrawingCache::Kind::context), CvDrawingCache::kContextBytes);
+  EXPECT_EQ(cache.keptBytes(CvDrawingCache::Kind::surface), 2 * one);
+  EXPECT_EQ(cache.keptBytes(), 2 * one + layoutBytes + CvDrawingCache::kContextBytes);
+  EXPECT_EQ(cache.size(), 4u);
+  EXPECT_TRUE(get("a") == a);
+  EXPECT_EQ(paints, 3);
+  get("b");
+  EXPECT_EQ(paints, 4) << "b was let go and is painted again";
+  EXPECT_TRUE(cache.layout("font|" + text, [] { return Glib::RefPtr<Pango::Layout>(); }) == layout);
+  // A surface over the budget alone lets everything else go, the one a widget holds included,
+  // which stays valid for it; the cache keeps the big one.
+  const CvDrawingCache::Surface big = cache.surface(CvDrawingCache::SurfaceKey{"big", 200, 200, 1},
+                                                    [&] { return painted(200, 200, 1, paints); });
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.keptBytes(), 4 * one);
+  EXPECT_EQ(cache.keptBytes(CvDrawingCache::Kind::layout), 0u);
+  EXPECT_EQ(cairo_surface_get_reference_count(a->cobj()), 1u) << "only the widget holds it";
+  auto cr = Cairo::Context::create(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 10, 10));
+  cr->set_source(a, 0, 0);
+  cr->paint();
+  EXPECT_EQ(cairo_status(cr->cobj()), CAIRO_STATUS_SUCCESS);
+  get("a");
+  EXPECT_EQ(paints, 6) << "asked again, a is painted again";
+  EXPECT_EQ(cache.keptBytes(), one) << "and the big one went: it was the least recently used";
+}
+
+// A surface is found again only under the key of everything its paint depended on, so a change of
+// size, scale, colour, window or name (a theme's, a text scale's) paints a new one. A surface the
+// display server holds counts its key's pixels, 4 bytes each, 1 with alpha only.
+TEST(DrawingCache, SurfacesAreKeptByWhatTheyWerePaintedFrom) {
+  CvDrawingCache cache;
+  int paints = 0;
+  const CvDrawingCache::SurfaceKey base{"card", 40, 20, 1, Rgb{1, 2, 3}, nullptr};
+  cache.surface(base, [&] { return painted(40, 20, 1, paints); });
+  const int window = 0;
+  struct Case {
+    const char* what;
+    CvDrawingCache::SurfaceKey key;
+  };
+  const Case cases[] = {
+      {"name", {"card|dark", 40, 20, 1, Rgb{1, 2, 3}, nullptr}},
+      {"width", {"card", 41, 20, 1, Rgb{1, 2, 3}, nullptr}},
+      {"height", {"card", 40, 21, 1, Rgb{1, 2, 3}, nullptr}},
+      {"scale", {"card", 40, 20, 2, Rgb{1, 2, 3}, nullptr}},
+      {"colour", {"card", 40, 20, 1, Rgb{1, 2, 4}, nullptr}},
+      {"window", {"card", 40, 20, 1, Rgb{1, 2, 3}, &window}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = paints;
+    cache.surface(c.key, [&] { return painted(c.key.width, c.key.height, c.key.scale, paints); });
+    EXPECT_EQ(paints, before + 1);
+  }
+  cache.surface(base, [&] { return painted(40, 20, 1, paints); });
+  EXPECT_EQ(paints, 1 + int(std::size(cases))) << "the first key finds its surface";
+  const std::size_t images = cache.keptBytes();
+  cache.surface({"server", 30, 10, 2}, [] {
+    return CvDrawingCache::Surface(Cairo::RecordingSurface::create(Cairo::CONTENT_COLOR_ALPHA));
+  });
+  cache.surface({"mask", 30, 10, 2}, [] {
+    return CvDrawingCache::Surface(Cairo::RecordingSurface::create(Cairo::CONTENT_ALPHA));
+  });
+  EXPECT_EQ(cache.keptBytes() - images, std::size_t(60 * 20 * 4 + 60 * 20));
+  EXPECT_FALSE(cache.surface({"nothing", 1, 1, 1}, [] { return CvDrawingCache::Surface(); }));
+  EXPECT_EQ(cache.size(), 2 + std::size(cases) + 1) << "a null surface is not kept";
 }
 
 }  // namespace

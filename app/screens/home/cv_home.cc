@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "text/reading_fonts_model.h"
+#include "widgets/cv_drawing_cache.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/verse_card_model.h"
 
@@ -104,50 +105,32 @@ void paintGlow(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& primary, doub
 }
 
 // The glow drawn once for each colour into a surface of the window's kind (on X a pixmap in the
-// server), so a frame composites it in place of computing the gradient at every pixel again.
-// Kept for the life of the program: a few looks at most, on the one display.
+// server), kept in the drawing cache, so a frame composites it in place of computing the
+// gradient at every pixel again.
 Cairo::RefPtr<Cairo::Surface> keptGlow(Gtk::Widget& widget, const Rgb& primary, double alpha) {
-  struct Kept {
-    GdkWindow* window;
-    int scale;
-    Rgb primary;
-    double alpha;
-    Cairo::RefPtr<Cairo::Surface> surface;
-  };
-  static auto* kept = new std::vector<Kept>();
   Glib::RefPtr<Gdk::Window> window = widget.get_window();
   if (!window) return {};
   GdkWindow* native = gdk_window_get_toplevel(window->gobj());
-  const int scale = gdk_window_get_scale_factor(native);
-  for (const Kept& k : *kept) {
-    if (k.window == native && k.scale == scale && k.primary == primary && k.alpha == alpha)
-      return k.surface;
-  }
-  auto surface = Cairo::RefPtr<Cairo::Surface>(
-      new Cairo::Surface(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
-                                                           kGlowExtent, kGlowExtent),
-                         true));
-  paintGlow(Cairo::Context::create(surface), primary, alpha);
-  if (kept->size() >= 4) kept->erase(kept->begin());
-  kept->push_back({native, scale, primary, alpha, surface});
-  return surface;
+  const CvDrawingCache::SurfaceKey key{
+      "homeGlow|" + std::to_string(alpha), kGlowExtent, kGlowExtent,
+      gdk_window_get_scale_factor(native), primary,     native};
+  return CvDrawingCache::app().surface(key, [&] {
+    auto surface = Cairo::RefPtr<Cairo::Surface>(
+        new Cairo::Surface(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
+                                                             kGlowExtent, kGlowExtent),
+                           true));
+    paintGlow(Cairo::Context::create(surface), primary, alpha);
+    return surface;
+  });
 }
 
 // The surface kept for `widget`'s window, `key`, `content` and the size, drawn by `paint` when
 // first asked for; null when `cr` is not a window's own surface at a whole pixel, unscaled.
+// `key` names every colour `paint` uses.
 Cairo::RefPtr<Cairo::Surface> keptSurface(
     Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Context>& cr, const std::string& key,
     cairo_content_t content, int width, int height,
     const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& paint) {
-  struct Kept {
-    GdkWindow* window;
-    int scale, width, height;
-    cairo_content_t content;
-    std::string key;
-    Cairo::RefPtr<Cairo::Surface> surface;
-  };
-  static auto* kept = new std::vector<Kept>();
-  constexpr std::size_t kMaxKept = 32;
   const Cairo::Matrix m = cr->get_matrix();
   const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
                      m.y0 == std::floor(m.y0);
@@ -157,22 +140,18 @@ Cairo::RefPtr<Cairo::Surface> keptSurface(
     return {};
   }
   GdkWindow* native = gdk_window_get_toplevel(window->gobj());
-  const int scale = gdk_window_get_scale_factor(native);
-  for (auto it = kept->begin(); it != kept->end(); ++it) {
-    if (it->window == native && it->scale == scale && it->width == width && it->height == height &&
-        it->content == content && it->key == key) {
-      Cairo::RefPtr<Cairo::Surface> surface = it->surface;
-      // The most recent last, so the oldest go first.
-      std::rotate(it, it + 1, kept->end());
-      return surface;
-    }
-  }
-  auto surface = Cairo::RefPtr<Cairo::Surface>(
-      new Cairo::Surface(gdk_window_create_similar_surface(native, content, width, height), true));
-  paint(Cairo::Context::create(surface));
-  if (kept->size() >= kMaxKept) kept->erase(kept->begin());
-  kept->push_back({native, scale, width, height, content, key, surface});
-  return surface;
+  const CvDrawingCache::SurfaceKey kept{"home|" + key + '|' + std::to_string(int(content)),
+                                        width,
+                                        height,
+                                        gdk_window_get_scale_factor(native),
+                                        Rgb{},
+                                        native};
+  return CvDrawingCache::app().surface(kept, [&] {
+    auto surface = Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(
+        gdk_window_create_similar_surface(native, content, width, height), true));
+    paint(Cairo::Context::create(surface));
+    return surface;
+  });
 }
 
 }  // namespace

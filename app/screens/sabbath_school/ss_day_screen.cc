@@ -2,7 +2,6 @@
 #include "screens/sabbath_school/ss_day_screen.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -20,6 +19,7 @@
 #include "text/reading_fonts_model.h"
 #include "text/rich_measure.h"
 #include "theme.h"
+#include "widgets/cv_drawing_cache.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
@@ -52,39 +52,6 @@ constexpr int kMaxWidth = 640;
 constexpr CvInsets kBodyInsets{20, 0, 20, 0};
 
 const Theme& themeOf(const ScreenContext& c) { return c.theme.theme(); }
-
-// The plates composed last, for the next day page of the same week (the strip, the pager and the
-// swipes replace one day's page by another's): what each was made of and for, in logical px. A
-// page draws two: at the first guess of the band, then at the band its header measured.
-// Main thread only; kept to the end of the process.
-struct ComposedPlate {
-  Glib::RefPtr<Gdk::Pixbuf> picture;
-  int w = 0, h = 0, scale = 0;
-  Rgb colour{};
-  Cairo::RefPtr<Cairo::Surface> surface;
-};
-struct ComposedPlates {
-  std::array<ComposedPlate, 2> kept;  // the one used last first
-  ComposedPlate* find(const Glib::RefPtr<Gdk::Pixbuf>& picture, int w, int h, int scale,
-                      Rgb colour) {
-    for (ComposedPlate& p : kept) {
-      if (p.surface && p.picture == picture && p.w == w && p.h == h && p.scale == scale &&
-          p.colour == colour) {
-        if (&p != &kept[0]) std::swap(p, kept[0]);
-        return &kept[0];
-      }
-    }
-    return nullptr;
-  }
-  void keep(ComposedPlate plate) {
-    kept[1] = std::move(kept[0]);
-    kept[0] = std::move(plate);
-  }
-};
-ComposedPlates& composedPlates() {
-  static auto* plates = new ComposedPlates;
-  return *plates;
-}
 
 // How tall a lesson block's view stands at least, in px, for the parts that fill the first
 // screen: its text in its view's style, measured at the body's width by the measurer the units'
@@ -477,33 +444,38 @@ const Cairo::RefPtr<Cairo::Surface>& SsDayScreen::_composedPlate(int width) {
   _plateScale = scale;
   _platePicture = _plate;
   _plateColour = surface;
-  if (const ComposedPlate* kept = composedPlates().find(_plate, width, h, scale, surface)) {
-    _plateSurface = kept->surface;
-    return _plateSurface;
-  }
-  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width * scale, h * scale);
-  cairo_surface_set_device_scale(image->cobj(), scale, scale);
-  auto cr = Cairo::Context::create(image);
-  // The scrim first, then the picture under it: the same pixels as the scrim over the picture,
-  // in one pass of the scaled picture.
-  cr->set_operator(Cairo::OPERATOR_SOURCE);
-  cr->set_source_rgba(0, 0, 0, kScrim);
-  cr->paint();
-  cr->set_operator(Cairo::OPERATOR_DEST_OVER);
-  ssPaintCover(cr, _plate, width, h, Cairo::FILTER_BILINEAR);
-  cr->set_operator(Cairo::OPERATOR_OVER);
-  // The fade into the page colour covers the rows below its stop only; above it is clear.
-  const double stop = ssPlateFadeStop(h, kFadeCap);
-  auto g = Cairo::LinearGradient::create(0, 0, 0, h);
-  g->add_color_stop_rgba(0, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
-  g->add_color_stop_rgba(stop, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
-  g->add_color_stop_rgba(1, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 1);
-  cr->set_source(g);
-  const double fadeTop = std::floor(stop * h);
-  cr->rectangle(0, fadeTop, width, h - fadeTop);
-  cr->fill();
-  _plateSurface = image;
-  composedPlates().keep(ComposedPlate{_plate, width, h, scale, surface, image});
+  // Kept in the drawing cache for the next day page of the same week (the strip, the pager and
+  // the swipes replace one day's page by another's), by the picture's source and size; before
+  // the picture has come, the scrim and fade alone.
+  const std::string picture = _plate ? ssWeekPlate(_week.number()) + '|' +
+                                           std::to_string(_plate->get_width()) + 'x' +
+                                           std::to_string(_plate->get_height())
+                                     : std::string();
+  const CvDrawingCache::SurfaceKey key{"ssPlate|" + picture, width, h, scale, surface};
+  _plateSurface = CvDrawingCache::app().surface(key, [&] {
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width * scale, h * scale);
+    cairo_surface_set_device_scale(image->cobj(), scale, scale);
+    auto cr = Cairo::Context::create(image);
+    // The scrim first, then the picture under it: the same pixels as the scrim over the picture,
+    // in one pass of the scaled picture.
+    cr->set_operator(Cairo::OPERATOR_SOURCE);
+    cr->set_source_rgba(0, 0, 0, kScrim);
+    cr->paint();
+    cr->set_operator(Cairo::OPERATOR_DEST_OVER);
+    ssPaintCover(cr, _plate, width, h, Cairo::FILTER_BILINEAR);
+    cr->set_operator(Cairo::OPERATOR_OVER);
+    // The fade into the page colour covers the rows below its stop only; above it is clear.
+    const double stop = ssPlateFadeStop(h, kFadeCap);
+    auto g = Cairo::LinearGradient::create(0, 0, 0, h);
+    g->add_color_stop_rgba(0, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
+    g->add_color_stop_rgba(stop, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 0);
+    g->add_color_stop_rgba(1, surface.r / 255.0, surface.g / 255.0, surface.b / 255.0, 1);
+    cr->set_source(g);
+    const double fadeTop = std::floor(stop * h);
+    cr->rectangle(0, fadeTop, width, h - fadeTop);
+    cr->fill();
+    return CvDrawingCache::Surface(image);
+  });
   return _plateSurface;
 }
 

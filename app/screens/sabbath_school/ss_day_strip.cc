@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <string>
-#include <tuple>
 
 #include "screens/sabbath_school/ss_views.h"
 #include "theme.h"
+#include "widgets/cv_drawing_cache.h"
 #include "widgets/cv_paint.h"
 #include "widgets/cv_sideways_wheel.h"
 
@@ -26,54 +26,54 @@ constexpr double kWheelStep = 40;  // px a wheel notch scrolls
 
 int pixels(int pango) { return static_cast<int>(std::ceil(pango / double(PANGO_SCALE))); }
 
-// A layout of `text` in the widget's font at a fixed size (px, whatever the text scale), shaped
-// once per process for that font: every day page of a week shows the same names and numbers, and
-// shaping them costs far more than drawing them. The layouts stand on contexts of their own, set
-// as the widget's was, so a later restyle of the widget never changes them. Main thread only;
-// kept to the end of the process (a few dozen short texts per font).
+// A layout of `text` in the widget's font at a fixed size (px, whatever the text scale), kept in
+// the drawing cache for that font: every day page of a week shows the same names and numbers,
+// and shaping them costs far more than drawing them. The layouts stand on contexts of their own,
+// set as the widget's was, so a later restyle of the widget never changes them. Main thread only.
 Glib::RefPtr<Pango::Layout> fixedLayout(const Gtk::Widget& widget, const std::string& text,
                                         double size, int weight, double letterSpacing) {
   PangoContext* given = const_cast<Gtk::Widget&>(widget).get_pango_context()->gobj();
   const cairo_font_options_t* options = pango_cairo_context_get_font_options(given);
   char* font = pango_font_description_to_string(pango_context_get_font_description(given));
   const char* language = pango_language_to_string(pango_context_get_language(given));
-  using FontKey = std::tuple<PangoFontMap*, std::string, double, unsigned long, std::string, int>;
-  const FontKey fontKey{pango_context_get_font_map(given),
-                        font,
-                        pango_cairo_context_get_resolution(given),
-                        options ? cairo_font_options_hash(options) : 0,
-                        language ? language : "",
-                        int(pango_context_get_base_dir(given))};
+  // The font map's address tells one map from another: every entry whose key names it holds it
+  // (through its context), so the address is not reused while a key names it.
+  const std::string fontKey =
+      "ssStrip|" +
+      std::to_string(reinterpret_cast<std::uintptr_t>(pango_context_get_font_map(given))) + '|' +
+      font + '|' + std::to_string(pango_cairo_context_get_resolution(given)) + '|' +
+      std::to_string(options ? cairo_font_options_hash(options) : 0) + '|' +
+      (language ? language : "") + '|' + std::to_string(int(pango_context_get_base_dir(given)));
   g_free(font);
-  static auto* contexts = new std::map<FontKey, Glib::RefPtr<Pango::Context>>;
-  Glib::RefPtr<Pango::Context>& own = (*contexts)[fontKey];
-  if (!own) {
-    own = Glib::wrap(pango_font_map_create_context(pango_context_get_font_map(given)));
-    pango_context_set_font_description(own->gobj(), pango_context_get_font_description(given));
-    pango_context_set_language(own->gobj(), pango_context_get_language(given));
-    pango_context_set_base_dir(own->gobj(), pango_context_get_base_dir(given));
-    pango_cairo_context_set_resolution(own->gobj(), pango_cairo_context_get_resolution(given));
-    pango_cairo_context_set_font_options(own->gobj(), options);
-  }
-  static auto* kept = new std::map<std::tuple<PangoContext*, std::string, double, int, double>,
-                                   Glib::RefPtr<Pango::Layout>>;
-  Glib::RefPtr<Pango::Layout>& layout = (*kept)[{own->gobj(), text, size, weight, letterSpacing}];
-  if (layout) return layout;
-  layout = Pango::Layout::create(own);
-  layout->set_text(text);
-  Pango::AttrList attrs;
-  auto sizeAttr = Pango::Attribute::create_attr_size_absolute(
-      static_cast<int>(std::lround(size * PANGO_SCALE)));
-  attrs.insert(sizeAttr);
-  auto weightAttr = Pango::Attribute::create_attr_weight(Pango::Weight(weight));
-  attrs.insert(weightAttr);
-  if (letterSpacing > 0) {
-    auto spacing =
-        Pango::Attribute::create_attr_letter_spacing(static_cast<int>(letterSpacing * PANGO_SCALE));
-    attrs.insert(spacing);
-  }
-  layout->set_attributes(attrs);
-  return layout;
+  CvDrawingCache& cache = CvDrawingCache::app();
+  const std::string key = fontKey + '\n' + text + '\n' + std::to_string(size) + '|' +
+                          std::to_string(weight) + '|' + std::to_string(letterSpacing);
+  return cache.layout(key, [&] {
+    const Glib::RefPtr<Pango::Context> own = cache.context(fontKey, [&] {
+      auto made = Glib::wrap(pango_font_map_create_context(pango_context_get_font_map(given)));
+      pango_context_set_font_description(made->gobj(), pango_context_get_font_description(given));
+      pango_context_set_language(made->gobj(), pango_context_get_language(given));
+      pango_context_set_base_dir(made->gobj(), pango_context_get_base_dir(given));
+      pango_cairo_context_set_resolution(made->gobj(), pango_cairo_context_get_resolution(given));
+      pango_cairo_context_set_font_options(made->gobj(), options);
+      return made;
+    });
+    Glib::RefPtr<Pango::Layout> layout = Pango::Layout::create(own);
+    layout->set_text(text);
+    Pango::AttrList attrs;
+    auto sizeAttr = Pango::Attribute::create_attr_size_absolute(
+        static_cast<int>(std::lround(size * PANGO_SCALE)));
+    attrs.insert(sizeAttr);
+    auto weightAttr = Pango::Attribute::create_attr_weight(Pango::Weight(weight));
+    attrs.insert(weightAttr);
+    if (letterSpacing > 0) {
+      auto spacing = Pango::Attribute::create_attr_letter_spacing(
+          static_cast<int>(letterSpacing * PANGO_SCALE));
+      attrs.insert(spacing);
+    }
+    layout->set_attributes(attrs);
+    return layout;
+  });
 }
 
 // A cell's frame: the selected day's lit one, a past or present day's line, a future day's dash.
@@ -97,19 +97,17 @@ void drawFrame(const Cairo::RefPtr<Cairo::Context>& cr, Frame frame, double w, d
   cr->stroke();
 }
 
-// The frames drawn so far, each once per size and device scale: every day page of a week draws
-// the same seven, and a stroke (a dashed one most) costs far more than copying its pixels.
-// Main thread only; kept to the end of the process (a few small images).
-const Cairo::RefPtr<Cairo::ImageSurface>& framed(Frame frame, int w, int h, int scale) {
-  static auto* kept =
-      new std::map<std::tuple<Frame, int, int, int>, Cairo::RefPtr<Cairo::ImageSurface>>;
-  Cairo::RefPtr<Cairo::ImageSurface>& image = (*kept)[{frame, w, h, scale}];
-  if (!image) {
-    image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * scale, h * scale);
+// A frame drawn once per size and device scale and kept in the drawing cache: every day page of
+// a week draws the same seven, and a stroke (a dashed one most) costs far more than copying its
+// pixels. Its colours are constants.
+Cairo::RefPtr<Cairo::Surface> framed(Frame frame, int w, int h, int scale) {
+  const CvDrawingCache::SurfaceKey key{"ssStripFrame|" + std::to_string(int(frame)), w, h, scale};
+  return CvDrawingCache::app().surface(key, [&] {
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * scale, h * scale);
     cairo_surface_set_device_scale(image->cobj(), scale, scale);
     drawFrame(Cairo::Context::create(image), frame, w, h);
-  }
-  return image;
+    return CvDrawingCache::Surface(image);
+  });
 }
 
 }  // namespace
