@@ -101,7 +101,7 @@ TEST(PlansScreens, TheProgrammeOnItsFirstDay) {
   // Resume opens the reader there; its "Mark complete · Day 1" closes it, and no message asks
   // again. Back on the detail, today's reading is complete.
   const int shown = w.app->toasts().shownCount();
-  const PlanTextStack* summary = &detail->summary();
+  const CvTextBlock* summary = &detail->summary();
   detail->mainButton()->clicked();
   ASSERT_TRUE(runUntil([&] { return w.nav().topPage().get_name() == "PelkChapterScreen"; }));
   auto* reader = dynamic_cast<PelkChapterScreen*>(&w.nav().topPage());
@@ -288,7 +288,7 @@ TEST(PlansScreens, TickCatchUpResetAndLeave) {
   ASSERT_TRUE(
       runUntil([&] { return detail.dayRow(3) != nullptr && detail.dayRow(3)->checkEnabled(); }));
   PlanDayRowWidget* third = detail.dayRow(3);
-  const PlanTextStack* summary = &detail.summary();
+  const CvTextBlock* summary = &detail.summary();
   // The resume button is named by its caption for assistive tools (its face draws the icon and
   // the caption), and renamed as the caption changes.
   ASSERT_NE(detail.mainButton(), nullptr);

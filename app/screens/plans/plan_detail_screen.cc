@@ -61,33 +61,49 @@ class HeaderCard : public Gtk::Box {
   Gtk::SizeRequestMode get_request_mode_vfunc() const override { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
 };
 
-// The header card's texts: the title, facts and date range, and while enrolled the status and
-// the line under the bar. The rows' spacing is the card's, and the status stands 8 further down.
-std::vector<PlanStackText> summaryTexts(const PlanDetailHeader& h) {
-  std::vector<PlanStackText> texts{
-      {.key = "planTitle",
-       .text = h.title,
-       .size = 22,
-       .weight = Pango::WEIGHT_SEMIBOLD,
-       .lines = 3},
-      {.key = "planFacts", .text = h.facts, .muted = true, .lines = 2, .gapAbove = kCardSpacing}};
+// The header card's texts: the title, facts and date range, and while enrolled the status, the
+// bar and the line under it. The rows' spacing is the card's, and the status stands 8 further
+// down.
+std::vector<CvTextPart> summaryTexts(const PlanDetailHeader& h) {
+  const CvTextColor onSurface = CvTextColor::scheme(&ColorScheme::onSurface);
+  const CvTextLook muted{.weight = 400, .color = CvTextColor::token(&CvTokens::muted)};
+  std::vector<CvTextPart> texts{{.key = "planTitle",
+                                 .text = h.title,
+                                 .look = {.size = 22, .weight = 600, .color = onSurface},
+                                 .maxLines = 3},
+                                {.key = "planFacts",
+                                 .text = h.facts,
+                                 .look = muted,
+                                 .maxLines = 2,
+                                 .gapAbove = kCardSpacing}};
   if (h.dateRange) {
     texts.push_back({.key = "planDateRange",
                      .text = *h.dateRange,
-                     .muted = true,
-                     .lines = 2,
+                     .look = muted,
+                     .maxLines = 2,
                      .gapAbove = kCardSpacing});
   }
   if (h.enrolled) {
     texts.push_back({.key = "planStatus",
                      .text = h.status,
-                     .size = 16,
-                     .weight = Pango::WEIGHT_BOLD,
-                     .lines = 2,
+                     .look = {.size = 16, .weight = 700, .color = onSurface},
+                     .maxLines = 2,
                      .gapAbove = kCardSpacing + 8});
-    texts.push_back({.key = "planLine", .text = h.line, .muted = true, .lines = 2});
+    texts.push_back(CvTextPart::progress("planBar", h.progress, 4, kCardSpacing));
+    texts.push_back({.key = "planLine",
+                     .text = h.line,
+                     .look = muted,
+                     .maxLines = 2,
+                     .gapAbove = kCardSpacing});
   }
   return texts;
+}
+
+// A text block that fills the width it is given.
+CvTextBlock& filling(std::vector<CvTextPart> parts) {
+  auto* block = Gtk::make_managed<CvTextBlock>(std::move(parts));
+  block->setFillsWidth(true);
+  return *block;
 }
 
 // Whether `a` and `b` show the same widgets, so that one can be shown by setting the other's texts.
@@ -229,14 +245,14 @@ void PlanDetailScreen::_refresh() {
 
 void PlanDetailScreen::_updateHeader(const PlanDetailHeader& h) {
   // A tick changes the status, the bar and the labels: set in place, the card is not rebuilt.
-  if (_summary != nullptr && _summary->hasBar()) {
+  if (_summary != nullptr && _summary->has("planBar")) {
     _summary->setText("planStatus", h.status);
     _summary->setText("planLine", h.line);
-    _summary->setBar(h.progress);
+    _summary->setBar("planBar", h.progress);
   }
   if (_mainButton != nullptr) _mainButton->setCaption(h.buttonLabel);
   if (_todayButton != nullptr) _todayButton->setCaption(h.todayLabel);
-  if (_todayDone != nullptr) _todayDone->setCaption(h.todayLabel);
+  if (_todayDone != nullptr) _todayDone->setText("planTodayDone", h.todayLabel);
   if (_todayText != nullptr) _todayText->setText("planNotStarted", h.todayLabel);
 }
 
@@ -245,12 +261,12 @@ void PlanDetailScreen::_rebuildHeader() {
   const PlanDetailHeader& h = _header;
   // The texts above the buttons stay when only the buttons and today's line change (a tick of
   // today's reading): the row box keeps a row appended again.
-  PlanTextStack* summary = _summary;
+  CvTextBlock* summary = _summary;
   const bool keep = summary != nullptr && summary->text("planTitle") == h.title &&
                     summary->text("planFacts") == h.facts &&
                     summary->has("planDateRange") == h.dateRange.has_value() &&
                     summary->text("planDateRange") == h.dateRange.value_or("") &&
-                    summary->hasBar() == h.enrolled;
+                    summary->has("planBar") == h.enrolled;
   _cardRows->clear();
   _mainButton = nullptr;
   _todayButton = nullptr;
@@ -262,10 +278,9 @@ void PlanDetailScreen::_rebuildHeader() {
     _summary = summary;
     _summary->setText("planStatus", h.status);
     _summary->setText("planLine", h.line);
-    _summary->setBar(h.progress);
+    _summary->setBar("planBar", h.progress);
   } else {
-    _summary = Gtk::make_managed<PlanTextStack>(summaryTexts(h), h.enrolled ? "planStatus" : "",
-                                                h.progress, kCardSpacing);
+    _summary = &filling(summaryTexts(h));
   }
   _summary->set_name("planSummary");
   _cardRows->append(*_summary);
@@ -289,9 +304,10 @@ void PlanDetailScreen::_rebuildHeader() {
   }
   switch (h.today) {
     case PlanDetailHeader::Today::done: {
-      _todayDone =
-          Gtk::make_managed<PlanIconText>(kCheckCircleGlyph, CvIconFont::phosphorFill, 20,
-                                          _context.theme.theme().colors.primary, h.todayLabel, 2);
+      _todayDone = Gtk::make_managed<CvTextBlock>(
+          std::vector<CvTextPart>{{.key = "planTodayDone", .text = h.todayLabel, .maxLines = 2}},
+          CvTextLead::icon(kCheckCircleGlyph, CvIconFont::phosphorFill, 20,
+                           CvTextColor::scheme(&ColorScheme::primary), 8));
       _todayDone->set_name("planTodayDone");
       _todayDone->set_margin_top(4);
       _cardRows->append(*_todayDone);
@@ -309,8 +325,11 @@ void PlanDetailScreen::_rebuildHeader() {
       break;
     }
     case PlanDetailHeader::Today::notStarted: {
-      _todayText = Gtk::make_managed<PlanTextStack>(std::vector<PlanStackText>{
-          {.key = "planNotStarted", .text = h.todayLabel, .muted = true, .lines = 2}});
+      _todayText =
+          &filling({{.key = "planNotStarted",
+                     .text = h.todayLabel,
+                     .look = {.weight = 400, .color = CvTextColor::token(&CvTokens::muted)},
+                     .maxLines = 2}});
       _todayText->set_name("planNotStarted");
       _cardRows->append(*_todayText);
       break;
@@ -379,11 +398,37 @@ constexpr int kChipInsetX = 1 + 4 + 8;
 constexpr int kChipInsetY = 1 + 2 + 4;
 constexpr double kChipRadius = 8;
 
+// The label, bold in the row's font, muted once the day is done.
+CvTextLook labelLook(bool done) {
+  return CvTextLook{.weight = 700,
+                    .color = done ? CvTextColor::token(&CvTokens::muted)
+                                  : CvTextColor::scheme(&ColorScheme::onSurface)};
+}
+
+// A chip's caption: the book icon, a little smaller, and the run's label.
+std::vector<CvTextPart> chipText(const PlanDayChip& chip) {
+  return {{.text = "<span font_family=\"" + std::string(fonts::kPhosphorRegular) +
+                   "\" size=\"small\">" +
+                   Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() + "</span>  " +
+                   Glib::Markup::escape_text(chip.label).raw(),
+           .markup = true,
+           .look = {.size = kChipText.size, .color = CvTextColor::scheme(&ColorScheme::onSurface)},
+           .maxLines = 1}};
+}
+
 }  // namespace
 
 PlanDayRowWidget::PlanDayRowWidget(AppState& state, std::string planId, const PlanDayRow& row,
                                    OpenRun open)
-    : _app(state), _planId(std::move(planId)), _row(row), _open(std::move(open)) {
+    : _app(state),
+      _planId(std::move(planId)),
+      _row(row),
+      _open(std::move(open)),
+      _label({{.key = "label", .text = row.label, .look = labelLook(row.done), .maxLines = 1}}),
+      _dots({{.text = Glib::ustring(1, static_cast<gunichar>(kDotsGlyph)).raw(),
+              .look = CvTextLook::icon(CvIconFont::phosphorRegular, kMenuSide,
+                                       CvTextColor::scheme(&ColorScheme::onSurface)),
+              .maxLines = 1}}) {
   set_visible_window(false);
   set_can_focus(true);
   set_has_tooltip(true);
@@ -403,15 +448,17 @@ void PlanDayRowWidget::update(const PlanDayRow& row) {
   const bool relabel = row.label != _row.label;
   const bool rechip = row.chips != _row.chips;
   const bool reshape = rechip || row.enrolled != _row.enrolled;
+  const bool restyle = row.done != _row.done;
   _row = row;
   if (relabel) {
-    _label.reset();
-    _labelW = -1;
+    _label.setText("label", row.label);
+    _measured = false;
     if (_named) get_accessible()->set_name(row.label);
   }
+  if (restyle) _label.setLook("label", labelLook(row.done));
   if (rechip) {
     _chipText.clear();
-    _chipSizes.clear();
+    _measured = false;
   }
   if (!row.enrolled && _menu) _menu->popdown();
   if (!_partEnabled(_focus)) _focus = 0;
@@ -516,46 +563,31 @@ void PlanDayRowWidget::_setFocusPart(int part) {
 }
 
 void PlanDayRowWidget::_ensureLayouts() const {
-  if (_label && _dots && _chipText.size() == _row.chips.size()) return;
-  auto* self = const_cast<PlanDayRowWidget*>(this);
-  _look.note(*this);
-  const double scale = _look.scale();
-  if (!_label) {
-    _label = self->create_pango_layout(_row.label);
-    Pango::AttrList attrs;
-    Pango::Attribute bold = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
-    attrs.insert(bold);
-    _label->set_attributes(attrs);
-    _label->set_ellipsize(Pango::ELLIPSIZE_END);
-    _label->get_pixel_size(_labelW, _labelH);
-    _labelWidth = -1;
-  }
-  if (!_dots) {
-    _dots = self->create_pango_layout(Glib::ustring(1, static_cast<gunichar>(kDotsGlyph)));
-    Pango::FontDescription font;
-    font.set_family(fonts::kPhosphorRegular);
-    font.set_absolute_size(kMenuSide * PANGO_SCALE);
-    _dots->set_font_description(font);
-    _dots->get_pixel_size(_dotsSize.first, _dotsSize.second);
-  }
-  if (_chipText.size() != _row.chips.size()) {
-    _chipText.clear();
-    _chipSizes.clear();
-    Pango::FontDescription font = self->get_pango_context()->get_font_description();
-    font.set_absolute_size(kChipText.size * scale * PANGO_SCALE);
-    for (const PlanDayChip& chip : _row.chips) {
-      Glib::RefPtr<Pango::Layout> layout = self->create_pango_layout("");
-      layout->set_font_description(font);
-      layout->set_markup("<span font_family=\"" + std::string(fonts::kPhosphorRegular) +
-                         "\" size=\"small\">" +
-                         Glib::ustring(1, static_cast<gunichar>(kSmallBookGlyph)).raw() +
-                         "</span>  " + Glib::Markup::escape_text(chip.label).raw());
-      layout->set_ellipsize(Pango::ELLIPSIZE_END);
-      int w = 0, h = 0;
-      layout->get_pixel_size(w, h);
-      _chipText.push_back(layout);
-      _chipSizes.emplace_back(w, h);
+  if (_measured) return;
+  if (!_prepared || _chipText.size() != _row.chips.size()) {
+    const CvLookContext context = CvLookContext::of(*this);
+    if (!_prepared) {
+      _label.prepare(*this, context);
+      _dots.prepare(*this, context);
+      _prepared = true;
     }
+    if (_chipText.size() != _row.chips.size()) {
+      _chipText.clear();
+      for (const PlanDayChip& chip : _row.chips) {
+        _chipText.push_back(std::make_unique<CvDrawnText>(chipText(chip)));
+        _chipText.back()->prepare(*this, context);
+      }
+    }
+  }
+  _measured = true;
+  _labelW = _label.naturalWidth(*this);
+  _labelH = _label.heightAt(*this, _labelW);
+  _dotsSize.first = _dots.naturalWidth(*this);
+  _dotsSize.second = _dots.heightAt(*this, _dotsSize.first);
+  _chipSizes.clear();
+  for (const std::unique_ptr<CvDrawnText>& chip : _chipText) {
+    const int w = chip->naturalWidth(*this);
+    _chipSizes.emplace_back(w, chip->heightAt(*this, w));
   }
 }
 
@@ -573,10 +605,8 @@ int PlanDayRowWidget::_layoutFor(int width, bool place) const {
         menu ? Gdk::Rectangle(kPadStart + inner - menuW, kPadTop + (top - menuH) / 2, menuW, menuH)
              : Gdk::Rectangle();
     _labelX = kPadStart + kCheckSide + kTopGap;
-    const int labelWidth = std::max(0, inner - kCheckSide - kTopGap - (menu ? kTopGap + menuW : 0));
-    // A label that fits is drawn as measured: a width set on its layout lays it out again.
-    const int cut = _labelW > labelWidth ? labelWidth * PANGO_SCALE : -1;
-    if (_label->get_width() != cut) _label->set_width(cut);
+    _labelWidth = std::max(0, inner - kCheckSide - kTopGap - (menu ? kTopGap + menuW : 0));
+    _label.heightAt(*this, _labelWidth);
     _labelY = kPadTop + (top - _labelH) / 2;
     _chipAreas.clear();
   }
@@ -592,9 +622,7 @@ int PlanDayRowWidget::_layoutFor(int width, bool place) const {
     }
     if (place) {
       _chipAreas.emplace_back(kPadStart + kChipIndent + kChipPad + x, kPadTop + y + kChipPad, w, h);
-      const int textW = std::max(0, w - 2 * kChipInsetX);
-      const int cut = _chipSizes[i].first > textW ? textW * PANGO_SCALE : -1;
-      if (_chipText[i]->get_width() != cut) _chipText[i]->set_width(cut);
+      _chipText[i]->heightAt(*this, std::max(0, w - 2 * kChipInsetX));
     }
     x += w + 2 * kChipPad + kChipGap;
     lineH = std::max(lineH, h);
@@ -639,14 +667,28 @@ void PlanDayRowWidget::on_size_allocate(Gtk::Allocation& allocation) {
 
 void PlanDayRowWidget::on_style_updated() {
   Gtk::EventBox::on_style_updated();
-  // New fonts or a new text size: the layouts are made again at the next measure.
-  _look.restyled(*this, [this] {
-    _label.reset();
-    _dots.reset();
-    _chipText.clear();
-    _chipSizes.clear();
-    _labelW = -1;
-  });
+  _restyle();
+}
+
+void PlanDayRowWidget::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
+  Gtk::EventBox::on_screen_changed(previous);
+  _restyle();
+}
+
+void PlanDayRowWidget::_restyle() {
+  if (!_prepared) return;
+  // New fonts or a new text size: the texts are measured again.
+  const CvLookContext context = CvLookContext::of(*this);
+  CvDrawnText::Change change =
+      std::max(_label.restyle(*this, context), _dots.restyle(*this, context));
+  for (const std::unique_ptr<CvDrawnText>& chip : _chipText)
+    change = std::max(change, chip->restyle(*this, context));
+  if (change == CvDrawnText::Change::shape) {
+    _measured = false;
+    queue_resize();
+  } else {
+    queue_draw();
+  }
 }
 
 bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -714,9 +756,10 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   }
 
   // The label, muted once the day is done.
-  cvSetSource(cr, _row.done ? tokens.muted : c.onSurface);
-  cr->move_to(_labelX, _labelY);
-  _label->show_in_cairo_context(cr);
+  cr->save();
+  cr->translate(_labelX, _labelY);
+  _label.paint(*this, cr, _labelWidth, _labelH);
+  cr->restore();
 
   // The chips: an outline around the book icon and the run's label.
   for (std::size_t i = 0; i < _chipAreas.size() && i < _chipText.size(); ++i) {
@@ -728,19 +771,22 @@ bool PlanDayRowWidget::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cvSetSource(cr, tokens.border);
     cr->set_line_width(1);
     cr->stroke();
-    cvSetSource(cr, c.onSurface);
-    cr->move_to(a.get_x() + kChipInsetX, a.get_y() + kChipInsetY);
-    _chipText[i]->show_in_cairo_context(cr);
+    cr->save();
+    cr->translate(a.get_x() + kChipInsetX, a.get_y() + kChipInsetY);
+    _chipText[i]->paint(*this, cr, std::max(0, a.get_width() - 2 * kChipInsetX),
+                        _chipSizes[i].second);
+    cr->restore();
   }
 
   // The menu button's dots.
   if (_row.enrolled) {
     const Gdk::Rectangle& a = _menuArea;
     hoverOrFocus(_menuPart(), a, a.get_height() / 2.0);
-    cvSetSource(cr, c.onSurface);
-    cr->move_to(a.get_x() + (a.get_width() - _dotsSize.first) / 2,
-                a.get_y() + (a.get_height() - _dotsSize.second) / 2);
-    _dots->show_in_cairo_context(cr);
+    cr->save();
+    cr->translate(a.get_x() + (a.get_width() - _dotsSize.first) / 2,
+                  a.get_y() + (a.get_height() - _dotsSize.second) / 2);
+    _dots.paint(*this, cr, _dotsSize.first, _dotsSize.second);
+    cr->restore();
   }
   cr->restore();
   return false;

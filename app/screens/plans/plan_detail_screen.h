@@ -17,9 +17,11 @@
 #include "routes/screen_context.h"
 #include "screens/plans/plan_detail_model.h"
 #include "screens/plans/plan_views.h"
+#include "widgets/cv_drawn_text.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/cv_row_box.h"
+#include "widgets/cv_text_block.h"
 
 namespace cv {
 
@@ -40,7 +42,7 @@ class PlanDetailScreen : public CvListPage {
   Gtk::Button* todayButton() const { return _todayButton; }
   Gtk::Widget& headerCard() { return *_card; }
   // The card's texts (title, facts, date range, and while enrolled the status, bar and line).
-  PlanTextStack& summary() const { return *_summary; }
+  CvTextBlock& summary() const { return *_summary; }
   // The overflow menu's entries, shown while enrolled. The menu is built when first opened or
   // asked for.
   CvIconButton& menuButton() { return _menuButton; }
@@ -75,9 +77,9 @@ class PlanDetailScreen : public CvListPage {
   PlanIconButton* _mainButton = nullptr;
   PlanIconButton* _todayButton = nullptr;
   // The card's parts a tick changes, set in place while the card keeps its shape.
-  PlanTextStack* _summary = nullptr;
-  PlanIconText* _todayDone = nullptr;
-  PlanTextStack* _todayText = nullptr;  // when the plan has not started
+  CvTextBlock* _summary = nullptr;
+  CvTextBlock* _todayDone = nullptr;
+  CvTextBlock* _todayText = nullptr;  // when the plan has not started
   CvIconButton _menuButton;
   bool _canLeave = false;
   // Declared after the button it points to, so it goes first.
@@ -126,6 +128,7 @@ class PlanDayRowWidget : public Gtk::EventBox {
   void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
   bool on_motion_notify_event(GdkEventMotion* event) override;
@@ -144,9 +147,10 @@ class PlanDayRowWidget : public Gtk::EventBox {
   void _activate(int part);
   void _setFocusPart(int part);
   bool _queryTooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  void _restyle();
   std::string _partName(int part) const;
-  // The layouts, made once the row has its style (a row not yet in the list has the toolkit's
-  // default font).
+  // Resolves the texts in the row's style once it has it (a row not yet in the list has the
+  // toolkit's default font), and measures them on one line.
   void _ensureLayouts() const;
   // Lays the parts out at `width`; returns the height they take, and records where they go
   // when `place` is set.
@@ -163,11 +167,12 @@ class PlanDayRowWidget : public Gtk::EventBox {
   // Made when first opened: most rows never open theirs.
   std::unique_ptr<Gtk::Popover> _menu;
   Gtk::Button* _catchUp = nullptr;
-  mutable PlanTextLook _look;  // what the layouts were made for
-  mutable Glib::RefPtr<Pango::Layout> _label;
-  mutable std::vector<Glib::RefPtr<Pango::Layout>> _chipText;
-  mutable Glib::RefPtr<Pango::Layout> _dots;
-  mutable int _labelW = -1, _labelH = 0;  // unwrapped
+  mutable bool _prepared = false;  // the texts' looks are resolved
+  mutable bool _measured = false;  // the sizes below are the texts' now
+  mutable CvDrawnText _label;
+  mutable std::vector<std::unique_ptr<CvDrawnText>> _chipText;
+  mutable CvDrawnText _dots;
+  mutable int _labelW = 0, _labelH = 0;  // unwrapped
   mutable std::vector<std::pair<int, int>> _chipSizes;
   mutable std::pair<int, int> _dotsSize;
   mutable Gdk::Rectangle _checkArea, _menuArea;

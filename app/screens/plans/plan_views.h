@@ -14,7 +14,9 @@
 #include "routes/screen_context.h"
 #include "screens/plans/plans_model.h"
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_drawn_text.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_text_block.h"
 
 namespace cv {
 
@@ -102,41 +104,20 @@ struct PlanRowMark {
   std::optional<Rgb> color;  // the text colour without one
 };
 
-// The style font and text scale a drawn view's layouts were made for. A view not yet in its
-// parent has the toolkit's default font; the style it takes as it joins is most often the one
-// its layouts were made for, and they are made again only when the look really changed.
-class PlanTextLook {
- public:
-  // Notes `widget`'s look now, its style brought up to date first.
-  void note(const Gtk::Widget& widget);
-  bool noted() const { return _noted; }
-  // Whether `widget` still has the noted look.
-  bool same(const Gtk::Widget& widget) const;
-  void forget() { _noted = false; }
-  // After `widget`'s style was updated: redraws it while its look is the noted one; otherwise
-  // forgets the look, runs `drop` (that drops the layouts) and has it measured again.
-  void restyled(Gtk::Widget& widget, const std::function<void()>& drop);
-  const Pango::FontDescription& font() const { return _font; }
-  double scale() const { return _scale; }
-
- private:
-  Pango::FontDescription _font;
-  double _scale = 0;
-  bool _noted = false;
-};
-
 // A row drawn on one widget that fills the width it is given: its height is asked for that
-// width, and no layout is made on one line for a natural width nobody uses. Activated by a click,
-// Enter or Space. Main thread only.
+// width, and no text is laid out on one line for a natural width nobody uses. Its texts are
+// CvDrawnTexts, resolved in the row's style when first measured. Activated by a click, Enter or
+// Space. Main thread only.
 class PlanDrawnRow : public CvActivatableRow {
  protected:
-  // The layouts, made once the row has its style (see PlanTextLook), and dropped.
-  virtual void _ensureLayouts() const = 0;
-  virtual void _dropLayouts() = 0;
+  // The texts the row draws.
+  virtual std::vector<CvDrawnText*> _texts() const = 0;
   // Lays the texts out for a row `width` wide; the height the row takes.
   virtual int _heightAt(int width) const = 0;
   // The least width the row takes.
   virtual int _minimumWidth() const = 0;
+  // Resolves the texts' looks in the row's style, once.
+  void _prepare() const;
 
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
@@ -144,8 +125,11 @@ class PlanDrawnRow : public CvActivatableRow {
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_style_updated() override;
+  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
 
-  mutable PlanTextLook _look;
+ private:
+  void _restyle();
+  mutable bool _prepared = false;
 };
 
 // A row with a bold title (at most two lines), a muted subtitle and an optional trailing mark;
@@ -165,17 +149,16 @@ class PlanListRow : public PlanDrawnRow {
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _ensureLayouts() const override;
-  void _dropLayouts() override;
+  std::vector<CvDrawnText*> _texts() const override;
   int _heightAt(int width) const override;
   int _minimumWidth() const override;
+  int _markWidth() const;
 
   std::string _title;
   std::string _subtitle;
   std::optional<PlanRowMark> _mark;
-  mutable Glib::RefPtr<Pango::Layout> _titleText, _subtitleText, _markText;
-  mutable int _textWidth = -1;  // the width the texts are laid out at
-  mutable int _titleH = 0, _subtitleH = 0, _markW = 0, _markH = 0;
+  mutable CvDrawnText _text;       // the title and the subtitle
+  mutable CvDrawnText _markGlyph;  // empty without a mark
 };
 
 // A started plan's card: its group's kicker, the bold title (at most two lines), the status line
@@ -196,183 +179,33 @@ class PlanProgressCard : public PlanDrawnRow {
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _ensureLayouts() const override;
-  void _dropLayouts() override;
+  std::vector<CvDrawnText*> _texts() const override;
   int _heightAt(int width) const override;
   int _minimumWidth() const override;
 
   std::string _kicker;
-  Rgb _kickerColor;
   std::string _title;
   std::string _status;
   double _progress;
-  mutable Glib::RefPtr<Pango::Layout> _kickerText, _titleText, _statusText;
-  mutable int _textWidth = -1;
-  mutable int _kickerH = 0, _titleH = 0, _statusH = 0;
+  mutable CvDrawnText _text;  // the kicker, title, status and bar
 };
 
-// A view without a window of its own that draws texts laid out for the width it is given (made
-// once it has its style, see PlanTextLook): its height is asked for that width, and Glib's
-// default font is never measured twice. Read as a label by assistive tools. Main thread only.
-class PlanDrawnText : public Gtk::Widget {
- protected:
-  PlanDrawnText();
-
-  virtual void _ensureLayouts() const = 0;
-  virtual void _dropLayouts() = 0;
-  // Lays the texts out for a view `width` wide; the height the view takes.
-  virtual int _heightAt(int width) const = 0;
-  virtual void _widths(int& minimum, int& natural) const = 0;
-
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
-  void on_style_updated() override;
-  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
-  // The name and description assistive tools read, and a call to make when they change.
-  virtual std::pair<std::string, std::string> _accessibleText() const = 0;
-  void _accessibleChanged();
-
-  mutable PlanTextLook _look;
-
- private:
-  bool _named = false;  // the accessible exists and carries the texts
-};
-
-// One text of a PlanTextStack: what it shows and how, and the space above it.
-struct PlanStackText {
-  std::string key;  // the name it is read and set by
-  std::string text;
-  double size = 0;  // logical pixels at 100 % text; 0 is the style's own size
-  Pango::Weight weight = Pango::WEIGHT_NORMAL;
-  bool muted = false;
-  int lines = 1;     // the most it wraps to, ellipsized past them
-  int gapAbove = 0;  // from the part above it
-};
-
-// Texts stacked top to bottom, each wrapped to its lines, with an optional progress bar after
-// the text `barAfter` names: the plan detail's summary, drawn on one widget in place of a box of
-// labels. It fills the width it is given and takes the height its texts need there. Main thread
-// only.
-class PlanTextStack : public PlanDrawnText {
- public:
-  // The bar is `barGap` below the text `barAfter` and `barGap` above the next.
-  PlanTextStack(std::vector<PlanStackText> texts, std::string barAfter = {}, double bar = 0,
-                int barGap = 0);
-
-  // The text under `key`; empty when there is none.
-  std::string text(const std::string& key) const;
-  bool has(const std::string& key) const;
-  void setText(const std::string& key, const std::string& text);
-  bool hasBar() const { return !_barAfter.empty(); }
-  double bar() const { return _bar; }
-  void setBar(double fraction);
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
- private:
-  void _ensureLayouts() const override;
-  void _dropLayouts() override;
-  int _heightAt(int width) const override;
-  void _widths(int& minimum, int& natural) const override;
-  std::pair<std::string, std::string> _accessibleText() const override;
-
-  std::vector<PlanStackText> _texts;
-  std::string _barAfter;
-  double _bar;
-  int _barGap;
-  mutable std::vector<Glib::RefPtr<Pango::Layout>> _layouts;
-  mutable std::vector<int> _heights;
-  mutable int _width = -1;  // the width the texts are laid out at
-};
-
-// One run of a PlanTextLine: a text, or one icon glyph, in its own font and colour.
-struct PlanTextRun {
-  std::string text;
-  Rgb color;
-  double size = 0;  // logical pixels (scaled with the text, an icon's not); 0 is the style's own
-  Pango::Weight weight = Pango::WEIGHT_NORMAL;
-  double letterSpacing = 0;                       // logical pixels, as given
-  std::optional<CvIconFont> icon = std::nullopt;  // `text` is a glyph of this icon font
-  int gapBefore = 0;
-  bool atEnd = false;  // set against the end, after the others
-};
-
-// Runs of text side by side on one line, each centred in the line's height, a text that does
-// not fit cut with an ellipsis: a heading, a kicker with a date span, drawn on one widget in
-// place of a box of labels and icons. Main thread only.
-class PlanTextLine : public PlanDrawnText {
- public:
-  explicit PlanTextLine(std::vector<PlanTextRun> runs);
-
-  const std::vector<PlanTextRun>& runs() const { return _runs; }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
- private:
-  void _ensureLayouts() const override;
-  void _dropLayouts() override;
-  int _heightAt(int width) const override;
-  void _widths(int& minimum, int& natural) const override;
-  std::pair<std::string, std::string> _accessibleText() const override;
-
-  std::vector<PlanTextRun> _runs;
-  mutable std::vector<Glib::RefPtr<Pango::Layout>> _layouts;
-  mutable std::vector<std::pair<int, int>> _sizes;  // each run's box, on one line
-};
-
-// An icon glyph and a caption beside it, in the widget's own colour and font (a button's, inside
-// one), the caption ellipsized past `lines` lines: a button's face or a line with a mark, drawn
-// on one widget in place of a box, an icon and a label. The icon keeps its size whatever the
-// text scale; without a colour it takes the text's. Main thread only.
-class PlanIconText : public PlanDrawnText {
- public:
-  PlanIconText(char32_t glyph, CvIconFont font, int iconSize, std::optional<Rgb> iconColor,
-               std::string caption, int lines = 1);
-
-  const std::string& caption() const { return _caption; }
-  void setCaption(const std::string& caption);
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
- private:
-  void _ensureLayouts() const override;
-  void _dropLayouts() override;
-  int _heightAt(int width) const override;
-  void _widths(int& minimum, int& natural) const override;
-  std::pair<std::string, std::string> _accessibleText() const override;
-
-  char32_t _glyph;
-  CvIconFont _font;
-  int _iconSize;
-  std::optional<Rgb> _iconColor;
-  std::string _caption;
-  int _lines;
-  mutable Glib::RefPtr<Pango::Layout> _icon, _text;
-  mutable int _iconW = 0, _iconH = 0;
-  mutable int _textW = 0, _textH = 0;  // the caption on one line
-  mutable int _room = -1, _roomH = 0;  // the width the caption is laid out at, and its height there
-};
-
-// A button whose face is an icon and a one-line caption (PlanIconText), named by its caption for
+// A button whose face is an icon and a one-line caption (a CvTextBlock in the button's own font
+// and colour; the icon keeps its size whatever the text scale), named by its caption for
 // assistive tools.
 class PlanIconButton : public Gtk::Button {
  public:
   PlanIconButton(char32_t glyph, std::string caption);
 
-  const std::string& caption() const { return _face->caption(); }
+  const std::string& caption() const { return _caption; }
   void setCaption(const std::string& caption);
 
  protected:
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  PlanIconText* _face;  // the child
+  std::string _caption;
+  CvTextBlock* _face;  // the child
   bool _named = false;
 };
 

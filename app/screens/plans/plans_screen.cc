@@ -56,10 +56,6 @@ void packEntries(PlanTintBox& box, const std::vector<Gtk::Widget*>& entries) {
   }
 }
 
-std::string glyphText(char32_t glyph) {
-  return Glib::ustring(1, static_cast<gunichar>(glyph)).raw();
-}
-
 // The mark of a row that starts a plan of one's own.
 PlanRowMark plusMark() {
   return PlanRowMark{kPlusGlyph, CvIconFont::phosphorRegular, 20, std::nullopt};
@@ -147,7 +143,6 @@ void PlansScreen::_rebuild() {
 std::unique_ptr<Gtk::Widget> PlansScreen::_build(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= _rows.size()) return std::make_unique<Gtk::Box>();
   const Row& row = _rows[static_cast<std::size_t>(index)];
-  const Theme& theme = _context.theme.theme();
   switch (row.kind) {
     case RowKind::header: {
       auto label = std::make_unique<Gtk::Label>(upper(row.text));
@@ -171,18 +166,18 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_build(int index) {
       return label;
     }
     case RowKind::programmeHeading: {
-      const CvTokens& tokens = tokensOf(theme);
-      auto line = std::make_unique<PlanTextLine>(std::vector<PlanTextRun>{
-          {.text = glyphText(kChurchGlyph),
-           .color = tokens.accent,
-           .size = 20,
-           .icon = CvIconFont::phosphorRegular},
-          {.text = tr("churchPrograms"),
-           .color = theme.colors.onSurface,
-           .size = 16,
-           .weight = Pango::WEIGHT_BOLD,
-           .gapBefore = 10},
-          {.text = std::to_string(_view.programmeCount), .color = tokens.muted, .gapBefore = 10}});
+      auto line = std::make_unique<CvTextBlock>(std::vector<CvTextPart>{
+          CvTextPart::line("programmeHeading",
+                           {CvTextRun::glyph(kChurchGlyph, CvIconFont::phosphorRegular, 20,
+                                             CvTextColor::token(&CvTokens::accent)),
+                            {.text = tr("churchPrograms"),
+                             .look = {.size = 16,
+                                      .weight = 700,
+                                      .color = CvTextColor::scheme(&ColorScheme::onSurface)},
+                             .gapBefore = 10},
+                            {.text = std::to_string(_view.programmeCount),
+                             .look = {.weight = 400, .color = CvTextColor::token(&CvTokens::muted)},
+                             .gapBefore = 10}})});
       line->set_name("programmeHeading");
       line->set_margin_top(4);
       line->set_margin_bottom(10);
@@ -242,19 +237,23 @@ std::unique_ptr<PlanTintBox> PlansScreen::_programmeBox(const std::string& name,
   auto box = std::make_unique<PlanTintBox>();
   box->set_name(name);
   box->setColors(theme.colors.primary, 0.10, cvDimmedAccent(theme.brightness), true);
-  // The kicker as the theme's kicker style sets it, and the span against the end.
-  const CvTokens& tokens = tokensOf(theme);
-  const CvTextStyle k = cvKickerStyle(tokens.accent);
-  std::vector<PlanTextRun> runs{{.text = upper(kickerText),
-                                 .color = k.color,
-                                 .size = k.size,
-                                 .weight = static_cast<Pango::Weight>(k.weight),
-                                 .letterSpacing = k.letterSpacing * _context.theme.textScale()}};
+  // The kicker as the theme's kicker style sets it (on the font's own line height), and the
+  // span against the end.
+  const CvTextStyle k = cvKickerStyle(tokensOf(theme).accent);
+  std::vector<CvTextRun> runs{{.text = upper(kickerText),
+                               .look = {.size = k.size,
+                                        .weight = k.weight,
+                                        .color = CvTextColor::token(&CvTokens::accent),
+                                        .letterSpacing = k.letterSpacing}}};
   if (!span.empty()) {
     runs.push_back(
-        {.text = span, .color = tokens.muted, .size = 12, .gapBefore = 8, .atEnd = true});
+        {.text = span,
+         .look = {.size = 12, .weight = 400, .color = CvTextColor::token(&CvTokens::muted)},
+         .gapBefore = 8,
+         .atEnd = true});
   }
-  auto* head = Gtk::make_managed<PlanTextLine>(std::move(runs));
+  auto* head = Gtk::make_managed<CvTextBlock>(
+      std::vector<CvTextPart>{CvTextPart::line("", std::move(runs))});
   head->set_name(name + "Head");
   head->set_margin_start(16);
   head->set_margin_end(16);
