@@ -375,16 +375,12 @@ void HomeScreen::on_hierarchy_changed(Gtk::Widget* previous) {
 }
 
 bool HomeScreen::_buildFirstScreen() {
-  int width = get_allocated_width(), height = get_allocated_height();
   // Pushed onto a stack, the page is laid out for the first time in this frame: it will take
-  // the size of the view it lands in.
-  if (width <= 1) {
-    const CvMedia media = cvMediaOf(*this);
-    if (!std::isfinite(media.width) || !std::isfinite(media.height)) return false;
-    width = static_cast<int>(media.width);
-    height = static_cast<int>(media.height);
-  }
-  if (width <= 1) return false;
+  // the size of the nearest container laid out already (the stack's).
+  const Gtk::Widget* sized = this;
+  while (sized != nullptr && sized->get_allocated_width() <= 1) sized = sized->get_parent();
+  if (sized == nullptr) return false;
+  const int width = sized->get_allocated_width(), height = sized->get_allocated_height();
   _buildForWidth();
   int ruleMin = 0, ruleNatural = 0;
   _rule.get_preferred_height(ruleMin, ruleNatural);
