@@ -161,7 +161,10 @@ void CorvellaApp::showShell() {
   _shell->signal_chrome_changed().connect(sigc::mem_fun(*this, &CorvellaApp::updateToastInset));
   // A new text scale changes the bar's height once the restyled bar has been measured.
   _theme->signal_changed().connect([this] {
-    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &CorvellaApp::updateToastInset), Glib::PRIORITY_LOW);
+    _toastInsetSoon = _timers.idle([this] {
+      updateToastInset();
+      return false;
+    });
   });
 
   if (_splash != nullptr) {

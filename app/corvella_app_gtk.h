@@ -107,6 +107,7 @@ class CorvellaApp : public Gtk::Overlay {
   Clock& _clock;
   SystemClipboard _clipboard;
   GlibTimerSource _timers;
+  Timer _toastInsetSoon;
   FileAssetBundle _assets;
   SystemUserDirs _systemUserDirs;
   GtkFrameScheduler _frames;

@@ -133,17 +133,13 @@ void CvDialog::setOuterInsets(int horizontal, int vertical) {
 }
 
 Gdk::Rectangle CvDialog::placement(int width, int height) {
-  if (_compactRule && _compactRule(height) != _compact && !_compactQueued) {
-    // Relayout outside the allocation that measured the height.
-    _compactQueued = true;
-    Glib::signal_idle().connect_once(sigc::track_obj(
-        [this] {
-          _compactQueued = false;
-          if (!_compactRule || !get_parent()) return;
-          const int h = get_parent()->get_allocated_height();
-          setCompact(_compactRule(h));
-        },
-        *this));
+  if (_compactRule && _compactRule(height) != _compact && !_compactSoon.active()) {
+    _compactSoon = Timer::idle([this] {
+      if (!_compactRule || !get_parent()) return false;
+      const int h = get_parent()->get_allocated_height();
+      setCompact(_compactRule(h));
+      return false;
+    });
   }
   const int insetH = _compact ? 40 : _insetH;
   const int insetV = _compact ? 8 : _insetV;

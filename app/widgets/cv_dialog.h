@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/timer.h"
 #include "widgets/cv_modal.h"
 
 namespace cv {
@@ -59,7 +60,7 @@ class CvDialog : public CvModal {
   int _insetV = 24;
   int _contentWidth = 0;
   bool _compact = false;
-  bool _compactQueued = false;
+  Timer _compactSoon;  // the relayout outside the allocation that measured the height
   std::function<bool(int)> _compactRule;
   sigc::signal<void(bool)> _compactChanged;
 };

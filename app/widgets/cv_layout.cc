@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/idle_once.h"
 #include "widgets/cv_theme_host.h"
 
 namespace cv {
@@ -69,9 +70,8 @@ void cvBindPagePadding(Gtk::Widget& widget, CvInsets insets, double maxWidth) {
   widget.signal_hierarchy_changed().connect([apply](Gtk::Widget*) { apply(); });
   // Margins changed inside an allocation would not be laid out again in that pass, so the
   // change is made right after it.
-  widget.signal_size_allocate().connect([&widget, apply](Gtk::Allocation&) {
-    Glib::signal_idle().connect_once(sigc::track_obj(apply, widget), Glib::PRIORITY_HIGH_IDLE);
-  });
+  widget.signal_size_allocate().connect(
+      [&widget, apply](Gtk::Allocation&) { idleOnce(widget, apply, Glib::PRIORITY_HIGH_IDLE); });
 }
 
 void cvBindBottomInset(Gtk::Widget& widget, int extra) {
@@ -93,10 +93,7 @@ void cvFollowBottomInset(Gtk::Widget& widget, std::function<void(int inset)> onI
     for (Gtk::Widget* w = widget.get_parent(); w != nullptr; w = w->get_parent()) {
       if (w->get_data(kScopeKey) == nullptr) continue;
       *scopeWatch = static_cast<CvMediaScope*>(w)->signal_media_changed().connect(sigc::track_obj(
-          [&widget, apply] {
-            Glib::signal_idle().connect_once(sigc::track_obj(apply, widget), Glib::PRIORITY_HIGH_IDLE);
-          },
-          widget));
+          [&widget, apply] { idleOnce(widget, apply, Glib::PRIORITY_HIGH_IDLE); }, widget));
       break;
     }
     apply();

@@ -33,7 +33,7 @@ CvLazyList::~CvLazyList() {
 
 void CvLazyList::releaseChildren() {
   _valueChanged.disconnect();
-  _aheadIdle.disconnect();
+  _ahead.clear();
   _held = -1;
   for (Row& row : _rows) drop(row);
   for (std::unique_ptr<Gtk::Widget>* part : {&_header, &_footer}) {
@@ -74,7 +74,7 @@ void CvLazyList::resetRows(int count) {
   for (Row& row : _rows) drop(row);
   _rows.clear();
   _mean = -1;
-  _aheadIdle.disconnect();
+  _ahead.clear();
   setRowCount(count);
 }
 
@@ -436,9 +436,8 @@ void CvLazyList::relayout() {
     }
     y += h;
   }
-  if (ahead && !_aheadIdle.connected()) {
-    _aheadIdle = Glib::signal_idle().connect([this] { return buildAhead(); }, Glib::PRIORITY_DEFAULT_IDLE);
-  }
+  if (ahead && !_ahead.pending())
+    _ahead.queue([this] { return buildAhead() ? CvStep::again : CvStep::done; });
   if (anchor >= 0 && anchor < rowCount()) {
     const double kept = rowTop(anchor) + anchorOffset;
     if (std::abs(kept - value) > 0.5 && value > 0) correctTo(kept);

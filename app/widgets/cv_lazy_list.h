@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/scoped_connection.h"
+#include "platform/timer.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/cv_own_window.h"
 
 namespace cv {
@@ -161,7 +163,9 @@ class CvLazyList : public CvOwnWindowContainer {
   bool _inLayout = false;
   bool _correcting = false;
   ScopedConnection _valueChanged;
-  ScopedConnection _aheadIdle;  // builds the rows near the viewport and drops far ones
+  GlibTimerSource _timers;
+  // Builds the rows near the viewport and drops far ones, one a turn between frames.
+  CvDeferredBuild _ahead{nullptr, _timers, CvDeferredBuild::kStepATurn};
   CvDestroyHook _destroyHook{*this, [this] { releaseChildren(); }};
 };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/timer.h"
+
 namespace cv {
 namespace {
 
@@ -36,7 +38,13 @@ void destroyLater(Gtk::Widget& row) {
   if (idleQueued) return;
   idleQueued = true;
   // Above redraw priority: the rows are gone before the next frame is laid out.
-  Glib::signal_idle().connect_once([] { destroyDying(); }, Glib::PRIORITY_HIGH_IDLE);
+  static Timer sweep;
+  sweep = Timer::idle(
+      [] {
+        destroyDying();
+        return false;
+      },
+      Glib::PRIORITY_HIGH_IDLE);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/item_keys.h"
 #include "l10n.h"
 #include "platform/text.h"
+#include "platform/timer.h"
 #include "widgets/cv_dialog.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_theme_host.h"
@@ -71,6 +72,7 @@ class NoteEditorDialog : public CvDialog {
   Gtk::TextView _view;
   Gtk::Label _hint;
   Glib::RefPtr<Gtk::TextTag> _tags[3];
+  Timer _focusSoon;
 };
 
 const RichNote* storedNote(const AppState& state, const std::string& key) { return state.richNote(key); }
@@ -183,7 +185,10 @@ NoteEditorDialog::NoteEditorDialog(AppState& state, std::string noteKey, const s
 
 void NoteEditorDialog::on_map() {
   CvDialog::on_map();
-  Glib::signal_idle().connect_once(sigc::track_obj([this] { _view.grab_focus(); }, *this));
+  _focusSoon = Timer::idle([this] {
+    _view.grab_focus();
+    return false;
+  });
 }
 
 void NoteEditorDialog::_setLines(int minLines) {

@@ -161,7 +161,10 @@ void SearchHeaderScaffold::on_size_allocate(Gtk::Allocation& allocation) {
   // A mode change rebuilds the parts, which must not happen inside an allocation.
   const SearchMediaMetrics m = _options.metrics ? _options.metrics() : searchMediaMetricsOf(*this);
   if (compactSearchHeader(m) != _compact || tightSearchHeader(m) != _tight) {
-    Glib::signal_idle().connect_once(sigc::track_obj([this] { refresh(); }, *this));
+    _refreshSoon = Timer::idle([this] {
+      refresh();
+      return false;
+    });
   }
 }
 

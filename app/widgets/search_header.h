@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "platform/timer.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
@@ -90,6 +91,7 @@ class SearchHeaderScaffold : public Gtk::Box {
   CvRowBox _belowBox{Gtk::ORIENTATION_VERTICAL};
   CvRowBox _bodyBox{Gtk::ORIENTATION_VERTICAL};
   Gtk::Widget* _body = nullptr;
+  Timer _refreshSoon;
 };
 
 // The stored recent searches, newest first: a header with "clear all", one row per query (a

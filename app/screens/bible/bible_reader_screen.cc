@@ -176,13 +176,10 @@ BibleReaderScreen::BibleReaderScreen(ScreenContext& context, int book, int chapt
   // request for a layout goes no further than the ancestors being allocated): it is set after.
   _selectionSlot.signal_size_allocate().connect([this](Gtk::Allocation& a) {
     _barHeight = a.get_height();
-    if (_coverIdle.connected()) return;
-    _coverIdle = Glib::signal_idle().connect(
-        [this] {
-          _coverList(_barHeight);
-          return false;
-        },
-        Glib::PRIORITY_HIGH_IDLE);
+    if (_coverSoon.active()) return;
+    // A timeout of zero runs before the next frame, as the allocation's own layout pass ends.
+    _coverSoon =
+        _context.timers.once(std::chrono::milliseconds(0), [this] { _coverList(_barHeight); });
   });
   _chapterBar.set_name("chapterBar");
   _chapterBar.set_margin_start(8);
@@ -280,7 +277,7 @@ void BibleReaderScreen::_refreshWhenShown(bool restyle) {
 }
 
 BibleReaderScreen::~BibleReaderScreen() {
-  _coverIdle.disconnect();
+  _coverSoon.cancel();
   _bars.reset();
   _listMoveWatch.disconnect();
   _scrollWatch.disconnect();
@@ -469,20 +466,15 @@ std::unique_ptr<Gtk::Widget> BibleReaderScreen::_buildRow(int index) {
 void BibleReaderScreen::_exactEstimatesAfterFrame() {
   if (_exactEstimates || _exactDue) return;
   _exactDue = true;
-  _context.frames.afterNextFrame(whileAlive(*this, [this, generation = _estimateGeneration] {
-    if (generation != _estimateGeneration) return;
-    Glib::signal_idle().connect(sigc::track_obj([this, generation] { return _estimateSlice(generation); }, *this),
-                                Glib::PRIORITY_LOW);
-  }));
+  _afterFrame.queue([this, generation = _estimateGeneration] {
+    return _estimateSlice(generation) ? CvStep::again : CvStep::done;
+  });
 }
 
 void BibleReaderScreen::_prepareBarsAfterFrame() {
   if (_barsPrepared) return;
   _barsPrepared = true;
-  _context.frames.afterNextFrame(whileAlive(*this, [this] {
-    Glib::signal_idle().connect_once(sigc::track_obj([this] { _bars->prepare(); }, *this),
-                                     Glib::PRIORITY_LOW);
-  }));
+  _afterFrame.queueOnce([this] { _bars->prepare(); });
 }
 
 bool BibleReaderScreen::_estimateSlice(int generation) {
@@ -631,11 +623,10 @@ void BibleReaderScreen::_updateChapterBar() {
 
 // A fling or an arrow key turns the page after the gesture that carried it is done with the rows.
 void BibleReaderScreen::_turnLater(bool next) {
-  Glib::signal_idle().connect_once(sigc::track_obj(
-      [this, next] {
-        if (auto to = next ? _next() : _prev()) goTo(to->book, to->chapter);
-      },
-      *this));
+  _turnSoon = _context.timers.idle([this, next] {
+    if (auto to = next ? _next() : _prev()) goTo(to->book, to->chapter);
+    return false;
+  });
 }
 
 double BibleReaderScreen::_listMaxWidth() const {
@@ -679,7 +670,7 @@ void BibleReaderScreen::on_size_allocate(Gtk::Allocation& allocation) {
   if (isNarrow == _narrow && !padding) return;
   _narrow = isNarrow;
   // Margins and row content changed inside an allocation are laid out only in the next pass.
-  Glib::signal_idle().connect_once(sigc::track_obj([this] { _refresh(); }, *this), Glib::PRIORITY_HIGH_IDLE);
+  _refreshSoon = _context.timers.once(std::chrono::milliseconds(0), [this] { _refresh(); });
 }
 
 // ---- chapter navigation and sheets ----

@@ -14,11 +14,13 @@
 #include "data/crossrefs_tsk.h"
 #include "data/strongs.h"
 #include "platform/scoped_connection.h"
+#include "platform/timer.h"
 #include "screens/bible/bible_reader_page_model.h"
 #include "routes/screen_context.h"
 #include "screens/bible/verse_jump.h"
 #include "text/rich_measure.h"
 #include "widgets/cv_app_bar.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_when_shown.h"
@@ -155,7 +157,7 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   // Unbuilt rows count at the list's mean height until the chapter's first frame is drawn;
   // after it (or at once, for a jump to a verse) each counts at its measured paragraph.
   void _exactEstimatesAfterFrame();
-  // One idle slice of composing and measuring the rows; false once all are done.
+  // One slice of composing and measuring the rows; false once all are done.
   bool _estimateSlice(int generation);
   void _useExactEstimates();
   // `tintOnly`: the rows restyled are measured again, the others and the estimates are kept.
@@ -224,8 +226,12 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   int _chipsLeft = -1, _chipsRight = -1;
   int _cover = 0;      // see barCover()
   int _barHeight = 0;  // the selection slot's height, as last allocated
-  ScopedConnection _coverIdle;
+  Timer _coverSoon;    // sets the cover right after the allocation that changed the slot
   bool _barsPrepared = false;
+  // The rows' exact estimates and the bars' preparation, after the chapter's first frame.
+  CvDeferredBuild _afterFrame{_context, CvDeferredBuild::kStepATurn};
+  Timer _turnSoon;       // the page turn after the gesture that asked for it
+  Timer _refreshSoon;    // the refresh after an allocation that changed the width's layout
   std::string _noteKey;  // item key the app bar's note action and the note card were made for
 
   CvAppBar _bar;

@@ -104,7 +104,10 @@ void CommentTile::_render() {
       more->signal_clicked().connect([this] {
         _expanded = true;
         // Rebuilt after this handler returns: the button is among the children replaced.
-        Glib::signal_idle().connect_once(sigc::track_obj([this] { _render(); }, *this));
+        _renderSoon = Timer::idle([this] {
+          _render();
+          return false;
+        });
       });
       _showMore = more;
       _body.pack_start(*more, Gtk::PACK_SHRINK);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/timer.h"
 #include "screens/bible/commentary_list_model.h"
 #include "widgets/verse_study_model.h"
 
@@ -49,6 +50,7 @@ class CommentTile : public Gtk::Box {
   Gtk::Box _body{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Button* _showMore = nullptr;
   Gtk::Button* _seeAlso = nullptr;
+  Timer _renderSoon;
 };
 
 // Main thread only. Built for one set of comment lists; the sheet builds a new one when they

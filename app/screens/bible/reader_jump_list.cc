@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "widgets/cv_lazy_list.h"
+#include "widgets/frame_ticks.h"
 
 namespace cv {
 
@@ -57,28 +58,17 @@ void ReaderJumpList::animateTo(int index, double offset, std::chrono::millisecon
   _from = _list.vadjustment()->get_value();
   _duration = duration;
   _start = -1;
-  _tick = gtk_widget_add_tick_callback(GTK_WIDGET(_list.gobj()), &ReaderJumpList::onTick, this, nullptr);
+  _tick = frameTicks(_list, [this](double frameMs) { return _step(frameMs); });
 }
 
-void ReaderJumpList::stopAnimation() {
-  if (_tick == 0) return;
-  gtk_widget_remove_tick_callback(GTK_WIDGET(_list.gobj()), _tick);
-  _tick = 0;
-}
+void ReaderJumpList::stopAnimation() { _tick.cancel(); }
 
 void ReaderJumpList::requestFrame() { _list.queue_draw(); }
 
-gboolean ReaderJumpList::onTick(GtkWidget*, GdkFrameClock* clock, gpointer self) {
-  auto* me = static_cast<ReaderJumpList*>(self);
-  if (me->_step(gdk_frame_clock_get_frame_time(clock))) return G_SOURCE_CONTINUE;
-  me->_tick = 0;
-  return G_SOURCE_REMOVE;
-}
-
-bool ReaderJumpList::_step(gint64 frameTime) {
-  if (_start < 0) _start = frameTime;
-  const double total = static_cast<double>(_duration.count()) * 1000.0;
-  const double t = total > 0 ? static_cast<double>(frameTime - _start) / total : 1.0;
+bool ReaderJumpList::_step(double frameMs) {
+  if (_start < 0) _start = frameMs;
+  const double total = static_cast<double>(_duration.count());
+  const double t = total > 0 ? (frameMs - _start) / total : 1.0;
   const double target = _targetOf(_row);
   const double value = t >= 1 ? target : _from + (target - _from) * jumpEaseOut(t);
   const auto adj = _list.vadjustment();

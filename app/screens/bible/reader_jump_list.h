@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/scoped_connection.h"
+#include "platform/timer.h"
 #include "screens/bible/verse_jump.h"
 
 namespace cv {
@@ -36,18 +37,17 @@ class ReaderJumpList final : public JumpList {
   void stopAnimation() override;
   void requestFrame() override;
 
-  bool animating() const { return _tick != 0; }
+  bool animating() const { return _tick.active(); }
 
  private:
-  static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
-  bool _step(gint64 frameTime);
+  bool _step(double frameMs);
   double _targetOf(int index) const;
 
   CvLazyList& _list;
-  guint _tick = 0;
+  Timer _tick;
   int _row = -1;
   double _from = 0;
-  gint64 _start = -1;  // frame time of the first tick, microseconds
+  double _start = -1;  // frame time of the first tick, ms
   std::chrono::milliseconds _duration{0};
   ScopedConnection _wheel;
 };

@@ -56,7 +56,7 @@ ReaderWarmup::ReaderWarmup(const AppState& state, const CvThemeHost& theme,
       _context(std::move(context)),
       _measure(RichMeasure::forContext(_context)) {}
 
-ReaderWarmup::~ReaderWarmup() { _idle.disconnect(); }
+ReaderWarmup::~ReaderWarmup() = default;
 
 void ReaderWarmup::update() {
   const std::string& key = _state.repo().primaryKey();
@@ -64,7 +64,7 @@ void ReaderWarmup::update() {
   if (_started && key == _versionKey && _state.typeface() == _typeface && scale == _scale) return;
   const auto bible = _state.repo().bibleIfLoaded(key);
   if (!bible || bible->isEmpty()) return;  // asked again when the load ends
-  _idle.disconnect();
+  _idle.cancel();
   _versionKey = key;
   _typeface = _state.typeface();
   _scale = scale;
@@ -75,7 +75,7 @@ void ReaderWarmup::update() {
   for (const auto& [book, chapters] : bible->books()) {
     for (const auto& entry : chapters) _chapters.emplace_back(book, entry.first);
   }
-  _idle = Glib::signal_idle().connect([this] { return step(kSliceMs); }, G_PRIORITY_LOW);
+  _idle = Timer::idle([this] { return step(kSliceMs); }, G_PRIORITY_LOW);
 }
 
 bool ReaderWarmup::_warmFont(std::size_t item) {

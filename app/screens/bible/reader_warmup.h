@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scoped_connection.h"
+#include "platform/timer.h"
 #include "text/rich_measure.h"
 
 namespace cv {
@@ -61,7 +61,7 @@ class ReaderWarmup {
   std::size_t _fontItem = kFontsDone;
   std::vector<std::pair<int, int>> _chapters;  // (book, chapter) in the Bible's order
   std::size_t _next = 0;
-  ScopedConnection _idle;
+  Timer _idle;
 };
 
 }  // namespace cv

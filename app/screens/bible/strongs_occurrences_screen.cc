@@ -50,7 +50,7 @@ StrongsOccurrencesScreen::StrongsOccurrencesScreen(ScreenContext& context, int c
   _load();
 }
 
-StrongsOccurrencesScreen::~StrongsOccurrencesScreen() { _prepare.disconnect(); }
+StrongsOccurrencesScreen::~StrongsOccurrencesScreen() { _prepare.clear(); }
 
 void StrongsOccurrencesScreen::_load() {
   // Futures already done (the Strong's sheet that opens this screen has both in memory) are
@@ -165,9 +165,8 @@ std::unique_ptr<Gtk::Widget> StrongsOccurrencesScreen::_buildEntry(int i) {
   item->show_all();
   // Rows built ahead of the viewport are mapped when they come into view, not when the list
   // adopts them; their verse is laid out while the main loop idles.
-  if (!_prepare.connected()) {
-    _prepare = Glib::signal_idle().connect([this] { return _prepareOne(); }, Glib::PRIORITY_LOW);
-  }
+  if (!_prepare.pending())
+    _prepare.queue([this] { return _prepareOne() ? CvStep::again : CvStep::done; });
   return item;
 }
 

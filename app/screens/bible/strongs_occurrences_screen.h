@@ -15,6 +15,7 @@
 #include "platform/future.h"
 #include "platform/scoped_connection.h"
 #include "routes/screen_context.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/cv_list_page.h"
 #include "widgets/reference_suggestions_model.h"
 
@@ -58,7 +59,7 @@ class StrongsOccurrencesScreen : public CvListPage {
   std::string _typeface;
   Gtk::Label _count;
   AppState::Subscription _sub;
-  ScopedConnection _prepare;
+  CvDeferredBuild _prepare{_context, CvDeferredBuild::kStepATurn};
 };
 
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/frame_ticks.h"
 #include "widgets/highlight_palette_model.h"
 
 namespace cv {
@@ -82,8 +83,7 @@ VerseTile::VerseTile(VerseTileInputs inputs, const Theme& theme, double textScal
 }
 
 VerseTile::~VerseTile() {
-  // Taken down from GTK's side the widget is gone already, and its tick callbacks with it.
-  if (_tick != 0 && gobj() != nullptr) remove_tick_callback(_tick);
+  _fade.cancel();
   _tags.release();
 }
 
@@ -146,16 +146,13 @@ void VerseTile::startFade(std::optional<Rgba> to) {
   _fadeFrom = paintedFill();
   _fadeTo = to;
   _fadeT = 0;
-  _fadeStart = 0;
-  if (_tick != 0) return;
-  _tick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>& clock) {
-    const gint64 now = clock->get_frame_time();
-    if (_fadeStart == 0) _fadeStart = now;
-    _fadeT = std::clamp(static_cast<double>(now - _fadeStart) / (kFadeMs * 1000.0), 0.0, 1.0);
+  _fadeStart = -1;
+  if (_fade.active()) return;
+  _fade = frameTicks(*this, [this](double frameMs) {
+    if (_fadeStart < 0) _fadeStart = frameMs;
+    _fadeT = std::clamp((frameMs - _fadeStart) / kFadeMs, 0.0, 1.0);
     queue_draw();
-    if (_fadeT < 1.0) return true;
-    _tick = 0;
-    return false;
+    return _fadeT < 1.0;
   });
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/timer.h"
 #include "screens/bible/bible_reader_model.h"
 #include "widgets/cv_rich_text.h"
 #include "screens/bible/parallel_verse.h"
@@ -61,8 +62,8 @@ class VerseTile : public Gtk::EventBox {
   std::unique_ptr<ParallelVerse> _parallel;
   std::optional<Rgba> _fadeFrom, _fadeTo;
   double _fadeT = 1.0;
-  gint64 _fadeStart = 0;
-  guint _tick = 0;
+  double _fadeStart = -1;  // frame time, ms; negative until the fade's first tick
+  Timer _fade;
   Glib::RefPtr<Gtk::GestureMultiPress> _press;
   Glib::RefPtr<Gtk::GestureLongPress> _longPress;
   Glib::RefPtr<Gtk::GestureDrag> _drag;

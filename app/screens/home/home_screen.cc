@@ -23,6 +23,7 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
 #include "widgets/cv_wrap_label.h"
+#include "widgets/frame_ticks.h"
 #include "widgets/picture_loader.h"
 #include "widgets/reminders_blocked.h"
 
@@ -32,7 +33,7 @@ namespace {
 const TextLookup kText = [](std::string_view key) { return L::get(key); };
 const std::vector<std::string> kSerif{"PTSerif", "Lato", "AtkinsonHyperlegible"};
 constexpr int kTodayOffset = 12;
-constexpr gint64 kScrollMicros = 450000;
+constexpr double kScrollMs = 450;
 
 using ColorFn = std::function<Rgb(const Theme&)>;
 const ColorFn kMuted = [](const Theme& t) { return tokensOf(t).muted; };
@@ -321,13 +322,10 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _sub = _context.state.listen([this] { _shown.run("state", [this] { _refresh(); }); });
   _refresh();
   show_all();
+  _firstScreen = frameTicks(*this, [this](double) { return !_buildFirstScreen(); });
 }
 
-HomeScreen::~HomeScreen() {
-  _themeChanged.disconnect();
-  // Taken down from GTK's side the widget is gone already, and its tick callbacks with it.
-  if (_tick != 0 && gobj() != nullptr) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
-}
+HomeScreen::~HomeScreen() { _themeChanged.disconnect(); }
 
 LocalDateTime HomeScreen::_now() const { return _context.clock.nowLocal(); }
 
@@ -348,7 +346,7 @@ void HomeScreen::_buildForWidth() {
 }
 
 void HomeScreen::_buildBelow() {
-  _below.cancel();
+  _deferred.flush();
   while (_buildBelowStep()) {}
 }
 
@@ -376,39 +374,58 @@ void HomeScreen::on_hierarchy_changed(Gtk::Widget* previous) {
   if (top != nullptr && top->get_is_toplevel()) _buildForWidth();
 }
 
+bool HomeScreen::_buildFirstScreen() {
+  // Pushed onto a stack, the page is laid out for the first time in this frame: it will take
+  // the size of the nearest container laid out already (the stack's).
+  const Gtk::Widget* sized = this;
+  while (sized != nullptr && sized->get_allocated_width() <= 1) sized = sized->get_parent();
+  if (sized == nullptr) return false;
+  const int width = sized->get_allocated_width(), height = sized->get_allocated_height();
+  _buildForWidth();
+  int ruleMin = 0, ruleNatural = 0;
+  _rule.get_preferred_height(ruleMin, ruleNatural);
+  const int listHeight = height - _topZoneHeight(width, height) - ruleNatural;
+  // The rail and the modules, in order: each in this layout while the sections above it leave
+  // room in the list, the rest after this frame, one section a turn.
+  bool more = !complete();
+  while (more) {
+    int listMin = 0, listNatural = 0;
+    _listBox.get_preferred_height_for_width(width, listMin, listNatural);
+    // Where the next section would start: the list's height less its bottom inset.
+    if (listNatural - _listBox.get_margin_bottom() >= listHeight) break;
+    more = _buildBelowStep();
+  }
+  if (more) _deferred.queue([this] { return _buildBelowStep() ? CvStep::again : CvStep::done; });
+  return true;
+}
+
+int HomeScreen::_topZoneHeight(int width, int height) {
+  int min = 0, natural = 0;
+  _topBox.get_preferred_height_for_width(std::max(1, width), min, natural);
+  const int zone = std::clamp(natural, 1, std::max(1, height / 2));
+  if (natural > zone && _topScroll == nullptr) _scrollTopZone();
+  return zone;
+}
+
 void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  // A new width: the sections that follow it are built (or changed) before the page is laid
-  // out, so this layout already holds them; no later pass, no frame at the old width.
+  // A new width: the sections that follow it are built again once this frame is drawn.
   if (allocation.get_width() != _width) {
     _width = allocation.get_width();
-    _buildForWidth();
+    _deferred.queueOnce([this] { _buildForWidth(); });
   }
   // The top zone is as tall as its content at this width, at most half the body; taller content
-  // scrolls within it (from the first layout that needs it on, in a scrolled window). The height
-  // is set before the page is laid out, so this layout already uses it; an unchanged height
-  // queues nothing, so no layout follows from it.
+  // scrolls within it, in a scrolled window made after this frame. The height is set before the
+  // page is laid out, so this layout already uses it; an unchanged height queues nothing, so no
+  // layout follows from it.
   int min = 0, natural = 0;
   _topBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), min, natural);
   const int height = std::clamp(natural, 1, std::max(1, allocation.get_height() / 2));
-  if (natural > height && _topScroll == nullptr) _scrollTopZone();
+  if (natural > height && _topScroll == nullptr) {
+    _deferred.queueOnce([this] { _topZoneHeight(get_allocated_width(), get_allocated_height()); });
+  }
   if (_topScroll != nullptr && height != _topHeight) {
     _topHeight = height;
     _topScroll->set_min_content_height(height);
-  }
-  // The rail and the modules, in order: each in this layout while the sections above it leave
-  // room in the list, the rest once this frame is drawn, one section per idle.
-  if (!complete() && !_below.active()) {
-    const int listHeight = allocation.get_height() - height - _rule.get_allocated_height();
-    bool more = true;
-    while (more) {
-      int listMin = 0, listNatural = 0;
-      _listBox.get_preferred_height_for_width(std::max(1, allocation.get_width()), listMin,
-                                              listNatural);
-      // Where the next section would start: the list's height less its bottom inset.
-      if (listNatural - _listBox.get_margin_bottom() >= listHeight) break;
-      more = _buildBelowStep();
-    }
-    if (more) _below = Timer::idle([this] { return _buildBelowStep(); });
   }
   CvHomeBackground::on_size_allocate(allocation);
 }
@@ -944,22 +961,13 @@ void HomeScreen::showTodaysReading() {
   if (std::abs(target - adj->get_value()) < 0.5) return;
   _from = adj->get_value();
   _to = target;
-  if (_tick != 0) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
-  _tickStart = 0;
-  _tick = gtk_widget_add_tick_callback(GTK_WIDGET(gobj()), &HomeScreen::_onTick, this, nullptr);
-}
-
-gboolean HomeScreen::_onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
-  auto* self = static_cast<HomeScreen*>(data);
-  const gint64 now = gdk_frame_clock_get_frame_time(clock);
-  if (self->_tickStart == 0) self->_tickStart = now;
-  const double t = std::clamp(static_cast<double>(now - self->_tickStart) / kScrollMicros, 0.0, 1.0);
-  self->_list.get_vadjustment()->set_value(self->_from + (self->_to - self->_from) * easeOutCubic(t));
-  if (t >= 1) {
-    self->_tick = 0;
-    return G_SOURCE_REMOVE;
-  }
-  return G_SOURCE_CONTINUE;
+  _scrollStart = -1;
+  _scroll = frameTicks(*this, [this](double frameMs) {
+    if (_scrollStart < 0) _scrollStart = frameMs;
+    const double t = std::clamp((frameMs - _scrollStart) / kScrollMs, 0.0, 1.0);
+    _list.get_vadjustment()->set_value(_from + (_to - _from) * easeOutCubic(t));
+    return t < 1;
+  });
 }
 
 }  // namespace cv

@@ -16,6 +16,7 @@
 #include "screens/entry_opener.h"
 #include "screens/home/home_model.h"
 #include "screens/home/cv_home.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/cv_row_box.h"
 #include "widgets/cv_when_shown.h"
 
@@ -41,7 +42,7 @@ class HomeScreen : public CvHomeBackground {
   // list cannot scroll there. Sections not built yet are built first, and the scroll is measured
   // after the frame that lays them out.
   void showTodaysReading();
-  bool animating() const { return _tick != 0 || _scrollPending; }
+  bool animating() const { return _scroll.active() || _scrollPending; }
   // Every section is built. The rail and the modules wait for the first frame when the sections
   // above them fill the list.
   bool complete() const { return _railLive && _modulesLive && _railRest.empty(); }
@@ -84,11 +85,17 @@ class HomeScreen : public CvHomeBackground {
   void _buildBelow();
   // One waiting section per call, the rail first; false once none waits.
   bool _buildBelowStep();
+  // Before the page's first layout, at the width and height it will have: the sections that
+  // follow the width, and below them the rail and the modules while the list has room for
+  // them; the rest after that frame. False while the page has no size to build for.
+  bool _buildFirstScreen();
+  // The top zone's height for a page of `width` × `height`, after moving its content into a
+  // scrolled window once it is taller than half the page.
+  int _topZoneHeight(int width, int height);
   Gtk::Widget& _programmeCard(const HomeProgrammeCard& card);
   Gtk::Widget& _planCard(const HomePlanCard& card);
   void _openToday(const PlanDef& plan, const std::optional<ChapterRun>& run, int day);
   LocalDateTime _now() const;
-  static gboolean _onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
 
   ScreenContext _context;
   Opener _open;
@@ -122,7 +129,6 @@ class HomeScreen : public CvHomeBackground {
 
   // The rail and the modules are built and follow the state (until then they wait).
   bool _railLive = false, _modulesLive = false;
-  Timer _below;
   bool _scrollPending = false;
 
   std::string _weekSig, _verseSig, _devotionSig, _todaySig, _railSig, _modulesSig;
@@ -131,9 +137,14 @@ class HomeScreen : public CvHomeBackground {
   int _columns = 0;
   int _topHeight = -1;
   int _width = -1;
-  guint _tick = 0;
-  gint64 _tickStart = 0;
+  // The scroll to today's reading: frame ticks from `_scrollStart` (ms, frame time; negative
+  // until the first tick).
+  Timer _scroll;
+  double _scrollStart = -1;
   double _from = 0, _to = 0;
+  // Builds what the first layout leaves out and what a new width changes, after frames.
+  CvDeferredBuild _deferred{_context, CvDeferredBuild::kStepATurn};
+  Timer _firstScreen;
 };
 
 // 5:30 in the locale's time-of-day form.

@@ -135,7 +135,10 @@ HymnNumberDialog::HymnNumberDialog() : CvDialog(L::get("goToNumber"), static_cas
   _go = &addButton(L::get("go"), Style::filled, [this] { _submit(); });
   show_all();
   // Once the dialog stands in the window: the field takes the keys at once.
-  Glib::signal_idle().connect_once(sigc::track_obj([this] { _field.grab_focus(); }, *this));
+  _focusSoon = Timer::idle([this] {
+    _field.grab_focus();
+    return false;
+  });
 }
 
 void HymnNumberDialog::_submit() {

@@ -11,6 +11,7 @@
 #include "app_state.h"
 #include "platform/future.h"
 #include "platform/immersive_mode.h"
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/hymns/hymn_detail_model.h"
 #include "screens/hymns/hymnal_model.h"
@@ -62,6 +63,7 @@ class HymnNumberDialog : public CvDialog {
   Gtk::Button* _go = nullptr;
   Gtk::Button* _cancel = nullptr;
   bool _filtering = false;
+  Timer _focusSoon;
 };
 
 // Shows the number dialog over the window of `context`; the number, or nullopt.

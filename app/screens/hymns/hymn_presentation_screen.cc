@@ -13,6 +13,7 @@
 #include "widgets/cv_paint.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_wrap_label.h"
+#include "widgets/frame_ticks.h"
 
 namespace cv {
 namespace {
@@ -171,10 +172,7 @@ void SlidePager::_releaseChildren() {
   _slides.clear();
 }
 
-void SlidePager::_stopTick() {
-  if (_tick != 0 && gobj() != nullptr) gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), _tick);
-  _tick = 0;
-}
+void SlidePager::_stopTick() { _tick.cancel(); }
 
 void SlidePager::setSlides(std::vector<std::unique_ptr<Gtk::Widget>> slides) {
   _releaseChildren();
@@ -212,21 +210,20 @@ void SlidePager::settleTo(int page, int ms) {
   _from = _position;
   _to = page;
   _start = -1;
-  _duration = static_cast<gint64>(ms) * 1000;
-  _tick = gtk_widget_add_tick_callback(GTK_WIDGET(gobj()), &SlidePager::onTick, this, nullptr);
+  _duration = ms;
+  _tick = frameTicks(*this, [this](double frameMs) { return _step(frameMs); });
 }
 
-gboolean SlidePager::onTick(GtkWidget*, GdkFrameClock* clock, gpointer self) {
-  auto* pager = static_cast<SlidePager*>(self);
-  const gint64 now = gdk_frame_clock_get_frame_time(clock);
-  if (pager->_start < 0) pager->_start = now;
-  const double t = std::clamp(static_cast<double>(now - pager->_start) / static_cast<double>(pager->_duration), 0.0, 1.0);
+bool SlidePager::_step(double frameMs) {
+  if (_start < 0) _start = frameMs;
+  const double t = std::clamp((frameMs - _start) / _duration, 0.0, 1.0);
   const double eased = 1 - std::pow(1 - t, 3);
-  pager->setPosition(pager->_from + (pager->_to - pager->_from) * eased);
-  if (t < 1) return G_SOURCE_CONTINUE;
-  pager->_tick = 0;
-  pager->_settled.emit(static_cast<int>(std::lround(pager->_to)));
-  return G_SOURCE_REMOVE;
+  setPosition(_from + (_to - _from) * eased);
+  if (t < 1) return true;
+  // Settled: no longer settling() for the listeners, which may start another settle.
+  _tick.cancel();
+  _settled.emit(static_cast<int>(std::lround(_to)));
+  return false;
 }
 
 bool SlidePager::scrollSlide(double dy) {

@@ -12,6 +12,7 @@
 #include "models/hymn.h"
 #include "platform/immersive_mode.h"
 #include "platform/scoped_connection.h"
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/hymns/hymn_presentation_model.h"
 #include "widgets/cv_icon_button.h"
@@ -38,7 +39,7 @@ class SlidePager : public Gtk::Container {
   // Moves to `page` over `ms` on the frame clock with an ease-out (at once for 0), then emits
   // signal_settled.
   void settleTo(int page, int ms);
-  bool settling() const { return _tick != 0; }
+  bool settling() const { return _tick.active(); }
   // The page the position rounds to changed (crossed halfway), and the pager came to rest.
   sigc::signal<void(int)>& signal_page_changed() { return _pageChanged; }
   sigc::signal<void(int)>& signal_settled() { return _settled; }
@@ -61,7 +62,7 @@ class SlidePager : public Gtk::Container {
   void on_unrealize() override;
 
  private:
-  static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
+  bool _step(double frameMs);
   void _stopTick();
   void _releaseChildren();
   void _place();
@@ -74,8 +75,8 @@ class SlidePager : public Gtk::Container {
   int _page = 0;
   // The settle: from, to, start frame time (µs; -1 until the first frame), duration (µs).
   double _from = 0, _to = 0;
-  gint64 _start = -1, _duration = 0;
-  guint _tick = 0;
+  double _start = -1, _duration = 0;  // frame time of the first tick, and the settle's length, ms
+  Timer _tick;
   sigc::signal<void(int)> _pageChanged;
   sigc::signal<void(int)> _settled;
   // At destroy from the C side the slides go while the pager is whole (see CvDestroyHook).

@@ -243,10 +243,8 @@ PelkBookSearchScreen::PelkBookSearchScreen(ScreenContext& context, std::string c
   show_all();
 
   pelkFocusOnMap(*this, list());
-  _context.frames.afterNextFrame(whileAlive(*this, [this] {
-    Glib::signal_idle().connect_once(sigc::track_obj([this] { _warmGlyphs(0); }, *this),
-                                     kIdleBelowRedraw);
-  }));
+  for (int step = 0; step < kWarmSteps; ++step)
+    _warmup.queueOnce([this, step] { _warmGlyphs(step); });
   _search = std::make_unique<PelkBookSearch>(_context.state.repo().pelkLibrary().book(_code), _context.timers,
                                              [this] { _changed(); });
   _changed();
@@ -276,9 +274,8 @@ void PelkBookSearchScreen::_changed() {
       showList();
       // The count row is made and measured in a turn of its own before the frame that shows
       // it, which then lays out no text of its own.
-      Glib::signal_idle().connect_once(
-          sigc::track_obj([this, generation] { _prepareCount(generation); }, *this),
-          Glib::PRIORITY_HIGH_IDLE);
+      _countSoon = _context.timers.once(std::chrono::milliseconds(0),
+                                        [this, generation] { _prepareCount(generation); });
       _prepareAfterFrame(generation);
     }
   } else {
@@ -303,11 +300,11 @@ void PelkBookSearchScreen::_prepareCount(int generation) {
   _ready[0] = std::move(count);
 }
 
-void PelkBookSearchScreen::_prepareNext(int generation, int budget) {
-  if (generation != _generation || !listShown()) return;
+bool PelkBookSearchScreen::_prepareNext(int generation) {
+  if (generation != _generation || !listShown()) return false;
   const int rows = static_cast<int>(_search->hits().size()) + 1;
   const int next = list().rowCount();
-  if (next >= rows) return;
+  if (next >= rows) return false;
   // The count row's width is every row's; without it (not laid out yet) the list builds the
   // rest itself.
   const Gtk::Widget* count = list().rowWidget(0);
@@ -316,7 +313,7 @@ void PelkBookSearchScreen::_prepareNext(int generation, int budget) {
   if (next == 1) _filled = list().rowTop(0) + list().rowHeight(0);
   if (width <= 1 || _filled > list().get_allocated_height()) {
     list().setRowCount(rows);
-    return;
+    return false;
   }
   std::unique_ptr<Gtk::Widget> tile = _buildTile(next);
   // Sized as the list will size it, then laid out, so the frame that shows it only paints it.
@@ -329,24 +326,17 @@ void PelkBookSearchScreen::_prepareNext(int generation, int budget) {
   _filled += natural;
   _ready[next] = std::move(tile);
   list().setRowCount(next + 1);
-  // A few a frame: the frame that lists them still maps and paints each.
-  if (budget > 1) {
-    Glib::signal_idle().connect_once(
-        sigc::track_obj([this, generation, budget] { _prepareNext(generation, budget - 1); },
-                        *this),
-        kIdleBelowRedraw);
-  } else {
-    _prepareAfterFrame(generation);
-  }
+  return true;
 }
 
 void PelkBookSearchScreen::_prepareAfterFrame(int generation) {
-  // After the frame, in a turn of its own: the frame's turn ends with the callbacks after it.
-  _context.frames.afterNextFrame(whileAlive(*this, [this, generation] {
-    Glib::signal_idle().connect_once(
-        sigc::track_obj([this, generation] { _prepareNext(generation, kTilesPerFrame); }, *this),
-        kIdleBelowRedraw);
-  }));
+  // A few a frame, each in a turn of its own: the frame that lists them still maps and paints
+  // each.
+  _tiles.clear();
+  _tiles.queue([this, generation, made = 0]() mutable {
+    if (!_prepareNext(generation)) return CvStep::done;
+    return ++made % kTilesPerFrame == 0 ? CvStep::nextFrame : CvStep::again;
+  });
 }
 
 void PelkBookSearchScreen::_warmGlyphs(int step) {
@@ -355,7 +345,7 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
   // results of a session then renders few glyphs of its own. One font a step, below redraw. The
   // surface holds the whole sample: a glyph drawn outside it is not rendered.
   Glib::RefPtr<Gdk::Window> window = get_window();
-  if (!window || step > 5) return;
+  if (!window) return;
   const double scale = cvTextScaleOf(*this);
   auto canvas = [&](double width, double height) {
     return Cairo::Context::create(window->create_similar_surface(
@@ -404,8 +394,6 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
     layout->get_pixel_size(w, h);
     layout->show_in_cairo_context(canvas(w, h));
   }
-  Glib::signal_idle().connect_once(sigc::track_obj([this, step] { _warmGlyphs(step + 1); }, *this),
-                                   kIdleBelowRedraw);
 }
 
 bool PelkBookSearchScreen::allRowsListed() const {

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/library/pelk_book_search_model.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/cv_list_page.h"
 
 namespace cv {
@@ -37,11 +39,14 @@ class PelkBookSearchScreen : public CvListPage {
   // Makes the count row of new results before the frame that lists it.
   void _prepareCount(int generation);
   // Makes the next tile of the first screenful between frames, laid out at the rows' width, and
-  // lists it, `budget` of them before the next frame; once the page is full, lists the rest for
-  // the list to build as they come near.
-  void _prepareNext(int generation, int budget);
+  // lists it; once the page is full, lists the rest for the list to build as they come near.
+  // False once nothing is left to make.
+  bool _prepareNext(int generation);
+  // Makes kTilesPerFrame tiles after each frame, from the next one on.
   void _prepareAfterFrame(int generation);
+  // Renders the glyphs of one of the tiles' fonts, `step` 0 to kWarmSteps - 1.
   void _warmGlyphs(int step);
+  static constexpr int kWarmSteps = 6;
   std::unique_ptr<Gtk::Widget> _buildRow(int index);
   std::unique_ptr<Gtk::Widget> _buildTile(int index);
   std::unique_ptr<Gtk::Widget> _countRow();
@@ -59,6 +64,9 @@ class PelkBookSearchScreen : public CvListPage {
   int _rowWidth = 0;
   // How far down the page the listed rows reach while tiles are prepared, pixels.
   double _filled = 0;
+  Timer _countSoon;
+  CvDeferredBuild _tiles{_context, CvDeferredBuild::kStepATurn};
+  CvDeferredBuild _warmup{_context, CvDeferredBuild::kStepATurn};
   // Built after the page, so a run never outlives what it reports to.
   std::unique_ptr<PelkBookSearch> _search;
 };

@@ -165,7 +165,10 @@ void PelkLibraryScreen::_showSortMenu() {
     button->signal_clicked().connect([this, sort] {
       if (_menu) _menu->popdown();
       // The menu goes after this click's handlers.
-      Glib::signal_idle().connect_once(sigc::track_obj([this] { _menu.reset(); }, *this));
+      _menuDrop = _context.timers.idle([this] {
+        _menu.reset();
+        return false;
+      });
       chooseSort(sort);
     });
     box->pack_start(*button, Gtk::PACK_SHRINK);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/pelk_book.h"
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/library/pelk_library_model.h"
 #include "widgets/cv_icon_button.h"
@@ -51,6 +52,7 @@ class PelkLibraryScreen : public CvListPage {
   std::vector<Gtk::Button*> _chips;
   Gtk::Label _count;
   std::unique_ptr<Gtk::Popover> _menu;
+  Timer _menuDrop;
 };
 
 }  // namespace cv

@@ -20,6 +20,7 @@
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/frame_ticks.h"
 
 namespace cv {
 namespace {
@@ -28,7 +29,7 @@ constexpr char32_t kBookmarkGlyph = 57578;
 constexpr char32_t kShareGlyph = 58376;
 constexpr char32_t kArrowGlyph = 57406;
 constexpr char32_t kTodayGlyph = 57574;
-constexpr double kJumpMicros = 320000;
+constexpr double kJumpMs = 320;
 
 }  // namespace
 
@@ -44,11 +45,7 @@ SabbathSchoolScreen::SabbathSchoolScreen(const ScreenContext& context)
   _listener = _context.state.listen([this] { _stateChanged(); });
 }
 
-SabbathSchoolScreen::~SabbathSchoolScreen() {
-  _listener.reset();
-  // Taken down from GTK's side the widget is gone already, and its tick callbacks with it.
-  if (_tickId && gobj() != nullptr) remove_tick_callback(_tickId);
-}
+SabbathSchoolScreen::~SabbathSchoolScreen() { _listener.reset(); }
 
 void SabbathSchoolScreen::_stateChanged() {
   SsQuarterModel next = ssQuarterModel(_context.state.repo(), _context.state.ssLang(), _context.clock.today());
@@ -285,21 +282,16 @@ void SabbathSchoolScreen::jumpToThisWeek() {
                                    std::max(adjustment->get_lower(), adjustment->get_upper() - viewport));
   _jumpFrom = adjustment->get_value();
   _jumpTo = target;
-  _jumpStart = 0;
-  if (!_tickId) _tickId = add_tick_callback(sigc::mem_fun(*this, &SabbathSchoolScreen::_tick));
+  _jumpStart = -1;
+  if (!_jump.active()) _jump = frameTicks(*this, [this](double frameMs) { return _tick(frameMs); });
 }
 
-bool SabbathSchoolScreen::_tick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
-  const gint64 now = clock->get_frame_time();
-  if (_jumpStart == 0) _jumpStart = now;
-  const double t = std::clamp((now - _jumpStart) / kJumpMicros, 0.0, 1.0);
+bool SabbathSchoolScreen::_tick(double frameMs) {
+  if (_jumpStart < 0) _jumpStart = frameMs;
+  const double t = std::clamp((frameMs - _jumpStart) / kJumpMs, 0.0, 1.0);
   const double eased = 1 - std::pow(1 - t, 3);  // ease-out cubic
   if (auto adjustment = list().vadjustment()) adjustment->set_value(_jumpFrom + (_jumpTo - _jumpFrom) * eased);
-  if (t >= 1) {
-    _tickId = 0;
-    return false;
-  }
-  return true;
+  return t < 1;
 }
 
 }  // namespace cv

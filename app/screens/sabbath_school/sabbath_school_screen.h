@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/sabbath_school/ss_quarter_model.h"
 #include "screens/sabbath_school/ss_views.h"
@@ -42,7 +43,7 @@ class SabbathSchoolScreen : public CvListPage {
   Gtk::Widget& _todayPill();
   bool _drawBand(const Cairo::RefPtr<Cairo::Context>& cr);
   Gtk::Widget* _bandHost = nullptr;  // the list's parent, full width, that the band is painted on
-  bool _tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
+  bool _tick(double frameMs);
 
   ScreenContext _context;
   SsQuarterModel _model;
@@ -51,8 +52,8 @@ class SabbathSchoolScreen : public CvListPage {
   SsHero* _hero = nullptr;
   SsBarOver _barOver;
   // The jump's animation.
-  guint _tickId = 0;
-  gint64 _jumpStart = 0;
+  Timer _jump;
+  double _jumpStart = -1;  // frame time, ms; negative until the first tick
   double _jumpFrom = 0, _jumpTo = 0;
   AppState::Subscription _listener;
 };

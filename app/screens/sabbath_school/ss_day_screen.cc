@@ -417,12 +417,8 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   });
   show_all();
   _applyEffects();
-  if (!_later.empty()) {
-    LifeToken life(*this);
-    ctx.frames.afterNextFrame([this, life] {
-      if (life) _buildLater();
-    });
-  }
+  for (std::size_t i = 0; i < _later.size(); ++i)
+    _laterBuild.queueOnce([this] { _buildNextPart(); });
 }
 
 // The picture under its scrim and fade, w × band, composed once for the size, the picture and
@@ -479,23 +475,12 @@ const Cairo::RefPtr<Cairo::Surface>& SsDayScreen::_composedPlate(int width) {
   return _plateSurface;
 }
 
-void SsDayScreen::_buildLater() {
-  _laterSlices = Timer::idle([this] { return _buildSlice(); });
-}
-
-// Builds parts for a few milliseconds and yields, so a frame in between is never held back long.
-bool SsDayScreen::_buildSlice() {
-  constexpr auto kSlice = std::chrono::milliseconds(6);
-  const auto began = std::chrono::steady_clock::now();
-  while (_laterNext < _later.size()) {
-    Gtk::Widget& part = _later[_laterNext]();
-    _later[_laterNext] = nullptr;
-    ++_laterNext;
-    _body->pack_start(part, false, false);
-    part.show_all();
-    if (std::chrono::steady_clock::now() - began >= kSlice) break;
-  }
-  return _laterNext < _later.size();
+void SsDayScreen::_buildNextPart() {
+  const std::function<Gtk::Widget&()> make = std::move(_later[_laterNext]);
+  _later[_laterNext++] = nullptr;
+  Gtk::Widget& part = make();
+  _body->pack_start(part, false, false);
+  part.show_all();
 }
 
 SsDayScreen::~SsDayScreen() {

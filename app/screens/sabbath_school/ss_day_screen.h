@@ -18,6 +18,7 @@
 #include "routes/screen_context.h"
 #include "screens/sabbath_school/ss_day_model.h"
 #include "widgets/cv_app_bar.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/passage_host_page.h"
 
 namespace cv {
@@ -54,8 +55,8 @@ class SsDayScreen : public PassageHostPage {
   bool trailingOpen() const { return _trailingOpen; }
   CvAppBar& dayBar() { return _barView; }
   SwipeNavigator* swipe() const { return _swipe; }
-  // The body's parts below the first screenful are built after the first frame, a slice per
-  // idle turn; true once every part stands in the body.
+  // The body's parts below the first screenful are built after the first frame, a few
+  // milliseconds a turn; true once every part stands in the body.
   bool wholeBuilt() const { return _laterNext >= _later.size(); }
   // Parts still waiting to be built.
   std::size_t partsWaiting() const { return _later.size() - _laterNext; }
@@ -78,9 +79,8 @@ class SsDayScreen : public PassageHostPage {
   void _applyEffects();
   const Cairo::RefPtr<Cairo::Surface>& _composedPlate(int width);
   void _noteChanged();
-  // The parts under the fold, in order, built after the first frame.
-  void _buildLater();
-  bool _buildSlice();
+  // Builds the next part under the fold into the body.
+  void _buildNextPart();
 
   const SsWeek& _week;
   int _dayIndex;
@@ -105,7 +105,7 @@ class SsDayScreen : public PassageHostPage {
   SwipeNavigator* _swipe = nullptr;
   std::vector<std::function<Gtk::Widget&()>> _later;
   std::size_t _laterNext = 0;
-  Timer _laterSlices;
+  CvDeferredBuild _laterBuild{context()};
   Glib::RefPtr<Gdk::Pixbuf> _plate;
   // The plate as last composed, and what it was composed for (logical px).
   Cairo::RefPtr<Cairo::Surface> _plateSurface;

@@ -153,12 +153,11 @@ FolderNameDialog::FolderNameDialog(const AppState& state, const std::string& tit
 
 void FolderNameDialog::on_map() {
   CvDialog::on_map();
-  Glib::signal_idle().connect_once(sigc::track_obj(
-      [this] {
-        _field.grab_focus();
-        _field.set_position(-1);
-      },
-      *this));
+  _focusSoon = Timer::idle([this] {
+    _field.grab_focus();
+    _field.set_position(-1);
+    return false;
+  });
 }
 
 void FolderNameDialog::_changed() {

@@ -9,6 +9,7 @@
 
 #include "models/records.h"
 #include "platform/future.h"
+#include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "widgets/cv_bottom_sheet.h"
 #include "widgets/cv_dialog.h"
@@ -57,6 +58,7 @@ class FolderNameDialog : public CvDialog {
   Gtk::Box _under{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label _error;
   Gtk::Label _counter;
+  Timer _focusSoon;
 };
 
 }  // namespace cv
