@@ -46,5 +46,10 @@ Gtk::Widget* buildScreen(std::string_view name, ScreenContext& context, const Sc
 // Builds screen `name` and pushes it on `context.navigator`; returns the page, or nullptr for
 // a name not registered (nothing is pushed then).
 Gtk::Widget* openScreen(std::string_view name, ScreenContext& context, const ScreenArgs& args = {});
+// Builds screen `name` and puts it in the place of `context.navigator`'s top page (see
+// CvNavigator::replace); returns the page, or nullptr for a name not registered (nothing
+// changes then).
+Gtk::Widget* replaceScreen(std::string_view name, ScreenContext& context,
+                           const ScreenArgs& args = {});
 
 }  // namespace cv

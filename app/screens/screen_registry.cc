@@ -77,4 +77,10 @@ Gtk::Widget* openScreen(std::string_view name, ScreenContext& context, const Scr
   return page;
 }
 
+Gtk::Widget* replaceScreen(std::string_view name, ScreenContext& context, const ScreenArgs& args) {
+  Gtk::Widget* page = buildScreen(name, context, args);
+  if (page != nullptr) context.navigator.replace(*page);
+  return page;
+}
+
 }  // namespace cv

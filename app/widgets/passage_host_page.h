@@ -92,6 +92,8 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   Gtk::Widget& scrollable();
   Glib::RefPtr<Gtk::Adjustment> adjustment() const;
   RecordProgress* progress() const { return _progress.get(); }
+  // The page's own copy of the context it was built with.
+  ScreenContext& context() { return _context; }
   const ScreenContext& context() const { return _context; }
 
   // Stops the selection's auto-scroll for good; the destructor calls it too.

@@ -266,10 +266,12 @@ TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
   const SsWeek& week = quarter.weeks()[2];
   l.w.pushPage(*Gtk::make_managed<SsDayScreen>(c, week, 0, quarter));
   const int depth = l.w.tab().pageCount();
+  // The day of this week, never the same index of another one.
   const auto dayShown = [&](int index) {
     return runUntil([&] {
       auto* d = l.top<SsDayScreen>();
-      return d && d->dayIndex() == index && d->get_mapped();
+      return d && d->dayIndex() == index && &d->day() == &week.days()[std::size_t(index)] &&
+             d->get_mapped();
     });
   };
   ASSERT_TRUE(dayShown(0));

@@ -318,7 +318,8 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
 
   // A shipped text reads; an unreadable one says so instead of spinning.
   ScreenContext ctx = w.context();
-  w.root().push(buildLicenseTextScreen(ctx, "PT Serif", "assets/fonts/licenses/PTSerif-LICENSE.txt"));
+  openScreen("LicenseTextScreen", ctx,
+             {{"title", "PT Serif"}, {"path", "assets/fonts/licenses/PTSerif-LICENSE.txt"}});
   auto* text = dynamic_cast<Gtk::TextView*>(findByName(w.root().topPage(), "licenseText"));
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(runUntil([&] { return text->get_visible(); }));
@@ -326,7 +327,8 @@ TEST(LicensesScreens, WidthTextsAndTheOpenSourcePage) {
   EXPECT_TRUE(text->get_monospace());
   EXPECT_EQ(cvFontOf(*text).get_family(), "monospace") << "the theme's own face would win over the monospace ask";
   EXPECT_FALSE(text->get_editable());
-  w.root().push(buildLicenseTextScreen(ctx, "Missing", "assets/licenses/no-such-licence.txt"));
+  openScreen("LicenseTextScreen", ctx,
+             {{"title", "Missing"}, {"path", "assets/licenses/no-such-licence.txt"}});
   auto* failure = dynamic_cast<Gtk::Label*>(findByName(w.root().topPage(), "licenseTextFailure"));
   ASSERT_NE(failure, nullptr);
   EXPECT_TRUE(runUntil([&] { return failure->get_visible(); }));

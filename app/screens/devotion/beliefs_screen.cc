@@ -5,6 +5,7 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/text.h"
+#include "routes/screen_registry.h"
 #include "screens/devotion/beliefs_model.h"
 #include "share_gtk.h"
 #include "widgets/cv_activatable_row.h"
@@ -85,8 +86,8 @@ std::unique_ptr<Gtk::Widget> BeliefsScreen::_buildRow(int index) {
     outer.pack_start(divider, Gtk::PACK_SHRINK);
   }
   row->add(outer);
-  row->signal_activated().connect([this, belief] {
-    _context.navigator.push(*Gtk::make_managed<BeliefDetailScreen>(_context, belief));
+  row->signal_activated().connect([this, number = belief.number()] {
+    openScreen("BeliefDetailScreen", _context, {{"number", std::to_string(number)}});
   });
   row->show_all();
   return row;
@@ -128,7 +129,7 @@ void BeliefDetailScreen::chooseLang(const std::string& lang) {
 void BeliefDetailScreen::moveBy(int delta) {
   const Belief* next = beliefNeighbour(_context.state.repo().beliefsEn(), number(), delta);
   if (next == nullptr) return;
-  _context.navigator.replace(*Gtk::make_managed<BeliefDetailScreen>(_context, *next));
+  replaceScreen("BeliefDetailScreen", _context, {{"number", std::to_string(next->number())}});
 }
 
 void BeliefDetailScreen::share() { shareFrom(_context, text::u8(beliefShareText(shown()))); }

@@ -5,7 +5,7 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/devotion/lesson_edit_screen.h"
+#include "routes/screen_registry.h"
 #include "share_gtk.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_paint.h"
@@ -121,7 +121,7 @@ std::unique_ptr<Gtk::Widget> LessonsScreen::_buildQuarter(int index) {
     mark.set_name("lessonMark");
     row.add(line);
     row.signal_activated().connect([this, number] {
-      _context.navigator.push(*Gtk::make_managed<LessonDetailScreen>(_context, number));
+      openScreen("LessonDetailScreen", _context, {{"number", std::to_string(number)}});
     });
     rows.pack_start(row, Gtk::PACK_SHRINK);
   }
@@ -237,7 +237,7 @@ void LessonDetailScreen::chooseLang(const std::string& lang) {
 void LessonDetailScreen::moveBy(int delta) {
   const std::optional<int> next = lessonNeighbour(_context.state.repo().lessonsEn(), _number, delta);
   if (!next) return;
-  _context.navigator.replace(*Gtk::make_managed<LessonDetailScreen>(_context, *next));
+  replaceScreen("LessonDetailScreen", _context, {{"number", std::to_string(*next)}});
 }
 
 void LessonDetailScreen::share() {
@@ -246,7 +246,7 @@ void LessonDetailScreen::share() {
 
 void LessonDetailScreen::edit() {
   if (!_shown) return;
-  _context.navigator.push(*Gtk::make_managed<LessonEditScreen>(_context, _number, _lang, _shown->builtIn));
+  openScreen("LessonEditScreen", _context, {{"number", std::to_string(_number)}, {"lang", _lang}});
 }
 
 void LessonDetailScreen::_refresh() {

@@ -7,7 +7,7 @@
 #include "l10n.h"
 #include "platform/frame_scheduler.h"
 #include "platform/text.h"
-#include "screens/hymns/hymn_edit_screen.h"
+#include "routes/screen_registry.h"
 #include "screens/hymns/hymn_presentation_screen.h"
 #include "screens/hymns/hymn_views.h"
 #include "share_gtk.h"
@@ -400,13 +400,22 @@ void HymnDetailScreen::present() {
   // Over the tab bar: on the outermost stack, with the text as shown (an edit included).
   CvNavigator& outer = _context.outermostNavigator();
   ScreenContext context = _context.on(outer);
-  outer.push(*Gtk::make_managed<HymnPresentationScreen>(context, _hymn.number(), _shown.text, _immersive));
+  auto* page = dynamic_cast<HymnPresentationScreen*>(
+      buildScreen("HymnPresentationScreen", context, _argsFor(_hymn.number())));
+  if (page == nullptr) return;
+  page->setImmersiveMode(_immersive);
+  outer.push(*page);
+}
+
+ScreenArgs HymnDetailScreen::_argsFor(int number) const {
+  return {{"hymnal", _hymnalId}, {"number", std::to_string(number)}};
 }
 
 void HymnDetailScreen::openEditor() {
   // The editor starts from the built-in text of the shown language, never from the edit.
-  _context.navigator.push(*Gtk::make_managed<HymnEditScreen>(
-      _context, HymnEditTarget{_hymnalId, _hymn.number(), _shown.lang, _hymn.text(_shown.lang)}));
+  ScreenArgs args = _argsFor(_hymn.number());
+  args.set("lang", _shown.lang);
+  openScreen("HymnEditScreen", _context, args);
 }
 
 void HymnDetailScreen::openNote() {
@@ -426,7 +435,7 @@ void HymnDetailScreen::numberSearch() {
 }
 
 void HymnDetailScreen::openHymn(const Hymn& hymn) {
-  _context.navigator.replace(*Gtk::make_managed<HymnDetailScreen>(_context, hymn, _hymnalId, _siblings));
+  replaceScreen("HymnDetailScreen", _context, _argsFor(hymn.number()));
 }
 
 }  // namespace cv

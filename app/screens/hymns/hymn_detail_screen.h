@@ -12,6 +12,7 @@
 #include "platform/future.h"
 #include "platform/immersive_mode.h"
 #include "platform/timer.h"
+#include "routes/screen_args.h"
 #include "routes/screen_context.h"
 #include "screens/hymns/hymn_detail_model.h"
 #include "screens/hymns/hymnal_model.h"
@@ -107,6 +108,8 @@ class HymnDetailScreen : public Gtk::Box {
  protected:
 
  private:
+  // The registry's arguments for hymn `number` of this page's hymnal.
+  ScreenArgs _argsFor(int number) const;
   void _refresh();
   void _rebuildBlocks();
   void _updateFavourite();

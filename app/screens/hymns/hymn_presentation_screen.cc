@@ -348,13 +348,11 @@ void SlidePager::on_unrealize() {
 void HymnPresentationScreen::setSettleMs(int ms) { gSettleMs = std::max(0, ms); }
 int HymnPresentationScreen::settleMs() { return gSettleMs; }
 
-HymnPresentationScreen::HymnPresentationScreen(ScreenContext& context, int number, HymnText text,
-                                               ImmersiveMode* immersive)
+HymnPresentationScreen::HymnPresentationScreen(ScreenContext& context, int number, HymnText text)
     : _context(context),
       _hymnNumber(number),
       _text(std::move(text)),
       _slides(_text.sections()),
-      _immersive(immersive),
       _close(hymn_glyph::kClose, L::get("cancel"), CvIconFont::material, 24) {
   set_name("HymnPresentationScreen");
   set_visible_window(true);

@@ -90,9 +90,11 @@ class SlidePager : public Gtk::Container {
 // tracked from press to release or focus loss).
 class HymnPresentationScreen : public Gtk::EventBox {
  public:
-  // `immersive`: full screen through it (it outlives the page); the page's own window when null.
-  HymnPresentationScreen(ScreenContext& context, int number, HymnText text, ImmersiveMode* immersive = nullptr);
+  HymnPresentationScreen(ScreenContext& context, int number, HymnText text);
   ~HymnPresentationScreen() override;
+  // Full screen through `immersive` (it outlives the page); the page's own window when null, as
+  // it starts. Set before the page is shown.
+  void setImmersiveMode(ImmersiveMode* immersive) { _immersive = immersive; }
 
   // The slide settle's length; 0 moves at once (tests).
   static void setSettleMs(int ms);
@@ -146,7 +148,7 @@ class HymnPresentationScreen : public Gtk::EventBox {
   double _geometryHeight = -1;
   double _geometryScale = -1;
 
-  ImmersiveMode* _immersive;
+  ImmersiveMode* _immersive = nullptr;
   std::unique_ptr<ImmersiveMode> _ownImmersive;
   bool _immersed = false;
   bool _wasFullscreen = false;

@@ -4,7 +4,7 @@
 #include "data/repository.h"
 #include "l10n.h"
 #include "platform/text.h"
-#include "screens/hymns/hymn_detail_screen.h"
+#include "routes/screen_registry.h"
 #include "screens/hymns/hymn_views.h"
 #include "theme.h"
 #include "widgets/cv_activatable_row.h"
@@ -238,8 +238,9 @@ std::unique_ptr<Gtk::Widget> HymnListScreen::_buildRow(int index) {
 void HymnListScreen::openRow(int index) {
   if (index < 0 || index >= static_cast<int>(_shown.size())) return;
   // The page walks the whole hymnal, whatever the filter keeps.
-  _context.navigator.push(
-      *Gtk::make_managed<HymnDetailScreen>(_context, *_shown[static_cast<std::size_t>(index)], _hymnalId, _hymns));
+  openScreen("HymnDetailScreen", _context,
+             {{"hymnal", _hymnalId},
+              {"number", std::to_string(_shown[static_cast<std::size_t>(index)]->number())}});
 }
 
 HymnalScreen::HymnalScreen(ScreenContext& context) : HymnListScreen(context, false, L::get("sdaHymnal")) {

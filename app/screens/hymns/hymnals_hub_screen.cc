@@ -4,9 +4,9 @@
 #include "app_state.h"
 #include "data/repository.h"
 #include "l10n.h"
+#include "routes/screen_registry.h"
 #include "screens/hymns/hymn_views.h"
 #include "screens/hymns/hymnal_model.h"
-#include "screens/hymns/hymnal_screen.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_layout.h"
@@ -90,11 +90,8 @@ HymnalsHubScreen::HymnalsHubScreen(ScreenContext& context)
     if (card.enabled) {
       const HymnalCard::Target target = card.target;
       view->signal_activated().connect([this, target] {
-        if (target == HymnalCard::Target::multilingual) {
-          _context.navigator.push(*Gtk::make_managed<CisHymnalScreen>(_context));
-        } else {
-          _context.navigator.push(*Gtk::make_managed<HymnalScreen>(_context));
-        }
+        openScreen(target == HymnalCard::Target::multilingual ? "CisHymnalScreen" : "HymnalScreen",
+                   _context);
       });
     } else {
       view->set_can_focus(false);

@@ -364,8 +364,7 @@ void PelkChapterScreen::_stateChanged() {
 
 void PelkChapterScreen::go(int n) {
   if (!_book || n < 1 || n > static_cast<int>(_book->chapters().size())) return;
-  Gtk::Widget* page = buildScreen("PelkChapterScreen", _context, {{"code", _code}, {"chapter", std::to_string(n)}});
-  if (page != nullptr) _context.navigator.replace(*page);
+  replaceScreen("PelkChapterScreen", _context, {{"code", _code}, {"chapter", std::to_string(n)}});
 }
 
 void PelkChapterScreen::continueDay() {

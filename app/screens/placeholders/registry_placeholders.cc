@@ -15,6 +15,15 @@ void addPlaceholderScreens(std::vector<ScreenEntry>& entries) {
                        },
                        {}});
   }
+  // "screen": the screen the page stands in for, its name and title (a saved route's screen
+  // that no entry holds, say).
+  entries.push_back(
+      {"PlaceholderScreen",
+       [](ScreenContext& context, const ScreenArgs& args) -> Gtk::Widget& {
+         const std::string screen = args.text("screen").value_or("PlaceholderScreen");
+         return *Gtk::make_managed<PlaceholderScreen>(context, PlaceholderView{screen, screen});
+       },
+       {}});
 }
 
 }  // namespace cv::registry

@@ -4,7 +4,7 @@
 #include "data/plans.h"
 #include "data/repository.h"
 #include "l10n.h"
-#include "screens/plans/plan_detail_screen.h"
+#include "routes/screen_registry.h"
 #include "screens/plans/plan_views.h"
 #include "screens/plans/plans_screen.h"
 #include "widgets/cv_dialog.h"
@@ -68,9 +68,7 @@ void BibleBookPlanPicker::start(const BibleBook& book, int days) {
     showPlansFull(_context);
     return;
   }
-  auto* page = Gtk::make_managed<PlanDetailScreen>(_context, *plan);
-  page->show();
-  _context.navigator.replace(*page);
+  replaceScreen("PlanDetailScreen", _context, {{"plan", plan->id}});
 }
 
 PelkBookPlanPicker::PelkBookPlanPicker(ScreenContext& context) : CvListPage(L::get("readAsPlan")), _context(context) {

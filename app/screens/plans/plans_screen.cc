@@ -8,7 +8,6 @@
 #include "platform/text.h"
 #include "routes/screen_registry.h"
 #include "screens/library/pelk_library_model.h"
-#include "screens/plans/plan_detail_screen.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_theme_host.h"
@@ -72,9 +71,7 @@ const std::string& keyWordOf(PlanGroup group) {
 }  // namespace
 
 void pushPlanDetail(ScreenContext& context, const PlanDef& plan) {
-  auto* page = Gtk::make_managed<PlanDetailScreen>(context, plan);
-  page->show();
-  context.navigator.push(*page);
+  openScreen("PlanDetailScreen", context, {{"plan", plan.id}});
 }
 
 PlansScreen::PlansScreen(ScreenContext& context) : CvListPage(L::get("readingPlans")), _context(context) {

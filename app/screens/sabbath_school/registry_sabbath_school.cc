@@ -30,12 +30,14 @@ const SsQuarter* quarterOf(ScreenContext& c, const ScreenArgs& args) {
   return ssQuarterOn(repo, lang, c.clock.today());
 }
 
-// The quarter's week with the number "week", else its week of today, else its first week with
-// days; none when no week has days.
-const SsWeek* weekOf(ScreenContext& c, const SsQuarter& quarter, const ScreenArgs& args) {
+// The quarter's week with the number "week" (with days, unless `named` takes any), else its
+// week of today, else its first week with days; none when no week has days.
+enum class Named { withDays, any };
+const SsWeek* weekOf(ScreenContext& c, const SsQuarter& quarter, const ScreenArgs& args,
+                     Named named = Named::withDays) {
   if (const auto number = args.intIn("week", 0, kMaxWeek)) {
     for (const SsWeek& w : quarter.weeks()) {
-      if (w.number() == *number && !w.days().empty()) return &w;
+      if (w.number() == *number && (named == Named::any || !w.days().empty())) return &w;
     }
   }
   const int current = ssCurrentWeek(quarter, c.clock.today());
@@ -49,9 +51,10 @@ const SsWeek* weekOf(ScreenContext& c, const SsQuarter& quarter, const ScreenArg
 // Without any quarter of the language, the quarter screen (with its "No results") opens instead.
 Gtk::Widget& quarterScreen(ScreenContext& c, const ScreenArgs&) { return *Gtk::make_managed<SabbathSchoolScreen>(c); }
 
+// A week the quarter lists opens by its number, with days or none.
 Gtk::Widget& weekScreen(ScreenContext& c, const ScreenArgs& args) {
   const SsQuarter* q = quarterOf(c, args);
-  const SsWeek* w = q ? weekOf(c, *q, args) : nullptr;
+  const SsWeek* w = q ? weekOf(c, *q, args, Named::any) : nullptr;
   if (!w) return quarterScreen(c, args);
   return *Gtk::make_managed<SsWeekScreen>(c, *q, *w);
 }

@@ -10,9 +10,9 @@
 #include "models/sabbath_school.h"
 #include "platform/clock.h"
 #include "platform/text.h"
-#include "screens/sabbath_school/ss_day_screen.h"
+#include "routes/screen_registry.h"
+#include "screens/sabbath_school/ss_day_model.h"
 #include "screens/sabbath_school/ss_views.h"
-#include "screens/sabbath_school/ss_week_screen.h"
 #include "share_gtk.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
@@ -146,9 +146,8 @@ Gtk::Widget& SabbathSchoolScreen::_todayPill() {
   const int day = _model.currentDay;
   pill->signal_activated().connect([this, week, day] {
     if (!_model.quarter) return;
-    auto& page =
-        *Gtk::make_managed<SsDayScreen>(_context, _model.quarter->weeks()[std::size_t(week)], day, *_model.quarter);
-    _context.navigator.push(page);
+    openScreen("SsDayScreen", _context,
+               ssDayArgs(*_model.quarter, _model.quarter->weeks()[std::size_t(week)], day));
   });
   return *pill;
 }
@@ -254,8 +253,8 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
       const SsQuarter* quarter = _model.quarter;
       row->signal_activated().connect([this, quarter, weekIndex] {
         if (quarter != _model.quarter) return;
-        auto& page = *Gtk::make_managed<SsWeekScreen>(_context, *quarter, quarter->weeks()[std::size_t(weekIndex)]);
-        _context.navigator.push(page);
+        openScreen("SsWeekScreen", _context,
+                   ssWeekArgs(*quarter, quarter->weeks()[std::size_t(weekIndex)]));
       });
       return row;
     }

@@ -174,6 +174,17 @@ SsDayTexts ssDayTexts(const SsQuarter& quarter, const SsWeek& week, const SsDay&
   return t;
 }
 
+ScreenArgs ssWeekArgs(const SsQuarter& quarter, const SsWeek& week) {
+  return {
+      {"lang", quarter.lang()}, {"quarter", quarter.id()}, {"week", std::to_string(week.number())}};
+}
+
+ScreenArgs ssDayArgs(const SsQuarter& quarter, const SsWeek& week, int dayIndex) {
+  ScreenArgs args = ssWeekArgs(quarter, week);
+  args.set("day", std::to_string(dayIndex));
+  return args;
+}
+
 const SsQuarter* ssTeacherQuarter(const ContentRepository& repository, const SsQuarter& quarter) {
   if (endsWith(quarter.lang(), "-teacher")) return nullptr;
   return repository.ssQuarter(quarter.lang() + "-teacher", quarter.id());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ss_calendar.h"
+#include "routes/screen_args.h"
 
 namespace cv {
 
@@ -77,6 +78,11 @@ struct SsDayTexts {
   std::string noteKey;      // ssday:<lang>:<id>:<week>:<day>
 };
 SsDayTexts ssDayTexts(const SsQuarter& quarter, const SsWeek& week, const SsDay& day);
+
+// The screen registry's arguments that open `week` of `quarter` on a week or teacher screen
+// ("lang", "quarter", "week"), and its day `dayIndex` (into the week's days) on a day screen.
+ScreenArgs ssWeekArgs(const SsQuarter& quarter, const SsWeek& week);
+ScreenArgs ssDayArgs(const SsQuarter& quarter, const SsWeek& week, int dayIndex);
 
 // The teacher edition of a lesson quarter, and its week of the same number with sections; none
 // for a quarter that is itself a teacher edition.

@@ -10,10 +10,10 @@
 #include "models/sabbath_school.h"
 #include "platform/frame_scheduler.h"
 #include "platform/text.h"
+#include "routes/screen_registry.h"
 #include "screens/sabbath_school/ss_backdrop_model.h"
 #include "screens/sabbath_school/ss_blocks_model.h"
 #include "screens/sabbath_school/ss_day_strip.h"
-#include "screens/sabbath_school/ss_teacher_screen.h"
 #include "screens/sabbath_school/ss_views.h"
 #include "share_gtk.h"
 #include "text/reading_fonts_model.h"
@@ -199,31 +199,29 @@ std::map<int, std::u16string> SsDayScreen::_textsFor(const SsWeek& week, int day
   return texts;
 }
 
-PassageHostPage::Setup SsDayScreen::_setupFor(SsDayScreen* self, const ScreenContext&, const SsQuarter& quarter,
-                                              const SsWeek& week, int dayIndex) {
-  const SsDay& day = week.days()[std::size_t(dayIndex)];
-  const SsDayTexts texts = ssDayTexts(quarter, week, day);
+PassageHostPage::Setup SsDayScreen::_setupFor(const detail::SsDayPlace& place) {
+  const SsDay& day = place._week.days()[std::size_t(place._dayIndex)];
+  const SsDayTexts texts = ssDayTexts(place._quarter, place._week, day);
   Setup setup;
   setup.info = PassageInfo{texts.noteKey, "ss", texts.scopeTitle,
                            [&day](int unit) { return ssDayHighlightIndex(day, unit); }};
   setup.body = Body::column;
   setup.readKey = texts.noteKey;
   setup.progressKey = texts.noteKey;
-  setup.units = [self] { return ssDayUnits(self->day(), self->_trailingOpen, self->_story()); };
+  setup.units = [&place, &day] { return ssDayUnits(day, place._trailingOpen, _storyOf(place)); };
   setup.openRef = [](const ScreenContext& c, const RefMatch& ref) { ssOpenRef(c, ref); };
   return setup;
 }
 
-SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int dayIndex, const SsQuarter& quarter)
-    : PassageHostPage(context, _setupFor(this, context, quarter, week, dayIndex), _textsFor(week, dayIndex)),
-      _week(week),
-      _dayIndex(dayIndex),
-      _quarter(quarter),
+SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int dayIndex,
+                         const SsQuarter& quarter)
+    : SsDayPlace(week, dayIndex, quarter),
+      PassageHostPage(context, _setupFor(*this), _textsFor(week, dayIndex)),
       _texts(ssDayTexts(quarter, week, week.days()[std::size_t(dayIndex)])),
       _barView(std::string(), CvAppBar::Back::automatic) {
   set_name("SsDayScreen");
   _font = joinFamilies(readingFamilyList(this->context().state.typeface()));
-  ScreenContext& ctx = const_cast<ScreenContext&>(this->context());
+  ScreenContext& ctx = this->context();
 
   // The column runs full width: the header bleeds to the edges, the rest keeps the page insets.
   Gtk::Box& col = column();
@@ -261,9 +259,8 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   };
   std::vector<Part> parts;
   if (_dayIndex == 0 && !_week.memoryText().empty()) {
-    parts.push_back({120 * scale, [this]() -> Gtk::Widget& {
-                       return ssMemoryCard(const_cast<ScreenContext&>(this->context()), _week);
-                     }});
+    parts.push_back(
+        {120 * scale, [this]() -> Gtk::Widget& { return ssMemoryCard(this->context(), _week); }});
   }
   const auto& blocks = today.blocks();
   const int start = ssTrailingSectionStart(blocks);
@@ -291,8 +288,8 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
                        auto* card = Gtk::make_managed<CvSectionCard>(kTeacherGlyph, L::get("teacherGuide"), names, false);
                        card->set_name("ss-teacher-card");
                        card->signal_activated().connect([this, teacherQuarter, teacherWeek] {
-                         ScreenContext& c = const_cast<ScreenContext&>(this->context());
-                         c.navigator.push(*Gtk::make_managed<SsTeacherScreen>(c, *teacherQuarter, *teacherWeek));
+                         openScreen("SsTeacherScreen", this->context(),
+                                    ssWeekArgs(*teacherQuarter, *teacherWeek));
                        });
                        return *card;
                      }});
@@ -341,13 +338,13 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   // The bar is see-through: the veil below it gives it its background once scrolled.
   ssClearBarBackground(_barView);
   auto& display = _barView.addIconAction(kDisplayGlyph, L::get("display"), [this] {
-    showDisplaySettings(*this, const_cast<ScreenContext&>(this->context()).state);
+    showDisplaySettings(*this, this->context().state);
   });
   display.icon().setFont(CvIconFont::phosphorRegular);
   display.set_name("ss-day-display");
   auto& share = _barView.addIconAction(kShareGlyph, L::get("share"), [this] {
     const SsDay* d = &day();
-    shareFrom(const_cast<ScreenContext&>(this->context()), ssShareText({d}));
+    shareFrom(this->context(), ssShareText({d}));
   });
   share.icon().setFont(CvIconFont::phosphorRegular);
   share.set_name("ss-day-share");
@@ -491,15 +488,14 @@ SsDayScreen::~SsDayScreen() {
 
 const SsDay& SsDayScreen::day() const { return _week.days()[std::size_t(_dayIndex)]; }
 
-const std::vector<LessonBlock>* SsDayScreen::_story() const {
-  if (ssInsideStoryDay(_week) != _dayIndex) return nullptr;
-  return &_week.insideStory()->blocks();
+const std::vector<LessonBlock>* SsDayScreen::_storyOf(const detail::SsDayPlace& place) {
+  if (ssInsideStoryDay(place._week) != place._dayIndex) return nullptr;
+  return &place._week.insideStory()->blocks();
 }
 
 void SsDayScreen::openDay(int index) {
   if (index < 0 || index >= static_cast<int>(_week.days().size()) || index == _dayIndex) return;
-  ScreenContext& ctx = const_cast<ScreenContext&>(context());
-  ctx.navigator.replace(*Gtk::make_managed<SsDayScreen>(ctx, _week, index, _quarter));
+  replaceScreen("SsDayScreen", context(), ssDayArgs(_quarter, _week, index));
 }
 
 Gtk::Widget& SsDayScreen::_header() {
@@ -561,10 +557,8 @@ Gtk::Widget& SsDayScreen::_noteRow() {
   chevron->get_style_context()->add_class("cv-muted");
   box->pack_end(*chevron, false, false);
   row->add(*box);
-  row->signal_activated().connect([this] {
-    ScreenContext& ctx = const_cast<ScreenContext&>(context());
-    showNoteEditor(*this, ctx.state, _texts.noteKey, text::u8(day().title()));
-  });
+  row->signal_activated().connect(
+      [this] { showNoteEditor(*this, context().state, _texts.noteKey, text::u8(day().title())); });
   outer->pack_start(*row, false, false);
   _noteChanged();
   return *outer;
@@ -685,9 +679,8 @@ void SsDayScreen::_measured(int height) {
   if (height == _lastMeasured) return;
   _lastMeasured = height;
   // Reported after the frame of the change, so the effects do not change during layout.
-  ScreenContext& ctx = const_cast<ScreenContext&>(context());
   LifeToken life(*this);
-  ctx.frames.afterNextFrame([this, life, height] {
+  context().frames.afterNextFrame([this, life, height] {
     if (!life) return;
     _r = height + 30.0;
     _h = std::max(double(height), 1.0);

@@ -25,6 +25,7 @@ namespace cv {
 
 class CvSectionCard;
 class LessonBlock;
+class SsDayScreen;
 class SsQuarter;
 class SsWeek;
 class SsDay;
@@ -33,11 +34,24 @@ class SwipeNavigator;
 namespace detail {
 class SsCurtain;
 class SsDayBarVeil;
+
+// The day a day page shows. A base of the page ahead of its PassageHostPage, so it is whole
+// before the host's setup, which lists the units from it, is made.
+class SsDayPlace {
+  friend class cv::SsDayScreen;
+  SsDayPlace(const SsWeek& week, int dayIndex, const SsQuarter& quarter)
+      : _week(week), _dayIndex(dayIndex), _quarter(quarter) {}
+
+  const SsWeek& _week;
+  int _dayIndex;
+  const SsQuarter& _quarter;
+  bool _trailingOpen = false;
+};
 }  // namespace detail
 
 // Main thread only; a managed page. The quarter and week are the repository's (kept for the
 // app's life); `dayIndex` must be a valid index into the week's days.
-class SsDayScreen : public PassageHostPage {
+class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
  public:
   SsDayScreen(const ScreenContext& context, const SsWeek& week, int dayIndex, const SsQuarter& quarter);
   ~SsDayScreen() override;
@@ -62,10 +76,11 @@ class SsDayScreen : public PassageHostPage {
   std::size_t partsWaiting() const { return _later.size() - _laterNext; }
 
  private:
-  static Setup _setupFor(SsDayScreen* self, const ScreenContext& context, const SsQuarter& quarter,
-                         const SsWeek& week, int dayIndex);
+  static Setup _setupFor(const detail::SsDayPlace& place);
   static std::map<int, std::u16string> _textsFor(const SsWeek& week, int dayIndex);
-  const std::vector<LessonBlock>* _story() const;
+  // The week's mission story when this day carries it, else null.
+  static const std::vector<LessonBlock>* _storyOf(const detail::SsDayPlace& place);
+  const std::vector<LessonBlock>* _story() const { return _storyOf(*this); }
 
   Gtk::Widget& _header();
   Gtk::Widget& _strip();
@@ -82,11 +97,7 @@ class SsDayScreen : public PassageHostPage {
   // Builds the next part under the fold into the body.
   void _buildNextPart();
 
-  const SsWeek& _week;
-  int _dayIndex;
-  const SsQuarter& _quarter;
   SsDayTexts _texts;
-  bool _trailingOpen = false;
   double _s = 0, _h = 150, _r = 150;
   int _lastMeasured = -1;
   // What the bar shows now, so a step that changes nothing recolours nothing.

@@ -46,14 +46,13 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
       _week(week),
       _bar(ssTeacherBarTitle(week)) {
   set_name("SsTeacherScreen");
-  auto& display = _bar.addIconAction(kDisplayGlyph, L::get("display"), [this] {
-    showDisplaySettings(*this, const_cast<ScreenContext&>(this->context()).state);
-  });
+  auto& display = _bar.addIconAction(kDisplayGlyph, L::get("display"),
+                                     [this] { showDisplaySettings(*this, this->context().state); });
   display.icon().setFont(CvIconFont::phosphorRegular);
   auto& share = _bar.addIconAction(kShareGlyph, L::get("share"), [this] {
     std::vector<const SsDay*> sections;
     for (const SsDay& s : _week.days()) sections.push_back(&s);
-    shareFrom(const_cast<ScreenContext&>(this->context()), ssShareText(sections));
+    shareFrom(this->context(), ssShareText(sections));
   });
   share.icon().setFont(CvIconFont::phosphorRegular);
   share.set_name("ss-teacher-share");

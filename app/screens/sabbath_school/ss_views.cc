@@ -646,9 +646,9 @@ SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>&
   return style;
 }
 
-Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block, std::optional<int> unit) {
+Gtk::Widget& ssBlockView(const ScreenContext& ctx, const LessonBlock& block,
+                         std::optional<int> unit) {
   const SsBlockKind kind = ssBlockKind(block);
-  ScreenContext& ctx = const_cast<ScreenContext&>(context);
   const Theme& theme = ctx.theme.theme();
   const Rgba accent{tokensOf(theme).accent};
   const SpanStyle style = ssBlockStyle(block, readingFamilyList(ctx.state.typeface()), theme);
@@ -661,12 +661,10 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
     reference = split.reference;
   }
   Gtk::Widget* view = nullptr;
-  // The view goes before the tap can come; a tap on a view no longer shown does nothing.
-  auto shown_ = std::make_shared<Gtk::Widget*>(nullptr);
-  ScreenContext* owner = &ctx;
-  auto opener = [shown_, owner](const RefMatch& ref) {
-    if (*shown_ && (*shown_)->get_mapped()) ssOpenRef(*owner, ref);
-  };
+  // Taps reach the opener only through the passage view that holds it, from its own gestures:
+  // the view, and the page whose context `owner` is, stand and are shown when it runs.
+  const ScreenContext* owner = &ctx;
+  auto opener = [owner](const RefMatch& ref) { ssOpenRef(*owner, ref); };
   Span span = proseLinkSpan(ctx.state.repo().bibleBooks(), shown, style, accent, tint, opener);
   if (unit) {
     view = Gtk::make_managed<PassageText>(*unit, shown, std::move(span));
@@ -676,7 +674,6 @@ Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block,
                 [span](const Theme& now) { return flattenSpan(span, passageBaseStyle(now)); });
     view = rich;
   }
-  *shown_ = view;
   if (kind == SsBlockKind::quote || kind == SsBlockKind::readPrompt) {
     Gtk::Widget* inner = view;
     if (reference) {

@@ -7,8 +7,9 @@
 #include "models/sabbath_school.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "routes/screen_registry.h"
 #include "screens/sabbath_school/ss_backdrop_model.h"
-#include "screens/sabbath_school/ss_day_screen.h"
+#include "screens/sabbath_school/ss_day_model.h"
 #include "screens/sabbath_school/ss_views.h"
 #include "share_gtk.h"
 #include "theme.h"
@@ -79,10 +80,8 @@ std::unique_ptr<Gtk::Widget> SsWeekScreen::_buildRow(int index) {
   const SsDayRowModel& m = _model.rows[std::size_t(i)];
   Gtk::Widget& chip = ssDayChip(_context.theme, m.number, m.when);
   auto row = std::make_unique<SsListRow>(chip, m.title, m.subtitle, m.when, m.divider);
-  row->signal_activated().connect([this, i] {
-    auto& page = *Gtk::make_managed<SsDayScreen>(_context, _week, i, _quarter);
-    _context.navigator.push(page);
-  });
+  row->signal_activated().connect(
+      [this, i] { openScreen("SsDayScreen", _context, ssDayArgs(_quarter, _week, i)); });
   return row;
 }
 

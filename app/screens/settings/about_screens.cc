@@ -10,6 +10,7 @@
 #include "l10n.h"
 #include "platform/asset_bundle.h"
 #include "platform/worker_pool.h"
+#include "routes/screen_registry.h"
 #include "screens/settings/licenses_model.h"
 #include "screens/settings/settings_model.h"
 #include "widgets/cv_navigator.h"
@@ -62,95 +63,82 @@ class Badge : public Gtk::Box {
   }
 };
 
-// A shipped licence text: a spinner while it reads on a worker, then the whole text.
-class LicenseTextScreen : public ColumnPage {
- public:
-  LicenseTextScreen(ScreenContext& context, const std::string& title, const std::string& assetPath)
-      : ColumnPage("LicenseTextScreen", title) {
-    _spinner.set_name("licenseTextSpinner");
-    _spinner.set_halign(Gtk::ALIGN_CENTER);
-    _spinner.set_margin_top(48);
-    _spinner.set_size_request(32, 32);
-    _spinner.start();
-    append(_spinner);
-    _text.set_name("licenseText");
-    _text.set_editable(false);
-    _text.set_cursor_visible(false);
-    _text.set_monospace(true);
-    _text.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-    _text.get_style_context()->add_class("cv-body-small");
-    _text.set_no_show_all(true);
-    append(_text);
-    _failure.set_name("licenseTextFailure");
-    _failure.set_no_show_all(true);
-    _failure.set_line_wrap(true);
-    _failure.get_style_context()->add_class("cv-muted");
-    _failure.set_margin_top(24);
-    append(_failure);
-    AssetBundle& bundle = context.bundle;
-    runOnWorker([&bundle, assetPath] { return bundle.loadString(assetPath); })
-        .onComplete(*this, [this, assetPath](const Future<std::optional<std::string>>& read) {
-          _spinner.stop();
-          _spinner.hide();
-          if (read.hasValue() && read.value()) {
-            _text.get_buffer()->set_text(*read.value());
-            _text.show();
-            return;
-          }
-          g_debug("licence text %s could not be read", assetPath.c_str());
-          _failure.set_text(L::get("licenseTextUnreadable"));
-          _failure.show();
-        });
-    show_all();
-  }
-
- private:
-  Gtk::Spinner _spinner;
-  Gtk::TextView _text;
-  Gtk::Label _failure;
-};
-
-// The linked libraries' notices, the icon font's entry once, under the app's name and version.
-class OpenSourceLicensesScreen : public ColumnPage {
- public:
-  explicit OpenSourceLicensesScreen(ScreenContext& context)
-      : ColumnPage("OpenSourceLicensesScreen", L::get("viewFullLicense")), _context(context) {
-    Gtk::Label& name = centred(*Gtk::make_managed<Gtk::Label>(L::get("appName")));
-    name.get_style_context()->add_class("cv-title-large");
-    name.set_margin_top(16);
-    append(name);
-    Gtk::Label& version = centred(*Gtk::make_managed<Gtk::Label>(versionText()));
-    version.get_style_context()->add_class("cv-muted");
-    append(version);
-    Gtk::Label& legalese = addParagraph(std::string(build::kCopyright) + "\n\n" + L::get("openSourceLegalese"),
-                                        "cv-body-small");
-    legalese.set_name("openSourceLegalese");
-    legalese.set_margin_top(12);
-    addDivider();
-    std::vector<SoftwareNotice> notices;
-    if (std::optional<std::string> index = context.bundle.loadString(kSoftwareIndexPath)) {
-      notices = parseSoftwareIndex(*index);
-    }
-    // The icon font is the app's own entry.
-    notices.push_back({"Phosphor Icons", "2.1.1", "", std::string(kPhosphorLicensePath)});
-    int i = 0;
-    for (const SoftwareNotice& notice : notices) {
-      const std::string detail = notice.version + (notice.libraries.empty() ? "" : " · " + notice.libraries);
-      auto* row = Gtk::make_managed<ColumnRow>("softwareNotice" + std::to_string(i++), kFileTextGlyph, notice.name,
-                                               detail);
-      row->signal_activated().connect([this, title = notice.name, path = notice.path] {
-        _context.navigator.push(buildLicenseTextScreen(_context, title, path));
-      });
-      append(*row);
-    }
-    show_all();
-  }
-
- private:
-  ScreenContext _context;
-};
-
 }  // namespace
+
+LicenseTextScreen::LicenseTextScreen(ScreenContext& context, const std::string& title,
+                                     const std::string& assetPath)
+    : ColumnPage("LicenseTextScreen", title) {
+  _spinner.set_name("licenseTextSpinner");
+  _spinner.set_halign(Gtk::ALIGN_CENTER);
+  _spinner.set_margin_top(48);
+  _spinner.set_size_request(32, 32);
+  _spinner.start();
+  append(_spinner);
+  _text.set_name("licenseText");
+  _text.set_editable(false);
+  _text.set_cursor_visible(false);
+  _text.set_monospace(true);
+  _text.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  _text.get_style_context()->add_class("cv-body-small");
+  _text.set_no_show_all(true);
+  append(_text);
+  _failure.set_name("licenseTextFailure");
+  _failure.set_no_show_all(true);
+  _failure.set_line_wrap(true);
+  _failure.get_style_context()->add_class("cv-muted");
+  _failure.set_margin_top(24);
+  append(_failure);
+  AssetBundle& bundle = context.bundle;
+  runOnWorker([&bundle, assetPath] {
+    return bundle.loadString(assetPath);
+  }).onComplete(*this, [this, assetPath](const Future<std::optional<std::string>>& read) {
+    _spinner.stop();
+    _spinner.hide();
+    if (read.hasValue() && read.value()) {
+      _text.get_buffer()->set_text(*read.value());
+      _text.show();
+      return;
+    }
+    g_debug("licence text %s could not be read", assetPath.c_str());
+    _failure.set_text(L::get("licenseTextUnreadable"));
+    _failure.show();
+  });
+  show_all();
+}
+
+OpenSourceLicensesScreen::OpenSourceLicensesScreen(ScreenContext& context)
+    : ColumnPage("OpenSourceLicensesScreen", L::get("viewFullLicense")), _context(context) {
+  Gtk::Label& name = centred(*Gtk::make_managed<Gtk::Label>(L::get("appName")));
+  name.get_style_context()->add_class("cv-title-large");
+  name.set_margin_top(16);
+  append(name);
+  Gtk::Label& version = centred(*Gtk::make_managed<Gtk::Label>(versionText()));
+  version.get_style_context()->add_class("cv-muted");
+  append(version);
+  Gtk::Label& legalese = addParagraph(
+      std::string(build::kCopyright) + "\n\n" + L::get("openSourceLegalese"), "cv-body-small");
+  legalese.set_name("openSourceLegalese");
+  legalese.set_margin_top(12);
+  addDivider();
+  std::vector<SoftwareNotice> notices;
+  if (std::optional<std::string> index = context.bundle.loadString(kSoftwareIndexPath)) {
+    notices = parseSoftwareIndex(*index);
+  }
+  // The icon font is the app's own entry.
+  notices.push_back({"Phosphor Icons", "2.1.1", "", std::string(kPhosphorLicensePath)});
+  int i = 0;
+  for (const SoftwareNotice& notice : notices) {
+    const std::string detail =
+        notice.version + (notice.libraries.empty() ? "" : " · " + notice.libraries);
+    auto* row = Gtk::make_managed<ColumnRow>("softwareNotice" + std::to_string(i++), kFileTextGlyph,
+                                             notice.name, detail);
+    row->signal_activated().connect([this, title = notice.name, path = notice.path] {
+      openScreen("LicenseTextScreen", _context, {{"title", title}, {"path", path}});
+    });
+    append(*row);
+  }
+  show_all();
+}
 
 AboutScreen::AboutScreen(ScreenContext& context) : ColumnPage("AboutScreen", L::get("about")), _context(context) {
   auto* circle = Gtk::make_managed<Badge>();
@@ -229,7 +217,7 @@ LicensesScreen::LicensesScreen(ScreenContext& context)
                                                          : L::get("viewFullLicense");
       Gtk::Button& button = iconButton(key + "Text", kFileTextGlyph, label, "cv-text-button");
       button.signal_clicked().connect([this, title = text.title, path = text.path] {
-        _context.navigator.push(buildLicenseTextScreen(_context, title, path));
+        openScreen("LicenseTextScreen", _context, {{"title", title}, {"path", path}});
       });
       append(button);
     }
@@ -256,14 +244,8 @@ void LicensesScreen::_open(const std::string& address) {
   launchExternal(_context, address, LaunchMode::externalApplication);
 }
 
-Gtk::Widget& buildLicenseTextScreen(ScreenContext& context, const std::string& title, const std::string& assetPath) {
-  return *Gtk::make_managed<LicenseTextScreen>(context, title, assetPath);
+void showOpenSourceLicenses(ScreenContext& context) {
+  openScreen("OpenSourceLicensesScreen", context);
 }
-
-Gtk::Widget& buildOpenSourceLicenses(ScreenContext& context) {
-  return *Gtk::make_managed<OpenSourceLicensesScreen>(context);
-}
-
-void showOpenSourceLicenses(ScreenContext& context) { context.navigator.push(buildOpenSourceLicenses(context)); }
 
 }  // namespace cv

@@ -35,13 +35,30 @@ class LicensesScreen : public ColumnPage {
 };
 
 // A page of one shipped licence text (read-only, monospace, selectable), read through the
-// context's bundle. The page is named "LicenseTextScreen"; its text "licenseText".
-Gtk::Widget& buildLicenseTextScreen(ScreenContext& context, const std::string& title, const std::string& assetPath);
+// context's bundle on a worker, a spinner meanwhile. The page is named "LicenseTextScreen"; its
+// text "licenseText".
+class LicenseTextScreen : public ColumnPage {
+ public:
+  LicenseTextScreen(ScreenContext& context, const std::string& title, const std::string& assetPath);
 
-// Pushes the open-source licence page: the app's name and version, the legalese, and a row per
-// linked library (and the icon font's MIT entry, listed once) that opens its notice.
+ private:
+  Gtk::Spinner _spinner;
+  Gtk::TextView _text;
+  Gtk::Label _failure;
+};
+
+// The open-source licence page: the app's name and version, the legalese, and a row per linked
+// library (and the icon font's MIT entry, listed once) that opens its notice. Named
+// "OpenSourceLicensesScreen".
+class OpenSourceLicensesScreen : public ColumnPage {
+ public:
+  explicit OpenSourceLicensesScreen(ScreenContext& context);
+
+ private:
+  ScreenContext _context;
+};
+
+// Pushes the open-source licence page.
 void showOpenSourceLicenses(ScreenContext& context);
-// Builds that page without pushing it (named "OpenSourceLicensesScreen").
-Gtk::Widget& buildOpenSourceLicenses(ScreenContext& context);
 
 }  // namespace cv

@@ -21,17 +21,15 @@ void addSettingsScreens(std::vector<ScreenEntry>& entries) {
   entries.push_back({"AboutScreen", make<AboutScreen>, {}});
   entries.push_back({"LicensesScreen", make<LicensesScreen>, {}});
   // "path": any shipped text, "title" its heading.
-  entries.push_back({"LicenseTextScreen",
-                     [](ScreenContext& context, const ScreenArgs& args) -> Gtk::Widget& {
-                       return buildLicenseTextScreen(context, args.text("title").value_or("GNU Free Documentation License 1.3"),
-                                                     args.text("path").value_or("assets/licenses/gfdl-1.3.txt"));
-                     },
-                     {{"title", "PT Serif"}, {"path", "assets/fonts/licenses/PTSerif-LICENSE.txt"}}});
-  entries.push_back({"OpenSourceLicensesScreen",
-                     [](ScreenContext& context, const ScreenArgs&) -> Gtk::Widget& {
-                       return buildOpenSourceLicenses(context);
-                     },
-                     {}});
+  entries.push_back(
+      {"LicenseTextScreen",
+       [](ScreenContext& context, const ScreenArgs& args) -> Gtk::Widget& {
+         return *Gtk::make_managed<LicenseTextScreen>(
+             context, args.text("title").value_or("GNU Free Documentation License 1.3"),
+             args.text("path").value_or("assets/licenses/gfdl-1.3.txt"));
+       },
+       {{"title", "PT Serif"}, {"path", "assets/fonts/licenses/PTSerif-LICENSE.txt"}}});
+  entries.push_back({"OpenSourceLicensesScreen", make<OpenSourceLicensesScreen>, {}});
 }
 
 void addSettingsSheets(std::vector<SheetEntry>& /*sheets*/) {}
