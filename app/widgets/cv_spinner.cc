@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/frame_ticks.h"
+
 namespace cv {
 namespace {
 
@@ -16,21 +18,17 @@ CvSpinner::CvSpinner() {
       property_active().signal_changed().connect(sigc::mem_fun(*this, &CvSpinner::_followActive));
 }
 
-CvSpinner::~CvSpinner() {
-  _activeWatch.disconnect();
-  if (_tick != 0) remove_tick_callback(_tick);
-}
+CvSpinner::~CvSpinner() = default;
 
 void CvSpinner::_followActive() {
   const bool active = property_active().get_value();
-  if (active && _tick == 0) {
-    _tick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+  if (active && !_tick.active()) {
+    _tick = frameTicks(*this, [this](double) {
       queue_draw();
       return true;
     });
-  } else if (!active && _tick != 0) {
-    remove_tick_callback(_tick);
-    _tick = 0;
+  } else if (!active) {
+    _tick.cancel();
   }
   queue_draw();
 }

@@ -3,6 +3,9 @@
 
 #include <gtkmm.h>
 
+#include "platform/scoped_connection.h"
+#include "platform/timer.h"
+
 namespace cv {
 
 // Turns once a second in the style's colour while active; draws nothing while stopped. The
@@ -21,8 +24,8 @@ class CvSpinner : public Gtk::Spinner {
  private:
   void _followActive();
 
-  guint _tick = 0;
-  sigc::connection _activeWatch;
+  Timer _tick;  // redraws every frame while active
+  ScopedConnection _activeWatch;
 };
 
 }  // namespace cv
