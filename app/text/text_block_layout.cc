@@ -61,28 +61,71 @@ void setInk(const Cairo::RefPtr<Cairo::Context>& cr, const TextInk& ink) {
   cr->set_source_rgba(ink.r, ink.g, ink.b, ink.a);
 }
 
+bool sameMatrix(const PangoMatrix* a, const PangoMatrix* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->xx == b->xx && a->xy == b->xy && a->yx == b->yx && a->yy == b->yy && a->x0 == b->x0 &&
+         a->y0 == b->y0;
+}
+
+// Whether texts shape alike on `a` and `b`, whatever their fonts.
+bool shapeAlike(PangoContext* a, PangoContext* b) {
+  const cairo_font_options_t* oa = pango_cairo_context_get_font_options(a);
+  const cairo_font_options_t* ob = pango_cairo_context_get_font_options(b);
+  return pango_context_get_font_map(a) == pango_context_get_font_map(b) &&
+         pango_context_get_base_dir(a) == pango_context_get_base_dir(b) &&
+         pango_context_get_language(a) == pango_context_get_language(b) &&
+         pango_cairo_context_get_resolution(a) == pango_cairo_context_get_resolution(b) &&
+         sameMatrix(pango_context_get_matrix(a), pango_context_get_matrix(b)) &&
+         ((oa == nullptr || ob == nullptr) ? oa == ob : cairo_font_options_equal(oa, ob));
+}
+
 }  // namespace
 
 void TextBlockLayout::setContext(const Glib::RefPtr<Pango::Context>& context) {
   if (context == _context) return;
+  const Glib::RefPtr<Pango::Context>& laid = _rounded ? _rounded : _unrounded;
+  const bool alike = context && laid && shapeAlike(context->gobj(), laid->gobj());
   _context = context;
-  _dropAll();
+  _serial = _context ? pango_context_get_serial(_context->gobj()) : 0;
+  if (!alike) _dropAll();
 }
 
 void TextBlockLayout::_dropAll() {
+  _rounded.reset();
   _unrounded.reset();
-  _serial = _context ? pango_context_get_serial(_context->gobj()) : 0;
   _laid.assign(_parts.size(), LaidPart{});
   _leadText = Laid{};
   _heightWidth = -2;
 }
 
 bool TextBlockLayout::stale() const {
-  return _context && pango_context_get_serial(_context->gobj()) != _serial;
+  if (!_context || pango_context_get_serial(_context->gobj()) == _serial) return false;
+  const Glib::RefPtr<Pango::Context>& laid = _rounded ? _rounded : _unrounded;
+  if (laid && !shapeAlike(_context->gobj(), laid->gobj())) return true;
+  _serial = pango_context_get_serial(_context->gobj());
+  return false;
 }
 
 void TextBlockLayout::_checkContext() {
-  if (stale()) _dropAll();
+  if (stale()) {
+    _dropAll();
+    _serial = pango_context_get_serial(_context->gobj());
+  }
+}
+
+Glib::RefPtr<Pango::Context> TextBlockLayout::_shapingContext(bool round) const {
+  PangoContext* base = _context->gobj();
+  PangoContext* c = pango_font_map_create_context(pango_context_get_font_map(base));
+  pango_context_set_font_description(c, pango_context_get_font_description(base));
+  pango_context_set_base_dir(c, pango_context_get_base_dir(base));
+  pango_context_set_language(c, pango_context_get_language(base));
+  pango_context_set_matrix(c, pango_context_get_matrix(base));
+  pango_cairo_context_set_resolution(c, pango_cairo_context_get_resolution(base));
+  if (const cairo_font_options_t* options = pango_cairo_context_get_font_options(base)) {
+    pango_cairo_context_set_font_options(c, options);
+  }
+  pango_context_set_round_glyph_positions(c, round ? TRUE : FALSE);
+  return Glib::wrap(c);
 }
 
 TextBlockLayout::Change TextBlockLayout::setParts(std::vector<TextBlockPart> parts) {
@@ -134,24 +177,8 @@ TextBlockLayout::Change TextBlockLayout::setLead(std::optional<TextBlockLead> le
 
 Glib::RefPtr<Pango::Layout> TextBlockLayout::_make(const std::string& text, bool markup,
                                                    const TextFace& face) {
-  Glib::RefPtr<Pango::Context> context = _context;
-  if (face.letterSpacing != 0) {
-    if (!_unrounded) {
-      PangoContext* base = _context->gobj();
-      PangoContext* c = pango_font_map_create_context(pango_context_get_font_map(base));
-      pango_context_set_font_description(c, pango_context_get_font_description(base));
-      pango_context_set_base_dir(c, pango_context_get_base_dir(base));
-      pango_context_set_language(c, pango_context_get_language(base));
-      pango_context_set_matrix(c, pango_context_get_matrix(base));
-      pango_cairo_context_set_resolution(c, pango_cairo_context_get_resolution(base));
-      if (const cairo_font_options_t* options = pango_cairo_context_get_font_options(base)) {
-        pango_cairo_context_set_font_options(c, options);
-      }
-      pango_context_set_round_glyph_positions(c, FALSE);
-      _unrounded = Glib::wrap(c);
-    }
-    context = _unrounded;
-  }
+  Glib::RefPtr<Pango::Context>& context = face.letterSpacing != 0 ? _unrounded : _rounded;
+  if (!context) context = _shapingContext(face.letterSpacing == 0);
   Glib::RefPtr<Pango::Layout> layout = Pango::Layout::create(context);
   layout->set_font_description(face.font);
   if (markup) {

@@ -88,11 +88,14 @@ class TextBlockLayout {
   TextBlockLayout(const TextBlockLayout&) = delete;
   TextBlockLayout& operator=(const TextBlockLayout&) = delete;
 
-  // The context the texts are shaped on (a widget's own). A change of its settings (font
-  // options, resolution) is seen at the next measure, and the texts are laid out again.
+  // The context whose settings the texts are shaped with (a widget's own): its font map,
+  // resolution, font options, language, direction and matrix, copied into a context of the
+  // block's own. A change of them is seen at the next measure, and the texts are laid out again;
+  // a new context set as the last one was (a widget's, after it left its window and came back)
+  // lays nothing out again, nor does a change of its font, which every text sets for itself.
   void setContext(const Glib::RefPtr<Pango::Context>& context);
   const Glib::RefPtr<Pango::Context>& context() const { return _context; }
-  // Whether the context's settings changed since the texts were laid out on it.
+  // Whether the context's settings changed since the texts were laid out with them.
   bool stale() const;
 
   // What the change asks of the caller: nothing, a repaint, or measuring again.
@@ -135,6 +138,8 @@ class TextBlockLayout {
   };
 
   Glib::RefPtr<Pango::Layout> _make(const std::string& text, bool markup, const TextFace& face);
+  // A context set as _context is, rounding glyph positions or not.
+  Glib::RefPtr<Pango::Context> _shapingContext(bool round) const;
   void _checkContext();
   void _dropAll();
   Laid& _text(std::size_t index);
@@ -158,10 +163,11 @@ class TextBlockLayout {
                   int width);
 
   Glib::RefPtr<Pango::Context> _context;
-  // A context like _context that keeps glyph positions fractional, for letter-spaced texts:
-  // rounded one by one, a spacing of a pixel and a half spreads the letters unevenly.
-  Glib::RefPtr<Pango::Context> _unrounded;
-  unsigned _serial = 0;
+  // The contexts the texts are laid out on, set as _context was: one that rounds glyph
+  // positions, and one that keeps them fractional, for letter-spaced texts (rounded one by one,
+  // a spacing of a pixel and a half spreads the letters unevenly).
+  Glib::RefPtr<Pango::Context> _rounded, _unrounded;
+  mutable unsigned _serial = 0;  // _context's, when its settings were last compared
   std::vector<TextBlockPart> _parts;
   std::vector<LaidPart> _laid;
   std::optional<TextBlockLead> _lead;

@@ -47,6 +47,10 @@ CvTextPart CvTextPart::progress(std::string key, double fraction, int height, in
                     .barHeight = height};
 }
 
+CvTextPart CvTextPart::divider(CvTextColor color, int height, int gapAbove) {
+  return CvTextPart{.gapAbove = gapAbove, .barHeight = height, .rule = color};
+}
+
 CvTextLead CvTextLead::icon(char32_t glyph, CvIconFont font, double size, CvTextColor color,
                             int gap, Align align) {
   return CvTextLead{.text = glyphText(glyph),
@@ -100,7 +104,7 @@ TextBlockPart CvDrawnText::_blockPart(std::size_t index) const {
   const std::vector<std::shared_ptr<const CvResolvedLook>>& looks = _looks[index];
   TextBlockPart out;
   out.gapAbove = p.gapAbove;
-  if (p.bar) {
+  if (p.bar || p.rule) {
     out.kind = TextBlockPart::Kind::space;
     out.spaceHeight = p.barHeight;
     return out;
@@ -156,7 +160,7 @@ void CvDrawnText::prepare(const Gtk::Widget& widget, const CvLookContext& contex
 }
 
 CvDrawnText::Change CvDrawnText::restyle(const Gtk::Widget& widget, const CvLookContext& context) {
-  if (!_prepared) return Change::none;
+  if (!_prepared || !widget.has_screen()) return Change::none;
   const bool resolved = _resolve(context);
   _layout.setContext(const_cast<Gtk::Widget&>(widget).get_pango_context());
   // New font options or resolution lay every text out again.
@@ -164,11 +168,15 @@ CvDrawnText::Change CvDrawnText::restyle(const Gtk::Widget& widget, const CvLook
     _push();
     return Change::shape;
   }
-  return resolved ? _push() : Change::none;
+  if (!resolved) return Change::none;
+  // A rule's colour is resolved as it is painted: a new theme paints it again.
+  const bool ruled = std::any_of(_parts.begin(), _parts.end(),
+                                 [](const CvTextPart& p) { return p.rule.has_value(); });
+  return std::max(_push(), ruled ? Change::ink : Change::none);
 }
 
 CvDrawnText::Change CvDrawnText::restyle(const Gtk::Widget& widget) {
-  if (!_prepared) return Change::none;
+  if (!_prepared || !widget.has_screen()) return Change::none;
   return restyle(widget, CvLookContext::of(widget));
 }
 
@@ -186,11 +194,12 @@ CvDrawnText::Change CvDrawnText::setParts(std::vector<CvTextPart> parts) {
     if (p.bar) p.bar = clampFraction(*p.bar);
   }
   if (parts == _parts) return Change::none;
-  // A bar's fraction is only painted.
+  // A bar's fraction and a rule's colour are only painted.
   bool barsOnly = parts.size() == _parts.size();
   for (std::size_t i = 0; barsOnly && i < parts.size(); ++i) {
     CvTextPart a = parts[i], b = _parts[i];
     if (a.bar && b.bar) a.bar = b.bar;
+    if (a.rule && b.rule) a.rule = b.rule;
     barsOnly = a == b;
   }
   _parts = std::move(parts);
@@ -266,9 +275,18 @@ void CvDrawnText::paint(const Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Co
   _layout.paint(cr, width, height);
   const Theme* theme = nullptr;
   for (std::size_t i = 0; i < _parts.size(); ++i) {
-    if (!_parts[i].bar) continue;
+    if (!_parts[i].bar && !_parts[i].rule) continue;
     if (theme == nullptr) theme = &cvThemeOf(widget);
     const TextBlockLayout::Area a = _layout.partArea(i, width, height);
+    if (_parts[i].rule) {
+      const TextInk ink = _parts[i].rule->resolve(*theme, _context.color);
+      cr->save();
+      cr->set_source_rgba(ink.r, ink.g, ink.b, ink.a);
+      cr->rectangle(a.x, a.y, a.width, a.height);
+      cr->fill();
+      cr->restore();
+      continue;
+    }
     const double h = a.height, fraction = *_parts[i].bar;
     cr->save();
     cvRoundedRectPath(cr, a.x, a.y, a.width, h, h / 2);
@@ -286,7 +304,7 @@ void CvDrawnText::paint(const Gtk::Widget& widget, const Cairo::RefPtr<Cairo::Co
 std::pair<std::string, std::string> CvDrawnText::accessibleText() const {
   std::vector<std::string> texts;
   for (const CvTextPart& p : _parts) {
-    if (p.bar) continue;
+    if (p.bar || p.rule) continue;
     if (p.runs.empty()) {
       texts.push_back(p.markup ? plainOf(p.text) : p.text);
       continue;

@@ -30,14 +30,15 @@ struct CvTextRun {
 };
 
 // One part of a block, stacked below the one before it, `gapAbove` pixels under it (the first
-// part's gap is not used). Exactly one of three kinds:
+// part's gap is not used). Exactly one of four kinds:
 // - a text (plain, or Pango markup with `markup`): wrapped to the width at word, then character
 //   boundaries; `maxLines` 1 keeps one line, n wraps to n lines, and a text past them is cut
 //   with an ellipsis; 0 wraps to as many lines as it takes;
 // - a line of `runs` side by side, each centred in the line's height; a text run that does not
 //   fit is cut with an ellipsis, the runs at the start getting what the later ones leave;
 // - a progress bar (`bar`, the fraction done, 0..1) `barHeight` pixels high, across the width:
-//   its trough in the border token, the part done in the primary colour.
+//   its trough in the border token, the part done in the primary colour;
+// - a rule (`rule`, its colour) `barHeight` pixels high across the parts' width: a divider.
 struct CvTextPart {
   std::string key{};  // to read and set the part by; empty: none
   std::string text{};
@@ -48,9 +49,11 @@ struct CvTextPart {
   std::vector<CvTextRun> runs{};
   std::optional<double> bar{};
   int barHeight = 4;
+  std::optional<CvTextColor> rule{};
 
   static CvTextPart line(std::string key, std::vector<CvTextRun> runs, int gapAbove = 0);
   static CvTextPart progress(std::string key, double fraction, int height, int gapAbove);
+  static CvTextPart divider(CvTextColor color, int height, int gapAbove = 0);
   friend bool operator==(const CvTextPart&, const CvTextPart&) = default;
 };
 
@@ -106,7 +109,8 @@ class CvDrawnText {
   // context once and prepares each with it.
   void prepare(const Gtk::Widget& widget, const CvLookContext& context);
   // After `widget`'s style was updated (on_style_updated, on_screen_changed): resolves the
-  // looks again, when they were resolved.
+  // looks again, when they were resolved. Not while the widget is out of every window (taken
+  // from its parent to be put back): its style is then the toolkit's default.
   Change restyle(const Gtk::Widget& widget, const CvLookContext& context);
   Change restyle(const Gtk::Widget& widget);
 

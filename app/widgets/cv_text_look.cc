@@ -54,6 +54,11 @@ CvTextLook CvTextLook::of(const CvTextStyle& style) {
                     .lineHeight = style.lineHeight};
 }
 
+CvTextLook CvTextLook::sectionLabel(CvTextColor color) {
+  return CvTextLook{
+      .size = 12, .weight = 700, .color = color, .letterSpacing = kSectionLabelLetterSpacing};
+}
+
 namespace {
 
 struct Kept {

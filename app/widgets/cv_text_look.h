@@ -82,6 +82,8 @@ struct CvTextLook {
   static CvTextLook icon(CvIconFont font, double size, CvTextColor color = CvTextColor::style());
   // One of the theme's text styles, in its colour.
   static CvTextLook of(const CvTextStyle& style);
+  // A section heading's: small, bold and letter-spaced (its text in upper case is the caller's).
+  static CvTextLook sectionLabel(CvTextColor color);
 
   // What the look resolves to in `context`. Made once per theme generation, text scale, style
   // and look, and kept in a table of the kKeptLooks used last (main thread only): restyling a

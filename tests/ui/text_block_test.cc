@@ -1,6 +1,7 @@
 // The text block on a real display: looks resolved once per theme load and text scale, a theme
 // switch that repaints without laying out again while a text-size step does lay out, setters
-// that resize only on a change, and the name assistive tools read.
+// that resize only on a change, a block put back in its window that keeps its layouts, a rule in
+// its theme colour, and the name assistive tools read.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -138,6 +139,24 @@ TEST(TextBlock, RestylesOnlyWhatChanged) {
   EXPECT_NE(w.block->layout().layoutOf(0), quote);
 }
 
+// Taken from its window and put back (a row box cleared and filled again), a block keeps its
+// layouts: the toolkit gives it a new context and restyles it on the way out and back.
+TEST(TextBlock, PutBackInItsWindowItLaysNothingOutAgain) {
+  Window w;
+  const Glib::RefPtr<Pango::Layout> quote = w.block->layout().layoutOf(0);
+  ASSERT_TRUE(quote);
+  const int height = w.block->get_allocated_height();
+  const Glib::RefPtr<Pango::Context> before = w.block->get_pango_context();
+  w.block->reference();
+  w.box.remove(*w.block);
+  w.box.pack_start(*w.block, Gtk::PACK_SHRINK);
+  w.block->unreference();
+  ASSERT_TRUE(w.redrawn());
+  ASSERT_TRUE(runUntil([&] { return w.block->get_allocated_height() == height; }));
+  EXPECT_NE(w.block->get_pango_context(), before) << "the toolkit's new context";
+  EXPECT_EQ(w.block->layout().layoutOf(0), quote);
+}
+
 TEST(TextBlock, SettersResizeOnlyOnAChange) {
   Window w;
   ASSERT_TRUE(w.redrawn());
@@ -154,6 +173,41 @@ TEST(TextBlock, SettersResizeOnlyOnAChange) {
   EXPECT_EQ(w.block->get_allocated_height(), height) << "one line, cut";
   w.block->setText("quote", "Short.");
   ASSERT_TRUE(runUntil([&] { return w.block->get_allocated_height() < height; }));
+}
+
+// A rule takes its height above the texts and paints it across the width in its colour under
+// the theme in effect, and is not read aloud.
+TEST(TextBlock, ARuleIsPaintedInItsThemeColour) {
+  Window w;
+  const std::vector<CvTextPart> texts{{.key = "name", .text = "Psalms", .maxLines = 1}};
+  std::vector<CvTextPart> ruled = texts;
+  ruled.front().gapAbove = 5;
+  ruled.insert(ruled.begin(), CvTextPart::divider(CvTextColor::token(&CvTokens::divider), 2));
+  auto* plain = Gtk::make_managed<CvTextBlock>(texts);
+  auto* block = Gtk::make_managed<CvTextBlock>(ruled);
+  w.box.pack_start(*plain, Gtk::PACK_SHRINK);
+  w.box.pack_start(*block, Gtk::PACK_SHRINK);
+  w.box.show_all();
+  ASSERT_TRUE(runUntil([&] { return block->get_allocated_width() > 100; }));
+  EXPECT_EQ(block->get_allocated_height(), plain->get_allocated_height() + 2 + 5);
+  EXPECT_EQ(block->get_accessible()->get_name(), "Psalms");
+  // The rule's rows, at the middle and the far end; the gap under them stays clear.
+  auto painted = [&](const CvTokens& tokens) {
+    const int width = block->get_allocated_width(), height = block->get_allocated_height();
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(image);
+    gtk_widget_draw(GTK_WIDGET(block->gobj()), cr->cobj());
+    image->flush();
+    auto at = [&](int x, int y) {
+      const unsigned char* p = image->get_data() + y * image->get_stride() + x * 4;
+      return Rgb{p[2], p[1], p[0]};
+    };
+    return at(width / 2, 0) == tokens.divider && at(width - 1, 1) == tokens.divider &&
+           image->get_data()[3 * image->get_stride() + (width / 2) * 4 + 3] == 0;
+  };
+  EXPECT_TRUE(painted(CvTokens::light()));
+  w.theme.setMode(ThemeMode::dark);
+  EXPECT_TRUE(runUntil([&] { return painted(CvTokens::dark()); }));
 }
 
 TEST(TextBlock, ReadAsALabelNamedByItsTexts) {

@@ -215,7 +215,7 @@ TEST_F(TextBlockLayoutTest, DropCapSitsOnTheFirstBaseline) {
 }
 
 // What a change asks: nothing, a repaint (the layout kept), or measuring again; a context whose
-// settings change lays the texts out again.
+// settings change lays the texts out again, a new one set alike does not.
 TEST_F(TextBlockLayoutTest, ChangesAskOnlyWhatTheyNeed) {
   TextBlockPart part = textPart(kLong, face(fonts::kSans, 14), 2);
   EXPECT_EQ(block.setParts({part}), TextBlockLayout::Change::shape);
@@ -235,10 +235,19 @@ TEST_F(TextBlockLayoutTest, ChangesAskOnlyWhatTheyNeed) {
   points.font = Pango::FontDescription("Lato 12");
   block.setParts({textPart("Resolution", points)});
   const int at96 = block.heightAt(400);
+  const Glib::RefPtr<Pango::Layout> first = block.layoutOf(0);
+  // A new context set as the last one was, whatever its font, keeps the layouts.
+  Glib::RefPtr<Pango::Context> alike = headlessPangoContext();
+  alike->set_font_description(Pango::FontDescription("Serif Bold 30"));
+  block.setContext(alike);
+  EXPECT_FALSE(block.stale());
+  EXPECT_EQ(block.heightAt(400), at96);
+  EXPECT_EQ(block.layoutOf(0), first);
   pango_cairo_context_set_resolution(block.context()->gobj(), 192);
   pango_context_changed(block.context()->gobj());
   EXPECT_TRUE(block.stale());
   EXPECT_GT(block.heightAt(400), at96 * 3 / 2);
+  EXPECT_NE(block.layoutOf(0), first);
 }
 
 }  // namespace
