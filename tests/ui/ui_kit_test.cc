@@ -470,15 +470,15 @@ TEST(UiKit, SectionHeadingWrapsDrawsItsDividerAndFollowsTheTextSize) {
   const std::string words =
       "Every word of this heading is one more reason for it to take another line";
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  auto* plain = Gtk::make_managed<CvSectionHeading>(words);
-  auto* divided = Gtk::make_managed<CvSectionHeading>(words, true);
+  CvTextBlock* plain = &columnHeading(words);
+  CvTextBlock* divided = &columnHeading(words, true);
   box->pack_start(*plain, Gtk::PACK_SHRINK);
   box->pack_start(*divided, Gtk::PACK_SHRINK);
   box->show_all();
   h.nav->push(*box);
   ASSERT_TRUE(
       runUntil([&] { return divided->get_mapped() && divided->get_allocated_width() > 100; }));
-  EXPECT_EQ(plain->text(), cvUpperCase(words));
+  EXPECT_EQ(plain->text("heading"), cvUpperCase(words));
   auto heightAt = [](Gtk::Widget& w, int width) {
     int minimum = 0, natural = 0;
     w.get_preferred_height_for_width(width, minimum, natural);

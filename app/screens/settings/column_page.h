@@ -9,11 +9,10 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_icon.h"
+#include "widgets/cv_text_block.h"
 #include "widgets/cv_wrap_label.h"
 
 namespace cv {
-
-class CvSectionHeading;
 
 class ColumnPage : public Gtk::Box {
  public:
@@ -26,9 +25,9 @@ class ColumnPage : public Gtk::Box {
 
   // Each adds a managed widget at the end of the column and returns it.
   // The heading in upper case, small, bold, letter-spaced, in the primary colour.
-  CvSectionHeading& addHeading(const std::string& text);
+  CvTextBlock& addHeading(const std::string& text);
   // A divider and a heading under it, as addDivider() then addHeading() lay them out.
-  CvSectionHeading& addDividedHeading(const std::string& text);
+  CvTextBlock& addDividedHeading(const std::string& text);
   Gtk::Separator& addDivider(int thickness = 1);
   // A wrapped paragraph; `extraClass` styles it (empty: body text).
   Gtk::Label& addParagraph(const std::string& text, const std::string& extraClass = {});
@@ -44,96 +43,6 @@ class ColumnPage : public Gtk::Box {
   Gtk::Box _end{Gtk::ORIENTATION_VERTICAL};
 };
 
-// The leading icon, title and subtitle of a column row, drawn on one widget (one style node,
-// where a box of labels would be five restyled on every text-size step). The title and subtitle
-// take the looks of "cv-row-title" and "cv-row-subtitle", the icon that of "cv-primary"; both
-// texts wrap at the width given. Measured on the layouts it draws.
-class CvRowText : public Gtk::Widget {
- public:
-  CvRowText(char32_t glyph, CvIconFont font, const std::string& title, const std::string& subtitle);
-
-  const std::string& title() const { return _title; }
-  const std::string& subtitle() const { return _subtitle; }
-  // Drops the icon and the subtitle: the row shows them in widgets of its own.
-  void titleOnly();
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
-  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
-
- private:
-  struct Look {
-    Gdk::RGBA title, subtitle, icon;
-  };
-  struct Geometry {
-    int iconWidth = 0, iconHeight = 0;
-    int naturalText = 0, minimumText = 0;
-    // Each text's width on one line; the texts' height so.
-    int titleWidth = 0, subtitleWidth = 0, lineHeight = 0;
-  };
-  // The looks of the title, subtitle and icon under the current style.
-  void _lookUp(const Glib::RefPtr<Gtk::StyleContext>& context, Pango::FontDescription& titleFont,
-               Pango::FontDescription& subtitleFont) const;
-  // Brings the layouts up to the current style; cheap when nothing changed.
-  void _prepare() const;
-  Gtk::Border _padding() const;
-  // The text column's width in an allocation `width` wide.
-  int _textWidth(int width) const;
-  // Lays both texts out `width` wide; the column's height then.
-  int _textHeight(int width) const;
-
-  char32_t _glyph;
-  CvIconFont _font;
-  std::string _title;
-  std::string _subtitle;
-  mutable Glib::RefPtr<Pango::Layout> _icon, _titleLayout, _subtitleLayout;
-  mutable Look _look;
-  mutable Geometry _geometry;
-  mutable bool _stale = true;
-};
-
-// A section heading drawn on one widget, in the looks of "cv-section-label", wrapping at the width
-// given; optionally under a divider line of the theme's divider colour (one style node where a
-// separator and a label would be two, each restyled on every text-size step).
-class CvSectionHeading : public Gtk::Widget {
- public:
-  // `text` as given; it shows in upper case.
-  explicit CvSectionHeading(const std::string& text, bool dividerAbove = false);
-
-  // The text as shown.
-  const std::string& text() const { return _text; }
-  bool dividerAbove() const { return _divider; }
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
-  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
-
- private:
-  void _prepare() const;
-  // The space above the text: the divider line and the gaps around it.
-  int _above() const;
-  int _textHeight(int width) const;
-
-  std::string _text;
-  bool _divider;
-  mutable Glib::RefPtr<Pango::Layout> _layout;
-  mutable Gdk::RGBA _color, _dividerColor;
-  mutable int _natural = 0, _minimum = 0, _lineHeight = 0;
-  mutable bool _stale = true;
-};
-
 // A list row that acts when clicked or on Enter/Space: a leading icon, a title, an optional
 // subtitle and optional trailing widgets. Named `name`; its accessible name is its title.
 class ColumnRow : public CvActivatableRow {
@@ -141,8 +50,9 @@ class ColumnRow : public CvActivatableRow {
   ColumnRow(const std::string& name, char32_t glyph, const std::string& title, const std::string& subtitle = {},
             CvIconFont font = CvIconFont::phosphorRegular);
 
-  const std::string& title() const { return _text.title(); }
-  const std::string& subtitle() const { return _text.subtitle(); }
+  std::string title() const;
+  // Empty once a widget shows in its place.
+  std::string subtitle() const;
   // Widgets at the row's end (a switch, a button, a mark). The box joins the row when first
   // asked for: most rows have none, and every shown widget is restyled on each text-size step.
   Gtk::Box& trailing();
@@ -155,12 +65,16 @@ class ColumnRow : public CvActivatableRow {
 
   char32_t _glyph;
   CvIconFont _font;
-  CvRowText _text;
+  CvTextBlock _text;
   Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL, 16};
   Gtk::Box _trailing{Gtk::ORIENTATION_HORIZONTAL, 8};
 };
 
 // `text` in upper case, as section headings show it.
 std::string cvUpperCase(const std::string& text);
+
+// A managed section heading: `text` in upper case, in the looks addHeading gives it, under a
+// divider line with its gaps when `dividerAbove`. Its text is under the key "heading".
+CvTextBlock& columnHeading(const std::string& text, bool dividerAbove = false);
 
 }  // namespace cv

@@ -218,10 +218,10 @@ void SettingsScreen::_buildReminders() {
   if (state.scheduler() == nullptr) return;
   _remindersBox.set_name("settingsReminders");
   append(_remindersBox);
-  auto* heading = Gtk::make_managed<CvSectionHeading>(L::get("reminders"), true);
-  heading->set_margin_top(8);
-  heading->set_margin_bottom(8);
-  _remindersBox.pack_start(*heading, Gtk::PACK_SHRINK);
+  CvTextBlock& heading = columnHeading(L::get("reminders"), true);
+  heading.set_margin_top(8);
+  heading.set_margin_bottom(8);
+  _remindersBox.pack_start(heading, Gtk::PACK_SHRINK);
   _devotion = Gtk::make_managed<ReminderRow>(
       *this, ReminderRow::Spec{
                  .key = "reminderDevotion",
