@@ -142,25 +142,23 @@ std::unique_ptr<Gtk::Widget> PlansScreen::_build(int index) {
   const Row& row = _rows[static_cast<std::size_t>(index)];
   switch (row.kind) {
     case RowKind::header: {
-      auto label = std::make_unique<Gtk::Label>(upper(row.text));
-      label->get_style_context()->add_class("cv-section-label");
-      label->get_style_context()->add_class("cv-secondary");
-      label->set_xalign(0);
-      label->set_margin_top(index == 0 ? 8 : 24);
-      label->set_margin_bottom(8);
-      label->show();
-      return label;
+      auto heading = std::make_unique<CvTextBlock>(std::vector<CvTextPart>{
+          {.text = upper(row.text),
+           .look = CvTextLook::sectionLabel(CvTextColor::scheme(&ColorScheme::secondary))}});
+      heading->set_margin_top(index == 0 ? 8 : 24);
+      heading->set_margin_bottom(8);
+      heading->show();
+      return heading;
     }
     case RowKind::myPlan:
       return _myPlanCard(_view.myPlans[static_cast<std::size_t>(row.index)]);
     case RowKind::noneYet: {
-      auto label = std::make_unique<Gtk::Label>(tr("planNoneYet"));
-      label->set_name("planNoneYet");
-      label->get_style_context()->add_class("cv-muted");
-      label->set_xalign(0);
-      label->set_margin_bottom(4);
-      label->show();
-      return label;
+      auto line = std::make_unique<CvTextBlock>(std::vector<CvTextPart>{
+          {.text = tr("planNoneYet"), .look = {.color = CvTextColor::token(&CvTokens::muted)}}});
+      line->set_name("planNoneYet");
+      line->set_margin_bottom(4);
+      line->show();
+      return line;
     }
     case RowKind::programmeHeading: {
       auto line = std::make_unique<CvTextBlock>(std::vector<CvTextPart>{
