@@ -20,12 +20,12 @@ double CvTextBlock::bar(const std::string& key) const {
   return part != nullptr ? part->bar.value_or(0) : 0;
 }
 
-void CvTextBlock::_apply(CvDrawnText::Change change) {
+void CvTextBlock::_apply(CvDrawnText::Change change, bool texts) {
   if (change == CvDrawnText::Change::none) return;
   if (change == CvDrawnText::Change::shape) {
     queue_resize();
     // The name follows the texts once an assistive tool has asked for it.
-    if (_named) get_accessible();
+    if (_named && texts) get_accessible();
   } else {
     queue_draw();
   }
@@ -84,12 +84,12 @@ bool CvTextBlock::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 void CvTextBlock::on_style_updated() {
   Gtk::Widget::on_style_updated();
-  _apply(_text.restyle(*this));
+  _apply(_text.restyle(*this), false);
 }
 
 void CvTextBlock::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
   Gtk::Widget::on_screen_changed(previous);
-  _apply(_text.restyle(*this));
+  _apply(_text.restyle(*this), false);
 }
 
 Glib::RefPtr<Atk::Object> CvTextBlock::get_accessible_vfunc() {

@@ -67,7 +67,8 @@ class CvTextBlock : public Gtk::Widget {
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
-  void _apply(CvDrawnText::Change change);
+  // `texts`: whether the texts may have changed (a restyle changes none).
+  void _apply(CvDrawnText::Change change, bool texts = true);
 
   mutable CvDrawnText _text;
   bool _fills = false;
