@@ -8,9 +8,10 @@
 // with its alpha, letter spacing, line height as a multiple of the size, whether it follows the
 // text scale); leave a field at its default to take the widget's CSS (so a style class still
 // sets the font). Stack what a view shows as CvTextParts (cv_drawn_text.h): wrapped texts with a
-// line limit, lines of runs (an icon, a title, a count at the end), a progress bar; give a part
-// a key to set it later with setText(key, ...), which lays out again only what changed. An icon
-// beside the texts is a lead (CvTextLead::icon), and so is a drop cap (CvTextLead::dropCap).
+// line limit, lines of runs (an icon, a title, a count at the end), a progress bar, a divider
+// rule; give a part a key to set it later with setText(key, ...), which lays out again only what
+// changed. An icon beside the texts is a lead (CvTextLead::icon), and so is a drop cap
+// (CvTextLead::dropCap).
 // A widget that draws texts among drawing of its own (a row with a card, chips, a check box,
 // shown a screenful at a time on a first frame) holds a CvDrawnText, calls its restyle() from
 // on_style_updated and on_screen_changed, and measures and paints through it: the same looks,
