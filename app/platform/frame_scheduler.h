@@ -1,4 +1,5 @@
-// After-frame callbacks: run a function once after the next drawn frame, without asking for one.
+// After-frame callbacks: run a function once after the next drawn frame, without asking for one;
+// and layout callbacks, run inside the next frame before it paints.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,12 @@ class FrameScheduler {
   // Runs `fn` once, on the main thread, after the next frame is drawn. Never requests a frame:
   // when nothing redraws, `fn` waits. Callbacks added while callbacks run wait for the frame after.
   virtual void afterNextFrame(std::function<void()> fn) = 0;
+  // Runs `fn` once, on the main thread, in the layout phase of the next frame, which it asks
+  // for: after the toolkit has brought the styles up to date and laid the window out, before the
+  // frame paints, so what `fn` measures is measured once in the styles in effect and what it
+  // changes is laid out again and painted in that frame. Callbacks added while callbacks run wait
+  // for the frame after.
+  virtual void inNextLayout(std::function<void()> fn) = 0;
 };
 
 }  // namespace cv

@@ -1,4 +1,5 @@
-// GtkFrameScheduler: one-shot hooks on the toplevel's frame clock "after-paint" signal.
+// GtkFrameScheduler: one-shot hooks on the toplevel's frame clock "after-paint" and "layout"
+// signals.
 #include "platform/frame_scheduler_gtk.h"
 
 #include <gtk/gtk.h>
@@ -11,11 +12,11 @@ GtkFrameScheduler::GtkFrameScheduler(Gtk::Widget& widget) : _widget(widget) {
   // A widget that moves is unrealized and unparented from its old window first, so the old
   // clock is left there; the new window's clock is hooked once the widget is in it.
   _realize = _widget.signal_realize().connect([this] {
-    if (!_pending.empty()) attach();
+    if (waiting()) attach();
   });
   _unrealize = _widget.signal_unrealize().connect([this] { detach(); });
   _hierarchy = _widget.signal_hierarchy_changed().connect([this](Gtk::Widget*) {
-    if (!_pending.empty()) attach();
+    if (waiting()) attach();
   });
 }
 
@@ -31,20 +32,37 @@ void GtkFrameScheduler::afterNextFrame(std::function<void()> fn) {
   attach();
 }
 
+void GtkFrameScheduler::inNextLayout(std::function<void()> fn) {
+  (_inLayout ? _layoutLater : _layoutPending).push_back(std::move(fn));
+  attach();
+}
+
 void GtkFrameScheduler::attach() {
   GtkWidget* top = gtk_widget_get_toplevel(_widget.gobj());
   GdkFrameClock* clock = top ? gtk_widget_get_frame_clock(top) : nullptr;
-  if (clock == _clock && _paintHandler != 0) return;
-  detach();
-  if (!clock) return;
-  _clock = GDK_FRAME_CLOCK(g_object_ref(clock));
-  _paintHandler = g_signal_connect(_clock, "after-paint", G_CALLBACK(&GtkFrameScheduler::onAfterPaint), this);
+  if (clock != _clock) {
+    detach();
+    if (!clock) return;
+    _clock = GDK_FRAME_CLOCK(g_object_ref(clock));
+  }
+  if (!_clock) return;
+  if (_paintHandler == 0 && (!_pending.empty() || !_layoutLater.empty())) {
+    _paintHandler = g_signal_connect(_clock, "after-paint", G_CALLBACK(&GtkFrameScheduler::onAfterPaint), this);
+  }
+  if (_layoutHandler == 0 && !_layoutPending.empty()) {
+    _layoutHandler = g_signal_connect_after(_clock, "layout", G_CALLBACK(&GtkFrameScheduler::onLayout), this);
+    gdk_frame_clock_request_phase(_clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+  }
 }
 
 void GtkFrameScheduler::detach() {
   if (_paintHandler != 0) {
     g_signal_handler_disconnect(_clock, _paintHandler);
     _paintHandler = 0;
+  }
+  if (_layoutHandler != 0) {
+    g_signal_handler_disconnect(_clock, _layoutHandler);
+    _layoutHandler = 0;
   }
   if (_clock) {
     g_object_unref(_clock);
@@ -56,10 +74,31 @@ void GtkFrameScheduler::onAfterPaint(GdkFrameClock*, gpointer self) {
   auto* s = static_cast<GtkFrameScheduler*>(self);
   // One-shot: unhook before running, so the callbacks can add more for the next frame
   // (or destroy the scheduler).
-  s->detach();
+  g_signal_handler_disconnect(s->_clock, s->_paintHandler);
+  s->_paintHandler = 0;
+  // Layout callbacks added in this frame's layout ask for the next frame's.
+  for (auto& fn : s->_layoutLater) s->_layoutPending.push_back(std::move(fn));
+  s->_layoutLater.clear();
   auto batch = std::move(s->_pending);
   s->_pending.clear();
+  s->attach();
   for (auto& fn : batch) callLogged("after-frame callback", fn);
+}
+
+void GtkFrameScheduler::onLayout(GdkFrameClock*, gpointer self) {
+  auto* s = static_cast<GtkFrameScheduler*>(self);
+  g_signal_handler_disconnect(s->_clock, s->_layoutHandler);
+  s->_layoutHandler = 0;
+  auto batch = std::move(s->_layoutPending);
+  s->_layoutPending.clear();
+  const LifeToken life(*s);
+  s->_inLayout = true;
+  for (auto& fn : batch) {
+    callLogged("layout callback", fn);
+    if (!life) return;
+  }
+  s->_inLayout = false;
+  s->attach();
 }
 
 }  // namespace cv

@@ -1,7 +1,9 @@
-// The frame scheduler of a real window: the frame clock's after-paint of a widget's toplevel.
+// The frame scheduler of a real window: the frame clock's after-paint and layout of a widget's
+// toplevel.
 #pragma once
 
 #include <gtkmm/widget.h>
+#include <sigc++/trackable.h>
 
 #include <functional>
 #include <vector>
@@ -15,7 +17,7 @@ namespace cv {
 // callbacks wait for its first frame. The scheduler follows the widget into another window:
 // callbacks pending across the move run after the new window's next frame. A callback that
 // throws is logged (g_debug) and the others of its frame still run.
-class GtkFrameScheduler final : public FrameScheduler {
+class GtkFrameScheduler final : public FrameScheduler, public sigc::trackable {
  public:
   explicit GtkFrameScheduler(Gtk::Widget& widget);
   ~GtkFrameScheduler() override;
@@ -23,18 +25,27 @@ class GtkFrameScheduler final : public FrameScheduler {
   GtkFrameScheduler& operator=(const GtkFrameScheduler&) = delete;
 
   void afterNextFrame(std::function<void()> fn) override;
+  // After the toolkit's own layout handlers (the toplevel's, which validate the styles and
+  // allocate the window).
+  void inNextLayout(std::function<void()> fn) override;
 
  private:
   // Hooks the clock of the widget's current toplevel, leaving any other one; none while the
   // toplevel has no clock (the widget's realize hooks it then).
   void attach();
   void detach();
+  bool waiting() const { return !_pending.empty() || !_layoutPending.empty() || !_layoutLater.empty(); }
   static void onAfterPaint(GdkFrameClock* clock, gpointer self);
+  static void onLayout(GdkFrameClock* clock, gpointer self);
 
   Gtk::Widget& _widget;
   std::vector<std::function<void()>> _pending;
+  std::vector<std::function<void()>> _layoutPending;
+  // Added while layout callbacks run: for the next frame's layout, asked for after this paint.
+  std::vector<std::function<void()>> _layoutLater;
+  bool _inLayout = false;
   GdkFrameClock* _clock = nullptr;
-  gulong _paintHandler = 0;
+  gulong _paintHandler = 0, _layoutHandler = 0;
   ScopedConnection _realize, _unrealize, _hierarchy;
 };
 

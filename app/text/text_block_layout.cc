@@ -268,7 +268,10 @@ TextBlockLayout::LaidPart& TextBlockLayout::_line(std::size_t index) {
 
 TextBlockLayout::Laid& TextBlockLayout::_leadLaid() {
   if (!_leadText.layout) {
-    _leadText.layout = _make(_lead->text, false, _lead->face);
+    TextFace face = _lead->face;
+    // A lead on top stands in its line box by the font's own extents.
+    if (_lead->align == TextBlockLead::Align::top) face.linePitch = 0;
+    _leadText.layout = _make(_lead->text, false, face);
     _natural(_leadText);
   }
   return _leadText;
@@ -277,7 +280,10 @@ TextBlockLayout::Laid& TextBlockLayout::_leadLaid() {
 std::pair<int, int> TextBlockLayout::_leadBox() {
   if (!_lead) return {0, 0};
   const Laid& laid = _leadLaid();
-  return {std::max(laid.naturalWidth, _lead->box), std::max(laid.naturalHeight, _lead->box)};
+  const int height = _lead->align == TextBlockLead::Align::top && _lead->face.linePitch > 0
+                         ? static_cast<int>(std::ceil(_lead->face.linePitch))
+                         : laid.naturalHeight;
+  return {std::max(laid.naturalWidth, _lead->box), std::max(height, _lead->box)};
 }
 
 int TextBlockLayout::_leadWidth() { return _lead ? _leadBox().first + _lead->gap : 0; }
@@ -347,6 +353,13 @@ TextBlockLayout::Place TextBlockLayout::_place(int width, int height) {
     p.columnY = std::max(0, height - columnH) / 2;
     return p;
   }
+  if (_lead->align == TextBlockLead::Align::top) {
+    p.content = std::max(columnH, boxH);
+    const int offset = std::max(0, height - p.content) / 2;
+    p.leadY = offset;
+    p.columnY = offset;
+    return p;
+  }
   if (_lead->align == TextBlockLead::Align::centre || _parts.empty()) {
     // Each centred in the height on its own, rounded as it is.
     p.content = std::max(columnH, boxH);
@@ -412,7 +425,16 @@ void TextBlockLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, 
     const int y = _place(width, height).leadY;
     Laid& laid = _leadLaid();
     setInk(cr, _lead->ink);
-    cr->move_to((boxW - laid.naturalWidth) / 2, y + (boxH - laid.naturalHeight) / 2);
+    double letterY = y + (boxH - laid.naturalHeight) / 2;
+    if (_lead->align == TextBlockLead::Align::top) {
+      Pango::Rectangle ink, logical;
+      laid.layout->get_extents(ink, logical);
+      const double ascent = static_cast<double>(laid.layout->get_baseline()) / PANGO_SCALE;
+      const double font = static_cast<double>(logical.get_height()) / PANGO_SCALE;
+      const double pitch = _lead->face.linePitch > 0 ? _lead->face.linePitch : font;
+      if (font > 0) letterY = y + pitch * ascent / font - ascent;
+    }
+    cr->move_to((boxW - laid.naturalWidth) / 2, letterY);
     pango_cairo_show_layout(cr->cobj(), laid.layout->gobj());
   }
   for (std::size_t i = 0; i < _parts.size(); ++i) {

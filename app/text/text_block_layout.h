@@ -67,6 +67,10 @@ struct TextBlockLead {
     centre,     // centred in the block's height
     firstLine,  // centred on the first line of the first part
     baseline,   // its baseline on the first line's (a drop cap)
+    // Its line box (the face's line pitch, else the font's own line) level with the block's
+    // top, the letter standing in it as the font's ascent and descent share it: a drop cap
+    // that reaches down beside the first lines.
+    top,
   };
   std::string text{};
   TextFace face{};

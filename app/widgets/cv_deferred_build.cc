@@ -91,7 +91,40 @@ void CvDeferredBuild::flush() {
   }
 }
 
+void CvDeferredBuild::inFirstLayout(std::function<bool()> step) {
+  _layoutStep = std::move(step);
+  _awaitLayout();
+}
+
+void CvDeferredBuild::_awaitLayout() {
+  _layoutTurn.cancel();
+  auto run = whileAlive(*this, [this, wait = ++_layoutWait] {
+    if (wait != _layoutWait || !_layoutStep) return;
+    const std::function<bool()> step = _layoutStep;
+    const LifeToken life(*this);
+    bool done = true;
+    callLogged("deferred build layout step", [&] { done = step(); });
+    if (!life || wait != _layoutWait) return;
+    if (done) {
+      _layoutStep = nullptr;
+    } else {
+      _awaitLayout();
+    }
+  });
+  if (_frames == nullptr) {
+    _layoutTurn = _timers.idle([run]() mutable {
+      run();
+      return false;
+    });
+    return;
+  }
+  _frames->inNextLayout(std::move(run));
+}
+
 void CvDeferredBuild::clear() {
+  _layoutStep = nullptr;
+  ++_layoutWait;
+  _layoutTurn.cancel();
   _steps.clear();
   ++_epoch;
   ++_wait;

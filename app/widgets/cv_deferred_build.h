@@ -1,5 +1,6 @@
 // The one way a widget builds what follows its first frame: queued steps, run after a drawn
-// frame in idle turns below redraw, each turn within a time budget.
+// frame in idle turns below redraw, each turn within a time budget; and the one way it builds
+// what its first frame must show but can measure only once laid out.
 #pragma once
 
 #include <chrono>
@@ -57,11 +58,22 @@ class CvDeferredBuild : public sigc::trackable {
   void clear();
   bool pending() const { return !_steps.empty() || _running; }
 
+  // Runs `step` in the layout phase of the next frame (FrameScheduler::inNextLayout): the
+  // styles are up to date and the window laid out, so what the step measures is measured once
+  // (measured earlier, say in a frame's update phase, every new widget's first restyle throws
+  // the measures away and they are made again), and what it builds is laid out and painted in
+  // that frame. A step that returns false runs again in the next frame's layout. One such step
+  // at a time: a new one takes the place of the one waiting. flush() leaves it; clear() drops
+  // it. Without a frame scheduler it runs at the next idle turn.
+  void inFirstLayout(std::function<bool()> step);
+  bool layoutPending() const { return static_cast<bool>(_layoutStep); }
+
  private:
   void _arm();
   bool _turn();
   // Runs the first step once; false when the helper died inside it.
   bool _runFirst(CvStep& result);
+  void _awaitLayout();
 
   FrameScheduler* _frames;
   TimerSource& _timers;
@@ -75,6 +87,10 @@ class CvDeferredBuild : public sigc::trackable {
   bool _running = false;
   // Bumped by clear(), so a running step's result is not put back into a queue it emptied.
   std::uint64_t _epoch = 0;
+  std::function<bool()> _layoutStep;
+  // Counts layout waits, as _wait counts frame waits.
+  std::uint64_t _layoutWait = 0;
+  Timer _layoutTurn;  // without a frame scheduler
 };
 
 }  // namespace cv

@@ -1,5 +1,5 @@
-// The verse card: light text views on one Pango layout each, the reference row's own layout,
-// the fading rule, and the five-line fit measured the way the card lays the verse out.
+// The verse card: its texts in text blocks, the reference row's own layout, the fading rule,
+// and the five-line fit measured the way the card lays the verse out.
 #include "widgets/cv_verse_card.h"
 
 #include <algorithm>
@@ -63,153 +63,35 @@ void configureLayout(Pango::Layout& layout, const Pango::FontDescription& desc, 
   }
 }
 
-void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c, double alpha = 1.0) {
-  cr->set_source_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+// The line height, as a multiple of the size, that sets the lines of `text` in `families` at
+// `size` as far apart as `factor` times their own height does (Pango's factor multiplies the
+// height of each run, fallback fonts' included); 0 (the font's own) for a factor that is not
+// positive. Measured at 100 % text: the kit multiplies it by the size at every scale.
+double sizeMultipleOf(Gtk::Widget& widget, const std::vector<std::string>& families,
+                      const std::string& text, double size, double factor) {
+  if (!(factor > 0) || !(size > 0)) return 0;
+  auto layout = Pango::Layout::create(widget.get_pango_context());
+  layout->set_font_description(fontFor(widget, families, size, 400, 1));
+  layout->set_text(text);
+  Pango::Rectangle ink, logical;
+  layout->get_line(0)->get_extents(ink, logical);
+  const double own = static_cast<double>(logical.get_height()) / PANGO_SCALE;
+  return own > 0 ? factor * own / size : 0;
+}
+
+CvTextBlock& textBlock(std::string key, std::string text, CvTextLook look, int maxLines = 0,
+                       std::optional<CvTextLead> lead = std::nullopt) {
+  return *Gtk::make_managed<CvTextBlock>(
+      std::vector<CvTextPart>{CvTextPart{.key = std::move(key),
+                                         .text = std::move(text),
+                                         .look = std::move(look),
+                                         .maxLines = maxLines}},
+      std::move(lead));
 }
 
 }  // namespace
 
 namespace detail {
-
-// ---- one text ----
-
-CardText::CardText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {
-  // Drawn in its parent's window: a text takes no input, and a window of its own costs its
-  // realization and a paint pass of its own on every frame.
-  set_has_window(false);
-}
-
-CardText& makeCardText(const std::string& text, double size, int weight, std::function<Rgb(const Theme&)> color,
-                       std::optional<int> maxLines, std::vector<std::string> families, double letterSpacing) {
-  CardText::Style style;
-  style.families = std::move(families);
-  style.size = size;
-  style.weight = weight;
-  style.letterSpacing = letterSpacing;
-  style.maxLines = maxLines;
-  style.color = std::move(color);
-  return *Gtk::make_managed<CardText>(text, std::move(style));
-}
-
-void CardText::_configure(int width) const {
-  if (!_layout) {
-    _layout = Pango::Layout::create(const_cast<CardText*>(this)->get_pango_context());
-    _layout->set_text(_text);
-    _laidWidth = -2;
-    _naturalWidth = -1;
-  }
-  const auto apply = [&](int w) {
-    const double scale = cvVerseTextScale(cvTextScaleOf(*this));
-    configureLayout(*_layout.operator->(), fontFor(*this, _style.families, _style.size, _style.weight, scale),
-                    _style.letterSpacing * scale, _style.lineHeight, w, _style.maxLines);
-    _laidWidth = w;
-  };
-  if (_naturalWidth < 0) {
-    apply(-1);
-    int w = 0, h = 0;
-    _layout->get_pixel_size(w, h);
-    _naturalWidth = w;
-  }
-  // Given at least its natural width, the text is laid out unwrapped: Pango's line breaking
-  // counts the letter spacing after the last letter, which the measured width leaves out, so a
-  // spaced line at exactly its natural width would lose its last letters to an ellipsis.
-  const int laid = width >= 0 && width < _naturalWidth ? width : -1;
-  if (laid != _laidWidth) apply(laid);
-}
-
-std::pair<int, int> CardText::_glyphBox() const {
-  if (!_style.glyph) return {0, 0};
-  if (!_glyphLayout) {
-    _glyphLayout = const_cast<CardText*>(this)->create_pango_layout(
-        Glib::ustring(1, static_cast<gunichar>(*_style.glyph)));
-    Pango::FontDescription icon;
-    icon.set_family(cvIconFamily(CvIconFont::phosphorRegular));
-    icon.set_absolute_size(_style.glyphSize * PANGO_SCALE);
-    _glyphLayout->set_font_description(icon);
-  }
-  int w = 0, h = 0;
-  _glyphLayout->get_pixel_size(w, h);
-  const int least = static_cast<int>(std::ceil(_style.glyphSize));
-  return {std::max(least, w), std::max(least, h)};
-}
-
-int CardText::leadWidth() const { return _style.glyph ? _glyphBox().first + _style.glyphGap : 0; }
-
-int CardText::_textWidth(int width) const {
-  if (width < 0) return -1;
-  return std::max(1, width - leadWidth());
-}
-
-Glib::RefPtr<Pango::Layout> CardText::layout() const {
-  _configure(_textWidth(std::max(1, get_allocated_width())));
-  return _layout;
-}
-
-int CardText::lineCount() const { return layout()->get_line_count(); }
-
-bool CardText::ellipsized() const { return pango_layout_is_ellipsized(layout()->gobj()); }
-
-Gtk::SizeRequestMode CardText::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
-
-void CardText::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  _configure(-1);
-  int w = 0, h = 0;
-  _layout->get_pixel_size(w, h);
-  const int lead = leadWidth();
-  minimum = 1 + lead;
-  natural = std::max(1, w) + lead;
-}
-
-void CardText::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
-  _configure(_textWidth(std::max(1, width)));
-  int w = 0, h = 0;
-  _layout->get_pixel_size(w, h);
-  minimum = natural = std::max({1, h, _glyphBox().second});
-}
-
-void CardText::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  int min = 0, nat = 0;
-  get_preferred_width_vfunc(min, nat);
-  get_preferred_height_for_width_vfunc(nat, minimum, natural);
-}
-
-bool CardText::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  _configure(_textWidth(std::max(1, get_allocated_width())));
-  setSource(cr, _style.color ? _style.color(cvThemeOf(*this)) : cvThemeOf(*this).colors.onSurface);
-  if (!_style.glyph) {
-    cr->move_to(0, 0);
-    _layout->show_in_cairo_context(cr);
-    return true;
-  }
-  // The glyph and the text each centred on the height, the glyph also in its box.
-  const int height = get_allocated_height();
-  const auto [boxW, boxH] = _glyphBox();
-  int gw = 0, gh = 0, tw = 0, th = 0;
-  _glyphLayout->get_pixel_size(gw, gh);
-  _layout->get_pixel_size(tw, th);
-  cr->move_to((boxW - gw) / 2, (height - boxH) / 2 + (boxH - gh) / 2);
-  _glyphLayout->show_in_cairo_context(cr);
-  cr->move_to(boxW + _style.glyphGap, (height - std::max(1, th)) / 2);
-  _layout->show_in_cairo_context(cr);
-  return true;
-}
-
-void CardText::on_style_updated() {
-  Gtk::DrawingArea::on_style_updated();
-  // A restyle may bring a new text scale or font options: lay out again.
-  if (_layout) _layout->context_changed();
-  if (_glyphLayout) _glyphLayout->context_changed();
-  _laidWidth = -2;
-  _naturalWidth = -1;
-  queue_resize();
-}
-
-void CardText::on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) {
-  Gtk::DrawingArea::on_screen_changed(previous);
-  _layout.reset();
-  _glyphLayout.reset();
-  queue_resize();
-}
 
 // ---- the reference row ----
 
@@ -356,29 +238,35 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
   set_name("verseCard");
   set_halign(Gtk::ALIGN_FILL);
   set_valign(Gtk::ALIGN_START);
-  auto accent = [](const Theme& t) { return tokensOf(t).accent; };
+  const CvTextColor accent = CvTextColor::token(&CvTokens::accent);
 
   const CvTextStyle k = cvKickerStyle(Rgb{});
-  detail::CardText::Style kickerStyle;
-  kickerStyle.size = k.size;
-  kickerStyle.weight = k.weight;
-  kickerStyle.letterSpacing = k.letterSpacing;
-  kickerStyle.lineHeight = k.lineHeight;
-  kickerStyle.color = accent;
-  kickerStyle.glyph = f.icon;
-  kickerStyle.glyphSize = kKickerIconSize;
-  kickerStyle.glyphGap = kKickerIconGap;
-  _kicker = Gtk::make_managed<detail::CardText>(text::toU8(text::toUpper(text::toU16(f.kicker))), kickerStyle);
+  std::optional<CvTextLead> glyph;
+  if (f.icon) {
+    glyph = CvTextLead::icon(*f.icon, CvIconFont::phosphorRegular, kKickerIconSize, accent,
+                             kKickerIconGap);
+  }
+  // The kicker style's line height of 1 is the font's own.
+  _kicker = &textBlock("kicker", text::toU8(text::toUpper(text::toU16(f.kicker))),
+                       {.size = k.size,
+                        .weight = k.weight,
+                        .color = accent,
+                        .letterSpacing = k.letterSpacing},
+                       0, std::move(glyph));
   _kicker->set_name("verseCardKicker");
   pack_start(*_kicker, Gtk::PACK_SHRINK);
 
-  detail::CardText::Style verseStyle;
-  verseStyle.families = familiesFor(f.fontFamily, f.fontFallback);
-  verseStyle.size = f.fontSize;
-  verseStyle.lineHeight = f.lineHeight;
-  verseStyle.maxLines = f.maxLines;
-  verseStyle.color = [](const Theme& t) { return t.colors.onSurface; };
-  _verse = Gtk::make_managed<detail::CardText>(text::toU8(quoted(f.text)), verseStyle);
+  std::vector<std::string> families = familiesFor(f.fontFamily, f.fontFallback);
+  std::string verse = text::toU8(quoted(f.text));
+  const double lineHeight = sizeMultipleOf(*this, families, verse, f.fontSize, f.lineHeight);
+  _verse = &textBlock("verse", std::move(verse),
+                      {.families = std::move(families),
+                       .size = f.fontSize,
+                       .weight = 400,
+                       .style = CvFontStyle::normal,
+                       .color = CvTextColor::scheme(&ColorScheme::onSurface),
+                       .lineHeight = lineHeight},
+                      f.maxLines.value_or(0));
   _verse->set_name("verseCardText");
   _verse->set_margin_top(kSectionGap);
   pack_start(*_verse, Gtk::PACK_SHRINK);
@@ -387,13 +275,12 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
     const CvTextStyle r = referenceStyle(cvThemeOf(*this));
     Gtk::Widget* view = f.referenceBuilder ? f.referenceBuilder(*this, r) : nullptr;
     if (view == nullptr) {
-      detail::CardText::Style referenceText;
-      referenceText.size = r.size;
-      referenceText.weight = r.weight;
-      referenceText.letterSpacing = r.letterSpacing;
-      referenceText.maxLines = 1;
-      referenceText.color = accent;
-      view = Gtk::make_managed<detail::CardText>(f.reference, referenceText);
+      view = &textBlock("reference", f.reference,
+                        {.size = r.size,
+                         .weight = r.weight,
+                         .color = accent,
+                         .letterSpacing = r.letterSpacing},
+                        1);
     }
     view->set_name("verseCardReference");
     _row = Gtk::make_managed<detail::ReferenceRow>(*view, f.trailing);

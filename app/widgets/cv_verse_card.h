@@ -12,69 +12,12 @@
 
 #include "theme.h"
 #include "widgets/cv_own_window.h"
+#include "widgets/cv_text_block.h"
 #include "widgets/verse_card_model.h"
 
 namespace cv {
 
 namespace detail {
-
-// One text on one Pango layout (made on the widget's own context): wraps height-for-width,
-// optionally limited to a number of lines with an ellipsis. Colour from the theme in effect,
-// sizes times the text scale in effect; both follow restyles. Main thread only.
-class CardText : public Gtk::DrawingArea {
- public:
-  struct Style {
-    std::vector<std::string> families;  // empty: the widget's own font family
-    double size = 14;
-    int weight = 400;
-    double letterSpacing = 0;
-    double lineHeight = 0;  // a multiple of the size; 0 is the font's own
-    std::optional<int> maxLines;
-    std::function<Rgb(const Theme&)> color;
-    // A Phosphor glyph drawn before the text in the text's colour, centred on it, in a square of
-    // `glyphSize` (at the least) that the text scale leaves as it is.
-    std::optional<char32_t> glyph;
-    double glyphSize = 13;
-    int glyphGap = 7;
-  };
-
-  CardText(std::string text, Style style);
-  const std::string& text() const { return _text; }
-  // The laid-out layout at the current allocation (for tests and measurements).
-  Glib::RefPtr<Pango::Layout> layout() const;
-  int lineCount() const;
-  bool ellipsized() const;
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
-  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
-  // The room before the text: the glyph's box and its gap, or none. A subclass that draws its
-  // own lead there gives its width.
-  virtual int leadWidth() const;
-
- private:
-  void _configure(int width) const;
-  // The glyph's box (0 by 0 without a glyph) and the width left to the text of a width.
-  std::pair<int, int> _glyphBox() const;
-  int _textWidth(int width) const;
-
-  std::string _text;
-  Style _style;
-  mutable Glib::RefPtr<Pango::Layout> _layout;
-  mutable Glib::RefPtr<Pango::Layout> _glyphLayout;
-  mutable int _laidWidth = -2;
-  mutable int _naturalWidth = -1;  // unwrapped, in pixels; -1 until measured
-};
-
-// A managed CardText of the given look, for the card and dashboard views.
-CardText& makeCardText(const std::string& text, double size, int weight, std::function<Rgb(const Theme&)> color,
-                       std::optional<int> maxLines = std::nullopt, std::vector<std::string> families = {},
-                       double letterSpacing = 0);
 
 // The reference row: the reference at most 0.7 of the row's width, a gap of 10, the rule over
 // what is left, then (when given) a gap of 10 and the trailing view at its natural width. The
@@ -137,6 +80,7 @@ class CvVerseCard : public Gtk::Box {
     ReferenceBuilder referenceBuilder;
     Gtk::Widget* trailing = nullptr;  // managed; dropped with the row when there is no reference
     double fontSize = 23;
+    // A multiple of the font's own line height (its ascent and descent), not of the size.
     double lineHeight = kVerseCardLineHeight;
     std::optional<int> maxLines;
     std::optional<std::string> fontFamily;
@@ -148,9 +92,10 @@ class CvVerseCard : public Gtk::Box {
   // The display form of a verse text.
   static std::u16string quoted(std::u16string_view text) { return cvQuotedVerse(text); }
 
-  // The kicker, its glyph (when given) drawn before it.
-  detail::CardText& kickerText() { return *_kicker; }
-  detail::CardText& verseText() { return *_verse; }
+  // The kicker (part "kicker"), its glyph (when given) drawn before it; the verse (part
+  // "verse"). A plain reference is a text block too (part "reference").
+  CvTextBlock& kickerText() { return *_kicker; }
+  CvTextBlock& verseText() { return *_verse; }
   // The reference row, or nullptr when the reference is empty.
   detail::ReferenceRow* referenceRow() { return _row; }
 
@@ -158,8 +103,8 @@ class CvVerseCard : public Gtk::Box {
   static CvTextStyle referenceStyle(const Theme& theme);
 
  private:
-  detail::CardText* _kicker = nullptr;
-  detail::CardText* _verse = nullptr;
+  CvTextBlock* _kicker = nullptr;
+  CvTextBlock* _verse = nullptr;
   detail::ReferenceRow* _row = nullptr;
 };
 

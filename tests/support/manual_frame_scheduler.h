@@ -12,6 +12,14 @@ namespace cv {
 class ManualFrameScheduler final : public FrameScheduler {
  public:
   void afterNextFrame(std::function<void()> fn) override { _pending.push_back(std::move(fn)); }
+  void inNextLayout(std::function<void()> fn) override { _layout.push_back(std::move(fn)); }
+  // A frame was laid out: runs the layout callbacks queued before this call, in order.
+  void frameLaidOut() {
+    auto batch = std::move(_layout);
+    _layout.clear();
+    for (auto& fn : batch) fn();
+  }
+  std::size_t pendingLayouts() const { return _layout.size(); }
   // A frame was drawn: runs the callbacks queued before this call, in order.
   void frameDrawn() {
     auto batch = std::move(_pending);
@@ -22,6 +30,7 @@ class ManualFrameScheduler final : public FrameScheduler {
 
  private:
   std::vector<std::function<void()>> _pending;
+  std::vector<std::function<void()>> _layout;
 };
 
 }  // namespace cv

@@ -162,6 +162,7 @@ TEST(BibleSearchScreen, ClosingMidSearchOnTheBundle) {
       ++requests;
       real->afterNextFrame(std::move(fn));
     }
+    void inNextLayout(std::function<void()> fn) override { real->inNextLayout(std::move(fn)); }
     FrameScheduler* real = nullptr;
     int requests = 0;
   } frames;

@@ -1,5 +1,6 @@
-// The frame scheduler of a real window: callbacks follow the widget into another window, and a
-// throwing callback costs the others of its frame nothing.
+// The frame scheduler of a real window: callbacks follow the widget into another window, a
+// throwing callback costs the others of its frame nothing, and layout callbacks run styled and
+// laid out before their frame paints.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/frame_scheduler_gtk.h"
+#include "platform/scoped_connection.h"
 #include "support/ui_support.h"
 
 namespace cv {
@@ -69,6 +71,48 @@ TEST(GtkFrameScheduler, AThrowingCallbackLeavesTheOthersOfItsFrame) {
   ASSERT_TRUE(runUntil([&] { return ran.size() == 2; }, 5000));
   EXPECT_EQ(ran, (std::vector<int>{1, 3}));
   EXPECT_TRUE(drawOnce(frames, area));
+  window->remove();
+}
+
+// A layout callback runs in the frame it asks for: after the window's styles and layout (a label
+// packed before it is styled and allocated), before that frame paints what the callback packed;
+// one added from a layout callback runs in the next frame's layout.
+TEST(GtkFrameScheduler, LayoutCallbacksRunStyledAndLaidOutBeforeTheirFramePaints) {
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  auto window = shownWindow(&box);
+  GtkFrameScheduler frames(box);
+  ASSERT_TRUE(drawOnce(frames, box));
+  int paints = 0, restyled = 0, drawnAt = -1;
+  ScopedConnection painted =
+      window->get_frame_clock()->signal_paint().connect([&] { ++paints; }, true);
+  Gtk::Label above("above"), built("built");
+  ScopedConnection styled = above.signal_style_updated().connect([&] { ++restyled; });
+  ScopedConnection drawn = built.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        if (drawnAt < 0) drawnAt = paints;
+        return false;
+      },
+      false);
+  box.pack_start(above, Gtk::PACK_SHRINK);
+  above.show();
+  int restyledThen = -1, heightThen = 0, paintsThen = -1, nextAt = -1;
+  frames.inNextLayout([&] {
+    restyledThen = restyled;
+    heightThen = above.get_allocated_height();
+    paintsThen = paints;
+    box.pack_start(built, Gtk::PACK_SHRINK);
+    built.show();
+    frames.inNextLayout([&] { nextAt = paints; });
+  });
+  ASSERT_TRUE(runUntil([&] { return nextAt >= 0; }, 5000));
+  EXPECT_GE(restyledThen, 1) << "styled before";
+  EXPECT_GT(heightThen, 1) << "and laid out";
+  EXPECT_EQ(drawnAt, paintsThen) << "what it packed is painted in its frame";
+  EXPECT_EQ(nextAt, paintsThen + 1) << "one added from a layout callback waits for the next frame";
+  drawn.disconnect();
+  styled.disconnect();
+  box.remove(built);
+  box.remove(above);
   window->remove();
 }
 

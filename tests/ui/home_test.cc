@@ -145,11 +145,12 @@ TEST(RemindersBlocked, ReplacesTheMessageShowingAndItsActionOpensTheSystemSettin
 TEST(HomeScreen, GreetingFollowsTheDayWatchAndTheToggleGoesToTheOppositeBrightness) {
   HomeApp h({.hour = 11, .minute = 59, .second = 59});
   ASSERT_NE(h.screen(), nullptr);
-  EXPECT_EQ(h.screen()->header().greeting(), "Good morning");
-  const std::string dateLine = h.screen()->header().dateLine();
+  CvTextBlock& header = h.screen()->headerText();
+  EXPECT_EQ(header.text("greeting"), "Good morning");
+  const std::string dateLine = header.text("dateLine");
   h.clock.setLocal({2026, 10, 5}, 12, 0, 0);
-  EXPECT_TRUE(runUntil([&] { return h.screen()->header().greeting() == "Good afternoon"; }));
-  EXPECT_EQ(h.screen()->header().dateLine(), dateLine);
+  EXPECT_TRUE(runUntil([&] { return header.text("greeting") == "Good afternoon"; }));
+  EXPECT_EQ(header.text("dateLine"), dateLine);
 
   auto* toggle = h.find<CvIconAction>("homeThemeToggle");
   ASSERT_NE(toggle, nullptr);
@@ -174,9 +175,9 @@ TEST(HomeScreen, AnEmptyDashboardHoldsTheRuleTheSpaceAndTheModules) {
   }
   EXPECT_TRUE(h.shows("homeRule"));
   EXPECT_TRUE(h.shows("modulesGrid"));
-  auto* count = h.find<detail::CardText>("modulesCount");
+  auto* count = h.find<CvTextBlock>("modulesCount");
   ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->text(), "8 modules");
+  EXPECT_EQ(count->text("text"), "8 modules");
 }
 
 TEST(HomeScreen, KeyedButtonsCardsAndTilesOpenTheirTargets) {
@@ -641,13 +642,13 @@ TEST(HomeScreen, TheDevotionCardNamesTheDayItShowsWhenItIsNotToday) {
     const auto d = homeDevotion(h.state(), [](std::string_view k) { return L::get(k); });
     ASSERT_TRUE(d);
     EXPECT_EQ(text::toU8(d->title), c.title) << c.day.month << "/" << c.day.day;
-    auto* note = h.find<detail::CardText>("devotionShownDay");
+    auto* note = h.find<CvTextBlock>("devotionShownDay");
     if (c.note.empty()) {
       EXPECT_EQ(note, nullptr);
     } else {
       ASSERT_NE(note, nullptr) << c.day.month << "/" << c.day.day;
       EXPECT_TRUE(note->get_mapped());
-      EXPECT_EQ(note->text(), c.note);
+      EXPECT_EQ(note->text("text"), c.note);
     }
   }
 }
@@ -871,13 +872,6 @@ TEST(HomeContainers, DeletedFromCodeTheyLetTheirChildrenGo) {
   };
   const Case cases[] = {
       {"rail", [](Gtk::Widget& c) { auto* r = new CvResumeRail(10); r->append(c); return r; }},
-      {"kicker", [](Gtk::Widget& c) { auto* k = new CvHomeKicker("kicker", 0.5); k->setTrailing(c); return k; }},
-      {"header",
-       [](Gtk::Widget& c) {
-         auto* h = new CvHomeHeader();
-         h->addAction(static_cast<CvIconAction&>(c));
-         return h;
-       }},
       {"reference row",
        [](Gtk::Widget& c) { return new detail::ReferenceRow(*Gtk::make_managed<Gtk::Label>("John 3:16"), &c); }},
       {"scroll view", [](Gtk::Widget& c) { auto* v = new CvScrollView(); v->add(c); return v; }},
@@ -1039,23 +1033,24 @@ TEST(HomeScreen, TheVerseReferenceShowsWholeWhereItFits) {
   for (int width : {560, 1200}) {
     HomeApp h({.width = width, .day = {2026, 3, 10}, .content = std::string(CV_BUNDLE_DIR) + "/data"});
     ASSERT_NE(h.screen(), nullptr);
-    detail::CardText* reference = nullptr;
+    CvTextBlock* reference = nullptr;
     Gtk::Widget* row = nullptr;
     ASSERT_TRUE(runUntil([&] {
-      reference = h.find<detail::CardText>("verseCardReference");
+      reference = h.find<CvTextBlock>("verseCardReference");
       row = h.find("verseReferenceRow");
       return reference != nullptr && row != nullptr && row->get_allocated_width() > 100 && reference->get_mapped();
     })) << width;
     h.settle();
-    reference = h.find<detail::CardText>("verseCardReference");
+    reference = h.find<CvTextBlock>("verseCardReference");
     row = h.find("verseReferenceRow");
     ASSERT_TRUE(reference != nullptr && row != nullptr) << width;
-    EXPECT_EQ(reference->text().rfind("LAMENTATIONS 3:", 0), 0u) << reference->text();
+    const std::string text = reference->text("reference");
+    EXPECT_EQ(text.rfind("LAMENTATIONS 3:", 0), 0u) << text;
     int min = 0, natural = 0;
     reference->get_preferred_width(min, natural);
     ASSERT_LE(natural, 0.7 * row->get_allocated_width()) << width;
-    EXPECT_FALSE(reference->ellipsized()) << width << " " << reference->text();
-    EXPECT_EQ(reference->lineCount(), 1) << width;
+    EXPECT_FALSE(reference->layout().ellipsized(0)) << width << " " << text;
+    EXPECT_EQ(reference->layout().lineCount(0), 1) << width;
   }
 }
 
@@ -1068,22 +1063,25 @@ TEST(HomeScreen, EveryKickerShowsWholeAtLargeText) {
   h.state().setTextScale(1.8);
   EXPECT_TRUE(runUntil([&] { return h.shows("devotionCard") && h.shows("programmeCard"); }));
   h.settle();
-  std::vector<CvHomeKicker*> all;
+  std::vector<CvTextBlock*> all;
   test::collectAll(*h.screen(), all);
   int kickers = 0;
   bool devotion = false;
-  for (CvHomeKicker* kicker : all) {
-    if (!kicker->get_mapped()) continue;
+  for (CvTextBlock* kicker : all) {
+    if (kicker->get_name() != "homeKickerLabel" || !kicker->get_mapped()) continue;
     ++kickers;
-    const std::string& label = kicker->label();
+    const std::string label = kicker->text("text");
     devotion = devotion || label.rfind("DAILY DEVOTION", 0) == 0;
-    Glib::RefPtr<Pango::Layout> layout = kicker->labelLayout();
-    EXPECT_FALSE(pango_layout_is_ellipsized(layout->gobj())) << label;
+    const int width = kicker->get_allocated_width();
+    EXPECT_FALSE(kicker->layout().ellipsized(0)) << label;
     int w = 0, lh = 0;
-    layout->get_pixel_size(w, lh);
-    EXPECT_GE(kicker->get_allocated_height(), lh) << label;
-    EXPECT_LE(w, kicker->labelWidth()) << label;
-    EXPECT_LE(kicker->labelWidth() + CvHomeKicker::kGap, kicker->get_allocated_width()) << label;
+    kicker->layout().layoutOf(0)->get_pixel_size(w, lh);
+    EXPECT_GE(kicker->get_allocated_height(), kicker->layout().heightAt(width)) << label;
+    EXPECT_LE(w, width) << label;
+    // Beside the trailing view, within the row.
+    const Gtk::Widget* row = kicker->get_parent();
+    EXPECT_LE(kicker->get_allocation().get_x() + width, row->get_allocation().get_x() + row->get_allocated_width())
+        << label;
   }
   EXPECT_GE(kickers, 4) << "the week, the devotion, the programme and the library";
   EXPECT_TRUE(devotion);

@@ -186,8 +186,8 @@ TEST(SettingsScreen, PagesOutOfSightShowTheNewScaleWhenTheyShow) {
     widget.get_preferred_height_for_width(kWidth, min, natural);
     return static_cast<double>(natural);
   };
-  // Home's header draws its greeting itself.
-  auto greetingHeight = [&] { return static_cast<double>(home->header().greetingHeight(kWidth)); };
+  // Home's header draws its date line and greeting in a text block.
+  auto greetingHeight = [&] { return heightOf(home->headerText()); };
   auto fontOf = [](Gtk::Widget& page) {
     std::vector<CvAppBar*> bars;
     test::collectAll(page, bars);

@@ -137,8 +137,8 @@ TEST(VerseCardView, ReferenceRowSharesItsWidthAndTheFitUsesTheLabelsFonts) {
   w.pushPage(*page);
   ASSERT_TRUE(runUntil([&] { return card->get_mapped() && card->referenceRow()->get_allocated_width() > 100; }));
 
-  EXPECT_EQ(card->kickerText().text(), "VERSE OF THE DAY");
-  EXPECT_EQ(card->verseText().text(), text::u8(u"\u201C" + verse + u"\u201D"));
+  EXPECT_EQ(card->kickerText().text("kicker"), "VERSE OF THE DAY");
+  EXPECT_EQ(card->verseText().text("verse"), text::u8(u"\u201C" + verse + u"\u201D"));
   detail::ReferenceRow& row = *card->referenceRow();
   const int width = row.get_allocated_width();
   EXPECT_LE(row.reference().get_allocated_width(), static_cast<int>(0.7 * width)) << "cut to 0.7 of the row";
@@ -149,10 +149,10 @@ TEST(VerseCardView, ReferenceRowSharesItsWidthAndTheFitUsesTheLabelsFonts) {
   EXPECT_GE(share->get_allocation().get_x(), row.ruleArea().get_x() + row.ruleArea().get_width());
 
   EXPECT_EQ(bare->referenceRow(), nullptr) << "no reference, no row, no trailing view";
-  EXPECT_EQ(bare->verseText().text(), "\u201CThe Lord is my shepherd\u201D");
+  EXPECT_EQ(bare->verseText().text("verse"), "\u201CThe Lord is my shepherd\u201D");
   EXPECT_TRUE(built);
   ASSERT_NE(built1->referenceRow(), nullptr);
-  EXPECT_EQ(dynamic_cast<detail::CardText&>(built1->referenceRow()->reference()).text(), "Psalm 23:1");
+  EXPECT_EQ(dynamic_cast<CvTextBlock&>(built1->referenceRow()->reference()).text("reference"), "Psalm 23:1");
 
   // The fit, on the card's own text view.
   Gtk::Widget& label = card->verseText();
@@ -173,8 +173,8 @@ TEST(VerseCardView, ReferenceRowSharesItsWidthAndTheFitUsesTheLabelsFonts) {
   // A verse sized by the fit shows in full within five lines on the card.
   const int size = cvFitVerseSize(label, serif, std::nullopt, verse, cvTextScaleOf(label), label.get_allocated_width());
   EXPECT_GE(size, 23) << "the card's own 23 fits";
-  EXPECT_LE(card->verseText().lineCount(), 5);
-  EXPECT_FALSE(card->verseText().ellipsized());
+  EXPECT_LE(card->verseText().layout().lineCount(0), 5);
+  EXPECT_FALSE(card->verseText().layout().ellipsized(0));
 
   w.screenshot("verse_card_light");
   w.state().setThemeMode(ThemeMode::dark);

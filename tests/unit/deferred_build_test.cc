@@ -1,5 +1,6 @@
 // The deferred build on manual frames and timers: nothing before a drawn frame, turns cut by
-// the budget, steps that wait for frames, an owner that dies mid-build, a step that throws.
+// the budget, steps that wait for frames, an owner that dies mid-build, a step that throws, and
+// the step of a frame's layout.
 #include "widgets/cv_deferred_build.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,48 @@ TEST(DeferredBuild, FlushBuildsEverythingNowAndClearDropsIt) {
   f.timers.runIdle();
   EXPECT_EQ(f.ran.back(), "requeued");
   EXPECT_FALSE(build->pending());
+}
+
+// The layout step runs in a frame's layout, never inline nor after a drawn frame; one that is not
+// done runs in the next layout; a new one takes the waiting one's place; flush leaves it, clear
+// and the owner's end drop it; without frames it runs at the next idle turn.
+TEST(DeferredBuild, TheLayoutStepRunsInAFramesLayoutUntilDone) {
+  Fixture f;
+  auto build = f.make(6ms);
+  int runs = 0;
+  build->inFirstLayout([&] { return ++runs == 2; });
+  EXPECT_EQ(runs, 0);
+  build->flush();
+  f.frames.frameDrawn();
+  f.timers.runIdle();
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(build->layoutPending());
+  f.frames.frameLaidOut();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(build->layoutPending()) << "not done: again in the next layout";
+  f.frames.frameLaidOut();
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(build->layoutPending());
+  f.frames.frameLaidOut();
+  EXPECT_EQ(runs, 2);
+
+  build->inFirstLayout([&] { return f.ran.push_back("replaced"), true; });
+  build->inFirstLayout([&] { return f.ran.push_back("new"), true; });
+  f.frames.frameLaidOut();
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"new"}));
+  build->inFirstLayout([&] { return f.ran.push_back("cleared"), true; });
+  build->clear();
+  f.frames.frameLaidOut();
+  build->inFirstLayout([&] { return f.ran.push_back("orphan"), true; });
+  build.reset();
+  f.frames.frameLaidOut();
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"new"}));
+
+  CvDeferredBuild idle(nullptr, f.timers, 6ms);
+  idle.inFirstLayout([&] { return f.ran.push_back("idle"), true; });
+  EXPECT_EQ(f.ran.size(), 1u);
+  f.timers.runIdle();
+  EXPECT_EQ(f.ran.back(), "idle");
 }
 
 }  // namespace

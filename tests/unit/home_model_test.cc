@@ -124,24 +124,6 @@ TEST(HomeDevotion, MinutesRoundUpAndDropCapsOnlyLetters) {
   }
 }
 
-// The drop cap's box is 1.05 of its size; the font's ascent and descent share it in their own
-// proportion (an even split of the extra height would set the letter low).
-TEST(HomeDevotion, DropCapBoxSharesItsHeightInTheFontsProportion) {
-  struct Case {
-    double size, lineHeight, ascent, descent, height, baseline;
-  } cases[] = {
-      {30.375, 1.05, 31.5, 8.7, 31.89375, 24.99137},  // a serif whose line is 1.32 of its size
-      {20, 1.0, 16, 4, 20, 16},                        // line height the font's own: unchanged
-      {20, 2.0, 16, 4, 40, 32},
-      {20, 1.05, 0, 0, 21, 21},                        // no metrics: on the bottom of the box
-  };
-  for (const Case& c : cases) {
-    const HomeDropCapBox box = homeDropCapBox(c.size, c.lineHeight, c.ascent, c.descent);
-    EXPECT_NEAR(box.height, c.height, 1e-3) << c.size << " " << c.lineHeight;
-    EXPECT_NEAR(box.baseline, c.baseline, 1e-3) << c.size << " " << c.lineHeight;
-  }
-}
-
 TEST_F(HomeModel, ProgrammeCardFollowsJoiningTheDaysDoneAndTheLastDay) {
   AppState& state = startOn({2026, 10, 1});
   const std::string id(kVadAdoru27Id);

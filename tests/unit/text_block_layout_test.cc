@@ -1,6 +1,6 @@
 // TextBlockLayout headless: line pitch as a multiple of the size, line limits, stacked parts
-// with their gaps, lines of runs cut from the start, a drop cap on the first baseline, and what
-// a change asks of its widget.
+// with their gaps, lines of runs cut from the start, a drop cap on the first baseline or on top,
+// and what a change asks of its widget.
 #include <gtest/gtest.h>
 
 #include <pango/pangocairo.h>
@@ -212,6 +212,38 @@ TEST_F(TextBlockLayoutTest, DropCapSitsOnTheFirstBaseline) {
   const int baseline = first.y + block.layoutOf(0)->get_baseline() / PANGO_SCALE;
   EXPECT_NEAR(capBottom, baseline, 1.5);
   EXPECT_GE(height, capBottom);
+}
+
+// A drop cap on top: its line box at the block's top beside the first line, the letter standing
+// in it as the font's ascent and descent share it; the block as tall as the taller of the two.
+TEST_F(TextBlockLayoutTest, DropCapOnTopStandsInItsLineBoxBesideTheFirstLines) {
+  TextBlockLead cap;
+  cap.text = "H";
+  cap.face = face(fonts::kSerif, 48);
+  cap.face.linePitch = 50;
+  cap.ink = kRed;
+  cap.gap = 6;
+  cap.align = TextBlockLead::Align::top;
+  auto letter = Pango::Layout::create(block.context());
+  letter->set_font_description(cap.face.font);
+  letter->set_text("H");
+  Pango::Rectangle ink, logical;
+  letter->get_extents(ink, logical);
+  const double ascent = static_cast<double>(letter->get_baseline()) / PANGO_SCALE;
+  const double baseline = 50 * ascent / (static_cast<double>(logical.get_height()) / PANGO_SCALE);
+  const int width = 300;
+  for (const char* text : {"Short", kLong}) {
+    block.setParts({textPart(text, face(fonts::kSerif, 15))});
+    block.setLead(cap);
+    const int column = block.partArea(0, width, 0).height;
+    const int height = block.heightAt(width);
+    EXPECT_EQ(height, std::max(50, column)) << text;
+    EXPECT_EQ(block.partArea(0, width, height).y, 0) << text << ": the text starts at the top";
+    auto surface = paint(width, height);
+    const auto [capTop, capBottom] = extent(surface, reddish, true);
+    ASSERT_GE(capTop, 0) << text;
+    EXPECT_NEAR(capBottom, baseline, 1.5) << text;
+  }
 }
 
 // What a change asks: nothing, a repaint (the layout kept), or measuring again; a context whose

@@ -1,6 +1,6 @@
 // The Home dashboard's own design views, drawn with Cairo: the page background with its glow,
-// the faded rule, the header with its actions, the week strip, the continue-reading card and
-// the module tile. They hold no state beyond what they show and read only the theme in effect.
+// the faded rule, the header's actions, the week strip, the continue-reading card and the
+// module tile. They hold no state beyond what they show and read only the theme in effect.
 #pragma once
 
 #include <gtkmm.h>
@@ -18,7 +18,6 @@
 #include "widgets/cv_own_window.h"
 #include "widgets/cv_paint.h"
 #include "screens/home/cv_scroll_view.h"
-#include "widgets/cv_verse_card.h"
 
 namespace cv {
 
@@ -115,80 +114,6 @@ class CvIconAction : public CvNamedRow {
   bool _checked = false;
   bool _hover = false;  // the pointer is over it
   mutable Glib::RefPtr<Pango::Layout> _glyphLayout;
-};
-
-// One text a dashboard view draws itself, laid out as the card texts are: the style's family (or
-// the families given) at the size and letter spacing times the text scale, wrapping at word or
-// character, or on one line cut with an ellipsis. Laid out on the widget's context on first use
-// and kept until reset() (after a restyle). Main thread only.
-class CvHomeText {
- public:
-  struct Style {
-    double size = 14;
-    int weight = 400;
-    double letterSpacing = 0;
-    bool oneLine = false;
-    std::vector<std::string> families;  // empty: the style's own
-  };
-  CvHomeText(std::string text, Style style) : _text(std::move(text)), _style(std::move(style)) {}
-
-  const std::string& text() const { return _text; }
-  bool empty() const { return _text.empty(); }
-  // Unwrapped, in pixels.
-  int naturalWidth(Gtk::Widget& widget) const;
-  // The layout laid out at `width` pixels (given its natural width or more, unwrapped).
-  const Glib::RefPtr<Pango::Layout>& layout(Gtk::Widget& widget, int width) const;
-  int heightAt(Gtk::Widget& widget, int width) const;
-  void reset() { _layout.reset(); }
-
- private:
-  std::string _text;
-  Style _style;
-  mutable Glib::RefPtr<Pango::Layout> _layout;
-  mutable int _laid = -2, _natural = -1;
-};
-
-// The date line above the greeting, and the actions at the end. The date line (9, semi-bold,
-// spaced, in the accent colour, on one line) and the greeting (26, serif, wrapping) stand 4
-// apart and are drawn by the header itself, in the width its actions leave.
-class CvHomeHeader : public Gtk::Container {
- public:
-  CvHomeHeader();
-  ~CvHomeHeader() override;
-  void setTexts(const std::string& dateLine, const std::string& greeting);
-  void addAction(CvIconAction& action);  // managed
-  const std::string& dateLine() const { return _dateLine; }
-  const std::string& greeting() const { return _greeting; }
-  // The greeting's height, laid out for a header `width` wide (for tests).
-  int greetingHeight(int width) const;
-
-  static constexpr int kTextGap = 4, kActionsGap = 10, kActionGap = 8;
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
-  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
-  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
-  void on_remove(Gtk::Widget* child) override;
-  GType child_type_vfunc() const override;
-
- private:
-  // The actions' width with their gaps, and the texts' width at `width`.
-  int _actionsWidth() const;
-  int _textWidth(int width) const;
-  int _textsHeight(int width) const;
-  void _releaseChildren();
-
-  std::string _dateLine, _greeting;
-  CvHomeText _dateText, _greetingText;
-  std::vector<Gtk::Widget*> _actions;
-  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 
 // The days of the week, drawn by the strip itself: a slot per day in its seventh of the width
@@ -307,66 +232,6 @@ class CvResumeRail : public CvOwnWindowContainer {
   int _spacing;
   std::vector<Gtk::Widget*> _cards;
   Glib::RefPtr<Gtk::Adjustment> _adjustment;
-  CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
-};
-
-// A kicker row, drawn by itself: the label in upper case (9, semi-bold, spaced) in the accent
-// colour, taking what the trailing part leaves (wrapping there, so a large text scale never cuts
-// it), a gap of 10, then the trailing part at most `fraction` of the width, level with the
-// label's centre: a child widget, a one-line text of its own (cut with an ellipsis) or a glyph.
-class CvHomeKicker : public Gtk::Container {
- public:
-  using Color = std::function<Rgb(const Theme&)>;
-  CvHomeKicker(const std::string& label, double fraction);
-  ~CvHomeKicker() override;
-
-  void setTrailing(Gtk::Widget& child);  // managed
-  void setTrailingText(const std::string& text, double size, int weight, Color color);
-  void setTrailingGlyph(char32_t glyph, double size, Color color);
-
-  // The label as shown (upper case) and laid out at the current allocation (for tests).
-  const std::string& label() const { return _label; }
-  Glib::RefPtr<Pango::Layout> labelLayout() const;
-  int labelWidth() const;  // the label's share of the current width
-  const std::string& trailingText() const { return _trailingText.text(); }
-
-  static constexpr int kGap = 10;
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
-  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
-  void on_size_allocate(Gtk::Allocation& allocation) override;
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void on_style_updated() override;
-  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override;
-  void forall_vfunc(gboolean includeInternals, GtkCallback callback, gpointer data) override;
-  void on_remove(Gtk::Widget* child) override;
-  GType child_type_vfunc() const override;
-
- private:
-  struct Widths {
-    int label = 1, trailing = 0;
-  };
-  Widths _widths(int width) const;
-  // The trailing part's natural width, and its height at `width`.
-  int _trailingNatural() const;
-  int _trailingHeight(int width) const;
-  // The glyph's layout, made on first use.
-  const Glib::RefPtr<Pango::Layout>& _glyphLayout() const;
-  void _releaseChildren();
-
-  std::string _label;
-  CvHomeText _labelText;
-  double _fraction;
-  Gtk::Widget* _child = nullptr;
-  CvHomeText _trailingText{"", {}};
-  std::optional<char32_t> _glyph;
-  double _glyphSize = 16;
-  Color _trailingColor;
-  mutable Glib::RefPtr<Pango::Layout> _glyphText;
   CvDestroyHook _destroyHook{*this, [this] { _releaseChildren(); }};
 };
 

@@ -165,14 +165,6 @@ std::optional<HomeExcerpt> homeExcerpt(std::u16string_view paragraph) {
   return HomeExcerpt{u"", std::u16string(trimmed)};
 }
 
-HomeDropCapBox homeDropCapBox(double size, double lineHeight, double ascent, double descent) {
-  const double height = std::max(0.0, size * lineHeight);
-  const double font = ascent + descent;
-  // Metrics without a height: the letter stands on the bottom of the box.
-  if (!(font > 0) || ascent < 0) return {height, height};
-  return {height, height * ascent / font};
-}
-
 int homeDevotionMinutes(const std::vector<std::u16string>& paragraphs) {
   const int words = cvCountWords(paragraphs);
   return words > 0 ? (words + 199) / 200 : 1;

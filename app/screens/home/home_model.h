@@ -69,14 +69,6 @@ struct HomeExcerpt {
   std::u16string rest;
 };
 std::optional<HomeExcerpt> homeExcerpt(std::u16string_view paragraph);
-// The drop cap's line box: `lineHeight` times `size` high, with the font's ascent and descent
-// scaled in proportion to fill it (the extra height is not split evenly above and below), so
-// the letter's top stands at the top of the excerpt beside it. `baseline` is from the box's top.
-struct HomeDropCapBox {
-  double height = 0;
-  double baseline = 0;
-};
-HomeDropCapBox homeDropCapBox(double size, double lineHeight, double ascent, double descent);
 // Reading minutes at 200 words a minute, rounded up; 1 for no words.
 int homeDevotionMinutes(const std::vector<std::u16string>& paragraphs);
 

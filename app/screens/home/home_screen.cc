@@ -36,86 +36,47 @@ constexpr int kTodayOffset = 12;
 constexpr double kScrollMs = 450;
 
 using ColorFn = std::function<Rgb(const Theme&)>;
-const ColorFn kMuted = [](const Theme& t) { return tokensOf(t).muted; };
 const ColorFn kAccent = [](const Theme& t) { return tokensOf(t).accent; };
 const ColorFn kOnSurface = [](const Theme& t) { return t.colors.onSurface; };
-const ColorFn kVariant = [](const Theme& t) { return t.colors.onSurfaceVariant; };
 
 std::string upper(const std::string& s) { return text::toU8(text::toUpper(text::toU16(s))); }
 
-// The devotion's excerpt after its drop cap: one letter at its size (scaled by the text scale
-// once), in a line box 1.05 times that size which the font's ascent and descent fill in
-// proportion, so its top stands level with the excerpt's first line beside it; the excerpt
-// follows 6 after it, both from the top. One widget draws both.
-class DropCapText : public detail::CardText {
- public:
-  DropCapText(std::string letter, double size, const std::string& rest, Style style)
-      : detail::CardText(rest, std::move(style)), _letter(std::move(letter)), _size(size) {
-    set_name("dropCap");
-  }
+const CvTextColor kMutedText = CvTextColor::token(&CvTokens::muted);
+const CvTextColor kAccentText = CvTextColor::token(&CvTokens::accent);
+const CvTextColor kOnSurfaceText = CvTextColor::scheme(&ColorScheme::onSurface);
 
- protected:
-  int leadWidth() const override {
-    int w = 0, h = 0;
-    _layoutNow()->get_pixel_size(w, h);
-    return std::max(1, w) + kGap;
-  }
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
-    detail::CardText::get_preferred_height_for_width_vfunc(width, minimum, natural);
-    const int cap = std::max(1, static_cast<int>(std::ceil(_box().height)));
-    minimum = std::max(minimum, cap);
-    natural = std::max(natural, cap);
-  }
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
-    cr->save();
-    cvSetSource(cr, tokensOf(cvThemeOf(*this)).accent);
-    cr->move_to(0, _box().baseline - static_cast<double>(layout->get_baseline()) / PANGO_SCALE);
-    layout->show_in_cairo_context(cr);
-    cr->restore();
-    cr->save();
-    cr->translate(leadWidth(), 0);
-    detail::CardText::on_draw(cr);
-    cr->restore();
-    return true;
-  }
-  void on_style_updated() override {
-    _layout.reset();
-    detail::CardText::on_style_updated();
-  }
-  void on_screen_changed(const Glib::RefPtr<Gdk::Screen>& previous) override {
-    _layout.reset();
-    detail::CardText::on_screen_changed(previous);
-  }
+CvTextLook look(double size, int weight, CvTextColor color, std::vector<std::string> families = {},
+                double letterSpacing = 0) {
+  return CvTextLook{.families = std::move(families),
+                    .size = size,
+                    .weight = weight,
+                    .color = color,
+                    .letterSpacing = letterSpacing};
+}
 
- private:
-  static constexpr int kGap = 6;
+// The kickers' label: 9, semi-bold, spaced, in the accent colour.
+const CvTextLook kKickerLook = look(9, 600, kAccentText, {}, 1.53);
 
-  Glib::RefPtr<Pango::Layout> _layoutNow() const {
-    if (!_layout) {
-      _layout = const_cast<DropCapText*>(this)->create_pango_layout(_letter);
-      Pango::FontDescription desc = cvFontOf(*this);
-      desc.set_family(joinFamilies(kSerif));
-      desc.set_absolute_size(_size * cvVerseTextScale(cvTextScaleOf(*this)) * PANGO_SCALE);
-      desc.set_weight(static_cast<Pango::Weight>(600));
-      desc.set_style(Pango::STYLE_NORMAL);
-      _layout->set_font_description(desc);
-    }
-    return _layout;
-  }
-  HomeDropCapBox _box() const {
-    const Glib::RefPtr<Pango::Layout> layout = _layoutNow();
-    Pango::Rectangle ink, logical;
-    layout->get_extents(ink, logical);
-    const double ascent = static_cast<double>(layout->get_baseline()) / PANGO_SCALE;
-    const double descent = static_cast<double>(logical.get_height()) / PANGO_SCALE - ascent;
-    return homeDropCapBox(_size * cvVerseTextScale(cvTextScaleOf(*this)), 1.05, ascent, descent);
-  }
+// One text (part "text"), wrapped; past `maxLines` (0: none) cut with an ellipsis.
+CvTextBlock& textBlock(const std::string& text, CvTextLook look, int maxLines = 0) {
+  return *Gtk::make_managed<CvTextBlock>(std::vector<CvTextPart>{
+      CvTextPart{.key = "text", .text = text, .look = std::move(look), .maxLines = maxLines}});
+}
 
-  std::string _letter;
-  double _size;
-  mutable Glib::RefPtr<Pango::Layout> _layout;
-};
+// A kicker row: the label in upper case wrapping in the width the trailing view (if any) leaves
+// it, 10 before that view at the end; both centred on the row's height.
+Gtk::Box& kickerRow(const std::string& label, Gtk::Widget* trailing) {
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+  row->set_name("homeKicker");
+  CvTextBlock& text = textBlock(upper(label), kKickerLook);
+  text.set_name("homeKickerLabel");
+  row->pack_start(text, Gtk::PACK_EXPAND_WIDGET);
+  if (trailing != nullptr) {
+    trailing->set_valign(Gtk::ALIGN_CENTER);
+    row->pack_start(*trailing, Gtk::PACK_SHRINK);
+  }
+  return *row;
+}
 
 // The card look of the dashboard: plain (a border in the token border colour) or an invitation
 // (a border in the dimmed accent over a faint primary gradient from the top left).
@@ -255,8 +216,19 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
                                                    CvIconAction::Look::outlined, kAccent);
   settings->set_name("homeSettings");
   settings->signal_activated().connect([this] { _open("SettingsScreen", {}); });
-  _header.addAction(*_toggle);
-  _header.addAction(*settings);
+  // The date line above the greeting, 4 apart, in the width the actions leave; the actions
+  // at the end, 10 after the texts and 8 apart, each centred on the header's height.
+  _headerText.setParts({CvTextPart{.key = "dateLine", .look = kKickerLook, .maxLines = 1},
+                        CvTextPart{.key = "greeting",
+                                   .look = look(26, 400, kOnSurfaceText, kSerif),
+                                   .gapAbove = 4}});
+  _headerText.set_valign(Gtk::ALIGN_START);
+  _header.set_name("homeHeader");
+  _header.set_spacing(8);
+  _header.pack_start(_headerText, Gtk::PACK_EXPAND_WIDGET);
+  _toggle->set_margin_start(2);
+  _header.pack_start(*_toggle, Gtk::PACK_SHRINK);
+  _header.pack_start(*settings, Gtk::PACK_SHRINK);
   // The page padding binding owns all four margins: the space above the header and around the
   // week is given to it.
   cvBindPagePadding(_header, {20, 16, 20, 0});
@@ -322,7 +294,7 @@ HomeScreen::HomeScreen(ScreenContext& context) : _context(context), _rule(48, 1)
   _sub = _context.state.listen([this] { _shown.run("state", [this] { _refresh(); }); });
   _refresh();
   show_all();
-  _firstScreen = frameTicks(*this, [this](double) { return !_buildFirstScreen(); });
+  _deferred.inFirstLayout([this] { return _buildFirstScreen(); });
 }
 
 HomeScreen::~HomeScreen() { _themeChanged.disconnect(); }
@@ -331,7 +303,8 @@ LocalDateTime HomeScreen::_now() const { return _context.clock.nowLocal(); }
 
 void HomeScreen::_refresh() {
   const HomeHeaderView header = homeHeader(_now(), kText);
-  _header.setTexts(header.dateLine, header.greeting);
+  _headerText.setText("dateLine", upper(header.dateLine));
+  _headerText.setText("greeting", header.greeting);
   _buildWeek();
   _buildVerse();
   _buildDevotion();
@@ -375,8 +348,8 @@ void HomeScreen::on_hierarchy_changed(Gtk::Widget* previous) {
 }
 
 bool HomeScreen::_buildFirstScreen() {
-  // Pushed onto a stack, the page is laid out for the first time in this frame: it will take
-  // the size of the nearest container laid out already (the stack's).
+  // The size of the page, or while it has none (not laid out yet) of the nearest container
+  // that has one.
   const Gtk::Widget* sized = this;
   while (sized != nullptr && sized->get_allocated_width() <= 1) sized = sized->get_parent();
   if (sized == nullptr) return false;
@@ -467,7 +440,7 @@ void HomeScreen::_buildWeek() {
   _weekSlot.clear();
   if (!week) return;
   Gtk::Widget* trailing = nullptr;
-  detail::CardText& sabbath = detail::makeCardText(week->sabbathLabel, 11, 500, kMuted, 1);
+  CvTextBlock& sabbath = textBlock(week->sabbathLabel, look(11, 500, kMutedText), 1);
   sabbath.set_name("sabbathLabel");
   if (week->programme) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
@@ -484,10 +457,9 @@ void HomeScreen::_buildWeek() {
   } else {
     trailing = &sabbath;
   }
-  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("thisWeek"), week->programme ? 0.72 : 0.5);
-  kicker->setTrailing(*trailing);
-  kicker->show_all();
-  _weekSlot.append(*kicker);
+  Gtk::Box& kicker = kickerRow(L::get("thisWeek"), trailing);
+  kicker.show_all();
+  _weekSlot.append(kicker);
   auto* strip = Gtk::make_managed<CvWeekStrip>();
   strip->set(CvWeekStrip::Fields{week->letters, std::vector<bool>(week->read.begin(), week->read.end()), week->today,
                                  week->programme});
@@ -568,30 +540,30 @@ void HomeScreen::_buildDevotion() {
   auto* card = Gtk::make_managed<CardBox>(true);
   card->set_name("devotionCard");
   Gtk::Box& body = column(10, 16);
-  auto* kicker = Gtk::make_managed<CvHomeKicker>(d->kicker, 0.5);
-  kicker->setTrailingText(d->devotionalTitle, 11, 500, kMuted);
-  body.pack_start(*kicker, Gtk::PACK_SHRINK);
-  body.pack_start(detail::makeCardText(text::toU8(d->title), 19, 600, kOnSurface, std::nullopt, kSerif), Gtk::PACK_SHRINK);
+  Gtk::Widget* devotional =
+      d->devotionalTitle.empty() ? nullptr : &textBlock(d->devotionalTitle, look(11, 500, kMutedText), 1);
+  body.pack_start(kickerRow(d->kicker, devotional), Gtk::PACK_SHRINK);
+  body.pack_start(textBlock(text::toU8(d->title), look(19, 600, kOnSurfaceText, kSerif)), Gtk::PACK_SHRINK);
   if (!d->shownDayNote.empty()) {
-    Gtk::Widget& note = detail::makeCardText(d->shownDayNote, 12, 500, kMuted, std::nullopt);
+    Gtk::Widget& note = textBlock(d->shownDayNote, look(12, 500, kMutedText));
     note.set_name("devotionShownDay");
     body.pack_start(note, Gtk::PACK_SHRINK);
   }
   if (d->excerpt) {
     const double excerptSize = 13.5;
+    CvTextBlock& excerpt = textBlock(text::toU8(d->excerpt->rest), look(excerptSize, 400, kMutedText), 4);
     if (!d->excerpt->cap.empty()) {
-      detail::CardText::Style style;
-      style.size = excerptSize;
-      style.weight = 400;
-      style.maxLines = 4;
-      style.color = kMuted;
-      body.pack_start(
-          *Gtk::make_managed<DropCapText>(text::toU8(d->excerpt->cap), excerptSize * 1.5 * 1.5,
-                                          text::toU8(d->excerpt->rest), std::move(style)),
-          Gtk::PACK_SHRINK);
-    } else {
-      body.pack_start(detail::makeCardText(text::toU8(d->excerpt->rest), excerptSize, 400, kMuted, 4), Gtk::PACK_SHRINK);
+      // The letter in a line box 1.05 times its size, level with the excerpt's top, 6 before it.
+      CvTextLook cap = look(excerptSize * 1.5 * 1.5, 600, kAccentText, kSerif);
+      cap.style = CvFontStyle::normal;
+      cap.lineHeight = 1.05;
+      excerpt.setLead(CvTextLead{.text = text::toU8(d->excerpt->cap),
+                                 .look = std::move(cap),
+                                 .gap = 6,
+                                 .align = CvTextLead::Align::top});
+      excerpt.set_name("dropCap");
     }
+    body.pack_start(excerpt, Gtk::PACK_SHRINK);
   }
   auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
   CvOutlinedAction& read = outlined(L::get("readNow"), std::nullopt, "devotionReadNow");
@@ -628,10 +600,13 @@ Gtk::Widget& HomeScreen::_planCard(const HomePlanCard& c) {
   auto* head = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   const ColorFn secondary = [](const Theme& t) { return t.colors.secondary; };
   head->pack_start(icon(59316, secondary, 14), Gtk::PACK_SHRINK);
-  head->pack_start(detail::makeCardText(upper(L::get("todaysReading")), 9, 600, secondary, 1, {}, 1.53), Gtk::PACK_SHRINK);
+  head->pack_start(textBlock(upper(L::get("todaysReading")),
+                             look(9, 600, CvTextColor::scheme(&ColorScheme::secondary), {}, 1.53), 1),
+                   Gtk::PACK_SHRINK);
   body.pack_start(*head, Gtk::PACK_SHRINK);
-  body.pack_start(detail::makeCardText(c.title, 16, 700, kOnSurface, 1), Gtk::PACK_SHRINK);
-  body.pack_start(detail::makeCardText(c.line, 12.5, 400, kVariant, 2), Gtk::PACK_SHRINK);
+  body.pack_start(textBlock(c.title, look(16, 700, kOnSurfaceText), 1), Gtk::PACK_SHRINK);
+  body.pack_start(textBlock(c.line, look(12.5, 400, CvTextColor::scheme(&ColorScheme::onSurfaceVariant)), 2),
+                  Gtk::PACK_SHRINK);
   const PlanDef plan = c.plan;
   if (c.day && c.run) {
     Gtk::Button& resume = textButton(L::get("resumePlan"), 57574, "planResume");
@@ -653,18 +628,18 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
   const PlanDef plan = c.plan;
   const std::optional<ChapterRun> run = c.run;
   const int day = c.day;
-  auto* kicker = Gtk::make_managed<CvHomeKicker>(c.kicker, 0.5);
-  kicker->setTrailingGlyph(c.joined ? 59154 : 59022, 16, kAccent);
-  body.pack_start(*kicker, Gtk::PACK_SHRINK);
-  body.pack_start(detail::makeCardText(c.title, 19, 600, kOnSurface, 2, kSerif), Gtk::PACK_SHRINK);
-  body.pack_start(detail::makeCardText(c.subtitle, 12, 400, kMuted, 2), Gtk::PACK_SHRINK);
+  auto* glyph = Gtk::make_managed<CvTextBlock>(std::vector<CvTextPart>{CvTextPart::line(
+      "glyph", {CvTextRun::glyph(c.joined ? 59154 : 59022, CvIconFont::phosphorRegular, 16, kAccentText)})});
+  body.pack_start(kickerRow(c.kicker, glyph), Gtk::PACK_SHRINK);
+  body.pack_start(textBlock(c.title, look(19, 600, kOnSurfaceText, kSerif), 2), Gtk::PACK_SHRINK);
+  body.pack_start(textBlock(c.subtitle, look(12, 400, kMutedText), 2), Gtk::PACK_SHRINK);
   const auto behindLink = [&]() -> Gtk::Widget& {
     auto* link = Gtk::make_managed<Gtk::Button>();
     link->set_relief(Gtk::RELIEF_NONE);
     link->set_name("programmeBehind");
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
     row->pack_start(icon(57658, kAccent, 13), Gtk::PACK_SHRINK);
-    row->pack_start(detail::makeCardText(c.behindLabel, 12, 600, kAccent, 1), Gtk::PACK_SHRINK);
+    row->pack_start(textBlock(c.behindLabel, look(12, 600, kAccentText), 1), Gtk::PACK_SHRINK);
     link->add(*row);
     link->signal_clicked().connect([this, plan] { _open("PlanDetailScreen", {{"plan", plan.id}}); });
     return *link;
@@ -725,8 +700,8 @@ Gtk::Widget& HomeScreen::_programmeCard(const HomeProgrammeCard& c) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
     row->pack_start(icon(0xE0CE, kAccent, 18), Gtk::PACK_SHRINK);
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-    texts->pack_start(detail::makeCardText(L::get("reminderPromptTitle"), 13, 700, kOnSurface), Gtk::PACK_SHRINK);
-    texts->pack_start(detail::makeCardText(c.promptBody, 12, 400, kMuted), Gtk::PACK_SHRINK);
+    texts->pack_start(textBlock(L::get("reminderPromptTitle"), look(13, 700, kOnSurfaceText)), Gtk::PACK_SHRINK);
+    texts->pack_start(textBlock(c.promptBody, look(12, 400, kMutedText)), Gtk::PACK_SHRINK);
     row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
     inner.pack_start(*row, Gtk::PACK_SHRINK);
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
@@ -856,10 +831,9 @@ void HomeScreen::_buildRail() {
   history->set_name("railHistory");
   history->set_halign(Gtk::ALIGN_END);
   history->signal_activated().connect([this] { _open("ReadingHistoryScreen", {}); });
-  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("pickUpAgain"), 0.5);
-  kicker->setTrailing(*history);
-  kicker->show_all();
-  _railSlot.append(*kicker);
+  Gtk::Box& kicker = kickerRow(L::get("pickUpAgain"), history);
+  kicker.show_all();
+  _railSlot.append(kicker);
 
   auto* rail = Gtk::make_managed<CvResumeRail>(10);
   rail->set_name("resumeRail");
@@ -902,12 +876,11 @@ void HomeScreen::_buildModules() {
   _modulesSig = sig;
   _columns = columns;
   _modulesSlot.clear();
-  detail::CardText& count = detail::makeCardText(view.count, 11, 500, kMuted, 1);
+  CvTextBlock& count = textBlock(view.count, look(11, 500, kMutedText), 1);
   count.set_name("modulesCount");
-  auto* kicker = Gtk::make_managed<CvHomeKicker>(L::get("library"), 0.5);
-  kicker->setTrailing(count);
-  kicker->show_all();
-  _modulesSlot.append(*kicker);
+  Gtk::Box& kicker = kickerRow(L::get("library"), &count);
+  kicker.show_all();
+  _modulesSlot.append(kicker);
   auto* grid = Gtk::make_managed<Gtk::Grid>();
   grid->set_name("modulesGrid");
   grid->set_column_homogeneous(true);

@@ -18,6 +18,7 @@
 #include "screens/home/cv_home.h"
 #include "widgets/cv_deferred_build.h"
 #include "widgets/cv_row_box.h"
+#include "widgets/cv_text_block.h"
 #include "widgets/cv_when_shown.h"
 
 namespace cv {
@@ -53,7 +54,10 @@ class HomeScreen : public CvHomeBackground {
   Gtk::Widget& topContent() { return _topBox; }
   Gtk::ScrolledWindow* topScroll() { return _topScroll; }
   CvScrollView& list() { return _list; }
-  CvHomeHeader& header() { return _header; }
+  // The date line above the greeting (parts "dateLine" and "greeting") and the actions at the
+  // end.
+  Gtk::Widget& header() { return _header; }
+  CvTextBlock& headerText() { return _headerText; }
   Gtk::Widget& todaySection() { return _todaySlot; }
   Gtk::Widget& railSection() { return _railSlot; }
   // The continue-reading rail; null while it does not show.
@@ -85,9 +89,9 @@ class HomeScreen : public CvHomeBackground {
   void _buildBelow();
   // One waiting section per call, the rail first; false once none waits.
   bool _buildBelowStep();
-  // Before the page's first layout, at the width and height it will have: the sections that
-  // follow the width, and below them the rail and the modules while the list has room for
-  // them; the rest after that frame. False while the page has no size to build for.
+  // In the page's first frame, once laid out at its width and height: the sections that follow
+  // the width, and below them the rail and the modules while the list has room for them; the
+  // rest after that frame. False while the page has no size to build for.
   bool _buildFirstScreen();
   // The top zone's height for a page of `width` × `height`, after moving its content into a
   // scrolled window once it is taller than half the page.
@@ -110,7 +114,8 @@ class HomeScreen : public CvHomeBackground {
   Gtk::Box _top{Gtk::ORIENTATION_VERTICAL};
   Gtk::ScrolledWindow* _topScroll = nullptr;  // in _top once needed, holding _topBox
   Gtk::Box _topBox{Gtk::ORIENTATION_VERTICAL};
-  CvHomeHeader _header;
+  Gtk::Box _header{Gtk::ORIENTATION_HORIZONTAL};
+  CvTextBlock _headerText{std::vector<CvTextPart>{}};
   CvIconAction* _toggle = nullptr;
   CvRowBox _weekSlot;
   CvFadedRule _rule;
@@ -144,7 +149,6 @@ class HomeScreen : public CvHomeBackground {
   double _from = 0, _to = 0;
   // Builds what the first layout leaves out and what a new width changes, after frames.
   CvDeferredBuild _deferred{_context, CvDeferredBuild::kStepATurn};
-  Timer _firstScreen;
 };
 
 // 5:30 in the locale's time-of-day form.
