@@ -11,6 +11,7 @@
 #include "root_shell_gtk.h"
 #include "screens/bible/reader_warmup.h"
 #include "widgets/cv_back_keys.h"
+#include "widgets/cv_window_size_keeper.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_spinner.h"
 #include "widgets/cv_theme_host.h"
@@ -204,9 +205,11 @@ void CorvellaApp::attachWindow() {
   if (window != _window) {
     _activeWatch.disconnect();
     _backKeys.reset();
+    _sizeKeeper.reset();
     _window = window;
     if (_window != nullptr) {
       _window->get_style_context()->add_class("cv-window");
+      _sizeKeeper = std::make_unique<CvWindowSizeKeeper>(*_window, _timers);
       // The app is in the foreground while its window is active.
       // Another window on the same data folder may have changed the user's data meanwhile.
       _activeWatch = _window->property_is_active().signal_changed().connect([this] {

@@ -29,6 +29,7 @@ namespace cv {
 class LocalNotificationScheduler;
 
 class CvBackKeys;
+class CvWindowSizeKeeper;
 class ReaderWarmup;
 class CvNavigator;
 class CvThemeHost;
@@ -125,6 +126,7 @@ class CorvellaApp : public Gtk::Overlay {
   CvToastHost* _toasts = nullptr;
   Gtk::Window* _window = nullptr;
   std::unique_ptr<CvBackKeys> _backKeys;
+  std::unique_ptr<CvWindowSizeKeeper> _sizeKeeper;
   std::unique_ptr<ReaderWarmup> _warmup;
   ScopedConnection _activeWatch;
   bool _disposed = false;  // GTK destroyed the widget before the wrapper went

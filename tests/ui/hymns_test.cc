@@ -1113,7 +1113,8 @@ bool windowManagerFramesWindows(const test::ChildProcess& wm) {
   return false;
 }
 
-// Under a real window manager the window goes full screen and comes back to its size. It runs
+// Under a real window manager the window goes full screen and comes back to its size, and keeps
+// the size a user gave it after leaving full screen by hand. It runs
 // alone (with the pointer cases): a window manager on the display takes every window there.
 // The window maps once openbox frames windows, so it is never one openbox misses while starting.
 TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
@@ -1123,7 +1124,7 @@ TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
   ASSERT_TRUE(runUntil([&] { return windowManagerRunning() || wm.exited(); }));
   ASSERT_TRUE(windowManagerRunning()) << "openbox did not start: " << wm.stderrText();
   ASSERT_TRUE(windowManagerFramesWindows(wm)) << "openbox frames no window: " << wm.stderrText();
-  HymnsTab t({}, 560, 700);
+  HymnsTab t(bundleData(), 560, 900);
   // The window manager has taken the window once it frames it (the frame is larger).
   ASSERT_TRUE(runUntil([&] {
     GdkWindow* w = t.w.window.get_window() ? t.w.window.get_window()->gobj() : nullptr;
@@ -1133,20 +1134,50 @@ TEST(HymnPresentationPointer, RealFullScreenUnderOpenbox) {
     return frame.width > t.w.window.get_allocated_width() || frame.height > t.w.window.get_allocated_height();
   })) << "openbox did not frame the window";
   HymnPresentationScreen::setSettleMs(0);
-  HymnDetailScreen* page = t.openHymn("new", 12);
+  HymnDetailScreen* page = t.openHymn("new", 4);
   ASSERT_NE(page, nullptr);
-  const int width = t.w.window.get_allocated_width();
-  page->present();
+  int width = 0, height = 0;
+  t.w.window.get_size(width, height);
   const int screenWidth = t.w.window.get_screen()->get_width();
-  EXPECT_TRUE(runUntil([&] {
-    return (t.w.window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN) != 0 &&
-           t.w.window.get_allocated_width() == screenWidth;
-  }));
-  t.w.sendKey(GDK_KEY_Escape);
-  EXPECT_TRUE(runUntil([&] {
-    return (t.w.window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN) == 0 &&
-           t.w.window.get_allocated_width() == width;
-  }));
+  const auto fullScreen = [&] { return (t.w.window.get_window()->get_state() & Gdk::WINDOW_STATE_FULLSCREEN) != 0; };
+  const auto presentation = [&] {
+    return dynamic_cast<HymnPresentationScreen*>(&t.context.outermostNavigator().topPage());
+  };
+  // Back on the hymn page at the size `w`×`h`, its margins laid out for it: nothing left that
+  // would widen the window (the page last laid out full screen asks for its old width first).
+  const auto settledAt = [&](int w, int h) {
+    int sw = 0, sh = 0, least = 0, natural = 0;
+    t.w.window.get_size(sw, sh);
+    t.w.window.get_preferred_width(least, natural);
+    return presentation() == nullptr && page->get_mapped() && !fullScreen() && sw == w && sh == h && least <= w;
+  };
+  // Settled, and still so after the window manager's answers to anything GTK asked meanwhile.
+  const auto staysSettledAt = [&](int w, int h) {
+    for (int round = 0; round < 3; ++round) {
+      if (!runUntil([&] { return settledAt(w, h); })) return false;
+      XSync(GDK_WINDOW_XDISPLAY(t.w.window.get_window()->gobj()), False);
+      if (!test::waitForFrame(*page)) return false;
+    }
+    return settledAt(w, h);
+  };
+  page->present();
+  EXPECT_TRUE(runUntil([&] { return fullScreen() && t.w.window.get_allocated_width() == screenWidth; }));
+  test::keyTap(GDK_KEY_Escape);
+  EXPECT_TRUE(staysSettledAt(width, height));
+
+  // Full screen left with F11 and the window made 800×600: the keys still turn the slides, and
+  // closing keeps the size the user gave.
+  page->present();
+  ASSERT_TRUE(runUntil([&] { return fullScreen() && presentation() != nullptr; }));
+  HymnPresentationScreen* s = presentation();
+  test::keyTap(GDK_KEY_F11);
+  ASSERT_TRUE(runUntil([&] { return !fullScreen(); }));
+  t.w.window.resize(800, 600);
+  ASSERT_TRUE(runUntil([&] { return t.w.window.get_allocated_width() == 800 && t.w.window.get_allocated_height() == 600; }));
+  test::keyTap(GDK_KEY_Right);
+  EXPECT_TRUE(runUntil([&] { return s->index() == 1; }));
+  test::keyTap(GDK_KEY_Escape);
+  EXPECT_TRUE(staysSettledAt(800, 600));
   HymnPresentationScreen::setSettleMs(220);
 }
 
