@@ -614,12 +614,15 @@ bool RichLayout::ownLines() const {
         run.x = x;
         run.units.assign(item.units.begin() + static_cast<std::ptrdiff_t>(g0),
                          item.units.begin() + static_cast<std::ptrdiff_t>(g1));
-        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item.font));
-        if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
-        run.font.reset(cairo_scaled_font_reference(scaled), cairo_scaled_font_destroy);
+        if (item.font) {
+          cairo_scaled_font_t* scaled =
+              pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item.font));
+          if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+          run.font.reset(cairo_scaled_font_reference(scaled), cairo_scaled_font_destroy);
+        }
         // Where Pango's cairo renderer puts each glyph of a run drawn at the line's baseline.
         const double baseX = x / kPango;
-        const double baseY = gl.baseline / kPango;
+        const double baseY = (gl.baseline - item.rise) / kPango;
         int position = 0;
         for (std::size_t g = g0; g < g1; ++g) {
           const PangoGlyphInfo& info = item.glyphs[g];
@@ -852,6 +855,7 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
   if (own) {
     for (const OwnLine& line : _own) {
       for (const OwnRun& run : line.runs) {
+        if (!run.font) continue;  // an icon, painted below
         // The colour as Pango's renderer sets it from the run's attributes.
         const Rgba& c = _text.runs[static_cast<std::size_t>(run.run)].style.color;
         const guint16 alpha =
@@ -870,17 +874,33 @@ void RichLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, double x, double
   // Icons, centred on their line.
   for (const Icon& icon : _icons) {
     const RichStyle& s = _text.runs[static_cast<std::size_t>(icon.run)].style;
-    PangoRectangle pos;
-    const int byte = byteOf(icon.offset);
-    pango_layout_index_to_pos(_layout->gobj(), byte, &pos);
-    int line = 0, lx = 0;
-    pango_layout_index_to_line_x(_layout->gobj(), byte, 0, &line, &lx);
-    line = std::clamp(line, 0, static_cast<int>(_lines.size()) - 1);
-    const Line& l = _lines[static_cast<std::size_t>(line)];
+    double left = 0, top = 0, height = 0;
+    if (own) {
+      for (const OwnLine& l : _own) {
+        if (icon.offset < l.start || icon.offset >= l.end) continue;
+        for (const OwnRun& run : l.runs) {
+          if (icon.offset >= run.start && icon.offset < run.end)
+            left = ownX(run, icon.offset) / kPango;
+        }
+        top = l.y;
+        height = l.height;
+      }
+    } else {
+      PangoRectangle pos;
+      const int byte = byteOf(icon.offset);
+      pango_layout_index_to_pos(_layout->gobj(), byte, &pos);
+      int line = 0, lx = 0;
+      pango_layout_index_to_line_x(_layout->gobj(), byte, 0, &line, &lx);
+      line = std::clamp(line, 0, static_cast<int>(_lines.size()) - 1);
+      const Line& l = _lines[static_cast<std::size_t>(line)];
+      left = std::min(pos.x, pos.x + pos.width) / kPango;
+      top = l.y;
+      height = l.height;
+    }
     int w = 0, h = 0;
     icon.glyph->get_size(w, h);
     setSource(cr, s.color);
-    cr->move_to(std::min(pos.x, pos.x + pos.width) / kPango, l.y + (l.height - h / kPango) / 2);
+    cr->move_to(left, top + (height - h / kPango) / 2);
     pango_cairo_show_layout(cr->cobj(), icon.glyph->gobj());
   }
 

@@ -141,7 +141,7 @@ class RichLayout {
 
   // A run of glyphs as Pango would draw it: one item and one colour, on one line.
   struct OwnRun {
-    std::shared_ptr<cairo_scaled_font_t> font;
+    std::shared_ptr<cairo_scaled_font_t> font;  // null for an icon's room
     std::vector<cairo_glyph_t> glyphs;  // placed as Pango's renderer places them
     std::vector<int> widths;            // per glyph, its advance in Pango units
     int start = 0, end = 0;  // UTF-16 offsets

@@ -105,6 +105,10 @@ struct RichMeasure::Face {
   // The same for a character and a cluster of several (a ligature) after it, keyed by the
   // character and the cluster; shaped when painting first meets them.
   std::unordered_map<std::u16string, PairGlyphs, ViewHash, std::equal_to<>> clusterPairs;
+  // How far Pango's baseline shift raises a superscript in this font: 0 not looked up yet, 1
+  // `rise` holds it, -1 the shift moves it sideways too.
+  int riseState = 0;
+  int rise = 0;
 };
 
 // One run style's font: its font set and, per character, the face Pango would itemize it into.
@@ -296,6 +300,29 @@ int RichMeasure::iconWidth(const RichStyle& style, int styleFont, char32_t c, do
   const int width = w + static_cast<int>(std::lround(style.spacingAfter * PANGO_SCALE));
   _iconWidths.push_back(IconWidth{styleFont, c, style.spacingAfter, width});
   return width;
+}
+
+std::optional<int> RichMeasure::shiftedRise(int vstyle, char16_t c) {
+  const VStyle& v = _vstyles[static_cast<std::size_t>(vstyle)];
+  Face& f = *_faces[static_cast<std::size_t>(v.face)];
+  if (f.riseState == 0) {
+    f.riseState = -1;
+    // Pango's shift comes from the font's superscript metrics: one character laid out shows it.
+    RichLayout sample(_context);
+    sample.setText(RichText{{RichRun{std::u16string(1, c), v.style, nullptr, RichCursor::inherit}}},
+                   v.scale);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(sample.pangoLayout()->gobj(), 0);
+    if (line && line->runs && !line->runs->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+      if (run->item->analysis.font == f.font && run->start_x_offset == 0 &&
+          run->end_x_offset == 0) {
+        f.riseState = 1;
+        f.rise = run->y_offset;
+      }
+    }
+  }
+  if (f.riseState < 0) return std::nullopt;
+  return f.rise;
 }
 
 std::pair<int, int> RichMeasure::lineMetrics(const std::vector<int>& vstyles) {
@@ -961,7 +988,7 @@ std::optional<std::vector<RichMeasure::GlyphLine>> RichMeasure::shapeLines(
   const double scale = std::isfinite(textScale) && textScale > 0 ? textScale : 1.0;
   if (width <= 0) return std::nullopt;
   // Pango starts an item wherever the font, the raise or the line height changes, even inside
-  // one font; and icons and raised runs are placed after shaping.
+  // one font; raised runs are placed after shaping.
   const RichStyle* prev = nullptr;
   std::vector<int> cuts;  // UTF-16 offsets where a new item starts though the font stays
   int offset = 0;
@@ -970,8 +997,7 @@ std::optional<std::vector<RichMeasure::GlyphLine>> RichMeasure::shapeLines(
     offset += static_cast<int>(run.text.size());
     if (run.text.empty()) continue;
     const RichStyle& s = run.style;
-    if (s.icon || run.text.find(u'\n') != std::u16string::npos) return std::nullopt;
-    if (s.superscript && !richSupsByFeature(_context, s, scale)) return std::nullopt;
+    if (run.text.find(u'\n') != std::u16string::npos) return std::nullopt;
     if (prev && !(prev->families == s.families && prev->size == s.size &&
                   prev->weight == s.weight && prev->italic == s.italic &&
                   prev->superscript == s.superscript && prev->lineHeight == s.lineHeight)) {
@@ -1028,6 +1054,20 @@ std::optional<std::vector<RichMeasure::GlyphLine>> RichMeasure::shapeLines(
     }
     for (std::size_t i = piece.begin; i < piece.end;) {
       const int face = p.chars[i].face;
+      if (face < 0) {
+        // An icon: an item of its own, one empty glyph as wide as the room RichLayout keeps.
+        item = &line.items.emplace_back();
+        item->start = static_cast<int>(i);
+        item->end = static_cast<int>(i) + 1;
+        PangoGlyphInfo& g = item->glyphs.emplace_back();
+        g.glyph = PANGO_GLYPH_EMPTY;
+        g.geometry.width = p.chars[i].iconWidth;
+        item->units.push_back(static_cast<int>(i));
+        item->width = g.geometry.width;
+        itemFace = -1;
+        ++i;
+        continue;
+      }
       std::size_t j = i + 1;
       while (j < piece.end && p.chars[j].face == face) ++j;
       Face& f = *_faces[static_cast<std::size_t>(face)];
@@ -1068,6 +1108,13 @@ std::optional<std::vector<RichMeasure::GlyphLine>> RichMeasure::shapeLines(
         item->font = f.font;
         item->start = static_cast<int>(i);
         itemFace = face;
+        const int vstyle = p.chars[i].vstyle;
+        if (const VStyle& v = _vstyles[static_cast<std::size_t>(vstyle)];
+            v.style.superscript && !f.sups) {
+          const std::optional<int> rise = shiftedRise(vstyle, chars[i]);
+          if (!rise) return std::nullopt;
+          item->rise = *rise;
+        }
       }
       const std::size_t first = item->glyphs.size();
       for (const WordGlyph& g : glyphs) {

@@ -61,11 +61,14 @@ class RichMeasure {
   // One item of a line as Pango would shape it: characters of one font and one shaping style,
   // with the glyphs shaping them together gives (geometry in Pango units, from the item's start).
   struct GlyphItem {
-    PangoFont* font = nullptr;  // the measurer's; valid while it keeps the font set
+    // The measurer's; valid while it keeps the font set. Null for an icon, which RichLayout
+    // paints itself: one empty glyph keeps its room.
+    PangoFont* font = nullptr;
     int start = 0, end = 0;     // UTF-16 offsets
     std::vector<PangoGlyphInfo> glyphs;
     std::vector<int> units;  // per glyph, the UTF-16 offset of its character
     int width = 0;           // Pango units
+    int rise = 0;            // Pango units above the baseline: a superscript Pango shifts up
   };
   struct GlyphLine {
     int start = 0, end = 0;  // UTF-16 offsets; end is the text's, before the line's break
@@ -75,8 +78,9 @@ class RichMeasure {
   // The lines RichLayout lays `text` out in at `width` when handed `lineStarts` (which must be
   // measure()'s for it), with their glyphs from the words shaped while measuring, so painting
   // them shapes nothing again. Nullopt where they would not be Pango's own glyphs: a paragraph
-  // measure() cannot answer, line feeds, icons, a superscript raised by shifting, a change of
-  // style inside a word of one font, glyphs that do not map one to a character at a break.
+  // measure() cannot answer, line feeds, a superscript whose shift moves it sideways, a
+  // change of style inside a word of one font, glyphs that do not map one to a character at a
+  // break.
   std::optional<std::vector<GlyphLine>> shapeLines(const RichText& text, double width,
                                                    double textScale,
                                                    const std::vector<int>& lineStarts);
@@ -107,6 +111,9 @@ class RichMeasure {
   int faceOf(StyleFont& sf, char32_t c);
   int vstyleOf(const RichStyle& style, int styleFont, int face, char32_t sample, double scale);
   int iconWidth(const RichStyle& style, int styleFont, char32_t c, double scale);
+  // How far Pango raises character `c` of the shifted superscript `vstyle` (Pango units), or
+  // nullopt when the shift also moves it sideways.
+  std::optional<int> shiftedRise(int vstyle, char16_t c);
   // A line's height and baseline (from its top) in Pango units, for the styles on it.
   std::pair<int, int> lineMetrics(const std::vector<int>& vstyles);
   // A stretch between two breaks, in Pango units.

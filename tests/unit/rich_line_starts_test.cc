@@ -195,8 +195,9 @@ class RichLineStarts : public ::testing::Test {
 };
 
 // Mixed styles, an icon, a link, a highlight and a dotted underline across line ends, a raised
-// verse number, translucent text, lines ending in two spaces, breaks after hyphens, line feeds; and
-// a paragraph the measurer cannot answer, laid out as before.
+// verse number (painted from the measurer's glyphs too), translucent text, lines ending in two
+// spaces, breaks after hyphens, line feeds; and a paragraph the measurer cannot answer, laid out as
+// before.
 TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
   RichStyle italic = prose(), bold = prose(), link = prose(), marked = prose(), dotted = prose(),
             number = prose(), faint = prose();
@@ -234,7 +235,13 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
             run("he who is from above", bold), run(" came down to dwell with men; and "), tapped,
             run(" was made ready. The light that shone upon the way was given to all who would "
                 "walk in it, and none who came to Him was sent away.")}},
-       true, false},
+       true, true},
+      {"a verse number raised by a baseline shift",
+       RichText{{run("119", number), run(" Blessed are the undefiled in the way, who walk in the "),
+                 run("law", dotted),
+                 run(" of the LORD. Blessed are they that keep his testimonies, "
+                     "and that seek him with the whole heart.")}},
+       true, true},
       {"styles, links and translucent text",
        RichText{{run("In the days of old, when "), run("the prophets", italic),
                  run(" spoke to the fathers, "), run("he who is from above", bold),
@@ -278,6 +285,8 @@ TEST_F(RichLineStarts, AnswerAsThePlainLayout) {
            "greater Man")}},
        true, false},
   };
+  ASSERT_FALSE(richSupsByFeature(headlessPangoContext(), number, 1.0))
+      << "the numbers are shifted up";
   auto m = std::make_shared<RichMeasure>(headlessPangoContext());
   for (const Case& c : cases) {
     Tally tally;
