@@ -445,11 +445,35 @@ void TextBlockLayout::paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, 
       _paintLine(cr, i, area.x, area.y, area.width);
       continue;
     }
-    setInk(cr, part.ink);
-    cr->move_to(area.x, area.y);
-    pango_cairo_show_layout(cr->cobj(), _laid[i].text.layout->gobj());
+    _paintText(cr, i, area.x, area.y);
   }
   cr->restore();
+}
+
+void TextBlockLayout::_paintText(const Cairo::RefPtr<Cairo::Context>& cr, std::size_t index,
+                                 int left, int top) {
+  const TextBlockPart& part = _parts[index];
+  PangoLayout* layout = _laid[index].text.layout->gobj();
+  if (!_lineInk) {
+    setInk(cr, part.ink);
+    cr->move_to(left, top);
+    pango_cairo_show_layout(cr->cobj(), layout);
+    return;
+  }
+  PangoLayoutIter* line = pango_layout_get_iter(layout);
+  do {
+    int y0 = 0, y1 = 0;
+    pango_layout_iter_get_line_yrange(line, &y0, &y1);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(line, nullptr, &logical);
+    const double lineTop = top + static_cast<double>(y0) / PANGO_SCALE;
+    const double lineBottom = top + static_cast<double>(y1) / PANGO_SCALE;
+    setInk(cr, _lineInk(lineTop, lineBottom).value_or(part.ink));
+    cr->move_to(left + static_cast<double>(logical.x) / PANGO_SCALE,
+                top + static_cast<double>(pango_layout_iter_get_baseline(line)) / PANGO_SCALE);
+    pango_cairo_show_layout_line(cr->cobj(), pango_layout_iter_get_line_readonly(line));
+  } while (pango_layout_iter_next_line(line));
+  pango_layout_iter_free(line);
 }
 
 void TextBlockLayout::_paintLine(const Cairo::RefPtr<Cairo::Context>& cr, std::size_t index,

@@ -7,8 +7,10 @@
 #include <pangomm.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cv {
@@ -108,6 +110,10 @@ class TextBlockLayout {
   Change setLead(std::optional<TextBlockLead> lead);
   const std::vector<TextBlockPart>& parts() const { return _parts; }
   const std::optional<TextBlockLead>& lead() const { return _lead; }
+  // The ink a text part's line takes, given its top and bottom in the block (pixels); none
+  // keeps the part's. For a text over a backdrop that changes down its height. Only painted.
+  using LineInk = std::function<std::optional<TextInk>(double top, double bottom)>;
+  void setLineInk(LineInk ink) { _lineInk = std::move(ink); }
 
   // The least width: the lead, and the gaps and glyphs of lines, which are never cut.
   int minimumWidth();
@@ -165,6 +171,7 @@ class TextBlockLayout {
   int _partHeight(std::size_t index, int column);
   void _paintLine(const Cairo::RefPtr<Cairo::Context>& cr, std::size_t index, int left, int top,
                   int width);
+  void _paintText(const Cairo::RefPtr<Cairo::Context>& cr, std::size_t index, int left, int top);
 
   Glib::RefPtr<Pango::Context> _context;
   // The contexts the texts are laid out on, set as _context was: one that rounds glyph
@@ -175,6 +182,7 @@ class TextBlockLayout {
   std::vector<TextBlockPart> _parts;
   std::vector<LaidPart> _laid;
   std::optional<TextBlockLead> _lead;
+  LineInk _lineInk;
   Laid _leadText;
   int _heightWidth = -2, _height = 0;  // the last height asked, and its width
 };

@@ -103,6 +103,8 @@ class CvDrawnText {
   Change setLook(const std::string& key, const CvTextLook& look);
   Change setBar(const std::string& key, double fraction);
   Change setLead(std::optional<CvTextLead> lead);
+  // See TextBlockLayout::setLineInk; a repaint.
+  void setLineInk(TextBlockLayout::LineInk ink) { _layout.setLineInk(std::move(ink)); }
 
   // Resolves the looks in `context` (`widget`'s, see CvLookContext::of) unless done already;
   // measuring and painting do it on their own. A widget that holds several texts asks for its

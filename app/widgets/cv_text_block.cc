@@ -47,6 +47,11 @@ void CvTextBlock::setLead(std::optional<CvTextLead> lead) {
   _apply(_text.setLead(std::move(lead)));
 }
 
+void CvTextBlock::setLineInk(TextBlockLayout::LineInk ink) {
+  _text.setLineInk(std::move(ink));
+  queue_draw();
+}
+
 void CvTextBlock::setFillsWidth(bool fills) {
   if (fills == _fills) return;
   _fills = fills;

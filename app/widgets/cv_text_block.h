@@ -52,6 +52,9 @@ class CvTextBlock : public Gtk::Widget {
   void setBar(const std::string& key, double fraction);
   void setLead(std::optional<CvTextLead> lead);
   void setFillsWidth(bool fills);
+  // The ink of each line of the text parts, from its top and bottom in the block (pixels);
+  // none keeps the part's. Asked at every paint.
+  void setLineInk(TextBlockLayout::LineInk ink);
 
   // The layout as last measured or drawn (for tests).
   TextBlockLayout& layout() { return _text.layout(); }

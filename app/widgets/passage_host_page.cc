@@ -135,25 +135,29 @@ std::vector<int> PassageHostPage::units() const {
   return out;
 }
 
-Span PassageHostPage::_unitSpan(int unit, const SpanStyle& style) {
+Span PassageHostPage::_unitSpan(int unit, const UnitLook& look) {
   _linkAccent = Rgba{tokensOf(_context.theme.theme()).accent};
-  return proseLinkSpan(_context.state.repo().bibleBooks(), _texts.at(unit), style, _linkAccent, true,
-                       [this](const RefMatch& ref) { _scope.openRef(ref); });
+  return proseLinkSpan(_context.state.repo().bibleBooks(), _texts.at(unit), look.style, _linkAccent,
+                       look.tint, [this](const RefMatch& ref) { _scope.openRef(ref); });
 }
 
 std::unique_ptr<PassageText> PassageHostPage::_newUnit(int unit) {
   UnitLook look = _look ? _look(unit) : UnitLook{};
-  Span span = _unitSpan(unit, look.style);
+  Span span = _unitSpan(unit, look);
   return std::make_unique<PassageText>(unit, _texts.at(unit), std::move(span), std::move(look.matches));
 }
 
 // The links carry the accent of the theme they were made in: a new brightness remakes them.
 void PassageHostPage::_themeChanged() {
   if (Rgba{tokensOf(_context.theme.theme()).accent} == _linkAccent) return;
+  restyleUnits();
+}
+
+void PassageHostPage::restyleUnits() {
   for (PassageText* view : _scope.unitViews()) {
     if (_texts.count(view->unit()) == 0) continue;
     const UnitLook look = _look ? _look(view->unit()) : UnitLook{};
-    view->setSpan(_unitSpan(view->unit(), look.style));
+    view->setSpan(_unitSpan(view->unit(), look));
   }
 }
 

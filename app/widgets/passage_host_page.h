@@ -40,6 +40,7 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
     SpanStyle style;
     std::vector<TextRange> matches;
     int spaceBelow = 14;
+    bool tint = true;  // links in the accent, else in the style's own colour
   };
   struct Setup {
     // The scope's item key, edition, title and unit-to-index mapping.
@@ -79,6 +80,9 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   // Lists the rows again after what units() gives changed (lazy-list body).
   void reloadRows();
 
+  // Gives every built unit's view its span again from the look, in the theme in force: for a
+  // screen whose look changed for another reason than a new theme (a new typeface, say).
+  void restyleUnits();
   // The view of a unit while it is built and below the scope, else null.
   PassageText* unitView(int unit) const;
 
@@ -111,7 +115,7 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   // Puts the column in its scrolled window (column body): once the page stands in a window, so
   // the scroller's parts take their style there, once.
   void _seatColumn();
-  Span _unitSpan(int unit, const SpanStyle& style);
+  Span _unitSpan(int unit, const UnitLook& look);
   void _themeChanged();
   void _holdSelectedRow();
 

@@ -20,7 +20,9 @@
 #include "platform/json.h"
 #include "platform/text.h"
 #include "root_shell_gtk.h"
+#include "screens/sabbath_school/cv_section_card.h"
 #include "screens/sabbath_school/sabbath_school_screen.h"
+#include "screens/sabbath_school/ss_blocks_model.h"
 #include "screens/sabbath_school/ss_day_model.h"
 #include "screens/sabbath_school/ss_day_screen.h"
 #include "screens/sabbath_school/ss_day_strip.h"
@@ -32,10 +34,12 @@
 #include "support/fake_clock.h"
 #include "support/pump_until.h"
 #include "support/ui_support.h"
+#include "text/reading_fonts_model.h"
 #include "widgets/cv_activatable_row.h"
+#include "widgets/cv_modal.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/cv_rich_text.h"
-#include "screens/sabbath_school/cv_section_card.h"
+#include "widgets/cv_text_block.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/passage_text.h"
 #include "widgets/swipe_navigator.h"
@@ -392,11 +396,11 @@ TEST(SabbathSchool, TheBookmarkSurvivesARestartAndTheNoteRowShowsTheNote) {
     auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 1, quarter);
     l.w.pushPage(day);
     ASSERT_TRUE(whole(day));
-    auto* subtitle = dynamic_cast<Gtk::Label*>(findByName(day, "ss-note-subtitle"));
+    auto* subtitle = dynamic_cast<CvTextBlock*>(findByName(day, "ss-note-subtitle"));
     ASSERT_NE(subtitle, nullptr);
     EXPECT_FALSE(subtitle->get_visible());
     l.w.state().setRichNote(day.texts().noteKey, RichNote::plain(u"Ask about the light."));
-    ASSERT_TRUE(runUntil([&] { return subtitle->get_text() == "Ask about the light."; }));
+    ASSERT_TRUE(runUntil([&] { return subtitle->text("text") == "Ask about the light."; }));
     EXPECT_TRUE(subtitle->get_visible());
   }
   Lessons again(560, false, prefs);
@@ -536,9 +540,11 @@ TEST(SabbathSchool, AVerseReferenceOpensThePassageSheetAndAChapterTheReader) {
   EXPECT_FALSE(l.w.root().hasModal());
 }
 
-// The height of the first line `label` lays out, in pixels.
-int lineHeight(Gtk::Label& label) {
-  PangoLayoutLine* line = pango_layout_get_line_readonly(label.get_layout()->gobj(), 0);
+// The height of the first line `text` lays out, in pixels; 0 before it is laid out.
+int lineHeight(CvTextBlock& text) {
+  Glib::RefPtr<Pango::Layout> layout = text.layout().layoutOf(0);
+  if (!layout) return 0;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout->gobj(), 0);
   PangoRectangle logical{};
   pango_layout_line_get_pixel_extents(line, nullptr, &logical);
   return logical.height;
@@ -559,7 +565,7 @@ TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
   };
   // The label `name` on `page`, shown in a new app window at `scale`.
   const auto show = [](std::unique_ptr<test::AppWindow>& w, Page page, const std::string& name,
-                       double scale) -> Gtk::Label* {
+                       double scale) -> CvTextBlock* {
     test::AppWindowOptions options;
     options.dataDir = page == Page::quarter ? std::string() : kBundleData;
     options.textScale = scale;
@@ -579,16 +585,16 @@ TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
       }
       w->pushPage(*shown);
     }
-    Gtk::Label* label = nullptr;  // a list row may be built after the first frame
+    CvTextBlock* label = nullptr;  // a list row may be built after the first frame
     runUntil([&] {
-      label = dynamic_cast<Gtk::Label*>(findByName(w->tab().topPage(), name));
-      return label != nullptr && label->get_mapped();
+      label = dynamic_cast<CvTextBlock*>(findByName(w->tab().topPage(), name));
+      return label != nullptr && label->get_mapped() && lineHeight(*label) > 0;
     });
     return label;
   };
   for (const auto& [name, page] : cases) {
     std::unique_ptr<test::AppWindow> w;
-    Gtk::Label* label = show(w, page, name, 1);
+    CvTextBlock* label = show(w, page, name, 1);
     ASSERT_NE(label, nullptr) << name;
     const int base = lineHeight(*label);
     w->state().setTextScale(1.8);
@@ -599,6 +605,115 @@ TEST(SabbathSchool, FixedSizeHeadingsFollowTheTextScale) {
     label = show(w, page, name, 1.8);
     ASSERT_NE(label, nullptr) << name;
     EXPECT_GE(lineHeight(*label), 1.7 * base) << name << " built at 180 %";
+  }
+}
+
+// The Display sheet a lesson page opens from its bar action `action`; null when none came up.
+CvModal* openDisplay(Lessons& l, Gtk::Widget& page, const std::string& action) {
+  auto* button = dynamic_cast<Gtk::Button*>(findByName(page, action));
+  if (button == nullptr) return nullptr;
+  button->clicked();
+  if (!runUntil([&] {
+        return l.w.root().hasModal() && findByName(*l.w.root().topModal(), "themeLight");
+      })) {
+    return nullptr;
+  }
+  return l.w.root().topModal();
+}
+
+void choose(CvModal& sheet, const std::string& option) {
+  auto* button = dynamic_cast<Gtk::ToggleButton*>(findByName(sheet, option));
+  ASSERT_NE(button, nullptr) << option;
+  button->clicked();
+}
+
+const std::vector<RichRun>& runsOf(PassageHostPage& page, int unit) {
+  static const std::vector<RichRun> none;
+  PassageText* view = page.unitView(unit);
+  return view != nullptr ? view->textView().layout().text().runs : none;
+}
+
+// A quotation stays in italics, in the ink of the theme in force, through the Display sheet's
+// theme changes: on a dark Thursday quoting Romans 8, to light, dark and light again.
+TEST(SabbathSchool, AQuotationKeepsItsItalicsThroughThemeChanges) {
+  Lessons l(560, true);
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  const SsWeek& week = quarter.weeks()[5];
+  ScreenContext c = l.context();
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 5, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(whole(day));
+  ASSERT_EQ(day.day().dayName(), u"Thursday");
+  ASSERT_EQ(ssBlockKind(day.day().blocks()[1]), SsBlockKind::quote);
+  ASSERT_NE(day.day().blocks()[0].text().find(u"Romans 8"), std::u16string::npos);
+  const int quote = *ssDayBlockUnit(1);
+  const auto shownAsQuote = [&] {
+    const std::vector<RichRun>& runs = runsOf(day, quote);
+    const Rgba ink{l.w.app->theme().theme().colors.onSurface};
+    return !runs.empty() && runs.front().style.color == ink &&
+           std::all_of(runs.begin(), runs.end(), [](const RichRun& r) { return r.style.italic; });
+  };
+  ASSERT_TRUE(shownAsQuote()) << "as built in the dark";
+  CvModal* sheet = openDisplay(l, day, "ss-day-display");
+  ASSERT_NE(sheet, nullptr);
+  for (const std::string mode : {"themeLight", "themeDark", "themeLight"}) {
+    choose(*sheet, mode);
+    EXPECT_TRUE(runUntil(shownAsQuote)) << mode;
+  }
+}
+
+// The day reader and the teacher page take a typeface chosen on their own Display sheet at
+// once, in their titles and their lesson text.
+TEST(SabbathSchool, ATypefaceChosenOnALessonPageTakesAtOnce) {
+  Lessons l;
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  ScreenContext c = l.context();
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(whole(day));
+  struct Page {
+    const char* display;
+    const char* title;
+  };
+  for (const Page page : {Page{"ss-day-display", "ss-day-title"},
+                          Page{"ss-teacher-display", "ss-teacher-section-title"}}) {
+    if (page.display == std::string("ss-teacher-display")) {
+      l.activate(day, "ss-teacher-card");
+      ASSERT_TRUE(runUntil([&] { return l.top<SsTeacherScreen>() != nullptr; }));
+    }
+    auto& host = dynamic_cast<PassageHostPage&>(l.w.tab().topPage());
+    auto* title = dynamic_cast<CvTextBlock*>(findByName(host, page.title));
+    EXPECT_NE(title, nullptr) << page.title;
+    // A unit in the reading typeface (a heading keeps its own).
+    const std::string built = readingFamilyList(l.w.state().typeface()).front();
+    int unit = -1;
+    for (PassageText* view : host.scope().unitViews()) {
+      const std::vector<RichRun>& runs = runsOf(host, view->unit());
+      if (!runs.empty() && runs.front().style.families.front() == built) {
+        unit = view->unit();
+        break;
+      }
+    }
+    ASSERT_GE(unit, 0) << page.display;
+    CvModal* sheet = openDisplay(l, host, page.display);
+    ASSERT_NE(sheet, nullptr) << page.display;
+    for (const std::string typeface : {"sans", "readable"}) {
+      choose(*sheet, "typeface-" + typeface);
+      const std::string family = readingFamilyList(typeface).front();
+      const auto unitIn = [&] {
+        const std::vector<RichRun>& runs = runsOf(host, unit);
+        return !runs.empty() && runs.front().style.families.front() == family;
+      };
+      const auto titleIn = [&] {
+        if (title == nullptr) return false;
+        Glib::RefPtr<Pango::Layout> laid = title->layout().layoutOf(0);
+        return laid && laid->get_font_description().get_family().raw().starts_with(family);
+      };
+      EXPECT_TRUE(runUntil(unitIn)) << page.display << ": unit " << unit << " in " << typeface;
+      EXPECT_TRUE(runUntil(titleIn)) << page.title << " in " << typeface;
+    }
+    l.w.sendKey(GDK_KEY_Escape);
+    ASSERT_TRUE(runUntil([&] { return !l.w.root().hasModal(); }));
   }
 }
 
@@ -870,6 +985,36 @@ TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
         l.activate(day, "ss-teacher-card");
         runUntil([&] { return l.top<SsTeacherScreen>() != nullptr; });
         test::saveScreenshot(l.w.window, "ss_teacher_" + suffix, 300);
+      }
+    }
+  }
+  // A short day (the Thursday quoting Romans 8) and the sample quarter's longest, whole, at
+  // their tops and further down.
+  for (int width : {560, 1200}) {
+    for (bool dark : {false, true}) {
+      const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      Lessons l(width, dark, {}, 900);
+      const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+      std::pair<int, int> longest{0, 0};
+      std::size_t most = 0;
+      for (std::size_t w = 0; w < quarter.weeks().size(); ++w) {
+        const auto& days = quarter.weeks()[w].days();
+        for (std::size_t d = 0; d < days.size(); ++d) {
+          std::size_t size = 0;
+          for (const LessonBlock& b : days[d].blocks()) size += b.text().size();
+          if (size > most) most = size, longest = {int(w), int(d)};
+        }
+      }
+      ScreenContext c = l.context();
+      for (const auto& [name, at] :
+           {std::pair{"short", std::pair{5, 5}}, std::pair{"long", longest}}) {
+        auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[std::size_t(at.first)],
+                                                    at.second, quarter);
+        l.w.pushPage(day);
+        whole(day);
+        test::saveScreenshot(l.w.window, std::string("ss_day_") + name + "_top_" + suffix, 300);
+        day.adjustment()->set_value(day.headerHeight() * 1.5);
+        test::saveScreenshot(l.w.window, std::string("ss_day_") + name + "_down_" + suffix, 300);
       }
     }
   }

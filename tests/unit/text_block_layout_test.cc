@@ -1,6 +1,6 @@
 // TextBlockLayout headless: line pitch as a multiple of the size, line limits, stacked parts
 // with their gaps, lines of runs cut from the start, a drop cap on the first baseline or on top,
-// and what a change asks of its widget.
+// inks by line, and what a change asks of its widget.
 #include <gtest/gtest.h>
 
 #include <pango/pangocairo.h>
@@ -244,6 +244,37 @@ TEST_F(TextBlockLayoutTest, DropCapOnTopStandsInItsLineBoxBesideTheFirstLines) {
     ASSERT_GE(capTop, 0) << text;
     EXPECT_NEAR(capBottom, baseline, 1.5) << text;
   }
+}
+
+// A line ink is asked for each line of a text part, with the line's top and bottom in the block
+// (under the part above and its gap); the lines it gives no ink keep the part's.
+TEST_F(TextBlockLayoutTest, LineInkColoursEachLineByWhereItStands) {
+  TextBlockPart prose = textPart(kLong, face(fonts::kSerif, 16), 0, 10);
+  prose.ink = kRed;
+  block.setParts({textPart("Title", face(fonts::kSans, 20)), prose});
+  const int width = 220;
+  const int height = block.heightAt(width);
+  const TextBlockLayout::Area body = block.partArea(1, width, height);
+  ASSERT_GE(block.lineCount(1), 3);
+  std::vector<std::pair<double, double>> asked;
+  const double split = body.y + 1.5 * body.height / block.lineCount(1);
+  block.setLineInk([&](double top, double bottom) -> std::optional<TextInk> {
+    asked.emplace_back(top, bottom);
+    if (top < body.y) return std::nullopt;  // the title
+    return bottom <= split ? std::optional<TextInk>(kBlue) : std::nullopt;
+  });
+  auto surface = paint(width, height);
+  ASSERT_EQ(static_cast<int>(asked.size()), 1 + block.lineCount(1));
+  EXPECT_NEAR(asked[1].first, body.y, 0.5);
+  for (std::size_t i = 2; i < asked.size(); ++i)
+    EXPECT_DOUBLE_EQ(asked[i].first, asked[i - 1].second);
+  EXPECT_NEAR(asked.back().second, body.y + body.height, 0.5);
+  const auto [blueTop, blueBottom] = extent(surface, bluish, true);
+  const auto [redTop, redBottom] = extent(surface, reddish, true);
+  ASSERT_GE(blueTop, body.y);
+  EXPECT_LE(blueBottom, asked[1].second + 1) << "only the first line is blue";
+  EXPECT_GE(redTop, asked[2].first - 1);
+  EXPECT_GT(redBottom, asked[2].second);
 }
 
 // What a change asks: nothing, a repaint (the layout kept), or measuring again; a context whose

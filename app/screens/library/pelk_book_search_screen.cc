@@ -21,6 +21,7 @@
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_paint.h"
 #include "widgets/cv_rich_text.h"
+#include "widgets/cv_text_block.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/search_header.h"
 
@@ -29,167 +30,15 @@ namespace {
 
 std::string lookup(std::string_view key) { return L::get(key); }
 
-// A result tile: the hit's heading (its chapter, in the small bold capitals of the library's
-// kickers) and the rule above it are drawn here; the snippet is the one child, set below them by
-// its top margin. A page of tiles is built in the frame that shows new results, and a label and
-// a separator of their own cost each tile more than its snippet does.
-class HitTile : public CvActivatableRow {
- public:
-  static constexpr int kPadY = 10;
-  static constexpr int kGap = 4;
+// A result tile's padding above its heading and below its snippet, and the gap between them.
+constexpr int kTilePadY = 10;
+constexpr int kTileGap = 4;
 
-  // `context` is the page's: the tile is not in the page yet, and its own context would lay the
-  // heading out in the toolkit's default font (another font loaded, and a wrong height).
-  HitTile(const Glib::RefPtr<Pango::Context>& context, const std::string& heading, bool rule,
-          double scale, Gtk::Widget& snippet)
-      : _heading(heading), _rule(rule) {
-    set_name("pelkSearchHit");
-    _layout = Pango::Layout::create(context);
-    _layout->set_text(heading);
-    _layout->set_ellipsize(Pango::ELLIPSIZE_END);
-    Pango::AttrList attrs = headingAttributes(scale);
-    _layout->set_attributes(attrs);
-    snippet.set_margin_bottom(kPadY);
-    add(snippet);
-    _measure();
-    _contextSerial = pango_context_get_serial(context->gobj());
-  }
-
-  const std::string& heading() const { return _heading; }
-
-  // The heading's look: the library's kicker, at `scale`.
-  static Pango::AttrList headingAttributes(double scale) {
-    Pango::AttrList attrs;
-    Pango::Attribute size =
-        Pango::Attribute::create_attr_size_absolute(static_cast<int>(12 * scale * PANGO_SCALE));
-    Pango::Attribute weight = Pango::Attribute::create_attr_weight(Pango::WEIGHT_BOLD);
-    Pango::Attribute spacing =
-        Pango::Attribute::create_attr_letter_spacing(static_cast<int>(1.2 * scale * PANGO_SCALE));
-    attrs.insert(size);
-    attrs.insert(weight);
-    attrs.insert(spacing);
-    return attrs;
-  }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    const Theme& theme = cvThemeOf(*this);
-    const int width = get_allocated_width();
-    cr->save();
-    if (_rule) {
-      cvSetSource(cr, tokensOf(theme).divider);
-      cr->rectangle(0, 0, width, 1);
-      cr->fill();
-    }
-    // A heading that fits is drawn as measured: a width set on its layout lays it out again.
-    const int cut = _headingW > width ? width * PANGO_SCALE : -1;
-    if (_layout->get_width() != cut) _layout->set_width(cut);
-    cvSetSource(cr, theme.colors.secondary);
-    cr->move_to(0, _ruleH() + kPadY);
-    _layout->show_in_cairo_context(cr);
-    cr->restore();
-    return CvActivatableRow::on_draw(cr);
-  }
-  void on_style_updated() override {
-    CvActivatableRow::on_style_updated();
-    // The page's fonts may have changed with it: a new serial of the page's context lays the
-    // heading out again. A style that brings no new fonts (as the tile joins the page) keeps it.
-    const guint serial = pango_context_get_serial(_layout->get_context()->gobj());
-    if (serial == _contextSerial) return;
-    _contextSerial = serial;
-    _layout->context_changed();
-    _layout->set_width(-1);
-    _measure();
-    queue_draw();
-  }
-  // Named by its heading when an assistive tool first asks: most tiles never are.
-  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
-    Glib::RefPtr<Atk::Object> accessible = CvActivatableRow::get_accessible_vfunc();
-    if (accessible) accessible->set_name(_heading);
-    return accessible;
-  }
-
- private:
-  int _ruleH() const { return _rule ? 1 : 0; }
-  // The heading's size; the snippet goes below it.
-  void _measure() {
-    _layout->get_pixel_size(_headingW, _headingH);
-    if (Gtk::Widget* snippet = get_child())
-      snippet->set_margin_top(_ruleH() + kPadY + _headingH + kGap);
-  }
-
-  std::string _heading;
-  bool _rule;
-  guint _contextSerial = 0;  // of the page's context when the heading was last measured
-  int _headingW = 0;  // unwrapped, pixels
-  int _headingH = 0;
-  Glib::RefPtr<Pango::Layout> _layout;
-};
-
-// A short line under the count that wraps to the row's width, in the font its classes give it:
-// one layout, laid out once a width. The row gives it its whole width, so it asks for none.
-class WrappedLine : public Gtk::Widget {
- public:
-  explicit WrappedLine(std::string text) : _text(std::move(text)) { set_has_window(false); }
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override {
-    return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
-  }
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
-    minimum = natural = 1;
-  }
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
-    get_preferred_height_for_width_vfunc(-1, minimum, natural);
-  }
-  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
-    // The row asks at its width and unwrapped, in turns: each answer is kept, so the layout is
-    // not wrapped again for a width it was already measured at.
-    auto known = std::find_if(_heights.begin(), _heights.end(),
-                              [&](const auto& h) { return h.first == width; });
-    if (known == _heights.end()) {
-      int w = 0, h = 0;
-      _layoutAt(width)->get_pixel_size(w, h);
-      if (_heights.size() >= 4) _heights.erase(_heights.begin());
-      known = _heights.insert(_heights.end(), {width, h});
-    }
-    minimum = natural = known->second;
-  }
-  void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
-    minimum = natural = 1;
-  }
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    get_style_context()->render_layout(cr, 0, 0, _layoutAt(get_allocated_width()));
-    return true;
-  }
-  void on_style_updated() override {
-    Gtk::Widget::on_style_updated();
-    // A style that leaves its context as it was laid out in (as the row joins the list) keeps
-    // the layout and the sizes measured with it.
-    if (_layout && pango_context_get_serial(_layout->get_context()->gobj()) == _contextSerial)
-      return;
-    _layout.reset();
-    _heights.clear();
-    queue_resize();
-  }
-
- private:
-  Glib::RefPtr<Pango::Layout> _layoutAt(int width) const {
-    if (!_layout) {
-      _layout = const_cast<WrappedLine*>(this)->create_pango_layout(_text);
-      _layout->set_wrap(Pango::WRAP_WORD_CHAR);
-      _contextSerial = pango_context_get_serial(_layout->get_context()->gobj());
-    }
-    const int pango = width > 0 ? width * PANGO_SCALE : -1;
-    if (_layout->get_width() != pango) _layout->set_width(pango);
-    return _layout;
-  }
-
-  std::string _text;
-  mutable Glib::RefPtr<Pango::Layout> _layout;
-  mutable guint _contextSerial = 0;  // of the widget's context when the layout was made
-  mutable std::vector<std::pair<int, int>> _heights;  // (width or -1, height), pixels
-};
+// A hit's heading: its chapter, in the small bold capitals of the library's kickers.
+const CvTextLook kHitHeadingLook{.size = 12,
+                                 .weight = 700,
+                                 .color = CvTextColor::scheme(&ColorScheme::secondary),
+                                 .letterSpacing = 1.2};
 
 // The snippet's text and its tinted matches.
 std::pair<RichStyle, RichStyle> snippetStyles(const Theme& theme) {
@@ -321,7 +170,11 @@ bool PelkBookSearchScreen::_prepareNext(int generation) {
   tile->get_preferred_width(minimum, natural);
   tile->get_preferred_height_for_width(width, minimum, natural);
   if (auto* bin = dynamic_cast<Gtk::Bin*>(tile.get())) {
-    if (auto* text = dynamic_cast<CvRichText*>(bin->get_child())) text->layout().height();
+    if (auto* column = dynamic_cast<Gtk::Container*>(bin->get_child())) {
+      for (Gtk::Widget* child : column->get_children()) {
+        if (auto* text = dynamic_cast<CvRichText*>(child)) text->layout().height();
+      }
+    }
   }
   _filled += natural;
   _ready[next] = std::move(tile);
@@ -370,7 +223,9 @@ void PelkBookSearchScreen::_warmGlyphs(int step) {
     Glib::RefPtr<Pango::Layout> layout =
         step == 5 ? stateView().label().create_pango_layout(sample) : create_pango_layout(sample);
     if (step == 2) {
-      Pango::AttrList attrs = HitTile::headingAttributes(scale);
+      const TextFace face = kHitHeadingLook.resolve(CvLookContext::of(*this))->face;
+      layout->set_font_description(face.font);
+      Pango::AttrList attrs = textFaceAttributes(face);
       layout->set_attributes(attrs);
     } else if (step < 5) {
       Glib::RefPtr<Gtk::StyleContext> style = Gtk::StyleContext::create();
@@ -411,8 +266,9 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_countRow() {
   box->pack_start(*count, Gtk::PACK_SHRINK);
   const int kept = static_cast<int>(_search->hits().size());
   if (kept < _search->total()) {
-    auto* capped = Gtk::make_managed<WrappedLine>(
-        L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept)));
+    auto* capped = Gtk::make_managed<CvTextBlock>(std::vector<CvTextPart>{
+        {.text = L::fill(L::get("resultsCapped"), "{n}", std::to_string(kept))}});
+    capped->setFillsWidth(true);
     capped->set_name("pelkSearchCapped");
     capped->get_style_context()->add_class("cv-muted");
     capped->get_style_context()->add_class("cv-body-small");
@@ -463,9 +319,32 @@ std::unique_ptr<Gtk::Widget> PelkBookSearchScreen::_buildTile(int index) {
   text->set_name("pelkSearchSnippet");
   text->setMaxLines(4);
   text->setText(std::move(rich), cvTextScaleOf(*this));
-  auto tile =
-      std::make_unique<HitTile>(get_pango_context(), text::toU8(text::toUpper(text::toU16(label))),
-                                index > 1, cvTextScaleOf(*this), *text);
+  text->set_margin_bottom(kTilePadY);
+  const bool rule = index > 1;
+  auto* heading = Gtk::make_managed<CvTextBlock>(
+      std::vector<CvTextPart>{{.text = text::toU8(text::toUpper(text::toU16(label))),
+                               .look = kHitHeadingLook,
+                               .maxLines = 1}});
+  heading->setFillsWidth(true);
+  heading->set_margin_top((rule ? 1 : 0) + kTilePadY);
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, kTileGap);
+  column->pack_start(*heading, Gtk::PACK_SHRINK);
+  column->pack_start(*text, Gtk::PACK_SHRINK);
+  auto tile = std::make_unique<CvActivatableRow>();
+  tile->set_name("pelkSearchHit");
+  tile->add(*column);
+  if (rule) {
+    // The rule above the heading, drawn under the row's own painting.
+    CvActivatableRow* row = tile.get();
+    tile->signal_draw().connect(
+        [row](const Cairo::RefPtr<Cairo::Context>& cr) {
+          cvSetSource(cr, tokensOf(cvThemeOf(*row)).divider);
+          cr->rectangle(0, 0, row->get_allocated_width(), 1);
+          cr->fill();
+          return false;
+        },
+        false);
+  }
   tile->signal_activated().connect([this, index] { openHit(index - 1); });
   tile->show_all();
   styleAsRowOf(*tile, list());

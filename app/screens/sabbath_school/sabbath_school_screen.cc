@@ -137,10 +137,9 @@ Gtk::Widget& SabbathSchoolScreen::_todayPill() {
   auto* icon = Gtk::make_managed<CvIcon>(kTodayGlyph, CvIconFont::phosphorRegular, 18);
   icon->setColor(palette.primaryDark);
   inner->pack_start(*icon, false, false);
-  SsTextLook pillText;
-  pillText.weight = 700;
-  pillText.color = palette.primaryDark;
-  inner->pack_start(ssLabel(L::get("todaysLesson"), pillText), false, false);
+  inner->pack_start(ssText(L::get("todaysLesson"),
+                           {.weight = 700, .color = CvTextColor::fixed(palette.primaryDark)}),
+                    false, false);
   pill->add(*inner);
   const int week = _model.currentWeek;
   const int day = _model.currentDay;
@@ -186,32 +185,29 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
   switch (kind) {
     case Row::heading: {
       auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-      SsTextLook title;
-      title.family = "PT Serif";
-      title.size = 24;
-      title.weight = 700;
-      box->pack_start(ssLabel(_model.title, title), false, false);
-      box->pack_start(ssLabel(_model.dateText, {}, {"cv-primary"}), false, false);
+      box->pack_start(ssText(_model.title, {.families = {"PT Serif"}, .size = 24, .weight = 700}),
+                      false, false);
+      box->pack_start(ssText(_model.dateText, {}, {"cv-primary"}), false, false);
       box->set_margin_bottom(12);
       box->show_all();
       return box;
     }
     case Row::description: {
-      SsTextLook look;
-      look.family = "PT Serif";
-      look.size = 16;
-      auto& label = ssLabel(_model.description, look);
+      auto& label = ssText(_model.description, {.families = {"PT Serif"}, .size = 16});
       label.set_margin_top(12);
       label.set_margin_bottom(12);
       label.set_name("ss-quarter-description");
       // Over the band each of its lines takes the ink that reads on the band behind it.
-      ssDrawLabelInk(label, [this, &label](double top, double bottom) -> std::optional<Rgb> {
+      CvTextBlock* shown = &label;
+      label.setLineInk([this, shown](double top, double bottom) -> std::optional<TextInk> {
         if (!_model.quarter || !_model.palette) return std::nullopt;
         int x = 0, y = 0;
-        if (!label.translate_coordinates(*_bandHost, 0, 0, x, y)) return std::nullopt;
+        if (!shown->translate_coordinates(*_bandHost, 0, 0, x, y)) return std::nullopt;
         const Theme& theme = _context.theme.theme();
         const SsListBand band = ssListBand(*_model.palette, theme.colors.surface, theme.isDark());
-        return ssInkOverBand(band, y + top, y + bottom, theme.colors.onSurface, _model.palette->foreground);
+        const Rgb ink = ssInkOverBand(band, y + top, y + bottom, theme.colors.onSurface,
+                                      _model.palette->foreground);
+        return CvTextColor::fixed(ink).resolve(theme, {});
       });
       auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
       box->pack_start(label, false, false);
@@ -222,7 +218,7 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
       auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
       box->set_margin_top(8);
       box->set_margin_bottom(4);
-      auto& kicker = ssLabel(_model.weeksKicker, {}, {"cv-kicker"});
+      auto& kicker = ssText(_model.weeksKicker, {}, {"cv-kicker"});
       kicker.set_valign(Gtk::ALIGN_CENTER);
       box->pack_start(kicker, true, true);
       if (_model.currentWeek >= 0) {
@@ -231,9 +227,7 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
         auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
         inner->set_margin_top(6);
         inner->set_margin_bottom(6);
-        SsTextLook bold;
-        bold.weight = 600;
-        inner->pack_start(ssLabel(L::get("thisWeek"), bold, {"cv-accent"}), false, false);
+        inner->pack_start(ssText(L::get("thisWeek"), {.weight = 600}, {"cv-accent"}), false, false);
         auto* arrow = Gtk::make_managed<CvIcon>(kArrowGlyph, CvIconFont::phosphorRegular, 16);
         arrow->get_style_context()->add_class("cv-accent");
         inner->pack_start(*arrow, false, false);
@@ -259,7 +253,7 @@ std::unique_ptr<Gtk::Widget> SabbathSchoolScreen::_buildRow(int index) {
       return row;
     }
     case Row::credit: {
-      auto& label = ssLabel(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
+      auto& label = ssText(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
       label.set_margin_top(20);
       label.set_name("ss-credit");
       auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);

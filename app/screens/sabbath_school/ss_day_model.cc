@@ -86,15 +86,22 @@ std::vector<int> ssDayUnits(const SsDay& day, bool trailingOpen, const std::vect
   return units;
 }
 
-std::optional<std::u16string> ssDayTextOf(const SsDay& day, const std::vector<LessonBlock>* story, int unit) {
+const LessonBlock* ssDayBlockOf(const SsDay& day, const std::vector<LessonBlock>* story, int unit) {
   const int count = static_cast<int>(day.blocks().size());
   if (unit >= kSsStoryUnitBase) {
     const std::size_t k = std::size_t(unit - kSsStoryUnitBase);
-    if (!story || k >= story->size()) return std::nullopt;
-    return ssUnitText((*story)[k]);
+    if (!story || k >= story->size()) return nullptr;
+    return &(*story)[k];
   }
-  if (unit < 1 || unit > count) return std::nullopt;
-  return ssUnitText(day.blocks()[std::size_t(unit - 1)]);
+  if (unit < 1 || unit > count) return nullptr;
+  return &day.blocks()[std::size_t(unit - 1)];
+}
+
+std::optional<std::u16string> ssDayTextOf(const SsDay& day, const std::vector<LessonBlock>* story,
+                                          int unit) {
+  const LessonBlock* block = ssDayBlockOf(day, story, unit);
+  if (block == nullptr) return std::nullopt;
+  return ssUnitText(*block);
 }
 
 std::optional<int> ssDayHighlightIndex(const SsDay& day, int unit) {
@@ -116,13 +123,19 @@ std::vector<int> ssTeacherUnits(const SsWeek& teacherWeek) {
   return units;
 }
 
-std::optional<std::u16string> ssTeacherTextOf(const SsWeek& teacherWeek, int unit) {
-  if (unit <= 0) return std::nullopt;
+const LessonBlock* ssTeacherBlockOf(const SsWeek& teacherWeek, int unit) {
+  if (unit <= 0) return nullptr;
   const std::size_t i = std::size_t((unit - 1) / kSsTeacherSectionUnits);
   const std::size_t j = std::size_t((unit - 1) % kSsTeacherSectionUnits);
   const auto& sections = teacherWeek.days();
-  if (i >= sections.size() || j >= sections[i].blocks().size()) return std::nullopt;
-  return ssUnitText(sections[i].blocks()[j]);
+  if (i >= sections.size() || j >= sections[i].blocks().size()) return nullptr;
+  return &sections[i].blocks()[j];
+}
+
+std::optional<std::u16string> ssTeacherTextOf(const SsWeek& teacherWeek, int unit) {
+  const LessonBlock* block = ssTeacherBlockOf(teacherWeek, unit);
+  if (block == nullptr) return std::nullopt;
+  return ssUnitText(*block);
 }
 
 std::vector<SsStripCell> ssDayStrip(const SsWeek& week, int selectedIndex, CivilDate today) {

@@ -44,6 +44,8 @@ std::vector<int> ssDayUnits(const SsDay& day, bool trailingOpen, const std::vect
 // `fontPx` type in a column `width` wide (a page builds the parts that fill its first screen by it).
 double ssBlockHeightLow(std::size_t chars, double width, double fontPx);
 
+// The block a unit of the day shows (the day's own, or the story's); null for none.
+const LessonBlock* ssDayBlockOf(const SsDay& day, const std::vector<LessonBlock>* story, int unit);
 // The text a unit of the day shows and copies; none for a unit without a block.
 std::optional<std::u16string> ssDayTextOf(const SsDay& day, const std::vector<LessonBlock>* story, int unit);
 // The block highlight index of a day unit: unit − 1 for a day block, none otherwise.
@@ -51,6 +53,7 @@ std::optional<int> ssDayHighlightIndex(const SsDay& day, int unit);
 
 // Every section's units except each closing heading's, the closing paragraphs included.
 std::vector<int> ssTeacherUnits(const SsWeek& teacherWeek);
+const LessonBlock* ssTeacherBlockOf(const SsWeek& teacherWeek, int unit);
 std::optional<std::u16string> ssTeacherTextOf(const SsWeek& teacherWeek, int unit);
 
 struct SsStripCell {

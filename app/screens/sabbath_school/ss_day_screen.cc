@@ -199,7 +199,8 @@ std::map<int, std::u16string> SsDayScreen::_textsFor(const SsWeek& week, int day
   return texts;
 }
 
-PassageHostPage::Setup SsDayScreen::_setupFor(const detail::SsDayPlace& place) {
+PassageHostPage::Setup SsDayScreen::_setupFor(const ScreenContext& context,
+                                              const detail::SsDayPlace& place) {
   const SsDay& day = place._week.days()[std::size_t(place._dayIndex)];
   const SsDayTexts texts = ssDayTexts(place._quarter, place._week, day);
   Setup setup;
@@ -210,17 +211,20 @@ PassageHostPage::Setup SsDayScreen::_setupFor(const detail::SsDayPlace& place) {
   setup.progressKey = texts.noteKey;
   setup.units = [&place, &day] { return ssDayUnits(day, place._trailingOpen, _storyOf(place)); };
   setup.openRef = [](const ScreenContext& c, const RefMatch& ref) { ssOpenRef(c, ref); };
+  setup.look = [context, &day, story = _storyOf(place)](int unit) {
+    const LessonBlock* block = ssDayBlockOf(day, story, unit);
+    return block != nullptr ? ssUnitLook(context, *block) : UnitLook{};
+  };
   return setup;
 }
 
 SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int dayIndex,
                          const SsQuarter& quarter)
     : SsDayPlace(week, dayIndex, quarter),
-      PassageHostPage(context, _setupFor(*this), _textsFor(week, dayIndex)),
+      PassageHostPage(context, _setupFor(context, *this), _textsFor(week, dayIndex)),
       _texts(ssDayTexts(quarter, week, week.days()[std::size_t(dayIndex)])),
       _barView(std::string(), CvAppBar::Back::automatic) {
   set_name("SsDayScreen");
-  _font = joinFamilies(readingFamilyList(this->context().state.typeface()));
   ScreenContext& ctx = this->context();
 
   // The column runs full width: the header bleeds to the edges, the rest keeps the page insets.
@@ -406,7 +410,10 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   if (auto adjustment = this->adjustment()) {
     _scrollWatch = adjustment->signal_value_changed().connect([this] { _scrolled(); });
   }
-  _listener = ctx.state.listen([this] { _noteChanged(); });
+  _listener = ctx.state.listen([this] {
+    _noteChanged();
+    if (_inReading.follow(this->context().state.typeface())) restyleUnits();
+  });
   _themeWatch = ctx.theme.signal_changed().connect([this] {
     _barFg.reset();
     _applyEffects();
@@ -504,17 +511,13 @@ Gtk::Widget& SsDayScreen::_header() {
   content->set_margin_top(int(kBarHeight) + 8);
   content->set_margin_bottom(16);
   cvBindPagePadding(*content, CvInsets{20, int(kBarHeight) + 8, 20, 16}, kMaxWidth);
-  content->pack_start(ssLabel(_texts.weekLine, ssKickerLook(kSsLight)), false, false);
-  SsTextLook title;
-  title.family = _font;
-  title.size = 28;
-  title.weight = 700;
-  title.color = kSsLight;
-  auto& titleLabel = ssLabel(text::u8(day().title()), title);
-  titleLabel.set_name("ss-day-title");
-  content->pack_start(titleLabel, false, false);
-  SsTextLook kicker = ssKickerLook(kSsDimmed);
-  content->pack_start(ssLabel(_texts.kicker, kicker), false, false);
+  content->pack_start(ssText(_texts.weekLine, ssKickerLook(kSsLight)), false, false);
+  CvTextBlock& title =
+      _inReading.add(ssText(text::u8(day().title())),
+                     {.size = 28, .weight = 700, .color = CvTextColor::fixed(kSsLight)});
+  title.set_name("ss-day-title");
+  content->pack_start(title, false, false);
+  content->pack_start(ssText(_texts.kicker, ssKickerLook(kSsDimmed)), false, false);
   Gtk::Widget& strip = _strip();
   strip.set_margin_top(10);
   content->pack_start(strip, false, false);
@@ -530,7 +533,7 @@ Gtk::Widget& SsDayScreen::_strip() {
 }
 
 Gtk::Widget& SsDayScreen::_block(const LessonBlock& block, std::optional<int> unit) {
-  return ssBlockView(context(), block, unit);
+  return ssBlockView(*this, block, unit);
 }
 
 Gtk::Widget& SsDayScreen::_noteRow() {
@@ -545,11 +548,10 @@ Gtk::Widget& SsDayScreen::_noteRow() {
   icon->get_style_context()->add_class("cv-accent");
   box->pack_start(*icon, false, false);
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  texts->pack_start(ssLabel(L::get("addSabbathNote"), {}, {"cv-row-title", "cv-muted"}), false, false);
-  _noteSubtitle = &ssLabel("", {}, {"cv-row-subtitle"});
+  texts->pack_start(ssText(L::get("addSabbathNote"), {}, {"cv-row-title", "cv-muted"}), false,
+                    false);
+  _noteSubtitle = &ssText("", {}, {"cv-row-subtitle"}, 2);
   _noteSubtitle->set_name("ss-note-subtitle");
-  _noteSubtitle->set_lines(2);
-  _noteSubtitle->set_ellipsize(Pango::ELLIPSIZE_END);
   _noteSubtitle->set_no_show_all(true);
   texts->pack_start(*_noteSubtitle, false, false);
   box->pack_start(*texts, true, true);
@@ -568,17 +570,18 @@ void SsDayScreen::_noteChanged() {
   if (!_noteSubtitle) return;
   const auto note = context().state.noteFor(_texts.noteKey);
   const std::string shown = note ? text::u8(*note) : std::string();
-  if (shown == _noteSubtitle->get_text()) return;
-  _noteSubtitle->set_text(shown);
+  if (shown == _noteSubtitle->text("text")) return;
+  _noteSubtitle->setText("text", shown);
   _noteSubtitle->set_visible(!shown.empty());
 }
 
 Gtk::Widget& SsDayScreen::_trailing(int start) {
-  return ssTrailingSection(context(), day().blocks(), start, [](int p) { return ssDayBlockUnit(p); },
-                           [this](bool open) {
-                             _trailingOpen = open;
-                             if (!open) selection().clear();
-                           });
+  return ssTrailingSection(
+      *this, day().blocks(), start, [](int p) { return ssDayBlockUnit(p); },
+      [this](bool open) {
+        _trailingOpen = open;
+        if (!open) selection().clear();
+      });
 }
 
 Gtk::Widget& SsDayScreen::_insideStory() {
@@ -586,20 +589,17 @@ Gtk::Widget& SsDayScreen::_insideStory() {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   box->set_name("ss-inside-story");
   box->pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_HORIZONTAL), false, false);
-  auto& heading = ssLabel(text::u8(text::toUpper(text::u16(L::get("insideStory")))), {}, {"cv-kicker", "cv-primary"});
+  auto& heading = ssText(text::u8(text::toUpper(text::u16(L::get("insideStory")))), {},
+                         {"cv-kicker", "cv-primary"});
   heading.set_margin_top(8);
   box->pack_start(heading, false, false);
   if (!story.title().empty()) {
-    SsTextLook title;
-    title.family = _font;
-    title.size = 20;
-    title.weight = 700;
-    box->pack_start(ssLabel(text::u8(story.title()), title), false, false);
+    box->pack_start(_inReading.add(ssText(text::u8(story.title())), {.size = 20, .weight = 700}),
+                    false, false);
   }
   if (!story.byline().empty()) {
-    SsTextLook byline;
-    byline.italic = true;
-    box->pack_start(ssLabel(text::u8(story.byline()), byline, {"cv-muted"}), false, false);
+    box->pack_start(ssText(text::u8(story.byline()), {.style = CvFontStyle::italic}, {"cv-muted"}),
+                    false, false);
   }
   for (std::size_t k = 0; k < story.blocks().size(); ++k) {
     box->pack_start(_block(story.blocks()[k], kSsStoryUnitBase + int(k)), false, false);
@@ -632,12 +632,12 @@ Gtk::Widget& SsDayScreen::_pager() {
     auto* chevron = Gtk::make_managed<CvIcon>(next ? kCaretRight : kCaretLeft, CvIconFont::phosphorRegular, 18);
     chevron->get_style_context()->add_class(colour);
     auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    auto& label = ssLabel(text::u8(text::toUpper(text::u16(side.label))), {}, {"cv-kicker", colour});
-    auto& date = ssLabel(side.date, {}, {"cv-row-subtitle"});
-    for (Gtk::Label* l : {&label, &date}) {
-      l->set_line_wrap(false);
-      l->set_ellipsize(Pango::ELLIPSIZE_END);
-      l->set_xalign(next ? 1 : 0);
+    auto& label =
+        ssText(text::u8(text::toUpper(text::u16(side.label))), {}, {"cv-kicker", colour}, 1);
+    auto& date = ssText(side.date, {}, {"cv-row-subtitle"}, 1);
+    // The next day's lines keep to the end of their half.
+    if (next) {
+      for (CvTextBlock* t : {&label, &date}) t->set_halign(Gtk::ALIGN_END);
     }
     lines->pack_start(label, false, false);
     lines->pack_start(date, false, false);

@@ -17,6 +17,7 @@
 #include "platform/timer.h"
 #include "routes/screen_context.h"
 #include "screens/sabbath_school/ss_day_model.h"
+#include "screens/sabbath_school/ss_views.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_deferred_build.h"
 #include "widgets/passage_host_page.h"
@@ -76,7 +77,7 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   std::size_t partsWaiting() const { return _later.size() - _laterNext; }
 
  private:
-  static Setup _setupFor(const detail::SsDayPlace& place);
+  static Setup _setupFor(const ScreenContext& context, const detail::SsDayPlace& place);
   static std::map<int, std::u16string> _textsFor(const SsWeek& week, int dayIndex);
   // The week's mission story when this day carries it, else null.
   static const std::vector<LessonBlock>* _storyOf(const detail::SsDayPlace& place);
@@ -103,7 +104,7 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   // What the bar shows now, so a step that changes nothing recolours nothing.
   std::optional<Rgb> _barFg;
   double _barC = -1, _barT = -1;
-  std::string _font;  // the reading font's family list
+  SsReadingTexts _inReading{context().state.typeface()};
 
   CvAppBar _barView;
   Gtk::Grid _barTitles;
@@ -112,7 +113,7 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   detail::SsDayBarVeil* _veil = nullptr;
   detail::SsCurtain* _curtain = nullptr;
   Gtk::Box* _body = nullptr;
-  Gtk::Label* _noteSubtitle = nullptr;
+  CvTextBlock* _noteSubtitle = nullptr;
   SwipeNavigator* _swipe = nullptr;
   std::vector<std::function<Gtk::Widget&()>> _later;
   std::size_t _laterNext = 0;

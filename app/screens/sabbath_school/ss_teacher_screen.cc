@@ -13,13 +13,14 @@
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/display_settings.h"
-#include "text/reading_fonts_model.h"
 
 namespace cv {
 namespace {
 
 constexpr char32_t kDisplayGlyph = 0xE6EE;  // Phosphor text-aa
 constexpr char32_t kShareGlyph = 58376;
+const CvTextLook kTitleLook{.size = 24, .weight = 700};
+const CvTextLook kSectionTitleLook{.size = 19, .weight = 700};
 
 }  // namespace
 
@@ -31,17 +32,23 @@ std::map<int, std::u16string> SsTeacherScreen::_textsFor(const SsWeek& week) {
   return texts;
 }
 
-PassageHostPage::Setup SsTeacherScreen::_setupFor(const SsQuarter& quarter, const SsWeek& week) {
+PassageHostPage::Setup SsTeacherScreen::_setupFor(const ScreenContext& context,
+                                                  const SsQuarter& quarter, const SsWeek& week) {
   Setup setup;
   setup.info = PassageInfo{ssTeacherKey(quarter, week), "ss", ssTeacherScopeTitle(quarter, week), {}};
   setup.body = Body::column;
   // Every unit with a text is listed, the closing parts' paragraphs included.
   setup.openRef = [](const ScreenContext& c, const RefMatch& ref) { ssOpenRef(c, ref); };
+  setup.look = [context, &week](int unit) {
+    const LessonBlock* block = ssTeacherBlockOf(week, unit);
+    return block != nullptr ? ssUnitLook(context, *block) : UnitLook{};
+  };
   return setup;
 }
 
-SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& quarter, const SsWeek& week)
-    : PassageHostPage(context, _setupFor(quarter, week), _textsFor(week)),
+SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& quarter,
+                                 const SsWeek& week)
+    : PassageHostPage(context, _setupFor(context, quarter, week), _textsFor(week)),
       _quarter(quarter),
       _week(week),
       _bar(ssTeacherBarTitle(week)) {
@@ -49,6 +56,7 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
   auto& display = _bar.addIconAction(kDisplayGlyph, L::get("display"),
                                      [this] { showDisplaySettings(*this, this->context().state); });
   display.icon().setFont(CvIconFont::phosphorRegular);
+  display.set_name("ss-teacher-display");
   auto& share = _bar.addIconAction(kShareGlyph, L::get("share"), [this] {
     std::vector<const SsDay*> sections;
     for (const SsDay& s : _week.days()) sections.push_back(&s);
@@ -68,26 +76,18 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
   cvBindPagePadding(*body, CvInsets{20, 12, 20, 0}, 640);
   col.pack_start(*body, false, false);
 
-  const std::string font = joinFamilies(readingFamilyList(this->context().state.typeface()));
-  SsTextLook title;
-  title.family = font;
-  title.size = 24;
-  title.weight = 700;
-  body->pack_start(ssLabel(text::u8(_week.title()), title), false, false);
+  body->pack_start(_inReading.add(ssText(text::u8(_week.title()), {}), kTitleLook), false, false);
   const std::string range = ssFormatRange(ssMonths(), _week.startDate(), _week.endDate());
-  if (!range.empty()) body->pack_start(ssLabel(range, {}, {"cv-muted"}), false, false);
+  if (!range.empty()) body->pack_start(ssText(range, {}, {"cv-muted"}), false, false);
   const auto& sections = _week.days();
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const SsDay& section = sections[i];
-    auto& name = ssLabel(text::u8(text::toUpper(section.dayName())), {}, {"cv-kicker", "cv-primary"});
+    auto& name =
+        ssText(text::u8(text::toUpper(section.dayName())), {}, {"cv-kicker", "cv-primary"});
     name.set_margin_top(10);
     body->pack_start(name, false, false);
     if (!section.title().empty()) {
-      SsTextLook sectionTitle;
-      sectionTitle.family = font;
-      sectionTitle.size = 19;
-      sectionTitle.weight = 700;
-      auto& label = ssLabel(text::u8(section.title()), sectionTitle);
+      CvTextBlock& label = _inReading.add(ssText(text::u8(section.title()), {}), kSectionTitleLook);
       label.set_name("ss-teacher-section-title");
       body->pack_start(label, false, false);
     }
@@ -96,12 +96,17 @@ SsTeacherScreen::SsTeacherScreen(const ScreenContext& context, const SsQuarter& 
     const int end = start < 0 ? static_cast<int>(blocks.size()) : start;
     const int sectionIndex = static_cast<int>(i);
     const auto unitOf = [sectionIndex](int p) { return ssTeacherBlockUnit(sectionIndex, p); };
-    for (int p = 0; p < end; ++p) body->pack_start(ssBlockView(this->context(), blocks[std::size_t(p)], unitOf(p)), false, false);
-    if (start >= 0) body->pack_start(ssTrailingSection(this->context(), blocks, start, unitOf, {}), false, false);
+    for (int p = 0; p < end; ++p)
+      body->pack_start(ssBlockView(*this, blocks[std::size_t(p)], unitOf(p)), false, false);
+    if (start >= 0)
+      body->pack_start(ssTrailingSection(*this, blocks, start, unitOf, {}), false, false);
   }
-  auto& credit = ssLabel(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
+  auto& credit = ssText(ssCreditParagraph(), {}, {"cv-body-small", "cv-muted"});
   credit.set_margin_top(20);
   body->pack_start(credit, false, false);
+  _listener = this->context().state.listen([this] {
+    if (_inReading.follow(this->context().state.typeface())) restyleUnits();
+  });
   show_all();
 }
 

@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "app_state.h"
 #include "routes/screen_context.h"
+#include "screens/sabbath_school/ss_views.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/passage_host_page.h"
 
@@ -25,12 +27,15 @@ class SsTeacherScreen : public PassageHostPage {
   CvAppBar& appBar() { return _bar; }
 
  private:
-  static Setup _setupFor(const SsQuarter& quarter, const SsWeek& week);
+  static Setup _setupFor(const ScreenContext& context, const SsQuarter& quarter,
+                         const SsWeek& week);
   static std::map<int, std::u16string> _textsFor(const SsWeek& week);
 
   const SsQuarter& _quarter;
   const SsWeek& _week;
   CvAppBar _bar;
+  SsReadingTexts _inReading{context().state.typeface()};
+  AppState::Subscription _listener;
 };
 
 }  // namespace cv

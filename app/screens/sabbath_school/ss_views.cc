@@ -13,11 +13,10 @@
 #include "l10n.h"
 #include "models/sabbath_school.h"
 #include "platform/text.h"
-#include "screens/sabbath_school/ss_backdrop_model.h"
-#include "widgets/cv_wrap_label.h"
-#include "widgets/passage_text.h"
 #include "screens/sabbath_school/cv_section_card.h"
+#include "screens/sabbath_school/ss_backdrop_model.h"
 #include "screens/sabbath_school/ss_blocks_model.h"
+#include "text/reading_fonts_model.h"
 #include "theme.h"
 #include "widgets/cv_icon.h"
 #include "widgets/cv_icon_button.h"
@@ -27,9 +26,9 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/cv_verse_card.h"
 #include "widgets/passage_sheet.h"
+#include "widgets/passage_text.h"
 #include "widgets/picture_loader.h"
 #include "widgets/prose_links.h"
-#include "text/reading_fonts_model.h"
 #include "widgets/reference_suggestions.h"
 #include "widgets/span_tree.h"
 
@@ -133,84 +132,40 @@ void ssPaintCover(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gd
   cr->restore();
 }
 
-SsTextLook ssKickerLook(Rgb color) {
+CvTextLook ssKickerLook(Rgb color) {
   const CvTextStyle k = cvKickerStyle(color);
-  return SsTextLook{{}, k.size, k.weight, false, k.letterSpacing, color, std::nullopt, true};
+  return CvTextLook{.size = k.size,
+                    .weight = k.weight,
+                    .color = CvTextColor::fixed(color),
+                    .letterSpacing = k.letterSpacing};
 }
 
-namespace {
-
-// A label in a fixed look. A scaled size follows the text scale of the window the label stands
-// in: it is read again once the label is placed and whenever its style changes (the theme
-// restyles for a new scale), and the attributes are set again only when the size differs.
-class SsLookLabel : public CvWrapLabel {
- public:
-  explicit SsLookLabel(SsTextLook look) : _look(std::move(look)) { _apply(); }
-
- protected:
-  void on_hierarchy_changed(Gtk::Widget* previous) override {
-    CvWrapLabel::on_hierarchy_changed(previous);
-    _apply();
-  }
-  void on_style_updated() override {
-    CvWrapLabel::on_style_updated();
-    _apply();
-  }
-
- private:
-  void _apply();
-
-  SsTextLook _look;
-  double _scale = -1;
-};
-
-void SsLookLabel::_apply() {
-  const double scale = _look.size > 0 && _look.scaled ? cvTextScaleOf(*this) : 1.0;
-  if (scale == _scale) return;
-  _scale = scale;
-  Pango::AttrList attrs;
-  if (!_look.family.empty()) {
-    auto a = Pango::Attribute::create_attr_family(_look.family);
-    attrs.insert(a);
-  }
-  if (_look.size > 0) {
-    auto a = Pango::Attribute::create_attr_size_absolute(int(std::lround(_look.size * scale * PANGO_SCALE)));
-    attrs.insert(a);
-  }
-  if (_look.weight > 0) {
-    auto a = Pango::Attribute::create_attr_weight(Pango::Weight(_look.weight));
-    attrs.insert(a);
-  }
-  if (_look.italic) {
-    auto a = Pango::Attribute::create_attr_style(Pango::STYLE_ITALIC);
-    attrs.insert(a);
-  }
-  if (_look.letterSpacing > 0) {
-    auto a = Pango::Attribute::create_attr_letter_spacing(int(_look.letterSpacing * PANGO_SCALE));
-    attrs.insert(a);
-  }
-  if (_look.color) {
-    auto a = Pango::Attribute::create_attr_foreground(guint16(_look.color->r * 257), guint16(_look.color->g * 257),
-                                                       guint16(_look.color->b * 257));
-    attrs.insert(a);
-  }
-  if (_look.alpha) {
-    auto a = Pango::Attribute::create_attr_foreground_alpha(guint16(std::clamp(*_look.alpha, 0.0, 1.0) * 65535));
-    attrs.insert(a);
-  }
-  set_attributes(attrs);
+CvTextBlock& SsReadingTexts::add(CvTextBlock& text, const CvTextLook& look) {
+  CvTextLook reading = look;
+  reading.families = readingFamilyList(_typeface);
+  text.setLook("text", reading);
+  _texts.emplace_back(&text, look);
+  return text;
 }
 
-}  // namespace
+bool SsReadingTexts::follow(const std::string& typefaceId) {
+  if (typefaceId == _typeface) return false;
+  _typeface = typefaceId;
+  const std::vector<std::string> families = readingFamilyList(_typeface);
+  for (auto& [text, look] : _texts) {
+    CvTextLook reading = look;
+    reading.families = families;
+    text->setLook("text", reading);
+  }
+  return true;
+}
 
-Gtk::Label& ssLabel(const std::string& content, const SsTextLook& look, std::initializer_list<const char*> classes) {
-  auto* label = Gtk::make_managed<SsLookLabel>(look);
-  label->set_text(content);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  for (const char* c : classes) label->get_style_context()->add_class(c);
-  return *label;
+CvTextBlock& ssText(const std::string& text, const CvTextLook& look,
+                    std::initializer_list<const char*> classes, int maxLines) {
+  auto* block = Gtk::make_managed<CvTextBlock>(
+      std::vector<CvTextPart>{{.key = "text", .text = text, .look = look, .maxLines = maxLines}});
+  for (const char* c : classes) block->get_style_context()->add_class(c);
+  return *block;
 }
 
 SsPaintedBox::SsPaintedBox(ScreenContext& context, std::string picture, Painter paint)
@@ -299,24 +254,21 @@ SsHero::SsHero(ScreenContext& context, SsHeroFields fields) {
   // The hero runs to the page's edges; its lines keep to the rows' column (the week's clear
   // its fade at the foot).
   cvBindPagePadding(*content, CvInsets{20, kSsBarHeight + 12, 20, palette ? 20.0 : 28.0});
-  if (!fields.kicker.empty()) content->pack_start(ssLabel(fields.kicker, ssKickerLook(ink)), false, false);
-  SsTextLook title;
-  title.family = "PT Serif";
-  title.size = 26;
-  title.weight = 700;
-  title.color = ink;
-  auto& titleLabel = ssLabel(fields.title, title);
-  titleLabel.set_name(fields.name + "-title");
-  content->pack_start(titleLabel, false, false);
+  if (!fields.kicker.empty())
+    content->pack_start(ssText(fields.kicker, ssKickerLook(ink)), false, false);
+  auto& titleText = ssText(
+      fields.title,
+      {.families = {"PT Serif"}, .size = 26, .weight = 700, .color = CvTextColor::fixed(ink)});
+  titleText.set_name(fields.name + "-title");
+  content->pack_start(titleText, false, false);
   if (!fields.date.empty()) {
-    SsTextLook date;
-    date.size = 12;
-    date.weight = 600;
-    date.letterSpacing = 0.8;
-    date.color = palette ? ink : kSsDimmed;
-    auto& label = ssLabel(text::u8(text::toUpper(text::u16(fields.date))), date);
-    label.set_name(fields.dateName);
-    content->pack_start(label, false, false);
+    auto& date = ssText(text::u8(text::toUpper(text::u16(fields.date))),
+                        {.size = 12,
+                         .weight = 600,
+                         .color = CvTextColor::fixed(palette ? ink : kSsDimmed),
+                         .letterSpacing = 0.8});
+    date.set_name(fields.dateName);
+    content->pack_start(date, false, false);
   }
   if (fields.action) content->pack_start(*fields.action, false, false);
   _painted->pack_end(*content, true, true);
@@ -440,13 +392,12 @@ SsListRow::SsListRow(Gtk::Widget& leading, const std::string& title, const std::
   row->pack_start(leading, false, false);
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   texts->set_valign(Gtk::ALIGN_CENTER);
-  SsTextLook titleLook;
-  titleLook.weight = current ? 700 : 500;
-  texts->pack_start(ssLabel(title, titleLook, {"cv-row-title", past ? "cv-muted" : "cv-row-title"}), false, false);
+  texts->pack_start(ssText(title, {.weight = current ? 700 : 500},
+                           {"cv-row-title", past ? "cv-muted" : "cv-row-title"}),
+                    false, false);
   if (!subtitle.empty()) {
-    SsTextLook subLook;
-    subLook.weight = current ? 600 : 0;
-    auto& sub = ssLabel(subtitle, subLook, {"cv-row-subtitle", current ? "cv-accent" : "cv-muted"});
+    auto& sub = ssText(subtitle, {.weight = current ? 600 : 0},
+                       {"cv-row-subtitle", current ? "cv-accent" : "cv-muted"});
     sub.set_margin_top(3);
     sub.set_name("ss-row-subtitle");
     texts->pack_start(sub, false, false);
@@ -528,14 +479,13 @@ Gtk::Widget& ssWeekThumb(ScreenContext& context, int number, int size, bool past
   box->set_name("ss-week-thumb");
   box->set_size_request(size, size);
   box->set_valign(Gtk::ALIGN_CENTER);
-  SsTextLook look;
-  look.family = "PT Serif";
-  look.size = 18;
-  look.weight = 700;
-  look.color = kSsLight;
-  look.scaled = false;
-  auto& digits = ssLabel(std::to_string(number), look);
-  digits.set_line_wrap(false);
+  auto& digits = ssText(std::to_string(number),
+                        {.families = {"PT Serif"},
+                         .size = 18,
+                         .weight = 700,
+                         .color = CvTextColor::fixed(kSsLight),
+                         .followsScale = false},
+                        {}, 1);
   digits.set_halign(Gtk::ALIGN_CENTER);
   digits.set_valign(Gtk::ALIGN_CENTER);
   box->pack_start(digits, true, true);
@@ -564,13 +514,10 @@ Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when) {
         return false;
       },
       false);
-  SsTextLook look;
-  look.family = "PT Serif";
-  look.size = 18;
-  look.weight = 700;
-  look.scaled = false;
-  auto& digits = ssLabel(std::to_string(number), look, {current ? "cv-primary" : "cv-muted"});
-  digits.set_line_wrap(false);
+  auto& digits =
+      ssText(std::to_string(number),
+             {.families = {"PT Serif"}, .size = 18, .weight = 700, .followsScale = false},
+             {current ? "cv-primary" : "cv-muted"}, 1);
   digits.set_halign(Gtk::ALIGN_CENTER);
   frame->pack_start(digits, true, true);
   return *frame;
@@ -646,51 +593,54 @@ SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>&
   return style;
 }
 
-Gtk::Widget& ssBlockView(const ScreenContext& ctx, const LessonBlock& block,
-                         std::optional<int> unit) {
+PassageHostPage::UnitLook ssUnitLook(const ScreenContext& context, const LessonBlock& block) {
+  PassageHostPage::UnitLook look;
+  look.style =
+      ssBlockStyle(block, readingFamilyList(context.state.typeface()), context.theme.theme());
+  look.tint = ssBlockKind(block) != SsBlockKind::heading;
+  return look;
+}
+
+Gtk::Widget& ssBlockView(PassageHostPage& page, const LessonBlock& block, std::optional<int> unit) {
   const SsBlockKind kind = ssBlockKind(block);
-  const Theme& theme = ctx.theme.theme();
-  const Rgba accent{tokensOf(theme).accent};
-  const SpanStyle style = ssBlockStyle(block, readingFamilyList(ctx.state.typeface()), theme);
-  const bool tint = kind != SsBlockKind::heading;
-  std::u16string shown = block.text();
-  std::optional<std::u16string> reference;
-  if (kind == SsBlockKind::quote) {
-    const SsQuoteSplit split = ssSplitQuote(block.text());
-    shown = split.text;
-    reference = split.reference;
-  }
   Gtk::Widget* view = nullptr;
-  // Taps reach the opener only through the passage view that holds it, from its own gestures:
-  // the view, and the page whose context `owner` is, stand and are shown when it runs.
-  const ScreenContext* owner = &ctx;
-  auto opener = [owner](const RefMatch& ref) { ssOpenRef(*owner, ref); };
-  Span span = proseLinkSpan(ctx.state.repo().bibleBooks(), shown, style, accent, tint, opener);
   if (unit) {
-    view = Gtk::make_managed<PassageText>(*unit, shown, std::move(span));
+    view = &page.makeUnit(*unit);
   } else {
     auto* rich = Gtk::make_managed<CvRichText>();
-    followTheme(*rich, ctx.theme,
-                [span](const Theme& now) { return flattenSpan(span, passageBaseStyle(now)); });
+    // Taps reach the opener only through the view that holds it: the view, and the page whose
+    // context `owner` is, stand and are shown when it runs.
+    const ScreenContext* owner = &page.context();
+    const std::u16string shown = ssUnitText(block);
+    followTheme(*rich, owner->theme, [owner, &block, shown](const Theme& now) {
+      const PassageHostPage::UnitLook look = ssUnitLook(*owner, block);
+      const Span span = proseLinkSpan(owner->state.repo().bibleBooks(), shown, look.style,
+                                      Rgba{tokensOf(now).accent}, look.tint,
+                                      [owner](const RefMatch& ref) { ssOpenRef(*owner, ref); });
+      return flattenSpan(span, passageBaseStyle(now));
+    });
     view = rich;
   }
   if (kind == SsBlockKind::quote || kind == SsBlockKind::readPrompt) {
     Gtk::Widget* inner = view;
+    const std::optional<std::u16string> reference =
+        kind == SsBlockKind::quote ? ssSplitQuote(block.text()).reference : std::nullopt;
     if (reference) {
       auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
       column->pack_start(*view, false, false);
-      auto& label = ssLabel(text::u8(text::toUpper(*reference)), {}, {"cv-kicker", "cv-accent"});
+      auto& label = ssText(text::u8(text::toUpper(*reference)), {}, {"cv-kicker", "cv-accent"});
       label.set_name("ss-quote-ref");
       column->pack_start(label, false, false);
       inner = column;
     }
-    return ruled(*inner, ctx.theme);
+    return ruled(*inner, page.context().theme);
   }
   return *view;
 }
 
-Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
-                               const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle) {
+Gtk::Widget& ssTrailingSection(PassageHostPage& page, const std::vector<LessonBlock>& blocks,
+                               int start, const std::function<std::optional<int>(int)>& unitOf,
+                               std::function<void(bool)> onToggle) {
   auto* section = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   section->set_name("ss-trailing-section");
   auto* card = Gtk::make_managed<CvSectionCard>(kSectionGlyph, L::get("additionalReading"),
@@ -702,20 +652,21 @@ Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<L
   blocksBox->set_no_show_all(true);
   section->pack_start(*blocksBox, false, false);
   // The closed section's blocks are built when it first opens.
-  const ScreenContext* ctx = &context;
-  card->signal_activated().connect([ctx, &blocks, start, unitOf, card, blocksBox, onToggle = std::move(onToggle)] {
-    const bool open = !card->expanded();
-    if (open && blocksBox->get_children().empty()) {
-      for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
-        Gtk::Widget& view = ssBlockView(*ctx, blocks[std::size_t(p)], unitOf(p));
-        blocksBox->pack_start(view, false, false);
-        view.show_all();  // the box itself is left out of show_all
-      }
-    }
-    card->setExpanded(open);
-    blocksBox->set_visible(open);
-    if (onToggle) onToggle(open);
-  });
+  PassageHostPage* host = &page;
+  card->signal_activated().connect(
+      [host, &blocks, start, unitOf, card, blocksBox, onToggle = std::move(onToggle)] {
+        const bool open = !card->expanded();
+        if (open && blocksBox->get_children().empty()) {
+          for (int p = start + 1; p < static_cast<int>(blocks.size()); ++p) {
+            Gtk::Widget& view = ssBlockView(*host, blocks[std::size_t(p)], unitOf(p));
+            blocksBox->pack_start(view, false, false);
+            view.show_all();  // the box itself is left out of show_all
+          }
+        }
+        card->setExpanded(open);
+        blocksBox->set_visible(open);
+        if (onToggle) onToggle(open);
+      });
   return *section;
 }
 

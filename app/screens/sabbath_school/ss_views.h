@@ -9,14 +9,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cv_tokens.h"
-#include "widgets/cv_paint.h"
 #include "data/ss_calendar.h"
 #include "routes/screen_context.h"
 #include "widgets/cv_activatable_row.h"
 #include "widgets/cv_app_bar.h"
+#include "widgets/cv_paint.h"
+#include "widgets/cv_text_block.h"
+#include "widgets/passage_host_page.h"
 #include "widgets/span_tree.h"
 
 namespace cv {
@@ -32,21 +35,27 @@ struct Theme;
 inline constexpr Rgb kSsLight = rgb(0xF2F6FA);
 inline constexpr Rgb kSsDimmed = rgb(0xD6DEE6);
 
-// A plain-text label (never markup) in a fixed look. `size` in logical pixels; `scaled` follows
-// the text scale of the window the label stands in, also when it changes while the label shows.
-struct SsTextLook {
-  std::string family;  // empty: the theme's font
-  double size = 0;     // 0: the CSS size
-  int weight = 0;      // 0: the CSS weight
-  bool italic = false;
-  double letterSpacing = 0;
-  std::optional<Rgb> color;
-  std::optional<double> alpha;
-  bool scaled = true;
-};
-Gtk::Label& ssLabel(const std::string& text, const SsTextLook& look = {}, std::initializer_list<const char*> classes = {});
+// A text block of one plain-text part (never markup) under the key "text", in `look`, with the
+// style classes given (which set what the look leaves at its default); wrapped to its width.
+CvTextBlock& ssText(const std::string& text, const CvTextLook& look = {},
+                    std::initializer_list<const char*> classes = {}, int maxLines = 0);
 // The kicker look (small, bold, letter-spaced) in `color`.
-SsTextLook ssKickerLook(Rgb color);
+CvTextLook ssKickerLook(Rgb color);
+
+// A lesson page's texts in the reading typeface (titles): each in its look, in the typeface
+// chosen, and in a new one once it is chosen. Main thread only; a member of the page whose
+// children the texts are.
+class SsReadingTexts {
+ public:
+  explicit SsReadingTexts(std::string typefaceId) : _typeface(std::move(typefaceId)) {}
+  CvTextBlock& add(CvTextBlock& text, const CvTextLook& look);
+  // Sets every text in `typefaceId`; false when they are in it already.
+  bool follow(const std::string& typefaceId);
+
+ private:
+  std::string _typeface;
+  std::vector<std::pair<CvTextBlock*, CvTextLook>> _texts;
+};
 
 // A vertical box that paints under its children: `paint` gets the box's size and the bundled
 // picture (null until it has loaded, and when it cannot be loaded). The picture is asked for at
@@ -173,14 +182,20 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week);
 // quotation's italics. Its view and the first screen's height guesses both take it.
 SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>& families,
                        const Theme& theme);
+// The look of a lesson block's passage unit: its ssBlockStyle in the typeface and theme in
+// force, its links in the accent except in a heading. A lesson page's host takes it as its
+// units' look, so a unit's text made again (a new theme or typeface) keeps it.
+PassageHostPage::UnitLook ssUnitLook(const ScreenContext& context, const LessonBlock& block);
 
-// One lesson block: a heading, a quotation with its source label, a reading prompt or a
-// paragraph, its references linked. With a unit it is a selectable passage unit.
-Gtk::Widget& ssBlockView(const ScreenContext& context, const LessonBlock& block, std::optional<int> unit);
+// One lesson block on `page`: a heading, a quotation with its source label, a reading prompt or
+// a paragraph, its references linked. With a unit it is the page's selectable passage unit
+// (page.makeUnit: the page's look must give it ssUnitLook).
+Gtk::Widget& ssBlockView(PassageHostPage& page, const LessonBlock& block, std::optional<int> unit);
 // The collapsible closing section over the blocks after `start`, closed at first; `unitOf`
 // gives a block position's unit and `onToggle` learns the new state.
-Gtk::Widget& ssTrailingSection(const ScreenContext& context, const std::vector<LessonBlock>& blocks, int start,
-                               const std::function<std::optional<int>(int)>& unitOf, std::function<void(bool)> onToggle);
+Gtk::Widget& ssTrailingSection(PassageHostPage& page, const std::vector<LessonBlock>& blocks,
+                               int start, const std::function<std::optional<int>(int)>& unitOf,
+                               std::function<void(bool)> onToggle);
 
 // What a tapped reference opens: the passage sheet for a verse, the reader for a chapter.
 void ssOpenRef(const ScreenContext& context, const RefMatch& ref);
