@@ -16,7 +16,9 @@
 // shown a screenful at a time on a first frame) holds a CvDrawnText, calls its restyle() from
 // on_style_updated and on_screen_changed, and measures and paints through it: the same looks,
 // layout and measuring as here. A test measures heights headless with TextBlockLayout
-// (text/text_block_layout.h) on an image surface.
+// (text/text_block_layout.h) on an image surface. The one other route is CvWrapLabel, a
+// Gtk::Label for a paragraph styled by its CSS class alone (the help, about and comment prose):
+// new text that needs a look of its own is a text block, not a label given attributes.
 #pragma once
 
 #include <gtkmm.h>
