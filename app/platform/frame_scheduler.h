@@ -13,10 +13,12 @@ class FrameScheduler {
   // when nothing redraws, `fn` waits. Callbacks added while callbacks run wait for the frame after.
   virtual void afterNextFrame(std::function<void()> fn) = 0;
   // Runs `fn` once, on the main thread, in the layout phase of the next frame, which it asks
-  // for: after the toolkit has brought the styles up to date and laid the window out, before the
-  // frame paints, so what `fn` measures is measured once in the styles in effect and what it
-  // changes is laid out again and painted in that frame. Callbacks added while callbacks run wait
-  // for the frame after.
+  // for: after the toolkit has brought the styles up to date and before it allocates the window
+  // (the allocations `fn` sees are the last frame's), so what `fn` measures is measured once in
+  // the styles in effect and what it changes is laid out once, with the rest, and painted in that
+  // frame. In a frame whose window needs no allocation, `fn` runs after the layout, and what it
+  // changes is laid out again in that frame. Callbacks added while callbacks run wait for the
+  // frame after.
   virtual void inNextLayout(std::function<void()> fn) = 0;
 };
 

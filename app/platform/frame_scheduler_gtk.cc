@@ -1,5 +1,5 @@
-// GtkFrameScheduler: one-shot hooks on the toplevel's frame clock "after-paint" and "layout"
-// signals.
+// GtkFrameScheduler: one-shot hooks on the toplevel's frame clock "after-paint", "before-paint"
+// and "layout" signals and on the toplevel's "check-resize".
 #include "platform/frame_scheduler_gtk.h"
 
 #include <gtk/gtk.h>
@@ -51,7 +51,20 @@ void GtkFrameScheduler::attach() {
   }
   if (_layoutHandler == 0 && !_layoutPending.empty()) {
     _layoutHandler = g_signal_connect_after(_clock, "layout", G_CALLBACK(&GtkFrameScheduler::onLayout), this);
+    _beforePaintHandler = g_signal_connect(_clock, "before-paint",
+                                           G_CALLBACK(&GtkFrameScheduler::onBeforePaint), this);
     gdk_frame_clock_request_phase(_clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+  }
+}
+
+void GtkFrameScheduler::disarmCheckResize() {
+  if (_checkHandler != 0) {
+    g_signal_handler_disconnect(_checkTop, _checkHandler);
+    _checkHandler = 0;
+  }
+  if (_checkTop) {
+    g_object_unref(_checkTop);
+    _checkTop = nullptr;
   }
 }
 
@@ -64,6 +77,11 @@ void GtkFrameScheduler::detach() {
     g_signal_handler_disconnect(_clock, _layoutHandler);
     _layoutHandler = 0;
   }
+  if (_beforePaintHandler != 0) {
+    g_signal_handler_disconnect(_clock, _beforePaintHandler);
+    _beforePaintHandler = 0;
+  }
+  disarmCheckResize();
   if (_clock) {
     g_object_unref(_clock);
     _clock = nullptr;
@@ -85,20 +103,49 @@ void GtkFrameScheduler::onAfterPaint(GdkFrameClock*, gpointer self) {
   for (auto& fn : batch) callLogged("after-frame callback", fn);
 }
 
+void GtkFrameScheduler::onBeforePaint(GdkFrameClock*, gpointer self) {
+  auto* s = static_cast<GtkFrameScheduler*>(self);
+  g_signal_handler_disconnect(s->_clock, s->_beforePaintHandler);
+  s->_beforePaintHandler = 0;
+  GtkWidget* top = gtk_widget_get_toplevel(s->_widget.gobj());
+  if (s->_layoutPending.empty() || !GTK_IS_CONTAINER(top) || !gtk_widget_is_toplevel(top)) return;
+  s->disarmCheckResize();
+  s->_checkTop = GTK_WIDGET(g_object_ref(top));
+  // Before the toplevel's own handler, which allocates the window.
+  s->_checkHandler =
+      g_signal_connect(top, "check-resize", G_CALLBACK(&GtkFrameScheduler::onCheckResize), s);
+}
+
+void GtkFrameScheduler::onCheckResize(GtkContainer*, gpointer self) {
+  auto* s = static_cast<GtkFrameScheduler*>(self);
+  s->disarmCheckResize();
+  s->runLayout();
+}
+
 void GtkFrameScheduler::onLayout(GdkFrameClock*, gpointer self) {
   auto* s = static_cast<GtkFrameScheduler*>(self);
   g_signal_handler_disconnect(s->_clock, s->_layoutHandler);
   s->_layoutHandler = 0;
-  auto batch = std::move(s->_layoutPending);
-  s->_layoutPending.clear();
-  const LifeToken life(*s);
-  s->_inLayout = true;
+  if (s->_beforePaintHandler != 0) {
+    g_signal_handler_disconnect(s->_clock, s->_beforePaintHandler);
+    s->_beforePaintHandler = 0;
+  }
+  s->disarmCheckResize();
+  s->runLayout();
+}
+
+void GtkFrameScheduler::runLayout() {
+  if (_layoutPending.empty()) return;
+  auto batch = std::move(_layoutPending);
+  _layoutPending.clear();
+  const LifeToken life(*this);
+  _inLayout = true;
   for (auto& fn : batch) {
     callLogged("layout callback", fn);
     if (!life) return;
   }
-  s->_inLayout = false;
-  s->attach();
+  _inLayout = false;
+  attach();
 }
 
 }  // namespace cv

@@ -1,5 +1,5 @@
 // The frame scheduler of a real window: the frame clock's after-paint and layout of a widget's
-// toplevel.
+// toplevel, and the toplevel's check-resize.
 #pragma once
 
 #include <gtkmm/widget.h>
@@ -25,8 +25,9 @@ class GtkFrameScheduler final : public FrameScheduler, public sigc::trackable {
   GtkFrameScheduler& operator=(const GtkFrameScheduler&) = delete;
 
   void afterNextFrame(std::function<void()> fn) override;
-  // After the toolkit's own layout handlers (the toplevel's, which validate the styles and
-  // allocate the window).
+  // In the toplevel's check-resize, once its layout handler has validated the styles and before
+  // it allocates the window; in a frame where the window needs no allocation, after the layout
+  // handlers.
   void inNextLayout(std::function<void()> fn) override;
 
  private:
@@ -36,7 +37,12 @@ class GtkFrameScheduler final : public FrameScheduler, public sigc::trackable {
   void detach();
   bool waiting() const { return !_pending.empty() || !_layoutPending.empty() || !_layoutLater.empty(); }
   static void onAfterPaint(GdkFrameClock* clock, gpointer self);
+  static void onBeforePaint(GdkFrameClock* clock, gpointer self);
+  static void onCheckResize(GtkContainer* top, gpointer self);
   static void onLayout(GdkFrameClock* clock, gpointer self);
+  // Runs the layout callbacks of this frame, if they have not run yet.
+  void runLayout();
+  void disarmCheckResize();
 
   Gtk::Widget& _widget;
   std::vector<std::function<void()>> _pending;
@@ -45,7 +51,11 @@ class GtkFrameScheduler final : public FrameScheduler, public sigc::trackable {
   std::vector<std::function<void()>> _layoutLater;
   bool _inLayout = false;
   GdkFrameClock* _clock = nullptr;
-  gulong _paintHandler = 0, _layoutHandler = 0;
+  gulong _paintHandler = 0, _layoutHandler = 0, _beforePaintHandler = 0;
+  // The toplevel whose check-resize runs the layout callbacks: hooked from the before-paint of
+  // their frame to its layout (the toplevel's check-resize also runs outside frames).
+  GtkWidget* _checkTop = nullptr;
+  gulong _checkHandler = 0;
   ScopedConnection _realize, _unrealize, _hierarchy;
 };
 

@@ -59,12 +59,13 @@ class CvDeferredBuild : public sigc::trackable {
   bool pending() const { return !_steps.empty() || _running; }
 
   // Runs `step` in the layout phase of the next frame (FrameScheduler::inNextLayout): the
-  // styles are up to date and the window laid out, so what the step measures is measured once
-  // (measured earlier, say in a frame's update phase, every new widget's first restyle throws
-  // the measures away and they are made again), and what it builds is laid out and painted in
-  // that frame. A step that returns false runs again in the next frame's layout. One such step
-  // at a time: a new one takes the place of the one waiting. flush() leaves it; clear() drops
-  // it. Without a frame scheduler it runs at the next idle turn.
+  // styles are up to date, so what the step measures is measured once (measured earlier, say in
+  // a frame's update phase, every new widget's first restyle throws the measures away and they
+  // are made again), and the window is not allocated yet, so what it builds is laid out once,
+  // with the rest, and painted in that frame. The allocations it sees are the last frame's (a
+  // widget new in this frame has none). A step that returns false runs again in the next frame's
+  // layout. One such step at a time: a new one takes the place of the one waiting. flush() leaves
+  // it; clear() drops it. Without a frame scheduler it runs at the next idle turn.
   void inFirstLayout(std::function<bool()> step);
   bool layoutPending() const { return static_cast<bool>(_layoutStep); }
 

@@ -1,6 +1,6 @@
 // The frame scheduler of a real window: callbacks follow the widget into another window, a
 // throwing callback costs the others of its frame nothing, and layout callbacks run styled and
-// laid out before their frame paints.
+// before the allocation of their frame.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -74,17 +74,20 @@ TEST(GtkFrameScheduler, AThrowingCallbackLeavesTheOthersOfItsFrame) {
   window->remove();
 }
 
-// A layout callback runs in the frame it asks for: after the window's styles and layout (a label
-// packed before it is styled and allocated), before that frame paints what the callback packed;
-// one added from a layout callback runs in the next frame's layout.
-TEST(GtkFrameScheduler, LayoutCallbacksRunStyledAndLaidOutBeforeTheirFramePaints) {
+// A layout callback runs in the frame it asks for: after the window's styles (a label packed
+// before it is styled) and before the window is allocated (that label has no allocation yet), so
+// what it packs is laid out with the rest in one allocation and painted in that frame; one added
+// from a layout callback runs in the next frame's layout, which has nothing to allocate.
+TEST(GtkFrameScheduler, LayoutCallbacksRunStyledBeforeTheAllocationOfTheirFrame) {
   Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
   auto window = shownWindow(&box);
   GtkFrameScheduler frames(box);
   ASSERT_TRUE(drawOnce(frames, box));
-  int paints = 0, restyled = 0, drawnAt = -1;
+  int paints = 0, restyled = 0, allocations = 0, drawnAt = -1;
   ScopedConnection painted =
       window->get_frame_clock()->signal_paint().connect([&] { ++paints; }, true);
+  ScopedConnection allocated =
+      box.signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
   Gtk::Label above("above"), built("built");
   ScopedConnection styled = above.signal_style_updated().connect([&] { ++restyled; });
   ScopedConnection drawn = built.signal_draw().connect(
@@ -95,22 +98,31 @@ TEST(GtkFrameScheduler, LayoutCallbacksRunStyledAndLaidOutBeforeTheirFramePaints
       false);
   box.pack_start(above, Gtk::PACK_SHRINK);
   above.show();
-  int restyledThen = -1, heightThen = 0, paintsThen = -1, nextAt = -1;
+  int restyledThen = -1, heightThen = 0, paintsThen = -1, allocationsThen = -1, nextAt = -1,
+      allocationsNext = -1;
   frames.inNextLayout([&] {
     restyledThen = restyled;
     heightThen = above.get_allocated_height();
     paintsThen = paints;
+    allocationsThen = allocations;
     box.pack_start(built, Gtk::PACK_SHRINK);
     built.show();
-    frames.inNextLayout([&] { nextAt = paints; });
+    frames.inNextLayout([&] {
+      nextAt = paints;
+      allocationsNext = allocations;
+    });
   });
   ASSERT_TRUE(runUntil([&] { return nextAt >= 0; }, 5000));
   EXPECT_GE(restyledThen, 1) << "styled before";
-  EXPECT_GT(heightThen, 1) << "and laid out";
-  EXPECT_EQ(drawnAt, paintsThen) << "what it packed is painted in its frame";
+  EXPECT_LE(heightThen, 1) << "and not yet allocated";
+  EXPECT_EQ(allocationsNext, allocationsThen + 1)
+      << "what it packed is laid out once, with the rest";
+  EXPECT_GT(built.get_allocated_height(), 1);
+  EXPECT_EQ(drawnAt, paintsThen) << "and painted in its frame";
   EXPECT_EQ(nextAt, paintsThen + 1) << "one added from a layout callback waits for the next frame";
   drawn.disconnect();
   styled.disconnect();
+  allocated.disconnect();
   box.remove(built);
   box.remove(above);
   window->remove();
