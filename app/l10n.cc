@@ -404,8 +404,9 @@ const std::vector<L::Entry>& table() {
     {"lessonNotFound", "Lesson not found"},
     {"lessonTitleRequired", "Give the lesson a title to save it."},
     {"beliefsShareCredit",
-     "Sample statements written for this app, not the official text of any church body. Corvella "
-     "is an independent app, not affiliated with or endorsed by any church body."},
+     "Statements of belief: sample statements written for this app and free to use with it, "
+     "shown here as written; they are not the official text of any church body. Corvella is an "
+     "independent app, not affiliated with or endorsed by any church body."},
 
     // Settings, help, about and licences.
     {"licenseTextUnreadable", "This licence text could not be read."},

@@ -68,7 +68,8 @@ Future<BookPtr> PelkLibrary::_load(const std::string& code) {
     path.reset();
   }
   if (path && !path->empty() && isSafeAssetPath(*path)) {
-    auto text = _assets.loadText(*path);
+    // Only mapped here: the parse checks the UTF-8 of the whole file (one is 12 MB) on the worker.
+    auto text = _assets.mapText(*path);
     if (text) {
       _assets.evict(*path);
       parsed = runOnWorker(_workers, [text] { return parsePelkBookBytes(text->view()); });

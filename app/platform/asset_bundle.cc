@@ -110,6 +110,10 @@ std::shared_ptr<const AssetText> AssetBundle::loadText(std::string_view path) {
   return std::make_shared<const AssetText>(std::move(*text));
 }
 
+std::shared_ptr<const AssetText> AssetBundle::mapText(std::string_view path) {
+  return loadText(path);
+}
+
 std::optional<std::vector<std::uint8_t>> AssetBundle::loadBytes(std::string_view path) {
   auto text = loadString(path);
   if (!text) return std::nullopt;
@@ -157,6 +161,12 @@ std::optional<std::vector<std::uint8_t>> FileAssetBundle::loadBytes(std::string_
 }
 
 std::shared_ptr<const AssetText> FileAssetBundle::loadText(std::string_view path) {
+  auto text = mapText(path);
+  if (!text || !validUtf8(text->view())) return nullptr;
+  return text;
+}
+
+std::shared_ptr<const AssetText> FileAssetBundle::mapText(std::string_view path) {
   const auto resolved = _resolve(path);
   if (!resolved) return nullptr;
   std::size_t size = 0;
@@ -170,7 +180,6 @@ std::shared_ptr<const AssetText> FileAssetBundle::loadText(std::string_view path
     if (!read) return nullptr;
     text = std::make_shared<const AssetText>(std::move(*read));
   }
-  if (!validUtf8(text->view())) return nullptr;
   return text;
 }
 

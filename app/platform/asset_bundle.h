@@ -55,6 +55,10 @@ class AssetBundle {
   // file; null where loadString gives none. For large files parsed once, on a worker. The
   // default holds the text of loadString.
   virtual std::shared_ptr<const AssetText> loadText(std::string_view path);
+  // The asset's bytes as loadText gives them but not checked for UTF-8, so a large file is only
+  // mapped: for a reader that checks them itself on a worker. Null where the asset is missing,
+  // unreadable or the path is refused. The default is loadText.
+  virtual std::shared_ptr<const AssetText> mapText(std::string_view path);
   // Drops any cached copy of the asset. Reading it again still works.
   virtual void evict(std::string_view path) = 0;
   // The paths listed in the asset manifest, in manifest order; none when the manifest is
@@ -85,6 +89,7 @@ class FileAssetBundle final : public AssetBundle {
   std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path) override;
   // A read-only mapping of the file (the bundle's files are never rewritten in place).
   std::shared_ptr<const AssetText> loadText(std::string_view path) override;
+  std::shared_ptr<const AssetText> mapText(std::string_view path) override;
   void evict(std::string_view path) override;
   std::optional<std::vector<std::string>> manifest() override;
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <sigc++/adaptors/track_obj.h>
+
 namespace cv {
 namespace {
 
@@ -61,6 +63,7 @@ void CvToastHost::show(const std::string& text, std::chrono::milliseconds durati
     _onAction = nullptr;
     _action.hide();
   }
+  _place();
   Gtk::Box::show();
   _revealer.set_reveal_child(true);
   _showing = true;
@@ -79,7 +82,36 @@ void CvToastHost::hideCurrent() {
   });
 }
 
-void CvToastHost::setBottomInset(int inset) { set_margin_bottom(16 + std::max(0, inset)); }
+void CvToastHost::setBottomInset(int inset) {
+  _inset = std::max(0, inset);
+  _place();
+}
+
+sigc::slot<void()> CvToastHost::keepClearOf(Gtk::Widget& bar) {
+  if (std::find(_clearOf.begin(), _clearOf.end(), &bar) == _clearOf.end()) _clearOf.push_back(&bar);
+  if (_showing) _place();
+  return sigc::track_obj(
+      [this, &bar] {
+        std::erase(_clearOf, &bar);
+        if (_showing) _place();
+      },
+      *this);
+}
+
+void CvToastHost::_place() {
+  int clearance = _inset;
+  if (Gtk::Widget* parent = get_parent()) {
+    for (Gtk::Widget* bar : _clearOf) {
+      int x = 0, y = 0;
+      // A bar not laid out yet has no top edge to keep clear of.
+      if (!bar->get_mapped() || bar->get_allocated_height() <= 1 ||
+          !bar->translate_coordinates(*parent, 0, 0, x, y))
+        continue;
+      clearance = std::max(clearance, parent->get_allocated_height() - y);
+    }
+  }
+  if (get_margin_bottom() != 16 + clearance) set_margin_bottom(16 + clearance);
+}
 
 CvToastHost* CvToastHost::of(const Gtk::Widget& context) {
   const Gtk::Widget* top = &context;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/timer.h"
 #include "share.h"
@@ -42,6 +43,10 @@ class CvToastHost : public Gtk::Box, public MessageArea {
   int shownCount() const { return _shown; }
   // Space kept below the message (e.g. above a floating tab bar), in logical pixels.
   void setBottomInset(int inset);
+  // Messages shown while `bar` (a bar along the window's bottom, such as a selection's action
+  // bar) is mapped and laid out stand above its top edge, until the returned slot is called.
+  // The slot does nothing once this host is gone; `bar` calls it before it goes.
+  sigc::slot<void()> keepClearOf(Gtk::Widget& bar);
   Gtk::Button& actionButton() { return _action; }
 
   // The host of the window that holds `context`, or nullptr.
@@ -52,6 +57,8 @@ class CvToastHost : public Gtk::Box, public MessageArea {
 
  private:
   void registerWith(Gtk::Widget* toplevel);
+  // Sets the bottom margin from the inset and the bars to keep clear of.
+  void _place();
 
   Gtk::Revealer _revealer;
   Gtk::Box _box{Gtk::ORIENTATION_HORIZONTAL};
@@ -61,6 +68,8 @@ class CvToastHost : public Gtk::Box, public MessageArea {
   Timer _hideTimer;
   Timer _unmapTimer;
   Gtk::Widget* _registeredOn = nullptr;
+  std::vector<Gtk::Widget*> _clearOf;
+  int _inset = 0;
   bool _showing = false;
   int _shown = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "l10n.h"
 #include "widgets/cv_layout.h"
+#include "widgets/cv_toast_host.h"
 #include "widgets/highlight_palette_model.h"
 #include "widgets/word_action_bar_model.h"
 
@@ -305,6 +306,25 @@ WordActionBar::WordActionBar(WordActionBarInputs inputs, const Theme& theme, dou
   pack_start(*width, Gtk::PACK_SHRINK);
   apply(theme, textScale);
   show_all();
+}
+
+WordActionBar::~WordActionBar() { _leaveToasts(); }
+
+void WordActionBar::on_map() {
+  Gtk::Box::on_map();
+  _leaveToasts();
+  if (CvToastHost* toasts = CvToastHost::of(*this)) _toastsClear = toasts->keepClearOf(*this);
+}
+
+void WordActionBar::on_unmap() {
+  _leaveToasts();
+  Gtk::Box::on_unmap();
+}
+
+void WordActionBar::_leaveToasts() {
+  auto leave = std::move(_toastsClear);
+  _toastsClear = {};
+  if (leave) leave();
 }
 
 void WordActionBar::update(WordActionBarInputs inputs, const Theme& theme, double textScale) {

@@ -148,6 +148,7 @@ struct WordActionBarInputs {
 class WordActionBar : public Gtk::Box {
  public:
   WordActionBar(WordActionBarInputs inputs, const Theme& theme, double textScale);
+  ~WordActionBar() override;
   void update(WordActionBarInputs inputs, const Theme& theme, double textScale);
 
   Gtk::Label& titleLabel() { return _title; }
@@ -160,7 +161,14 @@ class WordActionBar : public Gtk::Box {
   ActionBarButton& shareButton() { return *_share; }
   ActionBarButton& noteButton() { return *_note; }
 
+ protected:
+  // While mapped, the window's short messages stand clear of the bar.
+  void on_map() override;
+  void on_unmap() override;
+
  private:
+  void _leaveToasts();
+
   void apply(const Theme& theme, double textScale);
   void showTexts();
 
@@ -186,6 +194,7 @@ class WordActionBar : public Gtk::Box {
   ActionBarButton* _copy = nullptr;
   ActionBarButton* _share = nullptr;
   ActionBarButton* _note = nullptr;
+  sigc::slot<void()> _toastsClear;  // tracked by the toast host that keeps clear of the bar
 };
 
 // Sets a label's font size (logical pixels), weight, slant and colour by attributes.

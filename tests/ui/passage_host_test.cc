@@ -113,12 +113,27 @@ TEST(PassageHost, HoldAndDragAcrossParagraphsThenCopy) {
   ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
   EXPECT_EQ(host.bar().titleLabel().get_text(), "Steps to Christ \u00B7 Chapter 2");
 
-  // The shared word bar's own buttons drive the passage actions.
+  // The shared word bar's own buttons drive the passage actions, once it is laid out to be
+  // pressed.
+  ASSERT_TRUE(runUntil([&] { return host.bar().wordBar().get_allocated_height() > 1; }));
   host.bar().wordBar().copyButton().clicked();
   EXPECT_EQ(h.clipboard.last(),
             "noble powers and a well-balanced mind.\n\n" + text::toU8(kUnit2) +
                 "\n\nThe goat \U0010FFFD of the atonement\n\n\u2014 Steps to Christ \u00B7 Chapter 2");
   EXPECT_TRUE(runUntil([&] { return h.w.app->toasts().isShowing() && h.w.app->toasts().text() == "Copied"; }));
+  // The message stands above the bar, clear of its buttons.
+  CvToastHost& toasts = h.w.app->toasts();
+  const auto topOf = [](Gtk::Widget& w) {
+    int x = 0, y = 0;
+    w.translate_coordinates(*w.get_toplevel(), 0, 0, x, y);
+    return y;
+  };
+  EXPECT_TRUE(runUntil([&] {
+    return toasts.get_mapped() && toasts.get_allocated_height() > 1 &&
+           topOf(toasts) + toasts.get_allocated_height() <= topOf(host.bar().wordBar());
+  })) << "toast ends at "
+      << topOf(toasts) + toasts.get_allocated_height() << ", bar starts at "
+      << topOf(host.bar().wordBar());
 
   // The closing section is folded: units 5 and 6 never join a selection while it is closed.
   host.setOpen(true);

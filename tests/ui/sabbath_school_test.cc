@@ -140,10 +140,13 @@ TEST(SabbathSchool, QuarterWeekAndDayAlongTheMainPath) {
   const SsQuarterModel& m = q.model();
   ASSERT_NE(m.quarter, nullptr);
   EXPECT_EQ(m.quarter->id(), "2026-04");
-  EXPECT_FALSE(m.palette);  // its two greens leave neither black nor white readable on both
-  EXPECT_EQ(findByName(q, "ss-quarter-hero"), nullptr);
+  // Its two greens carry white text: the hero shows, with its shortcut to today's lesson.
+  ASSERT_TRUE(m.palette);
+  EXPECT_EQ(m.palette->foreground, rgb(0xFFFFFF));
+  EXPECT_NE(findByName(q, "ss-quarter-hero"), nullptr);
   EXPECT_EQ(m.currentWeek, 2);
   EXPECT_EQ(m.currentDay, 3);
+  EXPECT_NE(findByName(q, "ss-todays-lesson"), nullptr);
   EXPECT_NE(findByName(q, "ss-this-week"), nullptr);
 
   // "This week" brings the current week's row to 0.12 of the viewport.
@@ -310,11 +313,34 @@ TEST(SabbathSchool, DaysReplaceEachOtherByStripPagerAndArrows) {
   EXPECT_EQ(l.w.tab().pageCount(), depth);  // every move replaced the page
 }
 
+// A week 3 whose Sunday and Friday end on a closing section (a last heading followed by
+// paragraphs only), which the bundled sample has none of; its story falls on the Friday.
+SsQuarter closingSectionQuarter() {
+  return SsQuarter::fromJson(json::parse(R"json({
+    "id": "2026-04", "lang": "en", "title": "Closing Sections",
+    "weeks": [{"number": 3, "title": "Trust", "days": [
+      {"number": 1, "dayName": "Sabbath", "title": "Trust", "blocks": [{"t": "p", "x": "A week on trust."}]},
+      {"number": 2, "dayName": "Sunday", "title": "Called to Go", "blocks": [
+        {"t": "p", "x": "Read Genesis 12:1-4."},
+        {"t": "quote", "x": "Now the LORD had said unto Abram, Get thee out of thy country. (Genesis 12:1)"},
+        {"t": "p", "x": "Abram left the familiar because God asked him to."},
+        {"t": "p", "x": "What step of trust is before you?"},
+        {"t": "head", "x": "Further reading"},
+        {"t": "p", "x": "A page on faith and obedience, kept folded until the reader opens it."}]},
+      {"number": 7, "dayName": "Friday", "title": "Further Thought", "blocks": [
+        {"t": "p", "x": "Look back over the week's passages on trust. Which one spoke to you most, and why?"},
+        {"t": "head", "x": "Discussion questions"},
+        {"t": "p", "x": "What step of trust is before you? What are you waiting for just now? When have you seen help arrive in time?"}]}],
+      "insideStory": {"title": "A Story from the Church Family", "byline": "Sample story", "blocks": [
+        {"t": "p", "x": "A young man lost his job in the same week his car broke down. Neighbours he barely knew organised lifts to interviews. He now drives others to appointments every Tuesday."}]}}]})json")
+                                 .as_object());
+}
+
 TEST(SabbathSchool, TheClosingSectionListsItsUnitsOnlyWhileOpen) {
+  const SsQuarter quarter = closingSectionQuarter();
   Lessons l;
   ScreenContext c = l.context();
-  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
-  const SsWeek& week = quarter.weeks()[2];
+  const SsWeek& week = quarter.weeks()[0];
   auto& day = *Gtk::make_managed<SsDayScreen>(c, week, 1, quarter);  // blocks p q p p h p
   l.w.pushPage(day);
   ASSERT_TRUE(whole(day));
@@ -469,10 +495,10 @@ TEST(SabbathSchool, AHighlightStoresAWordMarkOfTheLessonUnderTheDayKey) {
 // mission story (unit 10001). A drag from the paragraph to the story passes over the closed
 // section without taking it; once the section is open the same drag takes it in.
 TEST(SabbathSchool, ADragAcrossTheClosedSectionCopiesOnlyTheShownText) {
+  const SsQuarter quarter = closingSectionQuarter();
   Lessons l(1200, false, {}, 1150);
   ScreenContext c = l.context();
-  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
-  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 6, quarter);
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[0], 2, quarter);
   l.w.pushPage(day);
   ASSERT_TRUE(whole(day));
   const std::u16string first = *day.textOf(1);

@@ -98,9 +98,18 @@ TEST(FileAssetBundle, ReadsUtf8TextsAndNothingElse) {
   for (const Case& c : cases) {
     EXPECT_EQ(bundle.loadString(c.path), c.text) << c.path;
     EXPECT_EQ(textOf(bundle.loadText(c.path)), c.text) << "mapped: " << c.path;
+    if (c.text) {
+      EXPECT_EQ(textOf(bundle.mapText(c.path)), c.text) << "unchecked: " << c.path;
+    }
   }
   EXPECT_FALSE(bundle.loadString(kTree + "/assets/data/hello.json"));  // absolute
   EXPECT_FALSE(bundle.loadText(kTree + "/assets/data/hello.json"));
+  // Unchecked, a file that is not UTF-8 is mapped as it is; the path rules still hold.
+  EXPECT_EQ(textOf(bundle.mapText("assets/data/latin1.txt")), std::string("caf\xe9\n"));
+  for (const char* refused :
+       {"assets/data/missing.json", "assets/data", "assets/data/../data/hello.json"})
+    EXPECT_FALSE(bundle.mapText(refused)) << refused;
+  EXPECT_FALSE(bundle.mapText(kTree + "/assets/data/hello.json"));
 }
 
 TEST(FileAssetBundle, MappedTextOutlivesTheBundleAndCrossesThreads) {

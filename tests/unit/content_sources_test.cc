@@ -26,6 +26,7 @@
 #include "data/ss_calendar.h"
 #include "data/study_data.h"
 #include "data/vad_adoru27.h"
+#include "l10n.h"
 #include "models/bible.h"
 #include "models/hymn.h"
 #include "models/pelk_book.h"
@@ -34,6 +35,8 @@
 #include "platform/memory_pressure.h"
 #include "platform/text.h"
 #include "platform/worker_pool.h"
+#include "screens/sabbath_school/ss_blocks_model.h"
+#include "screens/sabbath_school/ss_quarter_model.h"
 #include "screens/settings/licenses_model.h"
 #include "support/fake_memory_pressure.h"
 #include "support/pump_until.h"
@@ -405,6 +408,35 @@ TEST_F(ContentSources, BundleLoadsEveryModuleThroughTheRepository) {
   const auto asv = repo.ensureBible("asv");
   ASSERT_TRUE(test::waitFor(asv, std::chrono::seconds(60)));
   EXPECT_EQ((*asv.peek())->chapter(43, 3).size(), 36u);
+}
+
+// The sample quarter as its screens show it: its brand colours give the hero a palette (so
+// the hero and its today's-lesson shortcut show), no day or teacher week folds text away under
+// "Additional Reading" (the sample has no such section), and the credits under it and under
+// the beliefs say what ships: content written for this app, not a publisher's.
+TEST_F(ContentSources, TheSampleQuarterShowsItsHeroItsQuestionsAndTrueCredits) {
+  for (const char* file : {"ss_sample_en.json", "ss_sample_en_teacher.json"}) {
+    const SsQuarter q = SsQuarter::fromJson(json::parse(readFile(kData / file)).as_object());
+    EXPECT_TRUE(ssHeroPalette(q).has_value()) << file;
+    for (const SsWeek& w : q.weeks())
+      for (const SsDay& d : w.days())
+        EXPECT_EQ(ssTrailingSectionStart(d.blocks()), -1)
+            << file << ": " << u8(w.title()) << ", " << u8(d.dayName());
+  }
+
+  const std::string description =
+      u8(SsQuarter::fromJson(json::parse(readFile(kData / "ss_sample_en.json")).as_object())
+             .description());
+  ASSERT_NE(description.find("Sample content written for this app"), std::string::npos)
+      << description;
+  for (const std::string& credit : {ssCreditParagraph(), L::get("beliefsShareCredit")}) {
+    EXPECT_NE(credit.find("sample"), std::string::npos) << credit;
+    EXPECT_NE(credit.find("written for this app and free to use with it"), std::string::npos)
+        << credit;
+    EXPECT_NE(credit.find("Corvella is an independent app"), std::string::npos) << credit;
+    EXPECT_EQ(credit.find("All rights reserved"), std::string::npos) << credit;
+    EXPECT_EQ(credit.find("\u00A9"), std::string::npos) << credit;
+  }
 }
 
 // Every picture the screens name is in the bundle and decodes from the byte read.

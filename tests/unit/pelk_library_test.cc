@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 
 #include "platform/asset_bundle.h"
 #include "platform/memory_pressure.h"
@@ -139,6 +140,42 @@ TEST(PelkLibrary, NotObservingBeforeTheFirstRequest) {
   ASSERT_TRUE(test::waitFor(library.book("X")));
   EXPECT_TRUE(library.observing());
   EXPECT_EQ(bundle.totalLoads(), 0);
+}
+
+// A book file's bytes reach the parse unchecked: its UTF-8 is checked with the parse on the
+// worker, never by a checked read on the main thread, and a file that is not UTF-8 still opens
+// as no book.
+TEST(PelkLibrary, ChecksABookFileOffTheMainThread) {
+  class UncheckedBundle final : public AssetBundle {
+   public:
+    std::optional<std::string> loadString(std::string_view path) override {
+      if (std::this_thread::get_id() == _main) ++checkedOnMain;
+      return std::string(mapText(path)->view());
+    }
+    std::shared_ptr<const AssetText> mapText(std::string_view path) override {
+      return std::make_shared<const AssetText>(path == "assets/data/A.json" ? bookJson("A")
+                                                                            : "{\"c\": \"\xff\"}");
+    }
+    void evict(std::string_view) override {}
+    std::optional<std::vector<std::string>> manifest() override { return std::nullopt; }
+    int checkedOnMain = 0;
+
+   private:
+    std::thread::id _main = std::this_thread::get_id();
+  };
+  UncheckedBundle bundle;
+  FakeMemoryPressure memory;
+  WorkerPool pool(1);
+  PelkLibrary library(
+      [](std::string_view code) { return "assets/data/" + std::string(code) + ".json"; }, bundle,
+      memory, pool);
+  const std::pair<const char*, bool> cases[] = {{"A", true}, {"latin1", false}};
+  for (const auto& [code, opens] : cases) {
+    const auto book = library.book(code);
+    ASSERT_TRUE(test::waitFor(book)) << code;
+    EXPECT_EQ(*book.peek() != nullptr, opens) << code;
+  }
+  EXPECT_EQ(bundle.checkedOnMain, 0);
 }
 
 TEST(ParsePelkBookBytes, Table) {

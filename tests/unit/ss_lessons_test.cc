@@ -336,7 +336,7 @@ TEST(SsQuarterModelTest, RowsDividersAndShare) {
   const SsQuarter described = quarter("2025-1", {}, "en", "", "", "  About faith.  ");
   EXPECT_EQ(ssShareQuarter(described),
             "Lessons of Faith\nJan \u00B7 Mar 2025\n\n  About faith.  \n\n" + ssCreditParagraph());
-  EXPECT_EQ(ssCreditParagraph().find("All rights reserved") != std::string::npos, true);
+  EXPECT_NE(ssCreditParagraph().find("Corvella is an independent app"), std::string::npos);
 }
 
 // Text over the band behind the quarter's list: a line takes the ink that reads where it lies,

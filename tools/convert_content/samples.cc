@@ -91,6 +91,8 @@ std::string sabbathSchool(const std::filesystem::path& out, const VerseTexts& kj
   std::snprintf(id, sizeof id, "%04d-%02u", static_cast<int>(mid.year()), (static_cast<unsigned>(mid.month()) - 1) / 3 + 1);
   const std::string humanDate = human(year_month_day(start)) + " – " + human(year_month_day(start + days(90)));
 
+  // No day or teacher week ends on a heading followed by paragraphs only: the readers fold such
+  // a closing section away as "Additional Reading", which the sample has none of.
   static const char* dayNames[] = {"Sabbath", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
   json::array weeks, teacherWeeks;
   int w = 0;
@@ -98,6 +100,8 @@ std::string sabbathSchool(const std::filesystem::path& out, const VerseTexts& kj
     const sys_days weekStart = start + days(7 * w);
     ++w;
     const Quote memory = quote(kjv, week.memoryRef);
+    const json::object memoryQuote =
+        block("quote", memory.text + " (" + std::string(week.memoryRef) + ")");
     json::array days;
     for (int d = 0; d < 7; ++d) {
       json::array blocks;
@@ -106,7 +110,7 @@ std::string sabbathSchool(const std::filesystem::path& out, const VerseTexts& kj
         title = "Introduction: " + std::string(week.title);
         blocks.push_back(block("p", "This week of the sample quarter is about " + std::string(week.title) +
                                         ". Read the memory text slowly and notice one word that stands out to you."));
-        blocks.push_back(block("quote", memory.text + " (" + std::string(week.memoryRef) + ")"));
+        blocks.push_back(memoryQuote);
         blocks.push_back(block("p", "Each day this week has a short passage, a thought and a question. Take a few minutes "
                                     "with each, and share what you find with someone else."));
       } else if (d == 6) {
@@ -117,16 +121,20 @@ std::string sabbathSchool(const std::filesystem::path& out, const VerseTexts& kj
         std::string questions;
         for (const samples::Day& day : week.days) questions += (questions.empty() ? "" : " ") + std::string(day.question);
         blocks.push_back(block("p", questions));
+        blocks.push_back(block("p", "Close by reading the memory text together."));
+        blocks.push_back(memoryQuote);
       } else {
         const samples::Day& day = week.days[d - 1];
         title = std::string(day.title);
         blocks.push_back(block("p", "Read " + std::string(day.ref) + "."));
         blocks.push_back(block("quote", quote(kjv, day.ref).text + " (" + std::string(day.ref) + ")"));
         blocks.push_back(block("p", day.thought));
-        blocks.push_back(block("p", "Compare this passage with the memory text, " + std::string(week.memoryRef) +
-                                        ". What do the two say together about " + std::string(week.title) + "?"));
         blocks.push_back(block("head", "Question"));
         blocks.push_back(block("p", day.question));
+        blocks.push_back(block(
+            "p", "Compare this passage with the memory text. What do the two say together about " +
+                     std::string(week.title) + "?"));
+        blocks.push_back(memoryQuote);
       }
       days.push_back(json::object{{"number", d + 1},
                                   {"dayName", dayNames[d]},
@@ -151,6 +159,8 @@ std::string sabbathSchool(const std::filesystem::path& out, const VerseTexts& kj
       tblocks.push_back(block("p", "Begin with the question for Sunday: " + std::string(week.days[0].question) +
                                        " Give everyone a moment to think before anyone answers."));
       tblocks.push_back(block("p", "Read " + std::string(week.days[2].ref) + " together and ask what it adds to the week's theme."));
+      tblocks.push_back(block(
+          "quote", quote(kjv, week.days[2].ref).text + " (" + std::string(week.days[2].ref) + ")"));
       json::object t = o;
       t.emplace("days", json::array{json::object{{"number", 1},
                                                  {"dayName", "Sabbath"},
@@ -170,10 +180,14 @@ std::string sabbathSchool(const std::filesystem::path& out, const VerseTexts& kj
   const std::string description = "Sample content written for this app: thirteen weeks of short daily readings. "
                                   "It is not a published lesson quarterly.";
   auto quarter = [&](const char* lang, json::array ws) {
-    return json::object{{"id", id},         {"lang", lang},
-                        {"title", title},   {"description", description},
-                        {"humanDate", humanDate}, {"colorPrimary", "#2E5E4E"},
-                        {"colorPrimaryDark", "#8FC7B0"}, {"weeks", std::move(ws)}};
+    return json::object{{"id", id},
+                        {"lang", lang},
+                        {"title", title},
+                        {"description", description},
+                        {"humanDate", humanDate},
+                        {"colorPrimary", "#2E5E4E"},
+                        {"colorPrimaryDark", "#1B3B30"},
+                        {"weeks", std::move(ws)}};
   };
   writeJsonFile(out, "ss_sample_en.json", quarter("en", std::move(weeks)));
   writeJsonFile(out, "ss_sample_en_teacher.json", quarter("en-teacher", std::move(teacherWeeks)));

@@ -29,9 +29,9 @@ std::string ssJoinTrimmed(const std::vector<std::string>& lines) {
 
 const std::string& ssCreditParagraph() {
   static const std::string credit =
-      "Lesson text \u00A9 the publisher of the study guide. All rights reserved. Reproduced here "
-      "for personal and group study. Corvella is an independent app: it is not an official "
-      "publication of the study guide's publisher, nor endorsed by it.";
+      "Lesson text: sample content written for this app and free to use with it, for personal "
+      "and group study; it is not a published study guide. Corvella is an independent app: it is "
+      "not an official publication of any study guide's publisher, nor endorsed by one.";
   return credit;
 }
 
