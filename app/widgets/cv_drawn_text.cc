@@ -209,24 +209,23 @@ CvDrawnText::Change CvDrawnText::setParts(std::vector<CvTextPart> parts) {
   return _push();
 }
 
-CvDrawnText::Change CvDrawnText::setText(const std::string& key, const std::string& text) {
+template <class T>
+CvDrawnText::Change CvDrawnText::_setField(const std::string& key, T CvTextPart::*field, const T& value) {
   Change change = Change::none;
   for (std::size_t i = 0; i < _parts.size(); ++i) {
-    if (_parts[i].key != key || _parts[i].text == text) continue;
-    _parts[i].text = text;
+    if (_parts[i].key != key || _parts[i].*field == value) continue;
+    _parts[i].*field = value;
     change = std::max(change, _changed(i));
   }
   return change;
 }
 
+CvDrawnText::Change CvDrawnText::setText(const std::string& key, const std::string& text) {
+  return _setField(key, &CvTextPart::text, text);
+}
+
 CvDrawnText::Change CvDrawnText::setLook(const std::string& key, const CvTextLook& look) {
-  Change change = Change::none;
-  for (std::size_t i = 0; i < _parts.size(); ++i) {
-    if (_parts[i].key != key || _parts[i].look == look) continue;
-    _parts[i].look = look;
-    change = std::max(change, _changed(i));
-  }
-  return change;
+  return _setField(key, &CvTextPart::look, look);
 }
 
 CvDrawnText::Change CvDrawnText::setBar(const std::string& key, double fraction) {

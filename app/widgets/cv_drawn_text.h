@@ -138,6 +138,9 @@ class CvDrawnText {
   std::optional<TextBlockLead> _blockLead() const;
   Change _push();
   Change _changed(std::size_t index);
+  // Sets `field` of every part under `key` to `value`; what the widget must do then.
+  template <class T>
+  Change _setField(const std::string& key, T CvTextPart::*field, const T& value);
 
   std::vector<CvTextPart> _parts;
   std::optional<CvTextLead> _lead;
