@@ -210,7 +210,8 @@ CvDrawnText::Change CvDrawnText::setParts(std::vector<CvTextPart> parts) {
 }
 
 template <class T>
-CvDrawnText::Change CvDrawnText::_setField(const std::string& key, T CvTextPart::*field, const T& value) {
+CvDrawnText::Change CvDrawnText::_setField(const std::string& key, T CvTextPart::*field,
+                                           const T& value) {
   Change change = Change::none;
   for (std::size_t i = 0; i < _parts.size(); ++i) {
     if (_parts[i].key != key || _parts[i].*field == value) continue;
