@@ -43,8 +43,12 @@ void CvWindowSizeKeeper::_owe(int width, int height, int x, int y) {
   _wantX = x;
   _wantY = y;
   _tries = 0;
+  _fits = false;
   // GTK's own widening comes a configure or two later; past this the size is the user's again.
-  _owed = _timers.once(kOwedFor, [this] { _wantWidth = _wantHeight = -1; });
+  _owed = _timers.once(kOwedFor, [this] {
+    _wantWidth = _wantHeight = -1;
+    _fits = false;
+  });
 }
 
 void CvWindowSizeKeeper::_onConfigure() {
@@ -53,7 +57,11 @@ void CvWindowSizeKeeper::_onConfigure() {
   _window.get_size(width, height);
   _frameOrigin(x, y);
   const bool owing = _wantWidth > 0;
-  if (_lastWidth > 0 && !fillsTheScreen(_window)) {
+  if (owing && _fits && (width > _wantWidth || height > _wantHeight)) {
+    // The pages were laid out at the owed size and fitted it: a larger size given since is the
+    // user's (a resize dragged back out, or one the program made), and it stands.
+    _forget();
+  } else if (_lastWidth > 0 && !fillsTheScreen(_window)) {
     const bool owedStillFits = owing && width >= _wantWidth && height >= _wantHeight;
     if ((width < _lastWidth || height < _lastHeight) && !owedStillFits) {
       _owe(width, height, x, y);  // the desktop gave less
@@ -79,7 +87,18 @@ void CvWindowSizeKeeper::_onAllocate() {
       _owe(width, height, x, y);
     }
   }
-  if (_wantWidth > 0) _checkSoon();
+  if (_wantWidth > 0) {
+    int width = 0, height = 0;
+    _window.get_size(width, height);
+    if (width == _wantWidth && height == _wantHeight && _minimumWidth() <= width) _fits = true;
+    _checkSoon();
+  }
+}
+
+void CvWindowSizeKeeper::_forget() {
+  _wantWidth = _wantHeight = -1;
+  _fits = false;
+  _owed.cancel();
 }
 
 void CvWindowSizeKeeper::_checkSoon() {
@@ -102,13 +121,11 @@ void CvWindowSizeKeeper::_check() {
     int x = 0, y = 0;
     _frameOrigin(x, y);
     if (x != _wantX || y != _wantY) _window.move(_wantX, _wantY);
-    _wantWidth = _wantHeight = -1;
-    _owed.cancel();
+    _forget();
     return;
   }
   if (fillsTheScreen(_window) || _tries >= kMaxTries) {
-    _wantWidth = _wantHeight = -1;
-    _owed.cancel();
+    _forget();
     return;
   }
   ++_tries;

@@ -14,7 +14,8 @@ namespace cv {
 // measures those old margins, finds them wider than the window, and asks the desktop to make the
 // window that wide. The keeper remembers the size the desktop gave and, for a second after it,
 // asks for it again whenever the window has been laid out at another size (three times at most,
-// so a window whose content truly needs more room is left alone).
+// so a window whose content truly needs more room is left alone). Once the pages have been laid
+// out at that size and fit it, a larger size given later is the user's and stands.
 // Main thread only; it lives no longer than the window.
 class CvWindowSizeKeeper {
  public:
@@ -27,6 +28,7 @@ class CvWindowSizeKeeper {
   void _onConfigure();
   void _onAllocate();
   void _owe(int width, int height, int x, int y);
+  void _forget();
   int _minimumWidth() const;
   void _frameOrigin(int& x, int& y) const;
   void _checkSoon();
@@ -38,6 +40,7 @@ class CvWindowSizeKeeper {
   int _lastX = 0, _lastY = 0;
   int _wantWidth = -1, _wantHeight = -1;  // the smaller size the desktop gave, while it is owed
   int _wantX = 0, _wantY = 0;             // and where the window was then
+  bool _fits = false;                     // laid out at the owed size, and the layout fitted it
   int _tries = 0;
   Timer _soon, _owed;
   ScopedConnection _configure, _allocate;

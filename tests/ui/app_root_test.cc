@@ -195,6 +195,31 @@ TEST(AppRoot, TwoQuickSharesShowOneToast) {
 }
 
 // The shell at both window widths in both brightnesses, written as PNG files.
+// A window made narrow and then wide again at once (a resize dragged in and back out, or the
+// program's own) keeps the wide size: the window only asks again for a smaller size the desktop
+// gave while its pages have not yet fitted it.
+TEST(AppRoot, AWindowNarrowedAndWidenedAgainAtOnceKeepsTheWiderSize) {
+  Root r(freshPrefs(), 1200, 900);
+  Gtk::Widget& home = r.app->shell()->tabNavigator(RootShell::kHome).topPage();
+  const auto laidOutAt = [&](int w) {
+    return runUntil([&] {
+             return r.window.get_allocated_width() == w && home.get_allocated_width() == w;
+           }) &&
+           test::waitForFrame(home);
+  };
+  ASSERT_TRUE(laidOutAt(1200));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    r.window.resize(560, 900);
+    ASSERT_TRUE(laidOutAt(560));
+    r.window.resize(1200, 900);
+    ASSERT_TRUE(laidOutAt(1200));
+    // Anything the window asks for again comes within a frame or two of its layout.
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(test::waitForFrame(home));
+    EXPECT_EQ(r.window.get_allocated_width(), 1200);
+  }
+}
+
 TEST(AppRoot, ShellScreenshots) {
   const std::string dir = std::string(CV_BINARY_DIR) + "/screenshots";
   g_mkdir_with_parents(dir.c_str(), 0755);
