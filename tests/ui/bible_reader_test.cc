@@ -492,6 +492,8 @@ TEST(BibleReaderScreenshots, KjvSelectionAndStrongsLightAndDark) {
       w.app->theme().overrideDesktopDark(dark);
       BibleReaderScreen& reader = w.open(43, 3);
       const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
+      // The chapter's commentary comes a moment after its verses: the picture waits for it.
+      ASSERT_TRUE(runUntil([&] { return reader.commentaryChip().get_parent()->get_visible(); }));
       clickVerse(reader, 3);
       clickVerse(reader, 4);
       clickVerse(reader, 5);
