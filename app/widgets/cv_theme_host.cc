@@ -13,6 +13,24 @@ constexpr const char* kHostKey = "cv-theme-host";
 // Above the user's and the desktop theme's rules, below anything a widget adds itself.
 constexpr guint kPriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION;
 
+// The toolkit keeps one legacy default style, which no widget draws with, and recomputes its
+// colours for every state from a context of its own after each style sheet load: some thirty
+// style look-ups that match no node and so go through every rule of every sheet, a few times
+// per load. Its handler is blocked once for the process (the style is marked then).
+void quietLegacyDefaultStyle() {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStyle* style = gtk_widget_get_default_style();
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (style == nullptr || g_object_get_data(G_OBJECT(style), "cv-quiet") != nullptr) return;
+  GtkStyleContext* context = nullptr;
+  g_object_get(style, "context", &context, nullptr);
+  if (context == nullptr) return;
+  const guint blocked =
+      g_signal_handlers_block_matched(context, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, style);
+  g_object_unref(context);
+  if (blocked > 0) g_object_set_data(G_OBJECT(style), "cv-quiet", style);
+}
+
 }  // namespace
 
 CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
@@ -21,6 +39,7 @@ CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
   if (_screen) {
     Gtk::StyleContext::add_provider_for_screen(_screen, _provider, kPriority);
     Gtk::StyleContext::add_provider_for_screen(_screen, _sizes, kPriority);
+    quietLegacyDefaultStyle();
   }
   if (auto settings = Gtk::Settings::get_default()) {
     auto changed = [this] { restyle(false); };
