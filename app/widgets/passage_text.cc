@@ -59,6 +59,10 @@ PassageText::PassageText(int unit, std::u16string text, Span span, std::vector<T
   _press->set_button(GDK_BUTTON_PRIMARY);
   _drag->set_button(GDK_BUTTON_PRIMARY);
   _drag->group(_press);
+  // Ahead of the text's own handlers: in the bubble phase the motion of the held button never
+  // reaches them, and a hold would select the held word only.
+  _press->set_propagation_phase(Gtk::PHASE_CAPTURE);
+  _drag->set_propagation_phase(Gtk::PHASE_CAPTURE);
   _press->signal_pressed().connect([this](double x, double y) { holdStarted(x, y); });
   _drag->signal_drag_update().connect([this](double, double) {
     double x = 0, y = 0;
