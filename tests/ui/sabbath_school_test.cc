@@ -117,10 +117,12 @@ std::vector<int> selectedUnits(PassageHostPage& page) {
 }
 
 // Waits until every part of `day` is built (those below the first screen come after the first
-// frame) and laid out.
+// frame) and laid out, its page long enough to scroll through the header's fade.
 bool whole(SsDayScreen& day) {
   return runUntil([&] {
     if (!day.wholeBuilt() || !(day.headerHeight() > 150)) return false;
+    auto range = day.adjustment();
+    if (!range || range->get_upper() - range->get_page_size() < day.band()) return false;
     auto* body = dynamic_cast<Gtk::Box*>(findByName(day, "ss-day-body"));
     const std::vector<Gtk::Widget*> parts = body ? body->get_children() : std::vector<Gtk::Widget*>{};
     return !parts.empty() && parts.back()->get_mapped() && parts.back()->get_allocated_height() > 1;
