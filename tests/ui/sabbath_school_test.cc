@@ -22,6 +22,7 @@
 #include "root_shell_gtk.h"
 #include "screens/sabbath_school/cv_section_card.h"
 #include "screens/sabbath_school/sabbath_school_screen.h"
+#include "screens/sabbath_school/ss_backdrop_model.h"
 #include "screens/sabbath_school/ss_blocks_model.h"
 #include "screens/sabbath_school/ss_day_model.h"
 #include "screens/sabbath_school/ss_day_screen.h"
@@ -116,14 +117,32 @@ std::vector<int> selectedUnits(PassageHostPage& page) {
 }
 
 // Waits until every part of `day` is built (those below the first screen come after the first
-// frame) and laid out.
+// frame) and laid out, its page long enough to scroll through the header's fade.
 bool whole(SsDayScreen& day) {
   return runUntil([&] {
     if (!day.wholeBuilt() || !(day.headerHeight() > 150)) return false;
+    auto range = day.adjustment();
+    if (!range || range->get_upper() - range->get_page_size() < day.band()) return false;
     auto* body = dynamic_cast<Gtk::Box*>(findByName(day, "ss-day-body"));
     const std::vector<Gtk::Widget*> parts = body ? body->get_children() : std::vector<Gtk::Widget*>{};
     return !parts.empty() && parts.back()->get_mapped() && parts.back()->get_allocated_height() > 1;
   });
+}
+
+// The week and day index of the bundled quarter's shortest or longest day, by the length of
+// its blocks' text.
+std::pair<int, int> dayByLength(const SsQuarter& quarter, bool shortest) {
+  std::pair<int, int> found{0, 0};
+  std::size_t best = shortest ? SIZE_MAX : 0;
+  for (std::size_t w = 0; w < quarter.weeks().size(); ++w) {
+    const auto& days = quarter.weeks()[w].days();
+    for (std::size_t d = 0; d < days.size(); ++d) {
+      std::size_t size = 0;
+      for (const LessonBlock& b : days[d].blocks()) size += b.text().size();
+      if (shortest ? size < best : size > best) best = size, found = {int(w), int(d)};
+    }
+  }
+  return found;
 }
 
 TEST(SabbathSchool, TheLessonsTabShowsTheQuarterScreen) {
@@ -987,6 +1006,76 @@ TEST(SabbathSchool, MissingPicturesLeaveTheFillsVeilsAndGradients) {
   EXPECT_NEAR(band[3], 0.35 * 255, 4);
 }
 
+// However short a day, its page scrolls far enough for the header to finish its fade: at the
+// end of the shortest bundled day the curtain is gone, the bar shows the day's title alone and
+// the picture has faded out behind the text.
+TEST(SabbathSchool, AShortDayScrollsToTheEndOfTheHeadersFade) {
+  for (int width : {560, 1200}) {
+    SCOPED_TRACE(width);
+    Lessons l(width);
+    ScreenContext c = l.context();
+    const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+    const auto [week, index] = dayByLength(quarter, true);
+    auto& day =
+        *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[std::size_t(week)], index, quarter);
+    l.w.pushPage(day);
+    ASSERT_TRUE(whole(day));
+    auto adjustment = day.adjustment();
+    // Scrolls to the end as the page's extent settles.
+    runUntil([&] {
+      adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+      return day.scrollOffset() >= day.band();
+    });
+    EXPECT_GE(day.scrollOffset(), day.band())
+        << "the page ends " << day.band() - day.scrollOffset() << " px short of the fade's end";
+    EXPECT_EQ(ssPlateOpacity(day.scrollOffset(), day.band()), 0)
+        << "the picture shows behind the text";
+    std::vector<Gtk::Label*> labels;
+    test::collectAll(day.dayBar(), labels);
+    const auto drawn = [&](const std::string& title) {
+      for (Gtk::Label* label : labels) {
+        if (label->get_text() == title) return label->get_visible() ? label->get_opacity() : 0.0;
+      }
+      return -1.0;
+    };
+    EXPECT_EQ(drawn(day.texts().barTitle), 0) << "the first title still shows";
+    EXPECT_EQ(drawn(text::u8(day.day().title())), 1);
+    auto* curtain = findByName(day, "ss-day-curtain");
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->get_opacity(), 0);
+  }
+}
+
+// At the top of a day its first text, the memory verse's kicker on a Sabbath and the first
+// block on the other days, starts below the picture and its fade.
+TEST(SabbathSchool, TheFirstTextStartsBelowThePicture) {
+  Lessons probe;
+  const SsQuarter& bundled = *probe.w.state().repo().ssQuarter("en", "2026-04");
+  ASSERT_FALSE(bundled.weeks()[11].memoryText().empty());
+  const std::pair<int, int> shortest = dayByLength(bundled, true);
+  for (int width : {560, 1200}) {
+    for (const auto& [week, index] : {std::pair{11, 0}, shortest}) {
+      SCOPED_TRACE(std::to_string(width) + " wide, week " + std::to_string(week + 1) + " day " +
+                   std::to_string(index));
+      Lessons l(width);
+      ScreenContext c = l.context();
+      const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+      auto& day =
+          *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[std::size_t(week)], index, quarter);
+      l.w.pushPage(day);
+      ASSERT_TRUE(whole(day));
+      auto* body = dynamic_cast<Gtk::Box*>(findByName(day, "ss-day-body"));
+      ASSERT_NE(body, nullptr);
+      Gtk::Widget* first = body->get_children().front();
+      if (index == 0) first = findByName(*first, "verseCardKicker");
+      ASSERT_NE(first, nullptr);
+      int x = 0, y = 0;
+      ASSERT_TRUE(first->translate_coordinates(day.column(), 0, 0, x, y));
+      EXPECT_GE(y, day.band()) << "the first text lies on the picture";
+    }
+  }
+}
+
 TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
   for (const double scale : {1.0, 1.8}) {
     for (int width : {560, 1200}) {
@@ -1021,19 +1110,11 @@ TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
       const std::string suffix = std::to_string(width) + (dark ? "_dark" : "_light");
       Lessons l(width, dark, {}, 900);
       const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
-      std::pair<int, int> longest{0, 0};
-      std::size_t most = 0;
-      for (std::size_t w = 0; w < quarter.weeks().size(); ++w) {
-        const auto& days = quarter.weeks()[w].days();
-        for (std::size_t d = 0; d < days.size(); ++d) {
-          std::size_t size = 0;
-          for (const LessonBlock& b : days[d].blocks()) size += b.text().size();
-          if (size > most) most = size, longest = {int(w), int(d)};
-        }
-      }
       ScreenContext c = l.context();
       for (const auto& [name, at] :
-           {std::pair{"short", std::pair{5, 5}}, std::pair{"long", longest}}) {
+           {std::pair{"short", std::pair{5, 5}}, std::pair{"long", dayByLength(quarter, false)},
+            std::pair{"shortest", dayByLength(quarter, true)},
+            std::pair{"sabbath", std::pair{11, 0}}}) {
         auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[std::size_t(at.first)],
                                                     at.second, quarter);
         l.w.pushPage(day);
@@ -1041,6 +1122,9 @@ TEST(SabbathSchoolScreenshots, QuarterWeekDayAndTeacher) {
         test::saveScreenshot(l.w.window, std::string("ss_day_") + name + "_top_" + suffix, 300);
         day.adjustment()->set_value(day.headerHeight() * 1.5);
         test::saveScreenshot(l.w.window, std::string("ss_day_") + name + "_down_" + suffix, 300);
+        auto end = day.adjustment();
+        end->set_value(end->get_upper() - end->get_page_size());
+        test::saveScreenshot(l.w.window, std::string("ss_day_") + name + "_end_" + suffix, 300);
       }
     }
   }

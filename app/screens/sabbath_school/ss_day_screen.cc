@@ -48,8 +48,11 @@ constexpr double kScrim = 0.35;
 constexpr double kFadeCap = 30;
 constexpr double kBarHeight = 56;
 constexpr double kCurtainLift = 0.22;
+// The band (the plate's height) reaches this far below the header.
+constexpr double kBandBelowHeader = 30;
 constexpr int kMaxWidth = 640;
-constexpr CvInsets kBodyInsets{20, 0, 20, 0};
+// The body's first text starts below the plate, clear of its fade.
+constexpr CvInsets kBodyInsets{20, kBandBelowHeader + 4, 20, 0};
 
 const Theme& themeOf(const ScreenContext& c) { return c.theme.theme(); }
 
@@ -235,7 +238,6 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   col.pack_start(_header(), false, false);
   _body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 14);
   _body->set_name("ss-day-body");
-  _body->set_margin_top(34);  // clear of the picture's fade
   cvBindPagePadding(*_body, kBodyInsets, kMaxWidth);
   col.pack_start(*_body, false, false);
 
@@ -407,6 +409,15 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
           scrollable().queue_draw();
         }
       });
+  // A new page height is followed after the layout that brought it.
+  _viewportWatch = scrollable().signal_size_allocate().connect([this](Gtk::Allocation& a) {
+    if (a.get_height() == _viewportHeight) return;
+    _viewportHeight = a.get_height();
+    _extentFit = this->context().timers.idle([this] {
+      _fitExtent();
+      return false;
+    });
+  });
   if (auto adjustment = this->adjustment()) {
     _scrollWatch = adjustment->signal_value_changed().connect([this] { _scrolled(); });
   }
@@ -489,6 +500,7 @@ void SsDayScreen::_buildNextPart() {
 
 SsDayScreen::~SsDayScreen() {
   _scrollWatch.disconnect();
+  _viewportWatch.disconnect();
   _themeWatch.disconnect();
   _listener.reset();
 }
@@ -682,11 +694,23 @@ void SsDayScreen::_measured(int height) {
   LifeToken life(*this);
   context().frames.afterNextFrame([this, life, height] {
     if (!life) return;
-    _r = height + 30.0;
+    _r = height + kBandBelowHeader;
     _h = std::max(double(height), 1.0);
     _applyEffects();
+    _fitExtent();
     scrollable().queue_draw();
   });
+}
+
+void SsDayScreen::_fitExtent() {
+  const int viewport = scrollable().get_allocated_height();
+  if (viewport <= 1) return;
+  Gtk::Box& col = column();
+  const int least =
+      viewport + static_cast<int>(std::ceil(_r)) - col.get_margin_top() - col.get_margin_bottom();
+  int width = -1, height = -1;
+  col.get_size_request(width, height);
+  if (height != least) col.set_size_request(width, least);
 }
 
 void SsDayScreen::_applyEffects() {

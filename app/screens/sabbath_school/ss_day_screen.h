@@ -92,6 +92,9 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   Gtk::Widget& _pager();
   void _scrolled();
   void _measured(int height);
+  // However short the day, the page scrolls a whole band (r) past its top, so the header's and
+  // the plate's fades run to their ends.
+  void _fitExtent();
   void _applyEffects();
   const Cairo::RefPtr<Cairo::Surface>& _composedPlate(int width);
   void _noteChanged();
@@ -101,6 +104,7 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   SsDayTexts _texts;
   double _s = 0, _h = 150, _r = 150;
   int _lastMeasured = -1;
+  int _viewportHeight = -1;
   // What the bar shows now, so a step that changes nothing recolours nothing.
   std::optional<Rgb> _barFg;
   double _barC = -1, _barT = -1;
@@ -125,6 +129,8 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   Glib::RefPtr<Gdk::Pixbuf> _platePicture;
   Rgb _plateColour{};
   ScopedConnection _scrollWatch;
+  ScopedConnection _viewportWatch;
+  Timer _extentFit;
   ScopedConnection _themeWatch;
   AppState::Subscription _listener;
 };
