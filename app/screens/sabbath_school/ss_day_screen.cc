@@ -142,11 +142,14 @@ class SsCurtain : public Gtk::Box {
 
 // The page-coloured background that the bar gains as the curtain fades, with a soft lower edge.
 // It is allocated its tallest (the bar and the widest edge) once; a scroll step only redraws the
-// box of the bar's height plus the edge, so it never asks for a new layout.
-class SsDayBarVeil : public Gtk::DrawingArea {
+// box of the bar's height plus the edge, so it never asks for a new layout. It has no window of
+// its own: the overlay lets presses through its layer, and a window would take those over the
+// text under the soft edge.
+class SsDayBarVeil : public Gtk::Widget {
  public:
   static constexpr double kMaxFeather = 40;
   explicit SsDayBarVeil(CvThemeHost& host) : _host(host) {
+    set_has_window(false);
     set_name("ss-day-bar-veil");
     set_valign(Gtk::ALIGN_START);
     set_size_request(-1, int(kBarHeight + kMaxFeather));
