@@ -42,6 +42,15 @@ void quietLegacyDefaultStyle() {
   if (blocked > 0) g_object_set_data(G_OBJECT(style), "cv-quiet", style);
 }
 
+// The desktop's text scaling (Xft DPI / 96), 1 when unset.
+double desktopTextScale() {
+  auto settings = Gtk::Settings::get_default();
+  if (!settings) return 1.0;
+  const int dpi = settings->property_gtk_xft_dpi().get_value();  // 1024 × dots per inch, or -1
+  if (dpi <= 0) return 1.0;
+  return dpi / 1024.0 / 96.0;
+}
+
 }  // namespace
 
 CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
@@ -56,8 +65,12 @@ CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
     auto changed = [this] { restyle(false); };
     _settingsWatch.push_back(settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(changed));
     _settingsWatch.push_back(settings->property_gtk_theme_name().signal_changed().connect(changed));
-    _settingsWatch.push_back(settings->property_gtk_xft_dpi().signal_changed().connect(changed));
+    _settingsWatch.push_back(settings->property_gtk_xft_dpi().signal_changed().connect([this] {
+      _systemScale = desktopTextScale();
+      restyle(false);
+    }));
   }
+  _systemScale = desktopTextScale();
   restyle(true);
 }
 
@@ -139,15 +152,7 @@ void CvThemeHost::setUserTextScale(double scale) {
   restyle(false);
 }
 
-double CvThemeHost::systemTextScale() const {
-  auto settings = Gtk::Settings::get_default();
-  if (!settings) return 1.0;
-  const int dpi = settings->property_gtk_xft_dpi().get_value();  // 1024 × dots per inch, or -1
-  if (dpi <= 0) return 1.0;
-  return dpi / 1024.0 / 96.0;
-}
-
-double CvThemeHost::textScale() const { return composeTextScaler(systemTextScale(), _userScale); }
+double CvThemeHost::textScale() const { return composeTextScaler(_systemScale, _userScale); }
 
 bool CvThemeHost::desktopPrefersDark() const {
   if (_darkOverride) return *_darkOverride;

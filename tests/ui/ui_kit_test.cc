@@ -457,6 +457,20 @@ TEST(UiKit, ThemeHostIsFoundAboveAWidgetAndThroughPopovers) {
   popover.hide();
 }
 
+// The desktop's DPI is read when it changes: the scale and the sizes' sheet follow it at once.
+TEST(UiKit, ThemeHostFollowsTheDesktopTextScaling) {
+  Harness h;
+  auto settings = Gtk::Settings::get_default();
+  const int dpi = settings->property_gtk_xft_dpi().get_value();
+  const unsigned generation = h.theme->generation();
+  settings->property_gtk_xft_dpi() = 144 * 1024;
+  EXPECT_DOUBLE_EQ(h.theme->systemTextScale(), 1.5);
+  EXPECT_DOUBLE_EQ(h.theme->textScale(), composeTextScaler(1.5, 1.0));
+  EXPECT_NE(h.theme->generation(), generation);
+  settings->property_gtk_xft_dpi() = dpi;
+  EXPECT_DOUBLE_EQ(h.theme->systemTextScale(), dpi > 0 ? dpi / 1024.0 / 96.0 : 1.0);
+}
+
 // A column row draws its own texts: it must still wrap them at the width it is given, count the
 // subtitle's lines, and measure again when the text size changes.
 TEST(UiKit, ColumnRowWrapsItsTextsAndFollowsTheTextSize) {
