@@ -10,7 +10,7 @@
 namespace cv {
 namespace {
 
-// The roots hosts are attached to, with their hosts: one or two at a time. Main thread only.
+// Each attached host with its root. Main thread only.
 std::vector<std::pair<const GtkWidget*, CvThemeHost*>>& attachedRoots() {
   static auto* roots = new std::vector<std::pair<const GtkWidget*, CvThemeHost*>>();
   return *roots;
