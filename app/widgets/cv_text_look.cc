@@ -30,9 +30,14 @@ CvLookContext CvLookContext::of(const Gtk::Widget& widget) {
   } else {
     context.theme = &cvThemeOf(widget);
   }
-  context.font = cvFontOf(widget);
-  const Glib::RefPtr<const Gtk::StyleContext> style = widget.get_style_context();
-  context.color = style->get_color(style->get_state());
+  // Font and colour in one look-up, in the widget's own state (see cvFontOf).
+  GtkStyleContext* style = gtk_widget_get_style_context(const_cast<GtkWidget*>(widget.gobj()));
+  PangoFontDescription* font = nullptr;
+  GdkRGBA* color = nullptr;
+  gtk_style_context_get(style, gtk_style_context_get_state(style), "font", &font, "color", &color,
+                        nullptr);
+  if (font != nullptr) context.font = Pango::FontDescription(font, false);
+  if (color != nullptr) context.color = Glib::wrap(color, false);
   return context;
 }
 

@@ -4,11 +4,22 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace cv {
 namespace {
 
-constexpr const char* kHostKey = "cv-theme-host";
+// Each attached host with its root. Main thread only.
+std::vector<std::pair<const GtkWidget*, CvThemeHost*>>& attachedRoots() {
+  static auto* roots = new std::vector<std::pair<const GtkWidget*, CvThemeHost*>>();
+  return *roots;
+}
+
+void forgetRoot(const CvThemeHost* host) {
+  auto& roots = attachedRoots();
+  std::erase_if(roots, [host](const auto& r) { return r.second == host; });
+}
 
 // Above the user's and the desktop theme's rules, below anything a widget adds itself.
 constexpr guint kPriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION;
@@ -31,6 +42,15 @@ void quietLegacyDefaultStyle() {
   if (blocked > 0) g_object_set_data(G_OBJECT(style), "cv-quiet", style);
 }
 
+// The desktop's text scaling (Xft DPI / 96), 1 when unset.
+double desktopTextScale() {
+  auto settings = Gtk::Settings::get_default();
+  if (!settings) return 1.0;
+  const int dpi = settings->property_gtk_xft_dpi().get_value();  // 1024 × dots per inch, or -1
+  if (dpi <= 0) return 1.0;
+  return dpi / 1024.0 / 96.0;
+}
+
 }  // namespace
 
 CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
@@ -45,8 +65,12 @@ CvThemeHost::CvThemeHost(Glib::RefPtr<Gdk::Screen> screen)
     auto changed = [this] { restyle(false); };
     _settingsWatch.push_back(settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(changed));
     _settingsWatch.push_back(settings->property_gtk_theme_name().signal_changed().connect(changed));
-    _settingsWatch.push_back(settings->property_gtk_xft_dpi().signal_changed().connect(changed));
+    _settingsWatch.push_back(settings->property_gtk_xft_dpi().signal_changed().connect([this] {
+      _systemScale = desktopTextScale();
+      restyle(false);
+    }));
   }
+  _systemScale = desktopTextScale();
   restyle(true);
 }
 
@@ -63,32 +87,55 @@ CvThemeHost::~CvThemeHost() {
 void CvThemeHost::attachTo(Gtk::Widget& root) {
   detach();
   _root = &root;
-  root.set_data(kHostKey, this);
+  // The latest attachment to a root wins, as it did when the host was kept on the root.
+  std::erase_if(attachedRoots(), [&root](const auto& r) { return r.first == root.gobj(); });
+  attachedRoots().emplace_back(root.gobj(), this);
   // A weak reference fires when the root is disposed, before its wrapper is deleted (GTK may
   // destroy the root first, and the wrapper's destructor then runs on a disposed object).
   g_object_weak_ref(G_OBJECT(root.gobj()), &CvThemeHost::_onRootDisposed, this);
 }
 
-void CvThemeHost::_onRootDisposed(gpointer self, GObject*) { static_cast<CvThemeHost*>(self)->_root = nullptr; }
+void CvThemeHost::_onRootDisposed(gpointer self, GObject*) {
+  auto* host = static_cast<CvThemeHost*>(self);
+  forgetRoot(host);
+  host->_root = nullptr;
+}
 
 void CvThemeHost::detach() {
   if (_root == nullptr) return;
   g_object_weak_unref(G_OBJECT(_root->gobj()), &CvThemeHost::_onRootDisposed, this);
-  if (_root->get_data(kHostKey) == this) _root->steal_data(kHostKey);
+  forgetRoot(this);
   _root = nullptr;
 }
 
 CvThemeHost* CvThemeHost::of(const Gtk::Widget& context) {
-  // Asked for by every themed widget at each measure and draw: the walk stays in C, on a quark
-  // looked up once.
-  static const GQuark key = g_quark_from_static_string(kHostKey);
+  // Asked for by every themed widget at each measure and draw: the walk stays in C and compares
+  // each ancestor with the few attached roots. A popover belongs where it points, and its
+  // parent is its window (or none before it has one), so it is looked for only at the top.
+  const auto& roots = attachedRoots();
+  auto hostAt = [&roots](const GtkWidget* w) -> CvThemeHost* {
+    for (const auto& [root, host] : roots) {
+      if (root == w) return host;
+    }
+    return nullptr;
+  };
   GtkWidget* cur = const_cast<GtkWidget*>(context.gobj());
+  GtkWidget* below = nullptr;  // the child of `cur` on the way up
+  auto hop = [&cur, &below](GtkWidget* popover) {
+    GtkWidget* anchor = gtk_popover_get_relative_to(GTK_POPOVER(popover));
+    if (anchor == nullptr) return false;
+    cur = anchor;
+    below = nullptr;
+    return true;
+  };
   while (cur != nullptr) {
-    if (void* host = g_object_get_qdata(G_OBJECT(cur), key)) return static_cast<CvThemeHost*>(host);
-    // A popover's parent is its window; it belongs where it points.
-    GtkWidget* anchor =
-        GTK_IS_POPOVER(cur) ? gtk_popover_get_relative_to(GTK_POPOVER(cur)) : nullptr;
-    cur = anchor != nullptr ? anchor : gtk_widget_get_parent(cur);
+    GtkWidget* parent = gtk_widget_get_parent(cur);
+    // `below` was a popover in its window.
+    if (parent == nullptr && below != nullptr && GTK_IS_POPOVER(below) && hop(below)) continue;
+    if (CvThemeHost* host = hostAt(cur)) return host;
+    if (parent == nullptr && GTK_IS_POPOVER(cur) && hop(cur)) continue;
+    below = cur;
+    cur = parent;
   }
   return nullptr;
 }
@@ -105,15 +152,7 @@ void CvThemeHost::setUserTextScale(double scale) {
   restyle(false);
 }
 
-double CvThemeHost::systemTextScale() const {
-  auto settings = Gtk::Settings::get_default();
-  if (!settings) return 1.0;
-  const int dpi = settings->property_gtk_xft_dpi().get_value();  // 1024 × dots per inch, or -1
-  if (dpi <= 0) return 1.0;
-  return dpi / 1024.0 / 96.0;
-}
-
-double CvThemeHost::textScale() const { return composeTextScaler(systemTextScale(), _userScale); }
+double CvThemeHost::textScale() const { return composeTextScaler(_systemScale, _userScale); }
 
 bool CvThemeHost::desktopPrefersDark() const {
   if (_darkOverride) return *_darkOverride;

@@ -36,8 +36,8 @@ class CvThemeHost : public sigc::trackable {
   double userTextScale() const { return _userScale; }
   // composeTextScaler(desktop scale, user scale): what font sizes and reading widths use.
   double textScale() const;
-  // The desktop's text scaling (Xft DPI / 96), 1 when unset.
-  double systemTextScale() const;
+  // The desktop's text scaling (Xft DPI / 96), 1 when unset; read again when the DPI changes.
+  double systemTextScale() const { return _systemScale; }
 
   // The desktop asks for a dark look: GtkSettings' prefer-dark flag, a theme name ending in
   // "-dark", or the followed colour scheme source (the settings portal) preferring dark.
@@ -69,6 +69,7 @@ class CvThemeHost : public sigc::trackable {
   Glib::RefPtr<Gtk::CssProvider> _sizes;
   ThemeMode _mode = ThemeMode::system;
   double _userScale = 1.0;
+  double _systemScale = 1.0;
   unsigned _generation = 0;
   std::optional<bool> _darkOverride;
   ColorSchemeSource* _colorScheme = nullptr;

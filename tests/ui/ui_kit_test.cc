@@ -428,6 +428,49 @@ TEST(UiKit, ThemeModeChangeRestylesWidgets) {
   EXPECT_EQ(changes, before);
 }
 
+// The host is found above a widget, through a popover to what it points at, and no longer once
+// another host took its root or it let go.
+TEST(UiKit, ThemeHostIsFoundAboveAWidgetAndThroughPopovers) {
+  Harness h;
+  auto* page = Gtk::make_managed<Gtk::Label>("page");
+  h.nav->push(*page);
+  EXPECT_TRUE(runUntil([&] { return page->get_mapped(); }));
+  Gtk::Popover popover(*page);
+  Gtk::Label inside("inside");
+  popover.add(inside);
+  popover.show_all();
+  EXPECT_TRUE(runUntil([&] { return inside.get_mapped(); }));
+  EXPECT_EQ(CvThemeHost::of(*page), h.theme.get());
+  EXPECT_EQ(CvThemeHost::of(inside), h.theme.get());
+  Gtk::Label loose("loose");
+  EXPECT_EQ(CvThemeHost::of(loose), nullptr);
+
+  auto other = std::make_unique<CvThemeHost>();
+  other->attachTo(h.overlay);
+  EXPECT_EQ(CvThemeHost::of(inside), other.get());
+  other.reset();
+  EXPECT_EQ(CvThemeHost::of(*page), nullptr);
+  h.theme->attachTo(h.overlay);
+  EXPECT_EQ(CvThemeHost::of(*page), h.theme.get());
+  h.theme->detach();
+  EXPECT_EQ(CvThemeHost::of(inside), nullptr);
+  popover.hide();
+}
+
+// The desktop's DPI is read when it changes: the scale and the sizes' sheet follow it at once.
+TEST(UiKit, ThemeHostFollowsTheDesktopTextScaling) {
+  Harness h;
+  auto settings = Gtk::Settings::get_default();
+  const int dpi = settings->property_gtk_xft_dpi().get_value();
+  const unsigned generation = h.theme->generation();
+  settings->property_gtk_xft_dpi() = 144 * 1024;
+  EXPECT_DOUBLE_EQ(h.theme->systemTextScale(), 1.5);
+  EXPECT_DOUBLE_EQ(h.theme->textScale(), composeTextScaler(1.5, 1.0));
+  EXPECT_NE(h.theme->generation(), generation);
+  settings->property_gtk_xft_dpi() = dpi;
+  EXPECT_DOUBLE_EQ(h.theme->systemTextScale(), dpi > 0 ? dpi / 1024.0 / 96.0 : 1.0);
+}
+
 // A column row draws its own texts: it must still wrap them at the width it is given, count the
 // subtitle's lines, and measure again when the text size changes.
 TEST(UiKit, ColumnRowWrapsItsTextsAndFollowsTheTextSize) {
