@@ -497,6 +497,8 @@ TEST(PelkLibrary, OnePressOfEndOrHomeReachesTheChaptersEnds) {
     ASSERT_NE(credit, nullptr);
     EXPECT_TRUE(shownWhole(*credit));
     EXPECT_LE(rowsIn(*credit, w.window).second, coveredFrom(w));
+    test::saveScreenshot(
+        w.window, "pelk_chapter_end_" + std::string(c.code) + "_" + std::to_string(c.width), 300);
     w.sendKey(GDK_KEY_Home);
     ASSERT_TRUE(settles(list, adj));
     EXPECT_EQ(adj->get_value(), 0);
@@ -518,6 +520,8 @@ TEST(PelkLibrary, AHitDeepInALongStanzaOpensWhollyInView) {
       ASSERT_TRUE(runUntil(
           [&] { return !search->search().searching() && search->search().hits().size() == 1; }));
       const PelkSearchHit hit = search->search().hits().front();
+      const std::string suffix = std::string(word) + "_" + std::to_string(width);
+      test::saveScreenshot(w.window, "pelk_stanza_search_" + suffix, 300);
       search->openHit(0);
       auto* reader = w.top<PelkChapterScreen>(home.navigator);
       ASSERT_NE(reader, nullptr);
@@ -535,6 +539,7 @@ TEST(PelkLibrary, AHitDeepInALongStanzaOpensWhollyInView) {
           rowsIn(view->textView(), w.window, boxes.front().y, boxes.front().height);
       EXPECT_GE(top, rowsIn(host.list(), w.window).first);
       EXPECT_LE(bottom, coveredFrom(w));
+      test::saveScreenshot(w.window, "pelk_stanza_hit_" + suffix, 300);
     }
   }
 }
