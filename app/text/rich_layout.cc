@@ -317,6 +317,7 @@ void RichLayout::setText(RichText text, double textScale) {
   _plainBytes = _bytes;
   _plainRunBytes = _runBytes;
   _linesValid = false;
+  capLines();
 }
 
 void RichLayout::apply() const {
@@ -372,6 +373,7 @@ void RichLayout::setWidth(double width) {
   _width = width;
   _layout->set_width(width > 0 ? static_cast<int>(std::floor(width * kPango)) : -1);
   _linesValid = false;
+  capLines();
 }
 
 void RichLayout::setMaxLines(int lines) {
@@ -379,10 +381,27 @@ void RichLayout::setMaxLines(int lines) {
   if (lines == _maxLines) return;
   dropLineStarts();
   _maxLines = lines;
-  // A negative height is Pango's count of lines per paragraph; it ellipsizes the last one.
   _layout->set_ellipsize(lines > 0 ? Pango::ELLIPSIZE_END : Pango::ELLIPSIZE_NONE);
-  _layout->set_height(lines > 0 ? -lines : -1);
+  _layout->set_height(-1);
   _linesValid = false;
+  capLines();
+}
+
+void RichLayout::capLines() {
+  _dropsParagraphs = false;
+  if (_maxLines <= 0) return;
+  // A negative height is Pango's count of lines per paragraph; it ellipsizes each paragraph's
+  // last. A text of several paragraphs is cut at the height its first lines take: Pango then
+  // ellipsizes the line after which no other fits, unless it ends its paragraph.
+  _layout->set_height(-_maxLines);
+  if (_width <= 0 || _layout->get_line_count() <= _maxLines) return;
+  PangoLayoutIter* iter = pango_layout_get_iter(_layout->gobj());
+  for (int i = 1; i < _maxLines; ++i) pango_layout_iter_next_line(iter);
+  int top = 0, bottom = 0;
+  pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+  pango_layout_iter_free(iter);
+  _layout->set_height(bottom);
+  _dropsParagraphs = true;
 }
 
 void RichLayout::setLineStarts(const std::vector<int>& starts, std::shared_ptr<RichMeasure> glyphs) {
@@ -436,7 +455,9 @@ Glib::RefPtr<Pango::Layout> RichLayout::pangoLayout() const {
   return _layout;
 }
 
-bool RichLayout::isCut() const { return _maxLines > 0 && _layout->is_ellipsized(); }
+bool RichLayout::isCut() const {
+  return _maxLines > 0 && (_dropsParagraphs || _layout->is_ellipsized());
+}
 
 double RichLayout::width() const {
   if (ownLines()) {

@@ -70,8 +70,8 @@ class RichLayout {
   // measurer has them for this paragraph). Main thread only.
   bool paintsOwnGlyphs() const { return ownLines(); }
 
-  // At most `lines` lines per paragraph (a verse is one), the last cut with an ellipsis; it
-  // takes effect once a wrap width is set. 0 or less: no limit (the default).
+  // At most `lines` lines in all, whatever the text's paragraphs, the last cut with an
+  // ellipsis; it takes effect once a wrap width is set. 0 or less: no limit (the default).
   void setMaxLines(int lines);
   int maxLines() const { return _maxLines; }
   // Whether the limit cut the text.
@@ -164,6 +164,8 @@ class RichLayout {
   std::vector<TextBox> ownRangeBoxes(int start, int end) const;
 
   void collectLines() const;
+  // Sets Pango's height for the line limit, at the text and width in force.
+  void capLines();
   void dropLineStarts() const;
   // Gives Pango the text (with the feeds in use), the attributes and the wrap width.
   void apply() const;
@@ -186,6 +188,7 @@ class RichLayout {
   double _scale = 1.0;
   double _width = 0;
   int _maxLines = 0;
+  bool _dropsParagraphs = false;  // the line limit leaves whole paragraphs out
   std::u16string _u16;
   std::vector<int> _charStarts;  // code point index -> UTF-16 offset (plus the length)
   // What Pango holds: the maps are into its text, which has a feed before each of _feeds.

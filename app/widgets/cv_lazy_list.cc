@@ -21,7 +21,11 @@ CvLazyList::CvLazyList()
   set_can_focus(false);
   add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
   _adjustment = _scrollbar.get_adjustment();
-  _valueChanged = _adjustment->signal_value_changed().connect([this] { queue_allocate(); });
+  _valueChanged = _adjustment->signal_value_changed().connect([this] {
+    const double end = _adjustment->get_upper() - _adjustment->get_page_size();
+    _keepEnd = end > 0 && _adjustment->get_value() >= end - 0.5;
+    queue_allocate();
+  });
   _scrollbar.set_parent(*this);
   _scrollbar.show();
 }
@@ -59,6 +63,7 @@ void CvLazyList::dropEstimates() {
 
 void CvLazyList::setRowCount(int count) {
   count = std::max(0, count);
+  if (count != rowCount()) _keepEnd = false;
   if (_held >= count) _held = -1;
   while (static_cast<int>(_rows.size()) > count) {
     drop(_rows.back());
@@ -71,6 +76,7 @@ void CvLazyList::setRowCount(int count) {
 
 void CvLazyList::resetRows(int count) {
   _held = -1;
+  _keepEnd = false;
   for (Row& row : _rows) drop(row);
   _rows.clear();
   _mean = -1;
@@ -102,6 +108,8 @@ void CvLazyList::setInsets(int top, int bottom) {
   top = std::max(0, top);
   bottom = std::max(0, bottom);
   if (top == _insetTop && bottom == _insetBottom) return;
+  // A bar that comes over the end leaves the rows where they are.
+  if (bottom != _insetBottom) _keepEnd = false;
   const bool rowsStay = top == _insetTop && _measuredWidth > 0 && !_inLayout;
   _insetTop = top;
   _insetBottom = bottom;
@@ -376,6 +384,23 @@ bool CvLazyList::buildAhead() {
   return true;
 }
 
+void CvLazyList::settleAtEnd(double page) {
+  // A row built larger than its estimate pushes the end down, one built smaller brings rows
+  // above into view: each pass builds what the end it reckons shows, until none is missing.
+  for (bool built = _builder != nullptr; built;) {
+    built = false;
+    const double end = contentHeight() - page;
+    double y = _insetTop + headerHeight();
+    for (int i = 0; i < rowCount(); ++i) {
+      if (!_rows[static_cast<std::size_t>(i)].widget && y + heightOf(i) >= end && build(i))
+        built = true;
+      y += heightOf(i);
+    }
+  }
+  updateAdjustment();
+  correctTo(std::max(0.0, contentHeight() - page));
+}
+
 void CvLazyList::relayout() {
   if (_inLayout) return;
   _inLayout = true;
@@ -442,6 +467,7 @@ void CvLazyList::relayout() {
     const double kept = rowTop(anchor) + anchorOffset;
     if (std::abs(kept - value) > 0.5 && value > 0) correctTo(kept);
   }
+  if (_keepEnd) settleAtEnd(page);
   updateAdjustment();
   value = _adjustment->get_value();
 

@@ -77,6 +77,9 @@ class CvLazyList : public CvOwnWindowContainer {
   void holdRow(int index);
   int heldRow() const { return _held; }
 
+  // A position set to the end (End, the wheel or the bar to the bottom) stays at the end while
+  // the rows it brings into view are built and measured, until it is moved elsewhere or rows
+  // are added, removed or reset: the end reckoned from estimates moves as they are measured.
   Glib::RefPtr<Gtk::Adjustment> vadjustment() const { return _adjustment; }
   // True while the list moves its own scroll position: to keep the row at the viewport's top
   // in place as heights change, or to clamp it to new bounds. A watcher of the adjustment that
@@ -142,6 +145,9 @@ class CvLazyList : public CvOwnWindowContainer {
   // Unparents and drops every child: at the list's destroy signal, or in its destructor.
   void releaseChildren();
   double measure(Gtk::Widget& widget) const;
+  // Builds the unbuilt rows a viewport at the content's end shows, until the end it reckons
+  // from them holds, and scrolls there (a layout step while the end is kept).
+  void settleAtEnd(double page);
   void relayout();
   void updateAdjustment();
 
@@ -162,6 +168,7 @@ class CvLazyList : public CvOwnWindowContainer {
   mutable double _mean = -1;  // the mean measured height, or -1 until asked again
   bool _inLayout = false;
   bool _correcting = false;
+  bool _keepEnd = false;
   ScopedConnection _valueChanged;
   GlibTimerSource _timers;
   // Builds the rows near the viewport and drops far ones, one a turn between frames.

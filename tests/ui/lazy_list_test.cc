@@ -1,6 +1,8 @@
 // The lazy list's scroll to a row when its adjustment lags the rows (right after the row count
 // grows, before the next layout), its scroll bar shown only when there is something to scroll,
-// re-measuring only the rows whose content changed, and a header measured at the rows' width alone.
+// re-measuring only the rows whose content changed, one End to the end of estimated rows, and a
+// header measured at the rows' width alone.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -11,6 +13,7 @@
 #include "support/app_harness.h"
 #include "support/ui_support.h"
 #include "widgets/cv_lazy_list.h"
+#include "widgets/cv_page_keys.h"
 
 namespace cv {
 namespace {
@@ -91,6 +94,31 @@ TEST(LazyListScroll, RemeasuringSomeRowsKeepsTheOthersAndTheTopRow) {
   ASSERT_TRUE(test::waitForFrame(list));
   EXPECT_NEAR(list.rowTop(20) - list.vadjustment()->get_value(), top20, 0.5);
   EXPECT_EQ(asked, before);
+}
+
+// One End lands at the very end of rows that were only estimated when it was pressed, whether
+// they come out taller than the estimate (the end moves down as they are built) or shorter (rows
+// above come into view), and stays there while the rows around it are built.
+TEST(LazyListScroll, OneEndReachesTheEndOfRowsEstimatedAmiss) {
+  for (const double estimate : {6.0, 400.0}) {
+    SCOPED_TRACE(estimate);
+    ShownList shown;
+    CvLazyList& list = shown.list;
+    list.setHeightEstimate([estimate](int, int) { return estimate; });
+    list.setRowCount(300);
+    ASSERT_TRUE(runUntil([&] { return list.scrollbarShown(); }));
+    const Glib::RefPtr<Gtk::Adjustment> adj = list.vadjustment();
+    ASSERT_TRUE(cvScrollForPageKey(*adj.get(), GDK_KEY_End));
+    ASSERT_TRUE(
+        runUntil([&] { return list.isBuilt(299) && list.rowWidget(299)->get_child_visible(); }));
+    for (int frame = 0; frame < 3; ++frame) {
+      ASSERT_TRUE(test::waitForFrame(list));
+      EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5) << frame;
+      EXPECT_NEAR(list.rowTop(299) + list.rowHeight(299) - adj->get_value(), adj->get_page_size(),
+                  0.5)
+          << frame;
+    }
+  }
 }
 
 // A wrapping label that notes every width its height is asked for.

@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -439,6 +440,108 @@ TEST(PelkLibrary, ReaderSearchLandsOnTheHitTwelvePercentDownTinted) {
   EXPECT_LE(landed->revealAttempts(), 24);
   EXPECT_GT(host.adjustment()->get_value(), 0);
   test::saveScreenshot(w.window, "pelk_reader_hit_560", 300);
+}
+
+// The window's rows from the top of `widget` to its bottom.
+std::pair<int, int> rowsIn(Gtk::Widget& widget, Gtk::Window& window, double top = 0,
+                           double height = -1) {
+  int x = 0, y = 0;
+  widget.translate_coordinates(window, 0, 0, x, y);
+  const double h = height < 0 ? widget.get_allocated_height() : height;
+  return {static_cast<int>(std::floor(y + top)), static_cast<int>(std::ceil(y + top + h))};
+}
+
+// The top of what covers the window's bottom: the floating tab bar.
+int coveredFrom(Bundle& w) { return rowsIn(w.app->shell()->tabBar().box(), w.window).first; }
+
+// Waits until the adjustment's value holds over three frames.
+bool settles(Gtk::Widget& widget, const Glib::RefPtr<Gtk::Adjustment>& adj) {
+  return runUntil([&] {
+    const double value = adj->get_value();
+    for (int i = 0; i < 3; ++i) {
+      if (!test::waitForFrame(widget) || adj->get_value() != value) return false;
+    }
+    return true;
+  });
+}
+
+// One press of End brings the longest chapters (long stanzas, many paragraphs) to their very
+// end, the credit line wholly above the tab bar, though the rows it brings into view were only
+// estimated when it was pressed; one press of Home brings them back to the top.
+TEST(PelkLibrary, OnePressOfEndOrHomeReachesTheChaptersEnds) {
+  struct Case {
+    const char* code;
+    int chapter;
+    int width;
+  };
+  for (const Case c :
+       {Case{"PL", 9, 560}, Case{"PL", 9, 1200}, Case{"BC", 10, 560}, Case{"BC", 10, 1200}}) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.chapter) + " at " +
+                 std::to_string(c.width));
+    Bundle w(c.width);
+    ScreenContext& home = w.home();
+    openScreen("PelkChapterScreen", home,
+               {{"code", c.code}, {"chapter", std::to_string(c.chapter)}});
+    auto* reader = w.top<PelkChapterScreen>(home.navigator);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(runUntil(
+        [&] { return reader->host() != nullptr && reader->host()->unitView(1) != nullptr; }));
+    CvLazyList& list = reader->host()->list();
+    const Glib::RefPtr<Gtk::Adjustment> adj = list.vadjustment();
+    ASSERT_TRUE(settles(list, adj));
+    w.sendKey(GDK_KEY_End);
+    ASSERT_TRUE(runUntil([&] { return adj->get_value() > 0; }));
+    ASSERT_TRUE(settles(list, adj));
+    EXPECT_NEAR(adj->get_value(), adj->get_upper() - adj->get_page_size(), 0.5);
+    auto* credit = named<Gtk::Widget>(*reader, "pelkCredit");
+    ASSERT_NE(credit, nullptr);
+    EXPECT_TRUE(shownWhole(*credit));
+    EXPECT_LE(rowsIn(*credit, w.window).second, coveredFrom(w));
+    test::saveScreenshot(
+        w.window, "pelk_chapter_end_" + std::string(c.code) + "_" + std::to_string(c.width), 300);
+    w.sendKey(GDK_KEY_Home);
+    ASSERT_TRUE(settles(list, adj));
+    EXPECT_EQ(adj->get_value(), 0);
+  }
+}
+
+// A search hit deep in a long stanza opens with the match wholly in view above the tab bar: with
+// the stanza's top 12 % down, the match would lie under the bottom edge or past it, so the
+// match's line stands there instead.
+TEST(PelkLibrary, AHitDeepInALongStanzaOpensWhollyInView) {
+  for (const int width : {560, 1200}) {
+    for (const char* word : {"dorian", "jousted"}) {
+      SCOPED_TRACE(std::string(word) + " at " + std::to_string(width));
+      Bundle w(width);
+      ScreenContext& home = w.home();
+      openScreen("PelkBookSearchScreen", home, {{"code", "PL"}, {"query", word}});
+      auto* search = w.top<PelkBookSearchScreen>(home.navigator);
+      ASSERT_NE(search, nullptr);
+      ASSERT_TRUE(runUntil(
+          [&] { return !search->search().searching() && search->search().hits().size() == 1; }));
+      const PelkSearchHit hit = search->search().hits().front();
+      const std::string suffix = std::string(word) + "_" + std::to_string(width);
+      test::saveScreenshot(w.window, "pelk_stanza_search_" + suffix, 300);
+      search->openHit(0);
+      auto* reader = w.top<PelkChapterScreen>(home.navigator);
+      ASSERT_NE(reader, nullptr);
+      ASSERT_TRUE(
+          runUntil([&] { return reader->host() != nullptr && reader->revealAttempts() > 0; }));
+      PassageHostPage& host = *reader->host();
+      ASSERT_TRUE(settles(host.list(), host.adjustment()));
+      PassageText* view = host.unitView(hit.paragraph + 1);
+      ASSERT_NE(view, nullptr);
+      ASSERT_TRUE(view->get_mapped());
+      const std::vector<TextBox> boxes =
+          view->textView().layout().rangeBoxes(hit.spans.front().start, hit.spans.front().end);
+      ASSERT_FALSE(boxes.empty());
+      const auto [top, bottom] =
+          rowsIn(view->textView(), w.window, boxes.front().y, boxes.front().height);
+      EXPECT_GE(top, rowsIn(host.list(), w.window).first);
+      EXPECT_LE(bottom, coveredFrom(w));
+      test::saveScreenshot(w.window, "pelk_stanza_hit_" + suffix, 300);
+    }
+  }
 }
 
 // The search of "DA" opened from Home with `query` as its first query.

@@ -166,6 +166,32 @@ TEST_F(RichTextLayout, LineLimitCutsTheLastLineWithAnEllipsis) {
   EXPECT_FALSE(shortText.isCut());
 }
 
+// The limit counts the lines of the whole text, whatever its paragraphs: short paragraphs (a
+// stanza's lines), a wrapped one among them and empty ones all stop at the limit and the text
+// counts as cut; paragraphs that come to the limit exactly are left whole.
+TEST_F(RichTextLayout, LineLimitCountsTheLinesOfEveryParagraph) {
+  struct Case {
+    std::string text;
+    double width;
+    bool cut;
+  };
+  for (const Case& c :
+       {Case{"one\ntwo\nthree\nfour\nfive\nsix", 140, true},
+        Case{"one\ntwo\nthree\nfour\nfive\nsix", 4000, true},
+        Case{"alpha beta gamma delta epsilon\nzeta\neta\ntheta", 140, true},
+        Case{"one\n\ntwo\n\nthree", 140, true}, Case{"one\ntwo\nthree\nfour", 140, false}}) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.width));
+    RichLayout l = layoutOf({run("In "), run(c.text)}, c.width);
+    const int full = l.lineCount();
+    const double fullHeight = l.height();
+    l.setMaxLines(4);
+    EXPECT_EQ(l.lineCount(), std::min(full, 4));
+    EXPECT_EQ(l.isCut(), c.cut);
+    EXPECT_NEAR(l.height(), fullHeight * std::min(full, 4) / full, 2.0);
+    for (const TextBox& b : l.rangeBoxes(0, l.length())) EXPECT_LT(b.y, l.height());
+  }
+}
+
 TEST_F(RichTextLayout, IconIsOneUnitAndItsSpacingIsNoCharacter) {
   RichStyle icon = style(14);
   icon.families = {"Material Icons"};

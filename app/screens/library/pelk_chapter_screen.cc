@@ -398,6 +398,36 @@ void PelkChapterScreen::_reveal(int paragraph) {
   queue_draw();
 }
 
+double PelkChapterScreen::_revealOffset(int unit, int top, double page) {
+  const double paragraphAt = top - kRevealAlignment * page;
+  PassageText* view = _host->unitView(unit);
+  const std::optional<std::u16string> text = _host->textOf(unit);
+  if (_terms.empty() || view == nullptr || !text) return paragraphAt;
+  const auto spans = bibleSearchSpans(*text, _terms);
+  int textTop = 0, x = 0;
+  if (!spans || spans->empty() ||
+      !view->textView().translate_coordinates(_host->list(), 0, 0, x, textTop)) {
+    return paragraphAt;
+  }
+  double hitTop = 0, hitBottom = -1;
+  for (const TextBox& box :
+       view->textView().layout().rangeBoxes(spans->front().start, spans->front().end)) {
+    hitTop = hitBottom < 0 ? box.y : std::min(hitTop, box.y);
+    hitBottom = std::max(hitBottom, box.y + box.height);
+  }
+  if (hitBottom < 0) return paragraphAt;
+  // Seen from the list's top, the floating tab bar and an action bar cover its bottom.
+  double shownBottom = page - cvMediaOf(_host->list()).bottomInset;
+  PassageActionBar& bar = _host->bar();
+  int barTop = 0;
+  if (bar.get_mapped() && bar.translate_coordinates(_host->list(), 0, 0, x, barTop)) {
+    shownBottom = std::min(shownBottom, static_cast<double>(barTop));
+  }
+  // A paragraph taller than the view below its place shows its first match there instead.
+  if (textTop + hitBottom - paragraphAt <= shownBottom) return paragraphAt;
+  return textTop + hitTop - kRevealAlignment * page;
+}
+
 void PelkChapterScreen::_revealStep(int unit) {
   if (_host == nullptr || ++_attempts > kMaxRevealAttempts) return;
   CvLazyList& list = _host->list();
@@ -411,7 +441,7 @@ void PelkChapterScreen::_revealStep(int unit) {
       // Rows measured on the way may move it again: the next attempt checks where it landed.
       const double page = adjustment->get_page_size();
       const double value = adjustment->get_value();
-      const double target = std::clamp(value + y - kRevealAlignment * page, 0.0,
+      const double target = std::clamp(value + _revealOffset(unit, y, page), 0.0,
                                        std::max(0.0, adjustment->get_upper() - page));
       if (std::abs(target - value) < 1) return;
       adjustment->set_value(target);

@@ -88,6 +88,10 @@ class PelkChapterScreen : public Gtk::Box, public CvBackVeto {
   void _stateChanged();
   void _reveal(int paragraph);
   void _revealStep(int unit);
+  // How far below the view's top to scroll for the unit whose view is `top` px below it: the
+  // unit 12 % down the view, or its first search match there when that would leave the match
+  // under the view's covered bottom.
+  double _revealOffset(int unit, int top, double page);
 
   ScreenContext _context;
   std::string _code;
