@@ -34,6 +34,20 @@ CvPoint handleDragReference(const HandleSpot& spot, bool start) {
   return CvPoint{spot.point.x + (start ? 1.0 : -1.0), spot.point.y - spot.lineHeight / 2};
 }
 
+bool focusIsStart(const WordSelection& selection) {
+  return !selection.isWord() &&
+         selection.startPosition() == UnitPosition{selection.focus.verse, selection.focus.start};
+}
+
+double scrollToUncover(const HandleSpot& spot, bool start, double coverTop,
+                       const HandleToGlobal& toGlobal) {
+  const std::optional<CvPoint> lineBottom =
+      toGlobal ? toGlobal(spot.unit, spot.point) : std::nullopt;
+  if (!lineBottom) return 0;
+  return std::max(0.0,
+                  lineBottom->y + handleBoxes(start, spot.lineHeight).drawing.bottom() - coverTop);
+}
+
 void HandleLink::attach(const void* key, Origin origin) {
   _key = key;
   _origin = std::move(origin);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "data/word_selection.h"
 #include "text/cv_geometry.h"
 
 namespace cv {
@@ -44,6 +45,16 @@ HandleBoxes handleBoxes(bool start, double lineHeight);
 
 // The point a handle drag starts from: one pixel inside the selected text, at mid-line.
 CvPoint handleDragReference(const HandleSpot& spot, bool start);
+
+// Whether the focus of `selection` (the end a drag moves) lies before its anchor, so that the
+// start handle holds it.
+bool focusIsStart(const WordSelection& selection);
+
+// How far a list must scroll on (positive: towards its end) so that the line of the selection
+// end at `spot` and the drawing of its handle stand above `coverTop`, the global top of a bar
+// laid over the list's bottom. 0 when they already do or when the spot is not laid out.
+double scrollToUncover(const HandleSpot& spot, bool start, double coverTop,
+                       const HandleToGlobal& toGlobal);
 
 // A handle that sits on a laid-out paragraph and follows it while the list scrolls: the
 // paragraph registers as the target with a function giving its painted origin (in the space the

@@ -11,11 +11,11 @@
 
 #include "corvella_app_gtk.h"
 #include "root_shell_gtk.h"
-#include "screens/bible/reader_bars.h"
+#include "routes/screen_registry.h"
 #include "screens/bible/bible_reader_screen.h"
 #include "screens/bible/bible_screen.h"
+#include "screens/bible/reader_bars.h"
 #include "screens/bible/reader_selection.h"
-#include "routes/screen_registry.h"
 #include "screens/bible/verse_tile.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
@@ -24,6 +24,7 @@
 #include "widgets/cv_rich_text.h"
 #include "widgets/cv_theme_host.h"
 #include "widgets/selection_handles.h"
+#include "widgets/word_action_bar.h"
 
 namespace cv {
 namespace {
@@ -235,6 +236,54 @@ TEST(ReaderSelectionView, HoldingNearTheBottomEdgeScrollsAndExtends) {
   test::pointerButton(false);
   ASSERT_TRUE(runUntil([&] { return !r.selection().autoScrolling(); }, 5000));
   EXPECT_EQ(r.selection().wordSel()->firstVerse(), 3);
+}
+
+// A word held low on the page, where the word bar rises after the release: the list scrolls
+// until the word's line and both handles stand above the bar.
+TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
+  if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
+  ReaderWindow w;
+  BibleReaderScreen& r = w.open(1, 1);
+  Gtk::Widget& box = r.listOverlay();
+  const int boxTop = test::rootPointOf(box, 0, 0).get_y();
+  const int bottom = boxTop + box.get_allocated_height();
+  // The first word whose line lies 130 to 230 px above the list's bottom.
+  std::optional<Gdk::Point> held;
+  for (int verse = 1; verse <= 31 && !held; ++verse) {
+    if (r.tileOf(verse) == nullptr || !r.paragraphOf(verse)->get_mapped()) continue;
+    const std::u16string& text = (*r.verses())[static_cast<std::size_t>(verse - 1)];
+    for (std::size_t at = 0; at < text.size() && !held; at = text.find(u' ', at + 1)) {
+      const int s = static_cast<int>(at == 0 ? 0 : at + 1);
+      const auto [x, y] = w.wordCentre(verse, s, s + 1);
+      const Gdk::Point p = test::rootPointOf(*r.paragraphOf(verse), x, y);
+      if (p.get_y() > bottom - 230 && p.get_y() < bottom - 130) held = p;
+      if (text.find(u' ', at + 1) == std::u16string::npos) break;
+    }
+  }
+  ASSERT_TRUE(held);
+  test::pointerGlideTo(held->get_x(), held->get_y());
+  test::pointerButton(true);
+  ASSERT_TRUE(runUntil([&] { return r.selection().wordSel().has_value(); }, 10000));
+  test::pointerButton(false);
+  SelectionHandles& handles = r.selectionHandles();
+  const auto drawingBottom = [&](bool start) {
+    const HandleBoxes b = handleBoxes(start, 0);
+    return test::rootPointOf(handles.handleView(start), 0, b.drawing.bottom() - b.hit.top())
+        .get_y();
+  };
+  EXPECT_TRUE(runUntil(
+      [&] {
+        WordActionBar* bar = r.bars().wordBar();
+        if (bar == nullptr || !bar->get_mapped() || !handles.handleView(true).get_mapped() ||
+            !handles.handleView(false).get_mapped()) {
+          return false;
+        }
+        const int barTop = test::rootPointOf(*bar, 0, 0).get_y();
+        return drawingBottom(true) <= barTop && drawingBottom(false) <= barTop;
+      },
+      10000))
+      << "the handles end at " << drawingBottom(false) << ", the list at " << bottom;
+  EXPECT_TRUE(r.selection().wordSel().has_value());
 }
 
 // Real key presses reach the window's focus: after a click on a control of the reader, and

@@ -53,6 +53,30 @@ TEST(SelectionHandlesModel, DragReferenceIsOnePixelInsideAtMidLine) {
   EXPECT_EQ(handleDragReference(spot, false), (CvPoint{49, 50}));
 }
 
+TEST(SelectionHandlesModel, ScrollToUncoverLiftsTheLineAndItsHandleAboveTheBar) {
+  const HandleSpot spot{20, CvPoint{30, 40}, 7};
+  double originY = 0;
+  const HandleToGlobal toGlobal = [&](int unit, CvPoint p) -> std::optional<CvPoint> {
+    if (unit != 7) return std::nullopt;
+    return CvPoint{p.x, originY + p.y};
+  };
+  const double below = kHandleSize;  // the drawing hangs below the line
+  struct Case {
+    double origin;  // the line's bottom is origin + 40
+    double distance;
+  };
+  for (const Case c : {Case{500, 40 + below}, Case{460 - below, 0}, Case{461 - below, 1},
+                       Case{100, 0}, Case{700, 240 + below}}) {
+    SCOPED_TRACE(c.origin);
+    originY = c.origin;
+    for (const bool start : {true, false}) {
+      EXPECT_DOUBLE_EQ(scrollToUncover(spot, start, 500, toGlobal), c.distance);
+    }
+  }
+  EXPECT_EQ(scrollToUncover(HandleSpot{20, {30, 40}, 8}, false, 500, toGlobal), 0);  // not laid out
+  EXPECT_EQ(scrollToUncover(spot, false, 500, nullptr), 0);
+}
+
 TEST(SelectionHandlesModel, LinkFollowsItsNewestTarget) {
   HandleLink link;
   EXPECT_FALSE(link.origin());

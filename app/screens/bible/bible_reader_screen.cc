@@ -9,12 +9,16 @@
 #include "data/repository.h"
 #include "data/study_data.h"
 #include "l10n.h"
+#include "screens/bible/bible_version_chip.h"
 #include "screens/bible/reader_bars.h"
 #include "screens/bible/reader_jump_list.h"
 #include "screens/bible/reader_layout_gtk.h"
 #include "screens/bible/reader_selection.h"
+#include "screens/bible/split_version_chip.h"
+#include "screens/bible/strongs_sheet.h"
+#include "screens/bible/verse_jump_sheet.h"
+#include "screens/bible/verse_study_sheet.h"
 #include "screens/bible/verse_tile.h"
-#include "screens/bible/bible_version_chip.h"
 #include "widgets/cv_icon_button.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_lazy_list.h"
@@ -24,13 +28,10 @@
 #include "widgets/note_action.h"
 #include "widgets/note_card.h"
 #include "widgets/selection_handles.h"
-#include "screens/bible/split_version_chip.h"
-#include "screens/bible/strongs_sheet.h"
 #include "widgets/swipe_navigator.h"
 #include "widgets/verse_grid_model.h"
-#include "screens/bible/verse_jump_sheet.h"
-#include "screens/bible/verse_study_sheet.h"
 #include "widgets/version_sheet.h"
+#include "widgets/word_action_bar.h"
 
 namespace cv {
 namespace {
@@ -741,6 +742,29 @@ void BibleReaderScreen::onDragEnd() {
   _selection->onDragEnd();
   // The bar for the selection made shows now (it waits while a press is held).
   _bars->update();
+  if (_selection->wordSel()) _afterFrame.queue([this] { return _uncoverFocus(); });
+}
+
+CvStep BibleReaderScreen::_uncoverFocus() {
+  const auto sel = _selection->wordSel();
+  if (!sel || _selection->dragMode() != DragMode::none) return CvStep::done;
+  const WordActionBar* bar = _bars->wordBar();
+  if (!bar) return CvStep::done;
+  // The list's cover under the bar follows the bar's allocation; the cover ends the list's rect.
+  if (!bar->get_mapped() || _coverSoon.active()) return CvStep::nextFrame;
+  const auto rect = _selection->listRect();
+  const bool start = focusIsStart(*sel);
+  const auto spot = _selection->handleSpot(start);
+  if (!rect || !spot) return CvStep::done;
+  const double distance = scrollToUncover(
+      *spot, start, rect->bottom(),
+      [this](int verse, CvPoint local) { return _selLayout->toGlobal(verse, local); });
+  if (distance > 0) {
+    const auto adjustment = _list->vadjustment();
+    adjustment->set_value(std::min(adjustment->get_value() + distance,
+                                   adjustment->get_upper() - adjustment->get_page_size()));
+  }
+  return CvStep::done;
 }
 
 // The selection changed what the rows show: take its values and rebuild.

@@ -188,6 +188,8 @@ class BibleReaderScreen : public Gtk::Box, public CvBackVeto {
   void _updateHandles();
   // Keeps the verses in place on the screen while a drag is held and the list moves.
   void _keepDragRows();
+  // After a word drag ends: scrolls until the focus's line and handle stand above the word bar.
+  CvStep _uncoverFocus();
 
   ScreenContext _context;
   AppState& _state;
