@@ -244,6 +244,7 @@ void RichLayout::setText(RichText text, double textScale) {
   _runBytes.assign(1, 0);
   AttrRun fontAttr(list), colour(list), alpha(list), spacing(list), raise(list), height(list);
   const RichStyle* prev = nullptr;
+  int prevPitch = 0;
   FontInfo* font = nullptr;
   int offset = 0;
   for (std::size_t r = 0; r < _text.runs.size(); ++r) {
@@ -284,10 +285,17 @@ void RichLayout::setText(RichText text, double textScale) {
                    if (supsCovers(_context, *font)) return pango_attr_font_features_new("sups");
                    return pango_attr_baseline_shift_new(PANGO_BASELINE_SHIFT_SUPERSCRIPT);
                  });
-    height.extend(prev && prev->lineHeight == s.lineHeight, b0, b1, [&]() -> PangoAttribute* {
-      return s.lineHeight > 0 ? pango_attr_line_height_new(s.lineHeight) : nullptr;
+    // Absolute, so lines are the multiple of the size apart: Pango's factor multiplies the
+    // font's own line height, which already exceeds the size. Pango units; 0: the font's own.
+    const int pitch =
+        s.lineHeight > 0
+            ? static_cast<int>(std::lround(s.lineHeight * std::max(1.0, s.size * _scale) * kPango))
+            : 0;
+    height.extend(prev && pitch == prevPitch, b0, b1, [&]() -> PangoAttribute* {
+      return pitch > 0 ? pango_attr_line_height_new_absolute(pitch) : nullptr;
     });
     prev = &s;
+    prevPitch = pitch;
     if (s.icon) {
       // Each icon character keeps its place in the text but is drawn by paint(); Pango only
       // reserves its advance plus the spacing that follows it.

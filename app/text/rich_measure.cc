@@ -899,7 +899,8 @@ std::optional<RichMeasure::Size> RichMeasure::measureParagraph(const RichText& t
     }
   };
   auto closeLine = [&] {
-    std::sort(styles.begin(), styles.end());
+    // In the order they come on the line: Pango raises a superscript by the metrics of the
+    // font before it, which can make the line taller than its lines' pitch.
     k.lineMetrics.push_back(lineMetrics(styles));
     height += k.lineMetrics.back().first;
     styles.clear();

@@ -114,7 +114,8 @@ class RichMeasure {
   // How far Pango raises character `c` of the shifted superscript `vstyle` (Pango units), or
   // nullopt when the shift also moves it sideways.
   std::optional<int> shiftedRise(int vstyle, char16_t c);
-  // A line's height and baseline (from its top) in Pango units, for the styles on it.
+  // A line's height and baseline (from its top) in Pango units, for the styles on it in their
+  // order on it.
   std::pair<int, int> lineMetrics(const std::vector<int>& vstyles);
   // A stretch between two breaks, in Pango units.
   struct Piece {

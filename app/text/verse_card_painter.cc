@@ -39,20 +39,6 @@ RichRun run(std::u16string text, const RichStyle& style) {
   return r;
 }
 
-// The line-height factor that sets lines `multiple` × `size` apart. Pango multiplies the font's
-// own line height (ascent + descent, about 1.3 × the size for the card's serif), not its size.
-double lineFactor(const Glib::RefPtr<Pango::Context>& context, const FontFamilies& families, double size,
-                  double multiple) {
-  std::string names;
-  for (const std::string& name : families) names += (names.empty() ? "" : ",") + name;
-  Pango::FontDescription desc;
-  desc.set_family(names);
-  desc.set_absolute_size(size * PANGO_SCALE);
-  const Pango::FontMetrics metrics = context->get_metrics(desc);
-  const double natural = static_cast<double>(metrics.get_ascent() + metrics.get_descent()) / PANGO_SCALE;
-  return natural > 0 ? multiple * size / natural : multiple;
-}
-
 void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Rgb& c) {
   cr->set_source_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
@@ -76,7 +62,7 @@ void VerseCardPainter::set(const VerseCardContent& content, const Theme& theme, 
   const bool numbered = fit.verses.size() >= 2;
 
   RichStyle body = style(cardFamilies(), 20, c.onSurface);
-  body.lineHeight = lineFactor(_context, cardFamilies(), body.size, 1.45);
+  body.lineHeight = 1.45;
   RichStyle number = body;
   number.size = 12;
   number.weight = 700;

@@ -47,7 +47,10 @@ void configureLayout(Pango::Layout& layout, const Pango::FontDescription& desc, 
   if (letterSpacing != 0) {
     pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(letterSpacing * PANGO_SCALE))));
   }
-  if (lineHeight > 0) pango_attr_list_insert(attrs, pango_attr_line_height_new(lineHeight));
+  if (lineHeight > 0) {
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(
+                                      static_cast<int>(std::lround(lineHeight * desc.get_size()))));
+  }
   pango_layout_set_attributes(layout.gobj(), attrs);
   pango_attr_list_unref(attrs);
   layout.set_alignment(Pango::ALIGN_LEFT);
@@ -61,22 +64,6 @@ void configureLayout(Pango::Layout& layout, const Pango::FontDescription& desc, 
     layout.set_height(-1);
     layout.set_ellipsize(Pango::ELLIPSIZE_NONE);
   }
-}
-
-// The line height, as a multiple of the size, that sets the lines of `text` in `families` at
-// `size` as far apart as `factor` times their own height does (Pango's factor multiplies the
-// height of each run, fallback fonts' included); 0 (the font's own) for a factor that is not
-// positive. Measured at 100 % text: the kit multiplies it by the size at every scale.
-double sizeMultipleOf(Gtk::Widget& widget, const std::vector<std::string>& families,
-                      const std::string& text, double size, double factor) {
-  if (!(factor > 0) || !(size > 0)) return 0;
-  auto layout = Pango::Layout::create(widget.get_pango_context());
-  layout->set_font_description(fontFor(widget, families, size, 400, 1));
-  layout->set_text(text);
-  Pango::Rectangle ink, logical;
-  layout->get_line(0)->get_extents(ink, logical);
-  const double own = static_cast<double>(logical.get_height()) / PANGO_SCALE;
-  return own > 0 ? factor * own / size : 0;
 }
 
 CvTextBlock& textBlock(std::string key, std::string text, CvTextLook look, int maxLines = 0,
@@ -257,15 +244,13 @@ CvVerseCard::CvVerseCard(Fields f) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0) {
   pack_start(*_kicker, Gtk::PACK_SHRINK);
 
   std::vector<std::string> families = familiesFor(f.fontFamily, f.fontFallback);
-  std::string verse = text::toU8(quoted(f.text));
-  const double lineHeight = sizeMultipleOf(*this, families, verse, f.fontSize, f.lineHeight);
-  _verse = &textBlock("verse", std::move(verse),
+  _verse = &textBlock("verse", text::toU8(quoted(f.text)),
                       {.families = std::move(families),
                        .size = f.fontSize,
                        .weight = 400,
                        .style = CvFontStyle::normal,
                        .color = CvTextColor::scheme(&ColorScheme::onSurface),
-                       .lineHeight = lineHeight},
+                       .lineHeight = f.lineHeight},
                       f.maxLines.value_or(0));
   _verse->set_name("verseCardText");
   _verse->set_margin_top(kSectionGap);

@@ -80,7 +80,7 @@ class CvVerseCard : public Gtk::Box {
     ReferenceBuilder referenceBuilder;
     Gtk::Widget* trailing = nullptr;  // managed; dropped with the row when there is no reference
     double fontSize = 23;
-    // A multiple of the font's own line height (its ascent and descent), not of the size.
+    // A multiple of the size.
     double lineHeight = kVerseCardLineHeight;
     std::optional<int> maxLines;
     std::optional<std::string> fontFamily;

@@ -14,6 +14,7 @@ SpanStyle SpanStyle::mergedWith(const SpanStyle& over) const {
   if (over.color) out.color = over.color;
   if (over.background) out.background = over.background;
   if (over.decoration) out.decoration = over.decoration;
+  if (over.lineHeight) out.lineHeight = over.lineHeight;
   return out;
 }
 
@@ -24,6 +25,7 @@ RichStyle SpanStyle::applyTo(RichStyle base) const {
   if (italic) base.italic = *italic;
   if (color) base.color = *color;
   if (background) base.background = *background;
+  if (lineHeight) base.lineHeight = *lineHeight;
   if (decoration) {
     base.underline = decoration->underline ? std::optional(decoration->line) : std::nullopt;
     base.lineThrough = decoration->lineThrough ? std::optional(decoration->line) : std::nullopt;

@@ -32,6 +32,7 @@ struct SpanStyle {
   std::optional<Rgba> color;
   std::optional<Rgba> background;
   std::optional<SpanDecoration> decoration;
+  std::optional<double> lineHeight;  // a multiple of the size
 
   bool empty() const { return *this == SpanStyle{}; }
   // This style with every property that `over` sets replaced by it.

@@ -165,6 +165,10 @@ TEST(PelkLibrary, FromMoreToAChapterAndBackToContinueReading) {
   EXPECT_EQ(reader->chapter(), picked);
   PassageHostPage& host = *reader->host();
   ASSERT_TRUE(runUntil([&] { return host.selection().paragraphOf(1) != nullptr; }));
+  // A paragraph's lines are 1.6 × its 17.5-pixel type apart, whatever the font's own height.
+  const RichLayout& first = host.unitView(1)->textView().layout();
+  ASSERT_GE(first.lineCount(), 2);
+  EXPECT_NEAR(first.height() / first.lineCount(), 28, 0.5);
   holdWord(*host.unitView(1), 3);
   ASSERT_TRUE(runUntil([&] { return host.bar().showing(); }));
   EXPECT_TRUE(reader->shareButton().get_sensitive());

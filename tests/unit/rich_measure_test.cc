@@ -168,6 +168,53 @@ TEST_F(RichMeasureTest, RealKjvChaptersMatchTheLayout) {
   EXPECT_EQ(tally.measured, tally.paragraphs);
 }
 
+// Lines stand the multiple of the size apart whatever the family's own line height (PT Serif's
+// is about 1.3 × its size), at every text scale, and the measurer gives the layout's height.
+TEST_F(RichMeasureTest, LinesAreTheirMultipleOfTheSizeApart) {
+  struct Case {
+    const char* family;
+    double size, lineHeight, scale;
+  } cases[] = {{"PTSerif", 17, 1.5, 1.0},
+               {"PTSerif", 17.5, 1.6, 1.8},
+               {"Lato", 15, 1.4, 1.0},
+               {"AtkinsonHyperlegible", 13.5, 1.45, 1.3},
+               {"PTSerif", 20, 1.0, 1.0}};
+  const RichRun words =
+      run("In the beginning God created the heaven and the earth. And the earth was "
+          "without form, and void; and darkness was upon the face of the deep.");
+  auto context = headlessPangoContext();
+  RichMeasure m(context);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size) + " × " +
+                 std::to_string(c.lineHeight) + " at " + std::to_string(c.scale));
+    RichRun r = words;
+    r.style.families = {c.family};
+    r.style.size = c.size;
+    r.style.lineHeight = c.lineHeight;
+    const RichText text{{r}};
+    RichLayout l(context);
+    l.setText(text, c.scale);
+    l.setWidth(240);
+    ASSERT_GE(l.lineCount(), 3);
+    std::vector<int> tops;
+    PangoLayoutIter* it = pango_layout_get_iter(l.pangoLayout()->gobj());
+    do {
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(it, nullptr, &logical);
+      tops.push_back(logical.y);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    const double pitch = std::round(c.lineHeight * c.size * c.scale * PANGO_SCALE);
+    for (std::size_t i = 1; i < tops.size(); ++i) {
+      EXPECT_NEAR(tops[i] - tops[i - 1], pitch, 1) << "line " << i;
+    }
+    const std::optional<RichMeasure::Size> got = m.measure(text, 240, c.scale);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->height, l.height());
+    EXPECT_EQ(got->lines, l.lineCount());
+  }
+}
+
 // Breaks at hyphens, dashes, brackets and quotes, and trailing spaces at a line's end, over a
 // sweep of widths so every break position meets the line's end somewhere.
 TEST_F(RichMeasureTest, BreaksWhereTheLayoutBreaks) {

@@ -191,11 +191,13 @@ void PelkChapterScreen::_showChapter() {
     if (!families.empty()) look.style.families = families;
     if (pelkIsCitation(t)) {
       look.style.size = 13.5;
+      look.style.lineHeight = 1.45;
       look.style.italic = true;
       look.style.color = Rgba{tokensOf(_context.theme.theme()).muted};
       look.spaceBelow = 16;
     } else {
       look.style.size = 17.5;
+      look.style.lineHeight = 1.6;
     }
     if (!_terms.empty()) {
       if (auto spans = bibleSearchSpans(t, _terms)) look.matches = std::move(*spans);
