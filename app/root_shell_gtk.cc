@@ -106,8 +106,8 @@ RootShell::RootShell(const ScreenContext& context, engine::LinkStream* links)
   _bar.setSelected(_tab);
   _bar.signal_activated().connect(sigc::mem_fun(*this, &RootShell::chooseEntry));
   _bar.set_no_show_all(true);
-  add_overlay(_bar);
-  set_overlay_pass_through(_bar, true);
+  add_overlay(_barLayer);
+  set_overlay_pass_through(_barLayer, true);
   // Its height follows the text scale.
   _bar.signal_size_allocate().connect([this](Gtk::Allocation&) { _viewport.setBottomInset(tabBarHeight()); });
 

@@ -18,6 +18,7 @@
 #include "widgets/cv_floating_tab_bar.h"
 #include "widgets/cv_layout.h"
 #include "widgets/cv_navigator.h"
+#include "widgets/cv_overlay_layer.h"
 
 namespace cv {
 
@@ -115,6 +116,7 @@ class RootShell : public Gtk::Overlay {
   CvMediaScope _viewport;
   Gtk::Stack _tabs;
   CvFloatingTabBar _bar;
+  CvOverlayLayer _barLayer{_bar};
   AppState::Subscription _warningWatch;
   sigc::signal<void()> _chromeChanged;
 };

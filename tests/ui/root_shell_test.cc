@@ -27,6 +27,7 @@
 #include "screens/placeholders/placeholder_screen.h"
 #include "support/app_harness.h"
 #include "support/ui_support.h"
+#include "support/x_pointer.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_back_keys.h"
 #include "widgets/cv_bottom_sheet.h"
@@ -559,6 +560,54 @@ TEST(RootShell, RemindersOpenOnHomeOnceAtLaunchAndByTap) {
 
   tap("devotion");
   EXPECT_EQ(home.topPage().get_name(), "DevotionalDayScreen");
+}
+
+// The tooltip window GTK shows, when one is mapped.
+Gtk::Window* mappedTooltip() {
+  for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+    if (w->get_mapped() &&
+        std::string(gtk_widget_class_get_css_name(GTK_WIDGET_GET_CLASS(w->gobj()))) == "tooltip")
+      return w;
+  }
+  return nullptr;
+}
+
+// The bar floats on an upper layer of the shell's overlay, above the page, and still shows
+// each entry's name under the real pointer: whole and on the screen, with the window at the
+// screen's right edge, for the first entry and for the last one.
+TEST(RootShellPointer, TabBarEntriesShowTheirNameAsATooltip) {
+  Shell s;
+  const int screenWidth = s.window.get_screen()->get_width();
+  const int screenHeight = s.window.get_screen()->get_height();
+  s.window.move(screenWidth - s.window.get_allocated_width(), 0);
+  ASSERT_TRUE(runUntil([&] {
+    int x = 0, y = 0;
+    s.window.get_window()->get_origin(x, y);
+    return x + s.window.get_allocated_width() == screenWidth;
+  }));
+  CvFloatingTabBar& bar = s.shell().tabBar();
+  for (const int entry : {0, RootShell::kMore}) {
+    SCOPED_TRACE(entry);
+    test::pointerMoveTo(0, screenHeight - 1);
+    ASSERT_TRUE(runUntil([] { return mappedTooltip() == nullptr; }));
+    Gtk::Button& button = bar.button(entry);
+    const Gdk::Point over = test::rootPointOf(button, button.get_allocated_width() / 2.0, 8);
+    test::pointerGlideTo(over.get_x(), over.get_y());
+    ASSERT_TRUE(runUntil([] { return mappedTooltip() != nullptr; })) << "no tooltip over the entry";
+    Gtk::Window& tip = *mappedTooltip();
+    std::vector<Gtk::Label*> labels;
+    test::collectAll(tip, labels);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->get_text(), button.get_tooltip_text());
+    EXPECT_FALSE(labels[0]->get_layout()->is_ellipsized());
+    EXPECT_EQ(labels[0]->get_layout()->get_line_count(), 1);
+    int x = 0, y = 0;
+    tip.get_window()->get_origin(x, y);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + tip.get_allocated_width(), screenWidth);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + tip.get_allocated_height(), screenHeight);
+  }
 }
 
 }  // namespace

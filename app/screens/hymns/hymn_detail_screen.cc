@@ -291,7 +291,7 @@ HymnDetailScreen::HymnDetailScreen(ScreenContext& context, Hymn hymn, std::strin
   _dial.set_no_show_all(true);
   _dial.show_all_children();
   _dial.set_visible(!_siblings->empty());
-  _overlay.add_overlay(_dial);
+  _overlay.add_overlay(_dialLayer);
 
   auto* progress = Gtk::make_managed<RecordProgress>(_context.state, _itemKey, _overlay);
   pack_start(*Gtk::make_managed<RecordRead>(_context.state, _itemKey, *progress), Gtk::PACK_EXPAND_WIDGET);

@@ -20,6 +20,7 @@
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_dialog.h"
 #include "widgets/cv_icon_button.h"
+#include "widgets/cv_overlay_layer.h"
 #include "widgets/cv_row_box.h"
 #include "widgets/cv_wrap_label.h"
 
@@ -147,6 +148,7 @@ class HymnDetailScreen : public Gtk::Box {
   CvRowBox _blocks{Gtk::ORIENTATION_VERTICAL, 12};
   std::vector<HymnBlockView*> _blockViews;
   Gtk::Button _dial;
+  CvOverlayLayer _dialLayer{_dial};
   SwipeNavigator* _swipe = nullptr;
   ImmersiveMode* _immersive = nullptr;
   AppState::Subscription _sub;

@@ -357,11 +357,11 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   });
   share.icon().setFont(CvIconFont::phosphorRegular);
   share.set_name("ss-day-share");
-  stack().add_overlay(_barView);
+  stack().add_overlay(_barLayer);
   // An overlay child at the overlay's top edge gets the "top" class on its first allocation,
   // which would style it and everything in it once more in the first frame. The veil and the
   // bar always stand there, so they carry it from the start.
-  for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(_veil), static_cast<Gtk::Widget*>(&_barView)})
+  for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(_veil), static_cast<Gtk::Widget*>(&_barLayer)})
     w->get_style_context()->add_class(GTK_STYLE_CLASS_TOP);
   _barView.show_all();
   // The first title, the back arrow and the actions take the blend from the light ink to the

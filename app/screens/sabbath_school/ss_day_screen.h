@@ -20,6 +20,7 @@
 #include "screens/sabbath_school/ss_views.h"
 #include "widgets/cv_app_bar.h"
 #include "widgets/cv_deferred_build.h"
+#include "widgets/cv_overlay_layer.h"
 #include "widgets/passage_host_page.h"
 
 namespace cv {
@@ -111,6 +112,7 @@ class SsDayScreen : private detail::SsDayPlace, public PassageHostPage {
   SsReadingTexts _inReading{context().state.typeface()};
 
   CvAppBar _barView;
+  CvOverlayLayer _barLayer{_barView};
   Gtk::Grid _barTitles;
   Gtk::Label _firstTitle;
   Gtk::Label _secondTitle;
