@@ -8,14 +8,19 @@
 namespace cv {
 namespace {
 
+// Unit 7 laid out with its origin at (0, `originY`), which the scroll moves; no other unit is.
+HandleToGlobal paragraphSeven(const double& originY) {
+  return [&originY](int unit, CvPoint p) -> std::optional<CvPoint> {
+    if (unit != 7) return std::nullopt;
+    return CvPoint{p.x, originY + p.y};
+  };
+}
+
 TEST(SelectionHandlesModel, ShownWhileMidLineIsInsideTheViewportEdgesIncluded) {
   const HandleSpot spot{20, CvPoint{30, 40}, 7};
   // The paragraph's origin moves with the scroll; the middle of the line is origin.y + 30.
   double originY = 0;
-  const HandleToGlobal toGlobal = [&](int unit, CvPoint p) -> std::optional<CvPoint> {
-    if (unit != 7) return std::nullopt;
-    return CvPoint{p.x, originY + p.y};
-  };
+  const HandleToGlobal toGlobal = paragraphSeven(originY);
   const CvRect viewport{0, 100, 400, 300};  // 100 .. 400
   struct Case {
     double origin;
@@ -56,10 +61,7 @@ TEST(SelectionHandlesModel, DragReferenceIsOnePixelInsideAtMidLine) {
 TEST(SelectionHandlesModel, ScrollToUncoverLiftsTheLineAndItsHandleAboveTheBar) {
   const HandleSpot spot{20, CvPoint{30, 40}, 7};
   double originY = 0;
-  const HandleToGlobal toGlobal = [&](int unit, CvPoint p) -> std::optional<CvPoint> {
-    if (unit != 7) return std::nullopt;
-    return CvPoint{p.x, originY + p.y};
-  };
+  const HandleToGlobal toGlobal = paragraphSeven(originY);
   const double below = kHandleSize;  // the drawing hangs below the line
   struct Case {
     double origin;  // the line's bottom is origin + 40
