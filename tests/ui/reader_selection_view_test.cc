@@ -73,8 +73,12 @@ struct ReaderWindow : test::AppWindow {
   // moved by its offset).
   void moveToWord(int verse, const std::u16string& word, CvPoint offset = {}) {
     const int s = find(verse, word);
+    moveToText(verse, s, s + static_cast<int>(word.size()), offset);
+  }
+  // Glides the pointer to the centre of [start, end) of verse v's text, less `offset`.
+  void moveToText(int verse, int start, int end, CvPoint offset = {}) {
     auto target = [&] {
-      const auto [x, y] = wordCentre(verse, s, s + static_cast<int>(word.size()));
+      const auto [x, y] = wordCentre(verse, start, end);
       return test::rootPointOf(*reader->paragraphOf(verse), x - offset.x, y - offset.y);
     };
     // The page can still move while the pointer travels (a chip row that gains a chip when
@@ -244,24 +248,31 @@ TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
   BibleReaderScreen& r = w.open(1, 1);
+  // The commentary chip can wrap the chip row and move the list: the word is found on the
+  // complete page.
+  ASSERT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
+  ASSERT_TRUE(test::waitForFrame(r));
   Gtk::Widget& box = r.listOverlay();
   const int boxTop = test::rootPointOf(box, 0, 0).get_y();
   const int bottom = boxTop + box.get_allocated_height();
   // The first word whose line lies 130 to 230 px above the list's bottom.
-  std::optional<Gdk::Point> held;
-  for (int verse = 1; verse <= 31 && !held; ++verse) {
+  int heldVerse = 0, heldAt = 0;
+  for (int verse = 1; verse <= 31 && heldVerse == 0; ++verse) {
     if (r.tileOf(verse) == nullptr || !r.paragraphOf(verse)->get_mapped()) continue;
     const std::u16string& text = (*r.verses())[static_cast<std::size_t>(verse - 1)];
-    for (std::size_t at = 0; at < text.size() && !held; at = text.find(u' ', at + 1)) {
+    for (std::size_t at = 0; at < text.size() && heldVerse == 0; at = text.find(u' ', at + 1)) {
       const int s = static_cast<int>(at == 0 ? 0 : at + 1);
       const auto [x, y] = w.wordCentre(verse, s, s + 1);
       const Gdk::Point p = test::rootPointOf(*r.paragraphOf(verse), x, y);
-      if (p.get_y() > bottom - 230 && p.get_y() < bottom - 130) held = p;
+      if (p.get_y() > bottom - 230 && p.get_y() < bottom - 130) {
+        heldVerse = verse;
+        heldAt = s;
+      }
       if (text.find(u' ', at + 1) == std::u16string::npos) break;
     }
   }
-  ASSERT_TRUE(held);
-  test::pointerGlideTo(held->get_x(), held->get_y());
+  ASSERT_NE(heldVerse, 0);
+  w.moveToText(heldVerse, heldAt, heldAt + 1);
   test::pointerButton(true);
   ASSERT_TRUE(runUntil([&] { return r.selection().wordSel().has_value(); }, 10000));
   test::pointerButton(false);
