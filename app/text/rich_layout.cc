@@ -397,6 +397,11 @@ void RichLayout::setMaxLines(int lines) {
 
 void RichLayout::capLines() {
   _dropsParagraphs = false;
+  if (_endsShownText) {
+    _endsShownText = false;
+    pango_layout_set_text(_layout->gobj(), _utf8.data(), static_cast<int>(_utf8.size()));
+    _layout->set_height(-1);
+  }
   if (_maxLines <= 0) return;
   // A negative height is Pango's count of lines per paragraph; it ellipsizes each paragraph's
   // last. A text of several paragraphs is cut at the height its first lines take: Pango then
@@ -407,9 +412,19 @@ void RichLayout::capLines() {
   for (int i = 1; i < _maxLines; ++i) pango_layout_iter_next_line(iter);
   int top = 0, bottom = 0;
   pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+  const PangoLayoutLine* last = pango_layout_iter_get_line_readonly(iter);
+  const int shownEnd = last->start_index + last->length;
   pango_layout_iter_free(iter);
   _layout->set_height(bottom);
   _dropsParagraphs = true;
+  if (_layout->is_ellipsized()) return;
+  // The last line shown ends its paragraph, where Pango draws no ellipsis: it is given the text
+  // up to there and one. The offsets shown keep their bytes; if the ellipsis does not fit on the
+  // line, Pango ellipsizes the line itself.
+  std::string shown(_utf8, 0, static_cast<std::size_t>(shownEnd));
+  shown += "\u2026";
+  pango_layout_set_text(_layout->gobj(), shown.data(), static_cast<int>(shown.size()));
+  _endsShownText = true;
 }
 
 void RichLayout::setLineStarts(const std::vector<int>& starts, std::shared_ptr<RichMeasure> glyphs) {

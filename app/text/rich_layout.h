@@ -189,6 +189,7 @@ class RichLayout {
   double _width = 0;
   int _maxLines = 0;
   bool _dropsParagraphs = false;  // the line limit leaves whole paragraphs out
+  bool _endsShownText = false;    // Pango holds the text up to the cut and an ellipsis
   std::u16string _u16;
   std::vector<int> _charStarts;  // code point index -> UTF-16 offset (plus the length)
   // What Pango holds: the maps are into its text, which has a feed before each of _feeds.

@@ -168,7 +168,8 @@ TEST_F(RichTextLayout, LineLimitCutsTheLastLineWithAnEllipsis) {
 
 // The limit counts the lines of the whole text, whatever its paragraphs: short paragraphs (a
 // stanza's lines), a wrapped one among them and empty ones all stop at the limit and the text
-// counts as cut; paragraphs that come to the limit exactly are left whole.
+// counts as cut and ends in an ellipsis, also where its last line ends a paragraph; paragraphs
+// that come to the limit exactly are left whole.
 TEST_F(RichTextLayout, LineLimitCountsTheLinesOfEveryParagraph) {
   struct Case {
     std::string text;
@@ -179,6 +180,8 @@ TEST_F(RichTextLayout, LineLimitCountsTheLinesOfEveryParagraph) {
        {Case{"one\ntwo\nthree\nfour\nfive\nsix", 140, true},
         Case{"one\ntwo\nthree\nfour\nfive\nsix", 4000, true},
         Case{"alpha beta gamma delta epsilon\nzeta\neta\ntheta", 140, true},
+        Case{"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi\npi", 140,
+             true},
         Case{"one\n\ntwo\n\nthree", 140, true}, Case{"one\ntwo\nthree\nfour", 140, false}}) {
     SCOPED_TRACE(c.text + " at " + std::to_string(c.width));
     RichLayout l = layoutOf({run("In "), run(c.text)}, c.width);
@@ -189,6 +192,14 @@ TEST_F(RichTextLayout, LineLimitCountsTheLinesOfEveryParagraph) {
     EXPECT_EQ(l.isCut(), c.cut);
     EXPECT_NEAR(l.height(), fullHeight * std::min(full, 4) / full, 2.0);
     for (const TextBox& b : l.rangeBoxes(0, l.length())) EXPECT_LT(b.y, l.height());
+    const Glib::RefPtr<Pango::Layout> pango = l.pangoLayout();
+    const std::string shown = pango->get_text();
+    const bool ellipsis = pango->is_ellipsized() || shown.ends_with("\u2026");
+    EXPECT_EQ(ellipsis, c.cut) << shown;
+    // Lifting the limit brings the whole text back.
+    l.setMaxLines(0);
+    EXPECT_EQ(l.lineCount(), full);
+    EXPECT_EQ(l.pangoLayout()->get_text(), "In " + c.text);
   }
 }
 
