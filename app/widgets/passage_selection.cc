@@ -88,13 +88,15 @@ std::vector<int> PassageSelection::builtUnits() const {
   return out;
 }
 
-std::optional<PassageSelection::Hit> PassageSelection::_unitAt(CvPoint point) const {
+std::optional<PassageSelection::Hit> PassageSelection::_unitAt(CvPoint point,
+                                                               double shownBottom) const {
   std::optional<Hit> best;
   double bestDistance = 0;
   for (int unit : _keyOrder) {
     PassageParagraph* paragraph = paragraphOf(unit);
     if (!paragraph) continue;
     const double top = paragraph->toGlobal({0, 0}).y;
+    if (top >= shownBottom) continue;
     const double bottom = top + paragraph->height();
     if (top <= point.y && point.y < bottom) return Hit{unit, paragraph};
     const double distance = point.y < top ? top - point.y : point.y - bottom;
@@ -122,8 +124,8 @@ bool onlySpaces(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<WordSpan> PassageSelection::wordAt(CvPoint point) const {
-  const auto hit = _unitAt(point);
+std::optional<WordSpan> PassageSelection::wordAt(CvPoint point, double shownBottom) const {
+  const auto hit = _unitAt(point, shownBottom);
   if (!hit) return std::nullopt;
   const auto text = _textOf(hit->unit);
   if (!text || text->empty()) return std::nullopt;
@@ -204,7 +206,15 @@ void PassageSelection::setStyle(HighlightStyle style) {
 }
 
 void PassageSelection::_extendTo(CvPoint point) {
-  const auto word = wordAt(point);
+  // The focus follows the text the reader sees: a point over the action bar, or past the
+  // viewport, takes the line just inside what is uncovered, and a paragraph that starts under
+  // the bar is never the nearest.
+  double shownBottom = std::numeric_limits<double>::infinity();
+  if (const auto box = _viewport()) {
+    shownBottom = _uncoveredBottom(*box);
+    point.y = std::clamp(point.y, box->top(), std::max(box->top(), shownBottom - 1));
+  }
+  const auto word = wordAt(point, shownBottom);
   if (!word) return;
   if (_focus && *word == *_focus) return;
   _focus = word;
@@ -219,6 +229,14 @@ std::optional<CvRect> PassageSelection::_viewport() const {
   return box;
 }
 
+double PassageSelection::_uncoveredBottom(const CvRect& viewport) const {
+  double bottom = viewport.bottom();
+  if (_barKey->target) {
+    if (auto bar = _barKey->target->globalBox()) bottom = std::min(bottom, bar->top());
+  }
+  return bottom;
+}
+
 void PassageSelection::_edgeScroll(CvPoint point) {
   const auto box = _viewport();
   if (!box) {
@@ -226,10 +244,7 @@ void PassageSelection::_edgeScroll(CvPoint point) {
     return;
   }
   const double top = box->top();
-  double bottom = box->bottom();
-  if (_barKey->target) {
-    if (auto bar = _barKey->target->globalBox()) bottom = std::min(bottom, bar->top());
-  }
+  const double bottom = _uncoveredBottom(*box);
   if (point.y < top + kEdgeZone) {
     _startAutoScroll(-kEdgeStep);
   } else if (point.y > bottom - kEdgeZone) {

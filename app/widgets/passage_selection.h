@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,7 +123,10 @@ class PassageSelection : public PassageNotifier {
   HighlightStyle style() const { return _style; }
   void setStyle(HighlightStyle style);
 
-  std::optional<WordSpan> wordAt(CvPoint point) const;
+  // The word at or nearest the point; a unit starting at or below `shownBottom` is not a
+  // candidate.
+  std::optional<WordSpan> wordAt(
+      CvPoint point, double shownBottom = std::numeric_limits<double>::infinity()) const;
   std::optional<UnitPosition> offsetAt(CvPoint point) const;
   std::vector<UnitRange> ranges() const;
   std::u16string selectedText() const;
@@ -152,8 +156,11 @@ class PassageSelection : public PassageNotifier {
     int unit = 0;
     PassageParagraph* paragraph = nullptr;
   };
-  std::optional<Hit> _unitAt(CvPoint point) const;
+  std::optional<Hit> _unitAt(CvPoint point,
+                             double shownBottom = std::numeric_limits<double>::infinity()) const;
   CvPoint _clampedLocal(const PassageParagraph& paragraph, CvPoint point) const;
+  // The viewport's bottom, or the action bar's top where the bar covers it.
+  double _uncoveredBottom(const CvRect& viewport) const;
   void _extendTo(CvPoint point);
   void _edgeScroll(CvPoint point);
   void _startAutoScroll(double speed);

@@ -187,6 +187,38 @@ TEST(PassageHost, HeldInTheBottomZoneTheLongChapterScrollsAndTheSelectionGrows) 
   EXPECT_EQ(host.selection().ranges().front(), (UnitRange{1, 0, static_cast<int>(host.textOf(1)->size())}));
 }
 
+// Held over the action bar, the page scrolls and the selection's end follows the line just
+// above the bar, never the text the bar hides.
+TEST(PassageHost, HeldOverTheBarTheEndFollowsTheTextAboveIt) {
+  Hosted h(ChapterHost::Mode::longChapter, 700);
+  ChapterHost& host = *h.host;
+  host.holdAt(1, 1);
+  ASSERT_TRUE(
+      runUntil([&] { return host.bar().showing() && host.bar().get_allocated_height() > 20; }));
+  const auto viewport = *host.selection().viewportRect();
+  const auto barTop = host.bar().globalBox()->top();
+  CvRichText& first = host.unit(1).textView();
+  const auto [lx, ly] = first.fromToplevel(viewport.left() + 60, barTop + 10);
+  host.unit(1).holdMoved(lx, ly);
+  ASSERT_TRUE(host.selection().autoScrolling());
+  std::string fault;
+  runUntil([&] {
+    const auto spot = host.selection().handleAt(false);
+    // The handle stands at the line's bottom.
+    const auto top = spot ? host.selection().globalOf(
+                                spot->unit, {spot->point.x, spot->point.y - spot->lineHeight})
+                          : std::nullopt;
+    if (top && top->y > barTop) {
+      fault = "the end's line starts at " + std::to_string(top->y) + ", under the bar's top at " +
+              std::to_string(barTop);
+    }
+    return !fault.empty() || host.adjustment()->get_value() > 300;
+  });
+  host.unit(1).holdEnded();
+  EXPECT_EQ(fault, "");
+  EXPECT_GT(host.adjustment()->get_value(), 300);
+}
+
 TEST(PassageHost, ClicksOpenNotesAndReferencesAndClearElsewhere) {
   Hosted h(ChapterHost::Mode::book);
   ChapterHost& host = *h.host;
