@@ -2,6 +2,7 @@
 #include "widgets/passage_host_page.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app_state.h"
 #include "cv_tokens.h"
@@ -12,6 +13,7 @@
 #include "widgets/cv_theme_host.h"
 #include "widgets/prose_links.h"
 #include "widgets/record_read.h"
+#include "widgets/selection_handles_model.h"
 
 namespace cv {
 
@@ -50,9 +52,11 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
       view->set_margin_bottom(_look ? _look(unit).spaceBelow : kUnitSpacing);
       return view;
     });
-    CvLazyList& list = *_list;
-    cvFollowBottomInset(list, [&list](int inset) { list.setInsets(16, inset + kEndSpace); });
-    _port = std::make_unique<PassageScrollPort>(list, _controller);
+    cvFollowBottomInset(*_list, [this](int inset) {
+      _tabInset = inset;
+      _applyEndSpace();
+    });
+    _port = std::make_unique<PassageScrollPort>(*_list, _controller);
     reloadRows();
     body = _list.get();
   } else {
@@ -60,7 +64,10 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
     _column.set_margin_start(kSideInset);
     _column.set_margin_end(kSideInset);
     _column.set_spacing(kUnitSpacing);
-    cvBindBottomInset(_column, kEndSpace);
+    cvFollowBottomInset(_column, [this](int inset) {
+      _tabInset = inset;
+      _applyEndSpace();
+    });
     _scroll = std::make_unique<Gtk::ScrolledWindow>();
     _scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     _scroll->set_vexpand(true);
@@ -88,6 +95,12 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
   // In a lazy list the row a press started in stays built while the drag scrolls it away, so
   // the gesture keeps its pointer grab.
   if (_list) _holdListener = _selection.listen([this] { _holdSelectedRow(); });
+  _releaseListener = _selection.released().listen([this] { _uncoverSoon(); });
+  _roomListener = _selection.listen([this] {
+    if (_selection.active() || _barRoom == 0) return;
+    _barRoom = 0;
+    _applyEndSpace();
+  });
   show_all();
 }
 
@@ -112,6 +125,9 @@ void PassageHostPage::dispose() {
   if (_disposed) return;
   _disposed = true;
   _holdListener.reset();
+  _releaseListener.reset();
+  _roomListener.reset();
+  _afterRelease.clear();
   _selection.dispose();
 }
 
@@ -192,6 +208,66 @@ void PassageHostPage::_holdSelectedRow() {
     if (it != _rowUnits.end()) row = static_cast<int>(it - _rowUnits.begin());
   }
   if (_list->heldRow() != row) _list->holdRow(row);
+}
+
+void PassageHostPage::_applyEndSpace() {
+  const int space = _tabInset + kEndSpace + _barRoom;
+  if (_list) {
+    _list->setInsets(16, space);
+  } else if (_column.get_margin_bottom() != space) {
+    _column.set_margin_bottom(space);
+  }
+}
+
+void PassageHostPage::_uncoverSoon() {
+  // The step runs after a drawn frame, when the bar and the lines are laid out, and a page at
+  // rest draws none unless asked. The frame is asked of the clock: a redraw would paint the
+  // whole body again.
+  const auto askFrame = [this] {
+    if (GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(gobj()))) {
+      gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    }
+  };
+  _afterRelease.clear();
+  _afterRelease.queue([this, askFrame, grown = false]() mutable {
+    const CvStep step = _uncoverFocus(grown);
+    if (step == CvStep::nextFrame) askFrame();
+    return step;
+  });
+  askFrame();
+}
+
+CvStep PassageHostPage::_uncoverFocus(bool& grown) {
+  const auto sel = _selection.selection();
+  if (!sel || _selection.dragging() || !_bar.showing()) return CvStep::done;
+  const auto bar = _bar.globalBox();
+  const auto viewport = _selection.viewportRect();
+  if (!bar || !viewport) return CvStep::nextFrame;
+  const HandleToGlobal toGlobal = [this](int unit, CvPoint local) {
+    return _selection.globalOf(unit, local);
+  };
+  const bool start = focusIsStart(*sel);
+  const auto focus = _selection.handleAt(start);
+  if (!focus) return CvStep::done;
+  double distance = scrollToUncover(*focus, start, bar->top(), toGlobal);
+  // The other handle is lifted as well where it shows, as far as the focus's line stays in view.
+  const auto other = _selection.handleAt(!start);
+  const auto focusTop = toGlobal(focus->unit, {focus->point.x, focus->point.y - focus->lineHeight});
+  if (focusTop && handleShown(other, viewport, toGlobal)) {
+    distance = std::max(distance, std::min(scrollToUncover(*other, !start, bar->top(), toGlobal),
+                                           focusTop->y - viewport->top()));
+  }
+  if (distance <= 0) return CvStep::done;
+  if (distance > _port->maxOffset() - _port->offset() + 0.5 && !grown) {
+    // A lazy list takes its new end at once; a column takes it in the next frame's layout.
+    grown = true;
+    _barRoom += static_cast<int>(std::ceil(distance - (_port->maxOffset() - _port->offset())));
+    _applyEndSpace();
+    if (distance > _port->maxOffset() - _port->offset() + 0.5) return CvStep::nextFrame;
+  }
+  // Whole pixels: a part offset is drawn rounded, which can leave the handle a pixel under.
+  _port->jumpTo(std::min(std::ceil(_port->offset() + distance), _port->maxOffset()));
+  return CvStep::done;
 }
 
 }  // namespace cv

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "routes/screen_context.h"
+#include "widgets/cv_deferred_build.h"
 #include "widgets/cv_navigator.h"
 #include "widgets/passage_action_bar.h"
 #include "widgets/passage_scope.h"
@@ -118,6 +119,13 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   Span _unitSpan(int unit, const UnitLook& look);
   void _themeChanged();
   void _holdSelectedRow();
+  // After a release: once, scrolls the body so the focus's line and handle, and the other
+  // handle where it shows, stand above the action bar; first lengthens the body's end when it
+  // cannot scroll that far.
+  void _uncoverSoon();
+  // `grown`: whether this release lengthened the end already.
+  CvStep _uncoverFocus(bool& grown);
+  void _applyEndSpace();
 
   ScreenContext _context;
   std::function<std::vector<int>()> _listed;
@@ -140,6 +148,11 @@ class PassageHostPage : public Gtk::Box, public CvBackVeto {
   PassageActionBar _bar;
   PassageSelectionHandles _handles{_stack};
   PassageNotifier::Listener _holdListener;
+  PassageNotifier::Listener _releaseListener;
+  PassageNotifier::Listener _roomListener;
+  int _tabInset = 0;  // the media's bottom inset, below the body's end space
+  int _barRoom = 0;   // added to the end space while the selection needs it to clear the bar
+  CvDeferredBuild _afterRelease{_context, CvDeferredBuild::kStepATurn};
   bool _disposed = false;
   Rgba _linkAccent;  // the accent the units' links were made in
 };

@@ -170,8 +170,10 @@ void PassageSelection::update(CvPoint point) {
 }
 
 void PassageSelection::end() {
+  const bool released = _lastPoint.has_value() && active();
   _lastPoint.reset();
   _stopAutoScroll();
+  if (released) _released.notify();
 }
 
 void PassageSelection::clear() {

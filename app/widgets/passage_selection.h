@@ -117,6 +117,11 @@ class PassageSelection : public PassageNotifier {
   void start(CvPoint point);
   void update(CvPoint point);
   void end();
+  // Whether a press or a handle drag is moving the focus now.
+  bool dragging() const { return _lastPoint.has_value(); }
+  // Tells its listeners when a press or a handle drag that moved the focus ends, while words
+  // are selected (after end() has stopped the auto-scroll).
+  PassageNotifier& released() { return _released; }
   void clear();
   void grabHandle(bool start);
 
@@ -181,6 +186,7 @@ class PassageSelection : public PassageNotifier {
   double _speed = 0;
   std::map<int, std::unique_ptr<HandleLink>> _links;
   std::shared_ptr<LayoutKey> _barKey = std::make_shared<LayoutKey>("passage-action-bar");
+  PassageNotifier _released;
 };
 
 }  // namespace cv

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "widgets/cv_toast_host.h"
+#include "cv_tokens.h"
 #include "models/bible.h"
 #include "platform/json.h"
 #include "platform/text.h"
@@ -20,9 +20,10 @@
 #include "support/ui_support.h"
 #include "support/x_pointer.h"
 #include "widgets/cv_navigator.h"
-#include "cv_tokens.h"
 #include "widgets/cv_theme_host.h"
+#include "widgets/cv_toast_host.h"
 #include "widgets/record_read.h"
+#include "widgets/selection_handles_model.h"
 
 namespace cv {
 namespace {
@@ -181,6 +182,14 @@ TEST(PassageHost, HeldInTheBottomZoneTheLongChapterScrollsAndTheSelectionGrows) 
   }));
   host.unit(1).holdEnded();
   EXPECT_FALSE(host.selection().autoScrolling());
+  // The release scrolls once, as far as lifts the end's line and handle above the bar.
+  ASSERT_TRUE(runUntil([&] {
+    const auto spot = host.selection().handleAt(false);
+    return spot && scrollToUncover(*spot, false, host.bar().globalBox()->top(),
+                                   [&](int unit, CvPoint local) {
+                                     return host.selection().globalOf(unit, local);
+                                   }) == 0;
+  }));
   const double stopped = host.adjustment()->get_value();
   test::pumpFor(100);
   EXPECT_EQ(host.adjustment()->get_value(), stopped);

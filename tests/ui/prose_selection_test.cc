@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <cmath>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "widgets/cv_rich_text.h"
 #include "widgets/passage_host_page.h"
 #include "widgets/selection_handles.h"
+#include "widgets/selection_handles_model.h"
 
 namespace cv {
 namespace {
@@ -124,6 +127,18 @@ struct Prose : test::AppWindow {
     window.get_window()->get_origin(ox, oy);
     return page->selection().wordAt(CvPoint{double(p.get_x() - ox), double(p.get_y() - oy)});
   }
+  // Glides the pointer onto character `offset` of the unit's text; again while the page still
+  // moves the text away under it.
+  void glideOnto(int unit, int offset) {
+    Gdk::Point p = rootOf(unit, offset);
+    for (int i = 0; i < 5; ++i) {
+      test::pointerGlideTo(p.get_x(), p.get_y());
+      const Gdk::Point now = rootOf(unit, offset);
+      if (now.get_x() == p.get_x() && now.get_y() == p.get_y()) break;
+      p.set_x(now.get_x());
+      p.set_y(now.get_y());
+    }
+  }
 
   PassageHostPage* page = nullptr;
 };
@@ -162,6 +177,109 @@ TEST(ProseSelection, HoldAndDragExtendsWordByWordAcrossParagraphs) {
       EXPECT_EQ(ranges.back(), (UnitRange{to, 0, reachedWord->end}));
       EXPECT_EQ(page.selection().selection()->anchor, *heldWord);
       EXPECT_FALSE(page.selection().autoScrolling());
+    }
+  }
+}
+
+// A word held where the action bar rises over it, 130 to 230 px above the viewport's bottom or
+// in the last paragraph at the page's end: once the press ends, the page scrolls until the
+// word's line and both handles stand above the bar, on a lazy list and on a scrolled column.
+// The end space the last paragraph needed for it goes when the selection does.
+TEST(ProseSelection, AWordHeldUnderTheBarIsScrolledAboveItOnRelease) {
+  for (Screen screen : {Screen::chapter, Screen::teacher}) {
+    for (bool last : {false, true}) {
+      SCOPED_TRACE(nameOf(screen) + (last ? " last paragraph" : " low on the page"));
+      Prose w(screen, 560);
+      PassageHostPage& page = *w.page;
+      PassageSelection& selection = page.selection();
+      const auto adjustment = page.adjustment();
+      const auto toEnd = [&] {
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+        return adjustment->get_value() >=
+               adjustment->get_upper() - adjustment->get_page_size() - 0.5;
+      };
+      // The paragraph held: the last one shown. A lazy list learns its real length as it
+      // builds its last rows.
+      const auto lastShown = [&] {
+        const std::vector<int> units = page.units();
+        for (auto it = units.rbegin(); it != units.rend(); ++it) {
+          if (page.unitView(*it) != nullptr && page.unitView(*it)->textView().get_mapped())
+            return *it;
+        }
+        return -1;
+      };
+      // Below the last paragraph at the page's end: the end space.
+      const auto endSpace = [&] {
+        const int unit = lastShown();
+        const auto box = unit < 0 ? std::nullopt : toplevelBoxOf(*page.unitView(unit));
+        return box ? selection.viewportRect()->bottom() - box->bottom() : -1.0;
+      };
+      double endSpaceWas = 0;
+      if (last) {
+        ASSERT_TRUE(
+            runUntil([&] { return toEnd() && page.unitView(page.units().back()) != nullptr; }));
+        ASSERT_TRUE(test::waitForFrame(page));
+        endSpaceWas = endSpace();
+      }
+      ASSERT_TRUE(test::waitForFrame(page));
+      const double bottom = selection.viewportRect()->bottom();
+      std::optional<std::pair<int, int>> held;  // unit, character
+      if (last) {
+        const int unit = lastShown();
+        ASSERT_NE(unit, -1);
+        const std::u16string text = *page.textOf(unit);
+        int at = static_cast<int>(text.size()) - 1;
+        while (at > 0 && !std::iswalnum(static_cast<wint_t>(text[static_cast<std::size_t>(at)])))
+          --at;
+        held = std::pair{unit, at};
+      } else {
+        for (int unit : page.units()) {
+          if (page.unitView(unit) == nullptr || !page.unitView(unit)->textView().get_mapped())
+            continue;
+          const std::u16string text = *page.textOf(unit);
+          for (int at = 0; at < static_cast<int>(text.size()) && !held; ++at) {
+            if (text[static_cast<std::size_t>(at)] == u' ' ||
+                (at > 0 && text[static_cast<std::size_t>(at - 1)] != u' '))
+              continue;
+            const double y = w.rootOf(unit, at).get_y() - w.rootOriginY();
+            if (y > bottom - 230 && y < bottom - 130) held = std::pair{unit, at};
+          }
+          if (held) break;
+        }
+      }
+      ASSERT_TRUE(held);
+      w.glideOnto(held->first, held->second);
+      test::pointerButton(true);
+      ASSERT_TRUE(runUntil([&] { return page.bar().showing() && page.bar().globalBox(); }, 10000));
+      const HandleToGlobal toGlobal = [&](int unit, CvPoint local) {
+        return selection.globalOf(unit, local);
+      };
+      const auto covered = [&](bool start) {
+        const auto spot = selection.handleAt(start);
+        return !spot || scrollToUncover(*spot, start, page.bar().globalBox()->top(), toGlobal) > 0;
+      };
+      EXPECT_TRUE(covered(false)) << "the held word is clear of the bar already";
+      test::pointerButton(false);
+
+      SelectionHandles& handles = *page.handles().handles();
+      const auto drawingBottom = [&](bool start) {
+        const HandleBoxes b = handleBoxes(start, 0);
+        return test::rootPointOf(handles.handleView(start), 0, b.drawing.bottom() - b.hit.top())
+            .get_y();
+      };
+      const auto barTop = [&] { return test::rootPointOf(page.bar(), 0, 0).get_y(); };
+      EXPECT_TRUE(runUntil([&] {
+        return !covered(true) && !covered(false) && handles.handleView(true).get_mapped() &&
+               handles.handleView(false).get_mapped() && drawingBottom(true) <= barTop() &&
+               drawingBottom(false) <= barTop();
+      })) << "the end handle ends at "
+          << drawingBottom(false) << ", the bar's top at " << barTop();
+      EXPECT_TRUE(selection.active());
+      if (last) {
+        selection.clear();
+        EXPECT_TRUE(runUntil([&] { return toEnd() && std::abs(endSpace() - endSpaceWas) < 0.5; }))
+            << "the end space is " << endSpace() << ", not " << endSpaceWas;
+      }
     }
   }
 }
