@@ -1,5 +1,5 @@
-// After-frame callbacks: run a function once after the next drawn frame, without asking for one;
-// and layout callbacks, run inside the next frame before it paints.
+// After-frame callbacks: run a function once after the next drawn frame, without asking for one
+// unless told; and layout callbacks, run inside the next frame before it paints.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,9 @@ class FrameScheduler {
   // Runs `fn` once, on the main thread, after the next frame is drawn. Never requests a frame:
   // when nothing redraws, `fn` waits. Callbacks added while callbacks run wait for the frame after.
   virtual void afterNextFrame(std::function<void()> fn) = 0;
+  // Asks for a frame without marking anything to redraw, for an `afterNextFrame` callback that
+  // must not wait for a screen at rest.
+  virtual void requestFrame() {}
   // Runs `fn` once, on the main thread, in the layout phase of the next frame, which it asks
   // for: after the toolkit has brought the styles up to date and before it allocates the window
   // (the allocations `fn` sees are the last frame's), so what `fn` measures is measured once in

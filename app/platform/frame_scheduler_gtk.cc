@@ -32,6 +32,13 @@ void GtkFrameScheduler::afterNextFrame(std::function<void()> fn) {
   attach();
 }
 
+void GtkFrameScheduler::requestFrame() {
+  GtkWidget* top = gtk_widget_get_toplevel(_widget.gobj());
+  if (GdkFrameClock* clock = top ? gtk_widget_get_frame_clock(top) : nullptr) {
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+  }
+}
+
 void GtkFrameScheduler::inNextLayout(std::function<void()> fn) {
   (_inLayout ? _layoutLater : _layoutPending).push_back(std::move(fn));
   attach();

@@ -25,6 +25,8 @@ class GtkFrameScheduler final : public FrameScheduler, public sigc::trackable {
   GtkFrameScheduler& operator=(const GtkFrameScheduler&) = delete;
 
   void afterNextFrame(std::function<void()> fn) override;
+  // Asks the toplevel's clock for a paint phase: a redraw would paint the whole window again.
+  void requestFrame() override;
   // In the toplevel's check-resize, once its layout handler has validated the styles and before
   // it allocates the window; in a frame where the window needs no allocation, after the layout
   // handlers.

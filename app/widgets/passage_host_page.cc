@@ -221,13 +221,8 @@ void PassageHostPage::_applyEndSpace() {
 
 void PassageHostPage::_uncoverSoon() {
   // The step runs after a drawn frame, when the bar and the lines are laid out, and a page at
-  // rest draws none unless asked. The frame is asked of the clock: a redraw would paint the
-  // whole body again.
-  const auto askFrame = [this] {
-    if (GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(gobj()))) {
-      gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
-    }
-  };
+  // rest draws none unless asked.
+  const auto askFrame = [this] { _context.frames.requestFrame(); };
   _afterRelease.clear();
   _afterRelease.queue([this, askFrame, grown = false]() mutable {
     const CvStep step = _uncoverFocus(grown);

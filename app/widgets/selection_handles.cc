@@ -121,12 +121,8 @@ void SelectionHandles::queueMeasure() {
     _measureQueued = false;
     if (_host.get_mapped()) measure();
   }));
-  // The callback waits for a frame, and an idle screen draws none unless asked. The frame is
-  // asked of the clock: a redraw of the host would paint everything under it again (all the
-  // rows of a list), on every update.
-  if (GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(_host.gobj()))) {
-    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
-  }
+  // The callback waits for a frame, and an idle screen draws none unless asked.
+  _frames.requestFrame();
 }
 
 void SelectionHandles::measure() {
