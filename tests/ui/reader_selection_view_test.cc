@@ -255,7 +255,8 @@ TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
   Gtk::Widget& box = r.listOverlay();
   const int boxTop = test::rootPointOf(box, 0, 0).get_y();
   const int bottom = boxTop + box.get_allocated_height();
-  // The first word whose line lies 130 to 230 px above the list's bottom.
+  // The first word whose line lies 80 to 120 px above the list's bottom: outside the edge zone,
+  // where the bar rises.
   int heldVerse = 0, heldAt = 0;
   for (int verse = 1; verse <= 31 && heldVerse == 0; ++verse) {
     if (r.tileOf(verse) == nullptr || !r.paragraphOf(verse)->get_mapped()) continue;
@@ -264,7 +265,7 @@ TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
       const int s = static_cast<int>(at == 0 ? 0 : at + 1);
       const auto [x, y] = w.wordCentre(verse, s, s + 1);
       const Gdk::Point p = test::rootPointOf(*r.paragraphOf(verse), x, y);
-      if (p.get_y() > bottom - 230 && p.get_y() < bottom - 130) {
+      if (p.get_y() > bottom - 120 && p.get_y() < bottom - 80) {
         heldVerse = verse;
         heldAt = s;
       }
@@ -275,6 +276,10 @@ TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
   w.moveToText(heldVerse, heldAt, heldAt + 1);
   test::pointerButton(true);
   ASSERT_TRUE(runUntil([&] { return r.selection().wordSel().has_value(); }, 10000));
+  const int heldY = test::rootPointOf(*r.paragraphOf(heldVerse),
+                                      w.wordCentre(heldVerse, heldAt, heldAt + 1).first,
+                                      w.wordCentre(heldVerse, heldAt, heldAt + 1).second)
+                        .get_y();
   test::pointerButton(false);
   SelectionHandles& handles = r.selectionHandles();
   const auto drawingBottom = [&](bool start) {
@@ -282,6 +287,10 @@ TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
     return test::rootPointOf(handles.handleView(start), 0, b.drawing.bottom() - b.hit.top())
         .get_y();
   };
+  ASSERT_TRUE(
+      runUntil([&] { return r.bars().wordBar() != nullptr && r.bars().wordBar()->get_mapped(); }));
+  EXPECT_GT(heldY, test::rootPointOf(*r.bars().wordBar(), 0, 0).get_y() - 20)
+      << "the word was held clear of the bar";
   EXPECT_TRUE(runUntil(
       [&] {
         WordActionBar* bar = r.bars().wordBar();
