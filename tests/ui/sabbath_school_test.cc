@@ -762,6 +762,28 @@ TEST(SabbathSchool, ATypefaceChosenOnALessonPageTakesAtOnce) {
   }
 }
 
+// The Sabbath's memory verse follows a typeface chosen on the page, as its text does.
+TEST(SabbathSchool, TheMemoryVerseFollowsATypefaceChosenOnThePage) {
+  Lessons l;
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  ScreenContext c = l.context();
+  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 0, quarter);
+  l.w.pushPage(day);
+  ASSERT_TRUE(whole(day));
+  auto* verse = dynamic_cast<CvTextBlock*>(findByName(day, "verseCardText"));
+  ASSERT_NE(verse, nullptr);
+  CvModal* sheet = openDisplay(l, day, "ss-day-display");
+  ASSERT_NE(sheet, nullptr);
+  for (const std::string typeface : {"sans", "readable"}) {
+    choose(*sheet, "typeface-" + typeface);
+    const std::string family = readingFamilyList(typeface).front();
+    EXPECT_TRUE(runUntil([&] {
+      Glib::RefPtr<Pango::Layout> laid = verse->layout().layoutOf(0);
+      return laid && laid->get_font_description().get_family().raw().starts_with(family);
+    })) << typeface;
+  }
+}
+
 // The memory verse's reference reads whole at 180 %: a short one on one line, and a list of
 // verses broken only between its references, never between a book and its chapter.
 TEST(SabbathSchool, TheMemoryReferenceReadsWhole) {

@@ -268,8 +268,9 @@ SsDayScreen::SsDayScreen(const ScreenContext& context, const SsWeek& week, int d
   };
   std::vector<Part> parts;
   if (_dayIndex == 0 && !_week.memoryText().empty()) {
-    parts.push_back(
-        {120 * scale, [this]() -> Gtk::Widget& { return ssMemoryCard(this->context(), _week); }});
+    parts.push_back({120 * scale, [this]() -> Gtk::Widget& {
+                       return ssMemoryCard(this->context(), _week, &_inReading);
+                     }});
   }
   const auto& blocks = today.blocks();
   const int start = ssTrailingSectionStart(blocks);

@@ -140,11 +140,11 @@ CvTextLook ssKickerLook(Rgb color) {
                     .letterSpacing = k.letterSpacing};
 }
 
-CvTextBlock& SsReadingTexts::add(CvTextBlock& text, const CvTextLook& look) {
+CvTextBlock& SsReadingTexts::add(CvTextBlock& text, const CvTextLook& look, std::string key) {
   CvTextLook reading = look;
   reading.families = readingFamilyList(_typeface);
-  text.setLook("text", reading);
-  _texts.emplace_back(&text, look);
+  text.setLook(key, reading);
+  _texts.push_back({&text, look, std::move(key)});
   return text;
 }
 
@@ -152,10 +152,10 @@ bool SsReadingTexts::follow(const std::string& typefaceId) {
   if (typefaceId == _typeface) return false;
   _typeface = typefaceId;
   const std::vector<std::string> families = readingFamilyList(_typeface);
-  for (auto& [text, look] : _texts) {
-    CvTextLook reading = look;
+  for (const Text& text : _texts) {
+    CvTextLook reading = text.look;
     reading.families = families;
-    text->setLook("text", reading);
+    text.block->setLook(text.key, reading);
   }
   return true;
 }
@@ -532,7 +532,7 @@ void ssOpenRef(const ScreenContext& context, const RefMatch& ref) {
   }
 }
 
-Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
+Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week, SsReadingTexts* reading) {
   CvVerseCard::Fields fields;
   fields.kicker = L::get("memoryVerse");
   fields.text = week.memoryText();
@@ -572,6 +572,12 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week) {
   };
   auto* card = Gtk::make_managed<CvVerseCard>(std::move(fields));
   card->set_name("ss-memory-card");
+  if (reading) {
+    CvTextBlock& verse = card->verseText();
+    for (const CvTextPart& part : verse.parts()) {
+      if (part.key == "verse") reading->add(verse, part.look, part.key);
+    }
+  }
   return *card;
 }
 

@@ -48,13 +48,19 @@ CvTextLook ssKickerLook(Rgb color);
 class SsReadingTexts {
  public:
   explicit SsReadingTexts(std::string typefaceId) : _typeface(std::move(typefaceId)) {}
-  CvTextBlock& add(CvTextBlock& text, const CvTextLook& look);
+  // `look` is the look of `text`'s part `key`, in whatever families.
+  CvTextBlock& add(CvTextBlock& text, const CvTextLook& look, std::string key = "text");
   // Sets every text in `typefaceId`; false when they are in it already.
   bool follow(const std::string& typefaceId);
 
  private:
   std::string _typeface;
-  std::vector<std::pair<CvTextBlock*, CvTextLook>> _texts;
+  struct Text {
+    CvTextBlock* block;
+    CvTextLook look;
+    std::string key;
+  };
+  std::vector<Text> _texts;
 };
 
 // A vertical box that paints under its children: `paint` gets the box's size and the bundled
@@ -175,7 +181,9 @@ Gtk::Widget& ssWeekThumb(ScreenContext& context, int number, int size, bool past
 Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when);
 
 // The week's memory verse as a verse card, its reference a link to the passage.
-Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week);
+// `reading`: where the page keeps its texts in the reading typeface, for the verse to follow it.
+Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week,
+                          SsReadingTexts* reading = nullptr);
 
 // The style a lesson block's text sets over passageBaseStyle (the passage units' base): the reading font's `families`
 // (empty keeps the base's face), a heading's face, weight, size and primary colour, a
