@@ -782,6 +782,20 @@ TEST(SabbathSchool, TheMemoryVerseFollowsATypefaceChosenOnThePage) {
       return laid && laid->get_font_description().get_family().raw().starts_with(family);
     })) << typeface;
   }
+  // The week's card below follows it too.
+  l.w.sendKey(GDK_KEY_Escape);
+  ASSERT_TRUE(runUntil([&] { return !l.w.root().hasModal(); }));
+  auto& week = *Gtk::make_managed<SsWeekScreen>(c, quarter, quarter.weeks()[2]);
+  l.w.pushPage(week);
+  ASSERT_TRUE(runUntil([&] { return findByName(week, "verseCardText") != nullptr; }));
+  auto* weekVerse = dynamic_cast<CvTextBlock*>(findByName(week, "verseCardText"));
+  ASSERT_NE(weekVerse, nullptr);
+  l.w.state().setTypeface("sans");
+  const std::string sans = readingFamilyList("sans").front();
+  EXPECT_TRUE(runUntil([&] {
+    Glib::RefPtr<Pango::Layout> laid = weekVerse->layout().layoutOf(0);
+    return laid && laid->get_font_description().get_family().raw().starts_with(sans);
+  }));
 }
 
 // The memory verse's reference reads whole at 180 %: a short one on one line, and a list of

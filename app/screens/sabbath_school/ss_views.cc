@@ -581,6 +581,19 @@ Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week, SsReadingT
   return *card;
 }
 
+void ssMemoryCardInTypeface(Gtk::Widget& card, const std::string& typefaceId) {
+  auto* verseCard = dynamic_cast<CvVerseCard*>(&card);
+  if (verseCard == nullptr) return;
+  CvTextBlock& verse = verseCard->verseText();
+  for (const CvTextPart& part : verse.parts()) {
+    if (part.key != "verse") continue;
+    CvTextLook look = part.look;
+    look.families = readingFamilyList(typefaceId);
+    verse.setLook(part.key, look);
+    return;
+  }
+}
+
 SpanStyle ssBlockStyle(const LessonBlock& block, const std::vector<std::string>& families,
                        const Theme& theme) {
   SpanStyle style;

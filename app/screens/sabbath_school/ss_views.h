@@ -184,6 +184,8 @@ Gtk::Widget& ssDayChip(CvThemeHost& host, int number, SsWhen when);
 // `reading`: where the page keeps its texts in the reading typeface, for the verse to follow it.
 Gtk::Widget& ssMemoryCard(ScreenContext& context, const SsWeek& week,
                           SsReadingTexts* reading = nullptr);
+// Sets the verse of a card ssMemoryCard built in the reading typeface `typefaceId`.
+void ssMemoryCardInTypeface(Gtk::Widget& card, const std::string& typefaceId);
 
 // The style a lesson block's text sets over passageBaseStyle (the passage units' base): the reading font's `families`
 // (empty keeps the base's face), a heading's face, weight, size and primary colour, a

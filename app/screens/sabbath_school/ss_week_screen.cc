@@ -49,6 +49,19 @@ SsWeekScreen::SsWeekScreen(const ScreenContext& context, const SsQuarter& quarte
   _listener = _context.state.listen([this] {
     SsWeekModel next = ssWeekModel(_week, _context.clock.today());
     if (next.currentDay != _model.currentDay) _refresh();
+    if (_context.state.typeface() != _typeface) {
+      // The memory verse, built, follows a typeface chosen on a lesson page above.
+      _typeface = _context.state.typeface();
+      std::vector<int> changed;
+      list().forEachBuilt([this, &changed](int index, Gtk::Widget& row) {
+        if (index >= _firstDayRow) return;
+        if (auto* box = dynamic_cast<Gtk::Box*>(&row)) {
+          for (Gtk::Widget* card : box->get_children()) ssMemoryCardInTypeface(*card, _typeface);
+          changed.push_back(index);
+        }
+      });
+      list().remeasureRows(changed);
+    }
   });
 }
 

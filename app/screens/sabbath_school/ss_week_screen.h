@@ -38,6 +38,7 @@ class SsWeekScreen : public CvListPage {
   const SsWeek& _week;
   SsWeekModel _model;
   int _firstDayRow = 0;
+  std::string _typeface = _context.state.typeface();  // the memory verse's
   SsHero* _hero = nullptr;
   SsBarOver _barOver;
   AppState::Subscription _listener;
