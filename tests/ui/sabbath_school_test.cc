@@ -707,14 +707,21 @@ TEST(SabbathSchool, AQuotationKeepsItsItalicsThroughThemeChanges) {
   }
 }
 
+// Day index `day` of week index `week` of the sample quarter, pushed in `c`'s tab.
+SsDayScreen& pushSampleDay(Lessons& l, ScreenContext& c, int week, int day) {
+  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
+  auto& page = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[static_cast<std::size_t>(week)],
+                                               day, quarter);
+  l.w.pushPage(page);
+  return page;
+}
+
 // The day reader and the teacher page take a typeface chosen on their own Display sheet at
 // once, in their titles and their lesson text.
 TEST(SabbathSchool, ATypefaceChosenOnALessonPageTakesAtOnce) {
   Lessons l;
-  const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
   ScreenContext c = l.context();
-  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 1, quarter);
-  l.w.pushPage(day);
+  SsDayScreen& day = pushSampleDay(l, c, 2, 1);
   ASSERT_TRUE(whole(day));
   struct Page {
     const char* display;
@@ -767,8 +774,7 @@ TEST(SabbathSchool, TheMemoryVerseFollowsATypefaceChosenOnThePage) {
   Lessons l;
   const SsQuarter& quarter = *l.w.state().repo().ssQuarter("en", "2026-04");
   ScreenContext c = l.context();
-  auto& day = *Gtk::make_managed<SsDayScreen>(c, quarter.weeks()[2], 0, quarter);
-  l.w.pushPage(day);
+  SsDayScreen& day = pushSampleDay(l, c, 2, 0);
   ASSERT_TRUE(whole(day));
   auto* verse = dynamic_cast<CvTextBlock*>(findByName(day, "verseCardText"));
   ASSERT_NE(verse, nullptr);
