@@ -54,6 +54,14 @@ struct ReaderWindow : test::AppWindow {
     return *reader;
   }
 
+  // Opens the chapter and waits for the study data's commentary chip, which can wrap the chip
+  // row onto a second line and move the list's top: what is pressed then stays put.
+  BibleReaderScreen& openComplete(int book, int chapter) {
+    BibleReaderScreen& r = open(book, chapter);
+    EXPECT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
+    EXPECT_TRUE(test::waitForFrame(r));
+    return r;
+  }
   // Paragraph-local centre of the word at [start, end) of verse v's text.
   std::pair<double, double> wordCentre(int verse, int start, int end) {
     CvRichText& p = *reader->paragraphOf(verse);
@@ -247,11 +255,8 @@ TEST(ReaderSelectionView, HoldingNearTheBottomEdgeScrollsAndExtends) {
 TEST(ReaderSelectionView, AWordHeldWhereTheBarRisesIsScrolledAboveIt) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
-  BibleReaderScreen& r = w.open(1, 1);
-  // The commentary chip can wrap the chip row and move the list: the word is found on the
-  // complete page.
-  ASSERT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
-  ASSERT_TRUE(test::waitForFrame(r));
+  BibleReaderScreen& r = w.openComplete(1, 1);
+  if (HasFailure()) return;
   Gtk::Widget& box = r.listOverlay();
   const int boxTop = test::rootPointOf(box, 0, 0).get_y();
   const int bottom = boxTop + box.get_allocated_height();
@@ -366,11 +371,8 @@ std::vector<std::pair<int, Gdk::Point>> verseNumberCentres(BibleReaderScreen& r,
 TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
-  BibleReaderScreen& r = w.open(19, 119);
-  // The commentary chip comes with the study data and can wrap the chip row onto a second
-  // line, which moves the list's top: the press waits until the page is complete.
-  ASSERT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
-  ASSERT_TRUE(test::waitForFrame(r));
+  BibleReaderScreen& r = w.openComplete(19, 119);
+  if (HasFailure()) return;
   Gtk::Widget& box = r.listOverlay();
   const int height = box.get_allocated_height();
   // The lowest built verse whose number lies between 80 and 140 px above the list's bottom:
@@ -413,9 +415,8 @@ TEST(ReaderSelectionView, AVerseDragLowOnTheScreenStaysWhereItIsUntilReleased) {
 TEST(ReaderSelectionView, AHeldVerseDragKeepsItsVerseWhileTheChipRowChangesHeight) {
   if (!bundleHasKjv()) GTEST_SKIP() << "no KJV in the bundle";
   ReaderWindow w;
-  BibleReaderScreen& r = w.open(19, 119);
-  ASSERT_TRUE(runUntil([&] { return r.commentaryChip().get_parent()->get_visible(); }, 20000));
-  ASSERT_TRUE(test::waitForFrame(r));
+  BibleReaderScreen& r = w.openComplete(19, 119);
+  if (HasFailure()) return;
   Gtk::Widget& box = r.listOverlay();
   // The built verse whose number lies nearest the list's middle.
   int verse = 0;
