@@ -44,6 +44,7 @@ void CvDeferredBuild::_arm() {
     _waiting = false;
     _turns = _timers.idle([this] { return _turn(); });
   }));
+  if (_asksFrames) _frames->requestFrame();
 }
 
 bool CvDeferredBuild::_runFirst(CvStep& result) {

@@ -26,8 +26,9 @@ enum class CvStep {
 
 // Main thread only; a member of the widget whose work it runs, so the steps go with the widget.
 // Steps run in the order queued, never inside the call that queues them. A step queued while
-// none waits runs after the next drawn frame (the frame is never requested: a caller that needs
-// it soon queues a draw); one queued while turns run joins them. A turn runs at least one step,
+// none waits runs after the next drawn frame (the frame is not requested unless
+// askForFrames(true): a step waiting on a screen at rest would wait until something redraws);
+// one queued while turns run joins them. A turn runs at least one step,
 // then more until `budget` has passed. A step may queue, clear or flush; one that throws is
 // logged (g_debug) and dropped, and the steps after it still run.
 class CvDeferredBuild : public sigc::trackable {
@@ -57,6 +58,8 @@ class CvDeferredBuild : public sigc::trackable {
   // Drops every waiting step.
   void clear();
   bool pending() const { return !_steps.empty() || _running; }
+  // Whether each wait for a frame asks for one (without a redraw).
+  void askForFrames(bool ask) { _asksFrames = ask; }
 
   // Runs `step` in the layout phase of the next frame (FrameScheduler::inNextLayout): the
   // styles are up to date, so what the step measures is measured once (measured earlier, say in
@@ -86,6 +89,7 @@ class CvDeferredBuild : public sigc::trackable {
   std::uint64_t _wait = 0;
   bool _waiting = false;
   bool _running = false;
+  bool _asksFrames = false;
   // Bumped by clear(), so a running step's result is not put back into a queue it emptied.
   std::uint64_t _epoch = 0;
   std::function<bool()> _layoutStep;

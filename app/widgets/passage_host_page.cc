@@ -95,6 +95,7 @@ PassageHostPage::PassageHostPage(const ScreenContext& context, Setup setup, std:
   // In a lazy list the row a press started in stays built while the drag scrolls it away, so
   // the gesture keeps its pointer grab.
   if (_list) _holdListener = _selection.listen([this] { _holdSelectedRow(); });
+  _afterRelease.askForFrames(true);
   _releaseListener = _selection.released().listen([this] { _uncoverSoon(); });
   _roomListener = _selection.listen([this] {
     if (_selection.active() || _barRoom == 0) return;
@@ -220,16 +221,10 @@ void PassageHostPage::_applyEndSpace() {
 }
 
 void PassageHostPage::_uncoverSoon() {
-  // The step runs after a drawn frame, when the bar and the lines are laid out, and a page at
-  // rest draws none unless asked.
-  const auto askFrame = [this] { _context.frames.requestFrame(); };
+  // The step runs after a drawn frame, when the bar and the lines are laid out (its build asks
+  // for the frames it waits on: a page at rest draws none).
   _afterRelease.clear();
-  _afterRelease.queue([this, askFrame, grown = false]() mutable {
-    const CvStep step = _uncoverFocus(grown);
-    if (step == CvStep::nextFrame) askFrame();
-    return step;
-  });
-  askFrame();
+  _afterRelease.queue([this, grown = false]() mutable { return _uncoverFocus(grown); });
 }
 
 CvStep PassageHostPage::_uncoverFocus(bool& grown) {

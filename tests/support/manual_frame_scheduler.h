@@ -13,6 +13,9 @@ class ManualFrameScheduler final : public FrameScheduler {
  public:
   void afterNextFrame(std::function<void()> fn) override { _pending.push_back(std::move(fn)); }
   void inNextLayout(std::function<void()> fn) override { _layout.push_back(std::move(fn)); }
+  void requestFrame() override { ++_requested; }
+  // How many times a frame was asked for.
+  int framesRequested() const { return _requested; }
   // A frame was laid out: runs the layout callbacks queued before this call, in order.
   void frameLaidOut() {
     auto batch = std::move(_layout);
@@ -31,6 +34,7 @@ class ManualFrameScheduler final : public FrameScheduler {
  private:
   std::vector<std::function<void()>> _pending;
   std::vector<std::function<void()>> _layout;
+  int _requested = 0;
 };
 
 }  // namespace cv

@@ -108,6 +108,31 @@ TEST(DeferredBuild, AStepWaitingForTheNextFrameHoldsTheOnesBehind) {
   EXPECT_EQ(f.ran, (std::vector<std::string>{"tile1", "tile2", "tile3", "tile4", "after"}));
 }
 
+// A build told to ask for its frames asks each time it starts waiting for one; others never do.
+TEST(DeferredBuild, ABuildThatAsksForFramesAsksForEachItWaitsOn) {
+  Fixture f;
+  auto quiet = f.make(100ms);
+  quiet->queueOnce(f.step("quiet"));
+  EXPECT_EQ(f.frames.framesRequested(), 0);
+  f.frames.frameDrawn();
+  f.timers.runIdle();
+
+  auto build = f.make(100ms);
+  build->askForFrames(true);
+  int calls = 0;
+  build->queue([&] { return ++calls < 2 ? CvStep::nextFrame : CvStep::done; });
+  build->queueOnce(f.step("after"));
+  EXPECT_EQ(f.frames.framesRequested(), 1);
+  f.frames.frameDrawn();
+  f.timers.runIdle();
+  EXPECT_EQ(f.frames.framesRequested(), 2);  // the step waits for another frame
+  f.frames.frameDrawn();
+  f.timers.runIdle();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"quiet", "after"}));
+  EXPECT_EQ(f.frames.framesRequested(), 2);
+}
+
 TEST(DeferredBuild, NothingRunsOnceTheOwnerIsGone) {
   // Gone before its frame, between turns, and inside one of its own steps.
   Fixture f;
